@@ -1,0 +1,45 @@
+#pragma once
+// INI files with Windows semantics: sections and keys match without regard to case,
+// a missing file, section or key reads as empty, writing creates the file and the
+// section; files are Windows-1252 with CR LF line ends.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace plat {
+
+class IniFile {
+public:
+    // winPath: a Windows path, mapped through the prefix.
+    explicit IniFile(const QString& winPath);
+
+    QString readString(const QString& section, const QString& key, const QString& def = QString()) const;
+    int readInteger(const QString& section, const QString& key, int def) const;
+    bool readBool(const QString& section, const QString& key, bool def) const;
+    QStringList sections() const;
+    QStringList keys(const QString& section) const;
+    bool sectionExists(const QString& section) const;
+    bool valueExists(const QString& section, const QString& key) const;
+
+    // Each write goes to disk at once, as the platform's INI calls do.
+    void writeString(const QString& section, const QString& key, const QString& value);
+    void writeInteger(const QString& section, const QString& key, int value);
+    void writeBool(const QString& section, const QString& key, bool value);
+    void eraseSection(const QString& section);
+    void deleteKey(const QString& section, const QString& key);
+
+    QString winPath() const { return m_winPath; }
+
+private:
+    struct Entry { QString key; QString value; };
+    struct Section { QString name; std::vector<Entry> entries; };
+    void load();
+    void save() const;
+    Section* findSection(const QString& name);
+    const Section* findSection(const QString& name) const;
+
+    QString m_winPath;
+    std::vector<Section> m_sections;
+};
+
+} // namespace plat

@@ -1,0 +1,58 @@
+#include "launcher.h"
+
+#include "winpath.h"
+
+#include <QDesktopServices>
+#include <QProcess>
+#include <QUrl>
+
+namespace plat {
+
+namespace {
+class ProcessLauncher : public LauncherService {
+public:
+    bool start(const Launch& l) override
+    {
+        if (l.isUrl)
+            return QDesktopServices::openUrl(QUrl(l.program));
+        return QProcess::startDetached(l.program, l.args);
+    }
+    int runAndWait(const Launch& l) override
+    {
+        QProcess p;
+        p.start(l.program, l.args);
+        if (!p.waitForStarted()) return -1;
+        p.waitForFinished(-1);
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+};
+ProcessLauncher g_proc;
+LauncherService* g_svc = nullptr;
+} // namespace
+
+LauncherService& launcher() { return g_svc ? *g_svc : g_proc; }
+void setLauncherService(LauncherService* svc) { g_svc = svc; }
+
+QString hostProgram(const QString& winProgram)
+{
+    if (winProgram.endsWith(QLatin1String("wordpad.exe"), Qt::CaseInsensitive))
+        return QStringLiteral("xdg-open");
+    if (winProgram.size() >= 2 && winProgram.at(1) == QLatin1Char(':'))
+        return hostPath(winProgram);
+    return winProgram;
+}
+
+bool startProgram(const QString& winProgram, const QStringList& args)
+{
+    return launcher().start({hostProgram(winProgram), args, false, false});
+}
+
+bool openUrl(const QString& url, bool maximised)
+{
+    return launcher().start({url, {}, true, maximised});
+}
+
+RecordingLauncher::RecordingLauncher() : m_previous(g_svc) { g_svc = this; }
+RecordingLauncher::~RecordingLauncher() { g_svc = m_previous; }
+
+} // namespace plat
