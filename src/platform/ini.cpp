@@ -128,7 +128,7 @@ bool IniFile::valueExists(const QString& section, const QString& key) const
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
-    load(); // another writer may have changed the file since we read it
+    if (!m_deferred) load(); // another writer may have changed the file since we read it
     Section* s = findSection(section);
     if (!s) {
         m_sections.push_back({section, {}});
@@ -138,7 +138,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     for (auto& e : s->entries)
         if (e.key.compare(key, Qt::CaseInsensitive) == 0) { e.value = value; done = true; break; }
     if (!done) s->entries.push_back({key, value});
-    save();
+    if (!m_deferred) save();
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value)

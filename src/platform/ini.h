@@ -30,6 +30,10 @@ public:
 
     QString winPath() const { return m_winPath; }
 
+    // Batches writes: while deferred, writes change memory only; flush() writes the file.
+    void setDeferred(bool on) { m_deferred = on; }
+    void flush() const { save(); }
+
 private:
     struct Entry { QString key; QString value; };
     struct Section { QString name; std::vector<Entry> entries; };
@@ -40,6 +44,7 @@ private:
 
     QString m_winPath;
     std::vector<Section> m_sections;
+    bool m_deferred = false;
 };
 
 } // namespace plat
