@@ -265,6 +265,16 @@ const ListaCodigos* listaCodigos(const QString& campo)
     return nullptr;
 }
 
+QStringList textosDaLista(const ListaCodigos& lista)
+{
+    QStringList r;
+    if (lista.itemVazio)
+        r << QString();
+    for (const ItemCodigo& i : lista.itens)
+        r << i.texto;
+    return r;
+}
+
 QVariant valorDoItem(const ListaCodigos& lista, const QString& texto)
 {
     for (const ItemCodigo& i : lista.itens) {

@@ -66,6 +66,8 @@ const std::vector<ListaCodigos>& listasCodigos();
 // "AFASTFUN" CAUS_RESC shares the movement-code list of CADFUN CAUS_RESC.
 const ListaCodigos* listaCodigos(const QString& campo);
 
+// The item texts a combo offers, in order, with the empty first item where the list has one.
+QStringList textosDaLista(const ListaCodigos& lista);
 // The value stored for a chosen item text: an int for a number field, the text unchanged for
 // an alpha field, a null QVariant (field left empty) for the empty item or an unknown text.
 QVariant valorDoItem(const ListaCodigos& lista, const QString& texto);

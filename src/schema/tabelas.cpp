@@ -670,11 +670,13 @@ const TableDef* logSysPorNome(const QString& nome)
     return &it->second;
 }
 
-const TableDef* procura(const std::vector<TableDef>& tabelas, const QString& nome)
+// The element of a list of definitions whose name matches, letter case ignored.
+template <typename Def>
+const Def* porNome(const std::vector<Def>& lista, const QString& nome)
 {
-    for (const TableDef& t : tabelas) {
-        if (t.name.compare(nome, Qt::CaseInsensitive) == 0)
-            return &t;
+    for (const Def& d : lista) {
+        if (d.name.compare(nome, Qt::CaseInsensitive) == 0)
+            return &d;
     }
     return nullptr;
 }
@@ -732,13 +734,13 @@ const TableDef* findTable(const QString& nome, Pasta pasta)
     const QString n = semExtensao(nome.trimmed());
     switch (pasta) {
     case Pasta::Empresa:
-        return procura(tabelasEmpresa(), n);
+        return porNome(tabelasEmpresa(), n);
     case Pasta::Instalacao:
         return tabelaEmpresaFolha().name.compare(n, Qt::CaseInsensitive) == 0
                    ? &tabelaEmpresaFolha()
                    : nullptr;
     case Pasta::Login:
-        return procura(tabelasLogin(), n);
+        return porNome(tabelasLogin(), n);
     case Pasta::Auditoria:
         if (tabelaLogSysTipos().name.compare(n, Qt::CaseInsensitive) == 0)
             return &tabelaLogSysTipos();
@@ -758,20 +760,12 @@ const TableDef* findTable(const QString& nome)
 
 const FieldDef* findField(const TableDef& tabela, const QString& nome)
 {
-    for (const FieldDef& f : tabela.fields) {
-        if (f.name.compare(nome, Qt::CaseInsensitive) == 0)
-            return &f;
-    }
-    return nullptr;
+    return porNome(tabela.fields, nome);
 }
 
 const IndexDef* findIndex(const TableDef& tabela, const QString& nome)
 {
-    for (const IndexDef& i : tabela.indexes) {
-        if (i.name.compare(nome, Qt::CaseInsensitive) == 0)
-            return &i;
-    }
-    return nullptr;
+    return porNome(tabela.indexes, nome);
 }
 
 int proximoCodigoEmpresa(std::span<const int> codigosEmUso)

@@ -139,6 +139,11 @@ TEST(Codigos, ListValuesAsTheScreenStoresThem)
     ASSERT_NE(vinculo, nullptr);
     EXPECT_TRUE(vinculo->itemVazio);
     EXPECT_EQ(vinculo->itens.size(), 18u);
+    const QStringList textos = textosDaLista(*vinculo);
+    ASSERT_EQ(textos.size(), 19);
+    EXPECT_EQ(textos[0], "");
+    EXPECT_EQ(textos[1], "01-Empregado");
+    EXPECT_EQ(textosDaLista(*listaCodigos("SEXO")), QStringList({"Masculino", "Feminino"}));
     EXPECT_EQ(itemDoValor(*vinculo, QVariant()), "");
     EXPECT_EQ(itemDoValor(*vinculo, 8), "");
     EXPECT_FALSE(listaCodigos("CONDICAO")->itemVazio);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <algorithm>
 
 using plat::FieldType;
 using plat::TableDef;
@@ -69,6 +70,10 @@ TEST(Tabelas, CompanyFolderTablesFieldCountsAndKeys)
     };
     const auto& tabelas = schema::tabelasEmpresa();
     ASSERT_EQ(tabelas.size(), casos.size());
+    // The converter keys twenty of them.
+    EXPECT_EQ(std::count_if(tabelas.begin(), tabelas.end(),
+                            [](const TableDef& t) { return !t.primaryKey.isEmpty(); }),
+              20);
     for (std::size_t i = 0; i < casos.size(); ++i) {
         SCOPED_TRACE(casos[i].nome);
         EXPECT_EQ(tabelas[i].name, QString::fromLatin1(casos[i].nome));
