@@ -1,0 +1,129 @@
+#pragma once
+// Code values that the payroll database fields hold and that more than one subsystem compares:
+// payroll types, the origin marker of an event row, the code lists of the employee record as
+// the employee screen offers them, the rate-table row codes and the few other shared codes.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace schema {
+
+// ---- Payroll types (OCORRENC/MOVPLANT TIPOFOLHA, FILIAL TIPO_FOL) ----
+
+inline const QString TipoFolhaMensal = QStringLiteral("F");
+inline const QString TipoFolhaFerias = QStringLiteral("I");
+inline const QString TipoFolha13 = QStringLiteral("D");
+inline const QString TipoFolhaAdiantamento = QStringLiteral("A");
+inline const QString TipoFolhaProvisaoFerias = QStringLiteral("P");
+inline const QString TipoFolhaProvisao13 = QStringLiteral("Q");
+// FILIAL TIPO_FOL of a branch that SEFIP and GRRF leave out.
+inline const QString TipoFolhaExcluida = QStringLiteral("E");
+
+// The six items of every payroll-type list, in their order ("F - Folha" ... "Q - Provisão 13º
+// Salário").
+const QStringList& itensTipoFolha();
+// The code of a chosen item: its first character (empty for an empty item).
+QString codigoTipoFolha(const QString& item);
+// The item of a code; empty when the code names no payroll type.
+QString itemTipoFolha(const QString& codigo);
+// Whether the branch's TIPO_FOL leaves it out of the statutory files.
+bool filialExcluidaDosArquivos(const QString& tipoFol);
+
+// ---- Origin of an event row (OCORRENC FLAG) ----
+
+inline const QString FlagCalculado = QStringLiteral("*"); // written by a calculation
+bool geradoPorCalculo(const QString& flag);
+
+// ---- Codes held in short-integer fields, shown with the display format "000" ----
+
+// The display text of an S code: 5 -> "005", 0 -> "000", 1234 -> "1234", -5 -> "-005".
+QString formataCodigoS(int valor);
+// Whether an S code (as read: empty or a number) refers to the three-character code of
+// another table. 0 and an empty value mean "none" and match no code.
+bool codigoSCorresponde(const QVariant& valor, const QString& codigo);
+
+// A fixed role (FIXAOCOR FHISTORICO) is configured when its item code sorts at or above "001".
+bool papelConfigurado(const QString& fhistorico);
+
+// ---- Code lists of the employee record ----
+
+struct ItemCodigo {
+    QVariant valor; // int for number fields, QString (blanks kept) for alpha fields
+    QString texto;  // the item text shown
+};
+
+struct ListaCodigos {
+    QStringList campos;           // the CADFUN fields that offer the list
+    bool numerico = false;        // the field stores the value's number
+    bool itemVazio = false;       // the list starts with an empty item that leaves the field empty
+    std::vector<ItemCodigo> itens;
+};
+
+// Every list, in the order the employee record names its fields.
+const std::vector<ListaCodigos>& listasCodigos();
+// The list a CADFUN field offers (letter case of the name ignored); null when it has none.
+// "AFASTFUN" CAUS_RESC shares the movement-code list of CADFUN CAUS_RESC.
+const ListaCodigos* listaCodigos(const QString& campo);
+
+// The item texts a combo offers, in order, with the empty first item where the list has one.
+QStringList textosDaLista(const ListaCodigos& lista);
+// The value stored for a chosen item text: an int for a number field, the text unchanged for
+// an alpha field, a null QVariant (field left empty) for the empty item or an unknown text.
+QVariant valorDoItem(const ListaCodigos& lista, const QString& texto);
+// The item text shown for a stored value; empty for an empty field or an unknown value.
+// Alpha values are compared with trailing blanks ignored.
+QString itemDoValor(const ListaCodigos& lista, const QVariant& valor);
+
+// ---- Movement codes of the SEFIP file (CADFUN CAUS_RESC and CAUS_RETOR, AFASTFUN CAUS_RESC) ----
+
+// Two characters each; the one-letter codes other than "H" carry a trailing blank ("J ").
+const QStringList& codigosMovimento();
+// Movement codes are compared with trailing blanks ignored: "J" equals "J ".
+bool mesmoCodigoMovimento(const QString& a, const QString& b);
+// The stored form of a movement code: trailing blanks removed, then one blank added to a
+// one-letter code other than "H".
+QString formaGravadaMovimento(const QString& codigo);
+
+// ---- Other codes of the employee record, typed as text ----
+
+inline const QString MeioDiaGozo = QStringLiteral("F");   // half day within the enjoyment
+inline const QString MeioDiaAbono = QStringLiteral("A");  // half day within the sold days
+bool meioDiaGozo(const QString& meioDia);   // letter case ignored
+bool meioDiaAbono(const QString& meioDia);  // letter case ignored
+bool pagaSaldoSalario(const QString& flagSaldo); // FLAG_SALDO "S"
+// ALT_CADAST "E" followed by two blanks: the registration data changed.
+inline const QString AlteracaoCadastral = QStringLiteral("E  ");
+
+// Inscription type (TOMADOR, RESPONSA, SEFIP and grrf TIPO).
+inline const QString InscricaoCnpj = QStringLiteral("1");
+inline const QString InscricaoCei = QStringLiteral("2");
+
+// ---- Modes of the branch record ----
+
+bool associacaoValorFixo(int tipoAss); // TIPOASS 0: the fixed amount V_ASSOCIAC
+bool aplicaDissidio(int tipoDis);      // TIPODIS above 0
+bool calculaComissao(int tipoCom);     // TIPO_COM 1
+
+// ---- Rate-table rows (TABELAS COD_TABELA) ----
+
+// A bracket group: the walk positions on `primeiro` and reads on in key order while the code
+// stays below `fim`, the first code past the group.
+struct GrupoTabela {
+    QString primeiro;
+    QString fim;
+};
+
+inline const GrupoTabela TabelaIrrf{QStringLiteral("001"), QStringLiteral("006")};
+inline const GrupoTabela TabelaInss{QStringLiteral("010"), QStringLiteral("014")};
+inline const GrupoTabela TabelaFaltasFerias{QStringLiteral("31"), QStringLiteral("35")};
+inline const QString TabelaTetoInss = QStringLiteral("013");        // COL2_TAB also the ceiling
+inline const QString TabelaSalarioFamilia = QStringLiteral("020");  // read by exact key
+inline const QString TabelaDeducaoDependente = QStringLiteral("021"); // read by exact key
+
+// Whether a row code lies within a group (byte-wise order, as the key orders the rows).
+bool noGrupo(const GrupoTabela& grupo, const QString& codigo);
+// The codes a group walk visits, given every row code of the table in key order.
+QStringList percorreGrupo(const GrupoTabela& grupo, const QStringList& codigosEmOrdem);
+
+} // namespace schema

@@ -1,0 +1,233 @@
+#include "platform/encoding.h"
+#include "schema/codigos.h"
+#include "schema/tabelas.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace schema;
+
+TEST(Codigos, PayrollTypesInTheirOrder)
+{
+    const QStringList esperados = {"F - Folha",        "I - F\u00e9rias",
+                                   "D - 13\u00ba Sal\u00e1rio", "A - Adiantamento",
+                                   "P - Provis\u00e3o F\u00e9rias",
+                                   "Q - Provis\u00e3o 13\u00ba Sal\u00e1rio"};
+    EXPECT_EQ(itensTipoFolha(), esperados);
+    const QStringList codigos = {TipoFolhaMensal,       TipoFolhaFerias,         TipoFolha13,
+                                 TipoFolhaAdiantamento, TipoFolhaProvisaoFerias, TipoFolhaProvisao13};
+    for (qsizetype i = 0; i < esperados.size(); ++i) {
+        EXPECT_EQ(codigoTipoFolha(esperados[i]), codigos[i]);
+        EXPECT_EQ(itemTipoFolha(codigos[i]), esperados[i]);
+    }
+    EXPECT_EQ(itemTipoFolha("E"), "");
+    EXPECT_EQ(itemTipoFolha(""), "");
+    EXPECT_EQ(codigoTipoFolha(""), "");
+    EXPECT_TRUE(filialExcluidaDosArquivos("E"));
+    EXPECT_FALSE(filialExcluidaDosArquivos("F"));
+    EXPECT_TRUE(geradoPorCalculo("*"));
+    EXPECT_FALSE(geradoPorCalculo(""));
+}
+
+TEST(Codigos, ShortCodesShowWithThreeDigitsAndZeroMatchesNothing)
+{
+    const std::vector<std::pair<int, QString>> formatos = {
+        {5, "005"}, {0, "000"}, {42, "042"}, {999, "999"}, {1234, "1234"}, {-5, "-005"}};
+    for (const auto& [n, texto] : formatos)
+        EXPECT_EQ(formataCodigoS(n), texto) << n;
+
+    // Codes of CARGOS COD_CARGOS; an employee's CARGO refers to them through "000".
+    const QStringList cargos = {"000", "001", "005", "050"};
+    auto procura = [&](const QVariant& cargo) {
+        QStringList achados;
+        for (const QString& c : cargos) {
+            if (codigoSCorresponde(cargo, c))
+                achados << c;
+        }
+        return achados;
+    };
+    EXPECT_EQ(procura(5), QStringList{"005"});
+    EXPECT_EQ(procura(50), QStringList{"050"});
+    EXPECT_EQ(procura(0), QStringList{});
+    EXPECT_EQ(procura(QVariant()), QStringList{});
+    EXPECT_EQ(procura(7), QStringList{});
+    EXPECT_FALSE(codigoSCorresponde(5, "5"));
+    EXPECT_FALSE(codigoSCorresponde(5, "005 "));
+}
+
+TEST(Codigos, RoleConfiguredFromItemCode001)
+{
+    const std::vector<std::pair<QString, bool>> casos = {
+        {"001", true}, {"150", true}, {"999", true}, {"000", false},
+        {"", false},   {"   ", false}, {"00", false}, {"0001", false}};
+    for (const auto& [codigo, configurado] : casos)
+        EXPECT_EQ(papelConfigurado(codigo), configurado) << codigo.toStdString();
+}
+
+// Every list stores the value of each item and shows the same item again when it is read back;
+// the values fit the employee fields that offer them.
+TEST(Codigos, EveryListRoundTripsThroughItsField)
+{
+    const plat::TableDef* cadfun = findTable("CADFUN");
+    ASSERT_NE(cadfun, nullptr);
+    ASSERT_EQ(listasCodigos().size(), 21u);
+    for (const ListaCodigos& lista : listasCodigos()) {
+        SCOPED_TRACE(lista.campos.join(',').toStdString());
+        ASSERT_FALSE(lista.itens.empty());
+        for (const QString& campo : lista.campos) {
+            const plat::FieldDef* f = findField(*cadfun, campo);
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(f->type == plat::FieldType::Short, lista.numerico);
+            EXPECT_EQ(listaCodigos(campo), &lista);
+            for (const ItemCodigo& i : lista.itens) {
+                if (lista.numerico) {
+                    EXPECT_EQ(i.valor.typeId(), QMetaType::Int);
+                } else {
+                    EXPECT_EQ(i.valor.typeId(), QMetaType::QString);
+                    EXPECT_LE(i.valor.toString().size(), f->size);
+                }
+            }
+        }
+        for (const ItemCodigo& i : lista.itens) {
+            EXPECT_EQ(valorDoItem(lista, i.texto), i.valor) << i.texto.toStdString();
+            EXPECT_EQ(itemDoValor(lista, valorDoItem(lista, i.texto)), i.texto);
+            EXPECT_FALSE(plat::toCp1252(i.texto).contains('?'));
+        }
+    }
+}
+
+TEST(Codigos, ListValuesAsTheScreenStoresThem)
+{
+    struct Caso {
+        const char* campo;
+        QString texto;
+        QVariant valor;
+    };
+    const std::vector<Caso> casos = {
+        {"CAUS_RESC", "J - Rescisao do contrato de trabalho por iniciativa do empregado.",
+         QStringLiteral("J ")},
+        {"CAUS_RESC", "H - Rescisao com justa causa por iniciativa do empregador.",
+         QStringLiteral("H")},
+        {"CAUS_RETOR", "Z5- Outros retornos de afast. temporario e/ou licensa.",
+         QStringLiteral("Z5")},
+        {"VINCULO", "01-Empregado", 1},
+        {"VINCULO", "21-Servidor Publico de cargo efetivo, magistrado, menbro do Ministerio Publico "
+                    "e do Tribunal e Conselho de Contas.",
+         21},
+        {"VINCULO", "", QVariant()},
+        {"INSTRUCAO", "03 - 4a Serie Completa do 1a Grau", 3},
+        {"NACIONAL", "99 - Estrangeiro", 99},
+        {"CONDICAO", "0 - Demitido", 0},
+        {"SEXO", "Feminino", QStringLiteral("F")},
+        {"RACACOR", "8 - Parda", QStringLiteral("8")},
+        {"COD_ADMISS", "71 - Transferencia de entrada Sem onus para o cedente ", QStringLiteral("71")},
+        {"TIPO_ENIO", "Q - Quinquenio ", QStringLiteral("Q")},
+        {"FLAG_AVISO", "A - Ausencia/Dispensa ", QStringLiteral("A")},
+        {"FLAG_FERVC", "N - Nao Calcula", QStringLiteral("N")},
+        {"CONDICAO", "2 - Outro", QVariant()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.campo) + " " + c.texto.toStdString());
+        const ListaCodigos* lista = listaCodigos(c.campo);
+        ASSERT_NE(lista, nullptr);
+        const QVariant v = valorDoItem(*lista, c.texto);
+        EXPECT_EQ(v, c.valor);
+        EXPECT_EQ(v.isNull(), c.valor.isNull());
+    }
+    const ListaCodigos* vinculo = listaCodigos("vinculo");
+    ASSERT_NE(vinculo, nullptr);
+    EXPECT_TRUE(vinculo->itemVazio);
+    EXPECT_EQ(vinculo->itens.size(), 18u);
+    const QStringList textos = textosDaLista(*vinculo);
+    ASSERT_EQ(textos.size(), 19);
+    EXPECT_EQ(textos[0], "");
+    EXPECT_EQ(textos[1], "01-Empregado");
+    EXPECT_EQ(textosDaLista(*listaCodigos("SEXO")), QStringList({"Masculino", "Feminino"}));
+    EXPECT_EQ(itemDoValor(*vinculo, QVariant()), "");
+    EXPECT_EQ(itemDoValor(*vinculo, 8), "");
+    EXPECT_FALSE(listaCodigos("CONDICAO")->itemVazio);
+    EXPECT_EQ(itemDoValor(*listaCodigos("INSTRUCAO"), 3), "03 - 4a Serie Completa do 1a Grau");
+    // A movement code read back without its blank still shows its item.
+    EXPECT_EQ(itemDoValor(*listaCodigos("CAUS_RESC"), QStringLiteral("J")),
+              "J - Rescisao do contrato de trabalho por iniciativa do empregado.");
+    EXPECT_EQ(itemDoValor(*listaCodigos("CAUS_RESC"), QStringLiteral("  ")), "");
+    EXPECT_EQ(listaCodigos("CAUS_RETOR"), listaCodigos("CAUS_RESC"));
+    EXPECT_EQ(listaCodigos("NOME"), nullptr);
+}
+
+TEST(Codigos, MovementCodes)
+{
+    const QStringList& codigos = codigosMovimento();
+    ASSERT_EQ(codigos.size(), 33);
+    for (const QString& c : codigos) {
+        if (c == QLatin1String("H"))
+            continue;
+        EXPECT_EQ(c.size(), 2) << c.toStdString();
+        EXPECT_EQ(formaGravadaMovimento(c), c);
+    }
+    EXPECT_EQ(codigos.count("J "), 1);
+    EXPECT_EQ(codigos.count("H"), 1);
+
+    struct Caso {
+        const char* a;
+        const char* b;
+        bool igual;
+    };
+    const std::vector<Caso> casos = {{"J", "J ", true},  {"J ", "J ", true}, {"H", "H ", true},
+                                     {"I1", "I2", false}, {"J ", "K ", false}, {"", "  ", true},
+                                     {" J", "J", false}};
+    for (const Caso& c : casos)
+        EXPECT_EQ(mesmoCodigoMovimento(c.a, c.b), c.igual) << c.a << "|" << c.b;
+
+    EXPECT_EQ(formaGravadaMovimento("J"), "J ");
+    EXPECT_EQ(formaGravadaMovimento("H "), "H");
+    EXPECT_EQ(formaGravadaMovimento("I1"), "I1");
+    EXPECT_EQ(formaGravadaMovimento(""), "");
+}
+
+TEST(Codigos, RateTableWalksStopAtTheFirstCodePastTheGroup)
+{
+    // Row codes of a full table, put in key order: the two-character vacation rows sort after
+    // every code that begins with "0".
+    QStringList linhas = {"35", "31", "32", "33", "34", "021", "020", "013", "012", "011", "010",
+                          "014", "005", "004", "003", "002", "001", "006", "36"};
+    std::sort(linhas.begin(), linhas.end());
+    EXPECT_EQ(percorreGrupo(TabelaIrrf, linhas), QStringList({"001", "002", "003", "004", "005"}));
+    EXPECT_EQ(percorreGrupo(TabelaInss, linhas), QStringList({"010", "011", "012", "013"}));
+    EXPECT_EQ(percorreGrupo(TabelaFaltasFerias, linhas), QStringList({"31", "32", "33", "34"}));
+    EXPECT_EQ(percorreGrupo(TabelaIrrf, {"006", "010"}), QStringList{});
+    EXPECT_EQ(percorreGrupo(TabelaInss, {}), QStringList{});
+
+    EXPECT_EQ(TabelaIrrf.fim, "006");
+    EXPECT_EQ(TabelaInss.fim, "014");
+    EXPECT_EQ(TabelaFaltasFerias.fim, "35");
+    EXPECT_TRUE(noGrupo(TabelaInss, TabelaTetoInss));
+    EXPECT_FALSE(noGrupo(TabelaInss, TabelaSalarioFamilia));
+    EXPECT_FALSE(noGrupo(TabelaFaltasFerias, "031"));
+    EXPECT_TRUE(noGrupo(TabelaFaltasFerias, "345"));
+    EXPECT_EQ(TabelaDeducaoDependente, "021");
+}
+
+TEST(Codigos, OtherCodesAndBranchModes)
+{
+    EXPECT_TRUE(meioDiaGozo("f"));
+    EXPECT_TRUE(meioDiaGozo("F"));
+    EXPECT_FALSE(meioDiaGozo("A"));
+    EXPECT_TRUE(meioDiaAbono("a"));
+    EXPECT_FALSE(meioDiaAbono(""));
+    EXPECT_TRUE(pagaSaldoSalario("S"));
+    EXPECT_FALSE(pagaSaldoSalario("s"));
+    EXPECT_FALSE(pagaSaldoSalario("N"));
+    EXPECT_EQ(AlteracaoCadastral, "E  ");
+    EXPECT_EQ(InscricaoCnpj, "1");
+    EXPECT_EQ(InscricaoCei, "2");
+
+    EXPECT_TRUE(associacaoValorFixo(0));
+    EXPECT_FALSE(associacaoValorFixo(1));
+    EXPECT_TRUE(aplicaDissidio(1));
+    EXPECT_FALSE(aplicaDissidio(0));
+    EXPECT_FALSE(aplicaDissidio(-1));
+    EXPECT_TRUE(calculaComissao(1));
+    EXPECT_FALSE(calculaComissao(2));
+}
