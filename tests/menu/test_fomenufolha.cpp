@@ -136,6 +136,9 @@ TEST_F(MenuTest, LoginRunsOnFirstShowOnlyAndItsOutcomeDecidesWhetherTheProgramGo
     QCoreApplication::processEvents();
     menu->showNormal();
     QCoreApplication::processEvents();
+    menu->hide();
+    menu->show();
+    QCoreApplication::processEvents();
     EXPECT_EQ(logins, 1);
     EXPECT_EQ(encerrou, 0);
 
