@@ -11,6 +11,7 @@ int main(int argc, char** argv)
     // The forms of the subsystems, the login and the permission check are wired here as
     // their work lands: RegistraForm(...), menu.executarLogin, DefineVerificaPermissao(...).
     TfoMenuFolha menu;
+    // The print destination dialog is created here, after the main form, with the page engine.
     menu.show();
     return app.exec();
 }
