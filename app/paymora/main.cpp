@@ -1,13 +1,17 @@
-#include "platform/messages.h"
+#include "platform/sysinfo.h"
 #include "shell/fomenufolha.h"
+#include "shell/inicializacao.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    plat::setApplicationTitle(QStringLiteral("Tovian - Folha de Pagamento"));
+    InicializaSistema(plat::printerNames());
+    // The forms of the subsystems, the login and the permission check are wired here as
+    // their work lands: RegistraForm(...), menu.executarLogin, DefineVerificaPermissao(...).
     TfoMenuFolha menu;
+    // The print destination dialog is created here, after the main form, with the page engine.
     menu.show();
     return app.exec();
 }
