@@ -35,6 +35,19 @@ void PrintTest::ConfiguraRelatorioTexto(int linhasPorPagina)
     g.LarguraPagina = 132;
 }
 
+bool PrintTest::AbrePaginaUm(const QString& prefixo, int tamanho, int largura)
+{
+    Globais& g = G();
+    g.PrefixoImpressora = prefixo;
+    g.DestinoImpressao = QLatin1Char('V');
+    g.TamanhoPagina = tamanho;
+    g.LarguraPagina = largura;
+    g.PaginaAtual = 1;
+    const bool aberta = AbreImpressao();
+    LimpaPagina();
+    return aberta;
+}
+
 QByteArray PrintTest::Golden(const QString& nome) const
 {
     QFile f(QStringLiteral(PAYMORA_GOLDEN_DIR "/print/") + nome);

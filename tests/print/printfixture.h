@@ -17,6 +17,8 @@ protected:
 
     // Text report to the viewer, 132 columns, the compressed prefix.
     void ConfiguraRelatorioTexto(int linhasPorPagina);
+    // Opens the viewer output with page 1 of the given size blanked; false when it failed.
+    bool AbrePaginaUm(const QString& prefixo, int tamanho, int largura);
     QByteArray Golden(const QString& nome) const;
     // Bytes of the temporary report file just written.
     QByteArray ArquivoGerado() const;

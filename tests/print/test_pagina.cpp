@@ -76,14 +76,7 @@ TEST_F(PrintTest, SmallPageWithControlCellCutAndBlankLine)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.golden);
-        Globais& g = G();
-        g.PrefixoImpressora = c.prefixo;
-        g.DestinoImpressao = QLatin1Char('V');
-        g.TamanhoPagina = 4;
-        g.LarguraPagina = 20;
-        g.PaginaAtual = 1;
-        ASSERT_TRUE(AbreImpressao());
-        LimpaPagina();
+        ASSERT_TRUE(AbrePaginaUm(c.prefixo, 4, 20));
         EscreveTexto(1, 1, QStringLiteral("ABC"));
         EscreveTexto(1, 5, QString(QChar(14)) + QStringLiteral("DUPLA"));
         EscreveTexto(1, 6, QStringLiteral("fim"));
@@ -92,7 +85,7 @@ TEST_F(PrintTest, SmallPageWithControlCellCutAndBlankLine)
         EscreveTexto(4, 3, QStringLiteral("Ação ré"));
         EscreveTexto(4, 18, QStringLiteral("XYZW")); // column 21 is past the page width
         DescarregaPagina();
-        EXPECT_EQ(g.PaginaAtual, 2);
+        EXPECT_EQ(G().PaginaAtual, 2);
         FechaImpressao();
         EXPECT_EQ(ArquivoGerado(), Golden(QString::fromLatin1(c.golden)));
     }
@@ -161,14 +154,7 @@ TEST_F(PrintTest, EmptyListingStillHandsAnEmptyFileToTheViewer)
 
 TEST_F(PrintTest, PageSizesBeyondTheBufferAreKeptInside)
 {
-    Globais& g = G();
-    g.DestinoImpressao = QLatin1Char('V');
-    g.PrefixoImpressora.clear();
-    g.TamanhoPagina = 6000;
-    g.LarguraPagina = 400;
-    g.PaginaAtual = 1;
-    ASSERT_TRUE(AbreImpressao());
-    LimpaPagina();
+    ASSERT_TRUE(AbrePaginaUm(QString(), 6000, 400));
     EscreveTexto(5000, 300, QStringLiteral("Z"));
     DescarregaPagina();
     FechaImpressao();

@@ -246,3 +246,26 @@ TEST_F(PrintTest, GraphicPageIsOnePrintJobInAMonospacedFace)
     ASSERT_TRUE(fontes.waitForFinished());
     EXPECT_TRUE(fontes.readAllStandardOutput().contains("Mono")); // the Courier New metric face
 }
+
+TEST_F(PrintTest, MappedDeviceMustBeAnExistingDeviceNode)
+{
+    QTemporaryDir pasta;
+    const QString regular = pasta.path() + QStringLiteral("/dados.txt");
+    const QString ausente = pasta.path() + QStringLiteral("/lp0");
+    writeHostFile(regular, "dados");
+    struct Caso { QString alvo; bool aceito; };
+    const Caso casos[] = {{QStringLiteral("/dev/null"), true}, {regular, false}, {ausente, false}, {pasta.path(), false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.alvo.toStdString());
+        msgs.shown.clear();
+        plat::IniFile(ArquivoConfigImpressao()).writeString(QStringLiteral("Dispositivos"), QStringLiteral("LPT3"), c.alvo);
+        G().DestinoImpressao = QLatin1Char('I');
+        G().DispositivoImpressao = QStringLiteral("LPT3");
+        ASSERT_TRUE(AbreImpressao());
+        EscrevePaginaSimples();
+        FechaImpressao();
+        EXPECT_EQ(msgs.shown.size(), c.aceito ? 0u : 1u);
+    }
+    EXPECT_EQ(readHostFile(regular), "dados");
+    EXPECT_FALSE(QFileInfo::exists(ausente));
+}
