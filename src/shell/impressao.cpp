@@ -169,7 +169,7 @@ void PaginaGrafica(int tamanho, int largura)
     }
 }
 
-// Delphi-style general format of a fraction of a day: up to 15 significant digits,
+// A fraction of a day in general number format: up to 15 significant digits,
 // no trailing zeros.
 QString FracaoDia(double f)
 {
