@@ -1,0 +1,64 @@
+#include "bufferpagina.h"
+
+#include "platform/encoding.h"
+
+#include <algorithm>
+
+TBufferPagina::TBufferPagina() : m_celulas(std::size_t(Linhas) * Colunas, kVazia) {}
+
+void TBufferPagina::Limpa()
+{
+    std::fill(m_celulas.begin(), m_celulas.end(), std::uint32_t(u' '));
+    m_textos.clear();
+}
+
+void TBufferPagina::Libera()
+{
+    std::fill(m_celulas.begin(), m_celulas.end(), kVazia);
+    m_textos.clear();
+}
+
+void TBufferPagina::DefineCelula(int linha, int coluna, const QString& texto)
+{
+    if (!dentro(linha, coluna)) return;
+    if (texto.isEmpty()) {
+        at(linha, coluna) = kVazia;
+    } else if (texto.size() == 1) {
+        at(linha, coluna) = texto.at(0).unicode();
+    } else {
+        at(linha, coluna) = kTextoLongo + std::uint32_t(m_textos.size());
+        m_textos.push_back(texto);
+    }
+}
+
+QString TBufferPagina::Celula(int linha, int coluna) const
+{
+    if (!dentro(linha, coluna)) return {};
+    const std::uint32_t c = at(linha, coluna);
+    if (c < kVazia) return QString(QChar(char16_t(c)));
+    if (c == kVazia) return {};
+    return m_textos[c - kTextoLongo];
+}
+
+bool TBufferPagina::CelulaE(int linha, int coluna, QChar c) const
+{
+    return dentro(linha, coluna) && at(linha, coluna) == c.unicode();
+}
+
+QByteArray TBufferPagina::LinhaBruta(int linha, int largura) const
+{
+    QByteArray r;
+    if (linha < 1 || linha > Linhas) return r;
+    largura = std::clamp(largura, 0, int(Colunas));
+    r.reserve(largura);
+    for (int col = 1; col <= largura; ++col) {
+        const std::uint32_t c = at(linha, col);
+        if (c < kVazia) {
+            if (c == 26) break;
+            r.append(plat::cp1252Byte(QChar(char16_t(c))));
+        } else if (c > kVazia) {
+            r.append(plat::toCp1252(m_textos[c - kTextoLongo]));
+        }
+    }
+    return r;
+}

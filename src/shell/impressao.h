@@ -1,0 +1,46 @@
+#pragma once
+// The text page engine: one page buffer and one output per process, driven by the
+// reports in a fixed order (EscolheImpressao, AbreImpressao, LimpaPagina, CabecalhoPadrao /
+// EscreveTexto, DescarregaPagina, FechaImpressao). The print settings and page counters
+// live in G() (globais.h).
+#include "bufferpagina.h"
+
+#include <QString>
+
+#include <functional>
+
+// The page being built, allocated once for the process.
+TBufferPagina& BufferPagina();
+
+// The settings file of the temporary report folder and of the printer device map.
+QString ArquivoConfigImpressao();
+
+// DirImpTmp := [DirImpTmp] Dir of the settings file, "c:\" when empty.
+void LeDiretoriosImpressao();
+// Shows the destination dialog modally; returns once OK was pressed.
+void EscolheImpressao();
+// Opens the output of the chosen destination. False (after an error box) when the
+// output cannot be opened; the pages of that report are then dropped.
+bool AbreImpressao();
+void LimpaPagina();
+void LiberaPagina();
+// Writes text from (linha, coluna), 1-based; a text that starts with a control
+// character goes whole into the one cell. Cells outside the page are skipped.
+void EscreveTexto(int linha, int coluna, const QString& texto);
+void CabecalhoPadrao(const QString& titulo, const QString& subtitulo);
+void DescarregaPagina();
+void FechaImpressao();
+
+// "TMP" + day count + time-of-day fraction digits + ".IMP", in DirImpTmp.
+QString NomeArquivoTemporario();
+
+// Lines per page that the destination dialog offers.
+int LinhasPorPaginaTabela(bool grafico, bool compacta, bool paisagem);
+
+// Hand-over of a finished temporary report file (its Windows path) to the graphic
+// preview ("@") and to the spreadsheet export ("$"); filled in by those modules.
+using TratadorRelatorio = std::function<void(const QString& arquivo)>;
+void SetVisualizaRelatorioGrafico(TratadorRelatorio fn);
+void SetExportaRelatorioExcel(TratadorRelatorio fn);
+void VisualizaRelatorioGrafico(const QString& arquivo);
+void ExportaRelatorioExcel(const QString& arquivo);

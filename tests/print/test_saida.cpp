@@ -1,0 +1,271 @@
+// Where a report goes: temporary files and their clean-up, the hand-over to the viewer,
+// the preview and the spreadsheet, raw jobs to a CUPS queue and graphic pages.
+#include "printfixture.h"
+
+#include "shell/globais.h"
+#include "shell/impressao.h"
+
+#include "platform/ini.h"
+#include "platform/printing.h"
+#include "platform/winpath.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+void EscrevePaginaSimples()
+{
+    Globais& g = G();
+    g.TamanhoPagina = 2;
+    g.LarguraPagina = 10;
+    g.PaginaAtual = 1;
+    LimpaPagina();
+    EscreveTexto(1, 1, QStringLiteral("Olá"));
+    DescarregaPagina();
+}
+
+QStringList ArquivosSob(const QString& pasta)
+{
+    QStringList r;
+    QDirIterator it(pasta, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) r << QFileInfo(it.next()).fileName();
+    return r;
+}
+
+} // namespace
+
+TEST_F(PrintTest, TemporaryFileNameIsDayCountAndDayFraction)
+{
+    struct Caso { QTime hora; const char* nome; };
+    const Caso casos[] = {
+        {QTime(0, 0, 0), "c:\\TMP460860.IMP"},
+        {QTime(6, 0, 0), "c:\\TMP46086025.IMP"},
+        {QTime(12, 0, 0), "c:\\TMP4608605.IMP"},
+        {QTime(14, 7, 9), "c:\\TMP460860588298611111111.IMP"},
+        {QTime(0, 0, 9), "c:\\TMP460860000104166666666667.IMP"},
+    };
+    G().DirImpTmp = QStringLiteral("c:\\");
+    for (const Caso& c : casos) {
+        clock.moment = QDateTime(QDate(2026, 3, 5), c.hora);
+        EXPECT_EQ(NomeArquivoTemporario(), QString::fromLatin1(c.nome)) << c.hora.toString().toStdString();
+    }
+}
+
+TEST_F(PrintTest, TemporaryFolderComesFromTheSettingsFile)
+{
+    LeDiretoriosImpressao();
+    EXPECT_EQ(G().DirImpTmp, QStringLiteral("c:\\"));
+    plat::IniFile(ArquivoConfigImpressao()).writeString(QStringLiteral("DirImpTmp"), QStringLiteral("Dir"), QStringLiteral("d:\\relat\\"));
+    G().DestinoImpressao = QLatin1Char('V');
+    ASSERT_TRUE(AbreImpressao());
+    EXPECT_EQ(G().DirImpTmp, QStringLiteral("d:\\relat\\"));
+    EXPECT_TRUE(G().DispositivoImpressao.startsWith(QStringLiteral("d:\\relat\\TMP46086")));
+    EXPECT_TRUE(QFileInfo(prefix.host(QStringLiteral("d/relat"))).isDir());
+}
+
+TEST_F(PrintTest, OpeningCleansEarlierDaysTemporaryFilesOnlyForFileDestinations)
+{
+    const QStringList antigos = {"TMP46085123.IMP", "tmp460849.imp"};
+    const QStringList ficam = {"TMP460865.IMP", "OUTRO.IMP", "TMP46000.TXT"};
+    struct Caso { char tipo; char destino; bool limpa; };
+    const Caso casos[] = {{'T', 'V', true}, {'T', '@', true}, {'T', '$', true}, {'T', 'I', false}, {'G', 'V', false}};
+    plat::IniFile(ArquivoConfigImpressao()).writeString(QStringLiteral("Dispositivos"), QStringLiteral("LPT1"), QStringLiteral("fila"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE((std::string{c.tipo, c.destino}));
+        for (const QString& n : antigos + ficam) writeHostFile(prefix.host(QStringLiteral("c/") + n), "x");
+        G().TipoImpressao = QLatin1Char(c.tipo);
+        G().DestinoImpressao = QLatin1Char(c.destino);
+        G().DispositivoImpressao.clear();
+        AbreImpressao();
+        const QStringList agora = QDir(prefix.host(QStringLiteral("c"))).entryList(QDir::Files);
+        for (const QString& n : antigos) EXPECT_EQ(agora.contains(n), !c.limpa) << n.toStdString();
+        for (const QString& n : ficam) EXPECT_TRUE(agora.contains(n)) << n.toStdString();
+        G().PaginaAtual = 0;
+        FechaImpressao();
+    }
+}
+
+TEST_F(PrintTest, FinishedFileGoesToItsDestination)
+{
+    std::vector<QString> grafico, excel;
+    struct Caso { char destino; bool ganchos; std::vector<QString>* recebeu; bool viewer; int mensagens; };
+    const Caso casos[] = {
+        {'V', true, nullptr, true, 0},
+        {'@', true, &grafico, false, 0},
+        {'$', true, &excel, false, 0},
+        {'@', false, nullptr, false, 1},
+        {'$', false, nullptr, false, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(1, c.destino) + (c.ganchos ? " hooks" : " no hooks"));
+        grafico.clear();
+        excel.clear();
+        launches.started.clear();
+        msgs.shown.clear();
+        SetVisualizaRelatorioGrafico(c.ganchos ? TratadorRelatorio([&](const QString& a) { grafico.push_back(a); }) : nullptr);
+        SetExportaRelatorioExcel(c.ganchos ? TratadorRelatorio([&](const QString& a) { excel.push_back(a); }) : nullptr);
+        G().DestinoImpressao = QLatin1Char(c.destino);
+        ASSERT_TRUE(AbreImpressao());
+        EscrevePaginaSimples();
+        FechaImpressao();
+        const QString arquivo = G().DispositivoImpressao;
+        EXPECT_EQ(ArquivoGerado(), QByteArray("\x0f\x1b" "2Ol\xe1       \r\n \r\n"));
+        if (c.recebeu) {
+            EXPECT_EQ(*c.recebeu, std::vector<QString>{arquivo});
+        }
+        EXPECT_EQ(grafico.size() + excel.size(), c.recebeu ? 1u : 0u);
+        EXPECT_EQ(launches.started.size(), c.viewer ? 1u : 0u);
+        EXPECT_EQ(int(msgs.shown.size()), c.mensagens);
+    }
+    SetVisualizaRelatorioGrafico(nullptr);
+    SetExportaRelatorioExcel(nullptr);
+}
+
+class FakeLpTest : public PrintTest {
+protected:
+    // An `lp` first on PATH that keeps its arguments and its standard input.
+    void InstalaLp(int saida)
+    {
+        const QString script = bin.path() + QStringLiteral("/lp");
+        const QByteArray corpo = "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + bin.path().toLocal8Bit() + "/args'\n"
+                                 "cat > '" + bin.path().toLocal8Bit() + "/job'\n"
+                                 "echo 'lp: recusado' >&2\nexit " + QByteArray::number(saida) + "\n";
+        writeHostFile(script, corpo);
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::remove(bin.path() + QStringLiteral("/args"));
+        QFile::remove(bin.path() + QStringLiteral("/job"));
+    }
+    void SetUp() override
+    {
+        oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit() + ":" + oldPath);
+        plat::IniFile ini(ArquivoConfigImpressao());
+        ini.writeString(QStringLiteral("Dispositivos"), QStringLiteral("LPT1"), QStringLiteral("matricial"));
+        ini.writeString(QStringLiteral("Dispositivos"), QStringLiteral("\\\\servidor\\epson"), QStringLiteral("epson-rede"));
+    }
+    void TearDown() override { qputenv("PATH", oldPath); }
+    QByteArray Recebido(const char* nome) { return readHostFile(bin.path() + QLatin1Char('/') + QLatin1String(nome)); }
+
+    QTemporaryDir bin;
+    QByteArray oldPath;
+};
+
+TEST_F(FakeLpTest, RawJobGoesToTheMappedQueue)
+{
+    struct Caso { QString dispositivo; QByteArray fila; };
+    const Caso casos[] = {
+        {QString(), "matricial"},                          // no device: LPT1
+        {QStringLiteral("lpt1"), "matricial"},             // device names ignore case
+        {QStringLiteral("\\\\servidor\\epson"), "epson-rede"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.dispositivo.toStdString());
+        InstalaLp(0);
+        G().DestinoImpressao = QLatin1Char('I');
+        G().DispositivoImpressao = c.dispositivo;
+        ASSERT_TRUE(AbreImpressao());
+        EscrevePaginaSimples();
+        EscrevePaginaSimples();
+        FechaImpressao();
+        EXPECT_EQ(Recebido("args"), "-d\n" + c.fila + "\n-o\nraw\n");
+        EXPECT_EQ(Recebido("job"), QByteArray("\x0f\x1b" "2Ol\xe1       \r\n \r\n").repeated(2));
+    }
+    EXPECT_TRUE(msgs.shown.empty());
+    EXPECT_TRUE(launches.started.empty());
+}
+
+TEST_F(FakeLpTest, FailuresAreReportedAndNoFileIsCreated)
+{
+    // A queue that refuses the job.
+    InstalaLp(1);
+    G().DestinoImpressao = QLatin1Char('I');
+    G().DispositivoImpressao = QStringLiteral("LPT1");
+    ASSERT_TRUE(AbreImpressao());
+    EscrevePaginaSimples();
+    FechaImpressao();
+    ASSERT_EQ(msgs.shown.size(), 1u);
+    EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Error);
+    EXPECT_TRUE(msgs.shown[0].text.contains(QStringLiteral("lp: recusado")));
+
+    // A device nobody mapped: one error box, the report's pages are dropped, no job, no file.
+    msgs.shown.clear();
+    InstalaLp(0);
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(bin.path());
+    const QString caminho = bin.path() + QStringLiteral("/saida");
+    for (const QString& d : {QStringLiteral("LPT9"), QStringLiteral("c:\\relatorio.txt"), caminho}) {
+        SCOPED_TRACE(d.toStdString());
+        msgs.shown.clear();
+        G().DispositivoImpressao = d;
+        EXPECT_FALSE(AbreImpressao());
+        EscrevePaginaSimples();
+        FechaImpressao();
+        ASSERT_EQ(msgs.shown.size(), 1u);
+        EXPECT_TRUE(msgs.shown[0].text.contains(d));
+    }
+    QDir::setCurrent(cwd);
+    EXPECT_FALSE(QFileInfo::exists(bin.path() + QStringLiteral("/args")));
+    EXPECT_EQ(ArquivosSob(prefix.path()), QStringList{QStringLiteral("ConfigTovian.ini")});
+    EXPECT_EQ(QDir(bin.path()).entryList(QDir::Files), QStringList{QStringLiteral("lp")});
+}
+
+TEST_F(PrintTest, GraphicPageIsOnePrintJobInAMonospacedFace)
+{
+    QTemporaryDir saida;
+    const QString pdf = saida.path() + QStringLiteral("/pagina.pdf");
+    plat::setCurrentPrinter({QString(), pdf});
+    Globais& g = G();
+    g.TipoImpressao = QLatin1Char('G');
+    g.OrientacaoImpressao = QLatin1Char('P');
+    ASSERT_TRUE(AbreImpressao());
+    g.TamanhoPagina = 3;
+    g.LarguraPagina = 40;
+    g.PaginaAtual = 1;
+    LimpaPagina();
+    EscreveTexto(1, 1, QStringLiteral("FOLHA DE PAGAMENTO"));
+    EscreveTexto(3, 5, QStringLiteral("TOTAL 1.234,56"));
+    DescarregaPagina();
+    FechaImpressao();
+    plat::setCurrentPrinter({});
+    EXPECT_TRUE(msgs.shown.empty());
+    ASSERT_TRUE(QFileInfo(pdf).size() > 0);
+
+    QProcess texto;
+    texto.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(texto.waitForFinished());
+    const QString t = QString::fromUtf8(texto.readAllStandardOutput());
+    EXPECT_TRUE(t.contains(QStringLiteral("FOLHA DE PAGAMENTO"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("TOTAL 1.234,56"))) << t.toStdString();
+    QProcess fontes;
+    fontes.start(QStringLiteral("pdffonts"), {pdf});
+    ASSERT_TRUE(fontes.waitForFinished());
+    EXPECT_TRUE(fontes.readAllStandardOutput().contains("Mono")); // the Courier New metric face
+}
+
+TEST_F(PrintTest, MappedDeviceMustBeAnExistingDeviceNode)
+{
+    QTemporaryDir pasta;
+    const QString regular = pasta.path() + QStringLiteral("/dados.txt");
+    const QString ausente = pasta.path() + QStringLiteral("/lp0");
+    writeHostFile(regular, "dados");
+    struct Caso { QString alvo; bool aceito; };
+    const Caso casos[] = {{QStringLiteral("/dev/null"), true}, {regular, false}, {ausente, false}, {pasta.path(), false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.alvo.toStdString());
+        msgs.shown.clear();
+        plat::IniFile(ArquivoConfigImpressao()).writeString(QStringLiteral("Dispositivos"), QStringLiteral("LPT3"), c.alvo);
+        G().DestinoImpressao = QLatin1Char('I');
+        G().DispositivoImpressao = QStringLiteral("LPT3");
+        ASSERT_TRUE(AbreImpressao());
+        EscrevePaginaSimples();
+        FechaImpressao();
+        EXPECT_EQ(msgs.shown.size(), c.aceito ? 0u : 1u);
+    }
+    EXPECT_EQ(readHostFile(regular), "dados");
+    EXPECT_FALSE(QFileInfo::exists(ausente));
+}
