@@ -1,5 +1,6 @@
 #include "platform/sysinfo.h"
 #include "shell/fomenufolha.h"
+#include "shell/fotipoimpr.h"
 #include "shell/inicializacao.h"
 
 #include <QApplication>
@@ -11,7 +12,8 @@ int main(int argc, char** argv)
     // The forms of the subsystems, the login and the permission check are wired here as
     // their work lands: RegistraForm(...), menu.executarLogin, DefineVerificaPermissao(...).
     TfoMenuFolha menu;
-    // The print destination dialog is created here, after the main form, with the page engine.
+    // The print destination dialog lives hidden until the program ends.
+    foTipoImpr = new TfoTipoImpr();
     menu.show();
     return app.exec();
 }
