@@ -19,18 +19,23 @@ QStringList linhasRelatorio()
         if (!b.isEmpty()) l << QString::fromLatin1(b).chopped(1);
     return l;
 }
+
+OpcoesPlanilha opcoes(bool manterCabecalho)
+{
+    OpcoesPlanilha op;
+    op.manterCabecalho = manterCabecalho;
+    op.titulo = "Relação de Bancos";
+    op.nomeSistema = "FOLHA DE PAGAMENTO";
+    return op;
+}
 } // namespace
 
 TEST_F(PrefixTest, SpreadsheetKeepsTheMergedHeaderAndCutsEachBodyLine)
 {
     const QString arq = prefix.host("bancos.xlsx");
-    OpcoesPlanilha op;
-    op.manterCabecalho = true;
-    op.titulo = "Relação de Bancos";
-    op.nomeSistema = "FOLHA DE PAGAMENTO";
     const auto colunas = ColunasDaEspecificacao(EspecificacaoColunas("CODIGO    NOME" + QString(86, ' ')));
     ASSERT_EQ(colunas.size(), 2u);
-    GravaPlanilhaRelatorio(arq, linhasRelatorio(), colunas, op);
+    GravaPlanilhaRelatorio(arq, linhasRelatorio(), colunas, opcoes(true));
 
     const XlsxSheet s = readXlsx(arq);
     EXPECT_EQ(s.merges, QStringList({"A1:P1", "A2:P2", "A3:P3"}));
@@ -62,10 +67,7 @@ TEST_F(PrefixTest, SpreadsheetKeepsTheMergedHeaderAndCutsEachBodyLine)
 TEST_F(PrefixTest, SpreadsheetWithoutTheOriginalHeaderStartsWithTheTitle)
 {
     const QString arq = prefix.host("sem.xlsx");
-    OpcoesPlanilha op;
-    op.manterCabecalho = false;
-    op.titulo = "Relação de Bancos";
-    op.nomeSistema = "FOLHA DE PAGAMENTO";
+    const OpcoesPlanilha op = opcoes(false);
     GravaPlanilhaRelatorio(arq, linhasRelatorio(), ColunasDaEspecificacao("@CODIGO    @NOME@"), op);
     const XlsxSheet s = readXlsx(arq);
     EXPECT_TRUE(s.merges.isEmpty());
