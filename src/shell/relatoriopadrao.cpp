@@ -1,0 +1,305 @@
+#include "relatoriopadrao.h"
+
+#include "globais.h"
+#include "platform/messages.h"
+#include "platform/winpath.h"
+
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+MotorImpressao* g_motor = nullptr;
+
+QString campoDaColuna(const QAbstractItemModel* m, int c)
+{
+    QString f = m->headerData(c, Qt::Horizontal, plat::FieldNameRole).toString();
+    if (f.isEmpty()) f = m->headerData(c, Qt::Horizontal).toString();
+    return f;
+}
+
+int colunaDoCampo(const QAbstractItemModel* m, const QString& campo)
+{
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (campoDaColuna(m, c).compare(campo, Qt::CaseInsensitive) == 0) return c;
+    return -1;
+}
+
+// A cell text never reaches past the buffer, and a control character in a value would
+// make the engine take the whole text as one control sequence.
+QString textoDaCelula(const QString& texto, int posicao)
+{
+    QString t = texto.left(kLarguraBuffer - posicao + 1);
+    for (QChar& c : t)
+        if (c.unicode() < 0x20) c = QLatin1Char(' ');
+    return t;
+}
+
+void garanteDirRelCfg()
+{
+    if (G().DirRelCfg.isEmpty()) G().DirRelCfg = plat::programDir() + QStringLiteral("RelCfg\\");
+    plat::forceDirectories(G().DirRelCfg);
+}
+
+class JanelaProgresso : public QDialog {
+public:
+    JanelaProgresso(const QString& titulo, int maximo)
+    {
+        setObjectName(QStringLiteral("foProgressoRelatorioPadrao"));
+        setWindowTitle(QStringLiteral("Aguarde o procedimento..."));
+        setFixedSize(428, 98);
+        auto* l = new QVBoxLayout(this);
+        l->addWidget(new QLabel(QStringLiteral("Gerando ") + titulo + QStringLiteral("..."), this));
+        barra = new QProgressBar(this);
+        barra->setMaximum(std::max(1, maximo));
+        l->addWidget(barra);
+    }
+    QProgressBar* barra;
+};
+} // namespace
+
+void setMotorImpressao(MotorImpressao* motor) { g_motor = motor; }
+MotorImpressao* motorImpressao() { return g_motor; }
+
+std::vector<ColunaListagem> PosicoesColunas(const std::vector<plat::GridColumn>& colunas, const QAbstractItemModel* modelo)
+{
+    std::vector<ColunaListagem> out;
+    int posicao = 1;
+    for (const auto& c : colunas) {
+        if (!c.visible) continue;
+        const int origem = colunaDoCampo(modelo, c.fieldName);
+        // The employee grid is wider than the buffer: columns beyond it are left out.
+        if (posicao <= kLarguraBuffer && origem >= 0) {
+            const QString titulo = c.title.isEmpty() ? modelo->headerData(origem, Qt::Horizontal).toString() : c.title;
+            out.push_back({titulo.toUpper(), origem, posicao});
+        }
+        posicao += c.width / 6;
+    }
+    return out;
+}
+
+QString ArquivoLayoutRelatorio(const QString& nome)
+{
+    return plat::includeTrailingBackslash(G().DirRelCfg) + nome + QStringLiteral(".cfg");
+}
+
+std::vector<plat::GridColumn> ColunasLayoutRelatorio(const plat::DataGrid* grid, const QString& nome)
+{
+    garanteDirRelCfg();
+    const QString arq = ArquivoLayoutRelatorio(nome);
+    const auto desenhadas = grid->columns();
+    if (plat::fileExists(arq)) {
+        try {
+            auto cols = plat::DataGrid::readLayout(arq);
+            const bool conhecidas = std::all_of(cols.begin(), cols.end(), [&](const plat::GridColumn& c) {
+                return colunaDoCampo(grid->sourceModel(), c.fieldName) >= 0;
+            });
+            if (!cols.empty() && conhecidas) return cols;
+        } catch (const std::runtime_error&) {
+            // Unreadable: written again below, as for a first listing.
+        }
+    }
+    plat::DataGrid::writeLayout(arq, desenhadas);
+    return desenhadas;
+}
+
+void AplicaLayoutRelatorio(TfoLayoutRelatorio::Resultado r, const QString& nome, const std::vector<plat::GridColumn>& colunas)
+{
+    const QString arq = ArquivoLayoutRelatorio(nome);
+    if (r == TfoLayoutRelatorio::Confirmado) plat::DataGrid::writeLayout(arq, colunas);
+    else if (r == TfoLayoutRelatorio::Restaurado && plat::fileExists(arq)) plat::deleteFile(arq);
+}
+
+void EscreveListagem(MotorImpressao& motor, const QString& titulo, const std::vector<ColunaListagem>& colunas,
+                     QAbstractItemModel* modelo, const std::function<void(int)>& progresso)
+{
+    while (modelo->canFetchMore({})) modelo->fetchMore({});
+    const int linhas = modelo->rowCount();
+    for (int r = 0; r < linhas; ++r) {
+        if (progresso) progresso(r + 1);
+        Globais& g = G();
+        ++g.LinhaAtual;
+        if (g.LinhaAtual > g.LinhasPorPagina - 5) {
+            motor.CabecalhoPadrao(titulo, QString());
+            ++g.LinhaAtual;
+            for (const auto& c : colunas)
+                motor.EscreveTexto(g.LinhaAtual, c.posicao, textoDaCelula(c.titulo, c.posicao));
+            g.LinhaAtual += 2;
+        }
+        for (const auto& c : colunas) {
+            const QString texto = modelo->index(r, c.colunaOrigem).data(Qt::DisplayRole).toString();
+            if (!texto.isEmpty()) motor.EscreveTexto(g.LinhaAtual, c.posicao, textoDaCelula(texto, c.posicao));
+        }
+    }
+}
+
+TfoLayoutRelatorio::TfoLayoutRelatorio(QAbstractItemModel* modelo, const std::vector<plat::GridColumn>& colunas, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("foLayoutRelatorioPadrao"));
+    setWindowTitle(QStringLiteral("Aguarde o procedimento..."));
+    resize(850, 235);
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(new QLabel(QStringLiteral("Escolha as colunas presentes no relatório, e configure o posicionamento e "
+                                           "tamanho através do grid :"),
+                            this));
+    DbGridLayout = new plat::DataGrid(this);
+    DbGridLayout->setObjectName(QStringLiteral("DbGridLayout"));
+    DbGridLayout->setSourceModel(modelo);
+    DbGridLayout->setColumns(colunas);
+    DbGridLayout->setToolTip(QStringLiteral("Clique na seta (parte superior) para adicionar ou remover colunas; Altere a "
+                                            "ordem das colunas; Aumente ou diminua o tamanho das colunas;"));
+    DbGridLayout->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DbGridLayout->horizontalHeader(), &QWidget::customContextMenuRequested, this, [this] { escolheColunas(); });
+    l->addWidget(DbGridLayout, 1);
+    // The arrow in the grid's title row, over the corner of the headers.
+    m_seta = new QToolButton(DbGridLayout);
+    m_seta->setObjectName(QStringLiteral("BotaoColunas"));
+    m_seta->setArrowType(Qt::DownArrow);
+    m_seta->setToolTip(QStringLiteral("Adicionar ou remover colunas"));
+    connect(m_seta, &QToolButton::clicked, this, [this] { escolheColunas(); });
+
+    auto* botoes = new QHBoxLayout;
+    auto botao = [&](const QString& nome, const QString& texto, const QString& dica) {
+        auto* b = new QPushButton(texto, this);
+        b->setObjectName(nome);
+        b->setToolTip(dica);
+        QFont f = b->font();
+        f.setBold(true);
+        b->setFont(f);
+        b->setAutoDefault(false);
+        botoes->addWidget(b);
+        return b;
+    };
+    auto* conf = botao(QStringLiteral("BotaoConfirmar"), QStringLiteral("Confirmar"),
+                       QStringLiteral("Clique para salvar o layout do relatório e em seguida imprimir..."));
+    auto* canc = botao(QStringLiteral("BotaoCancelar"), QStringLiteral("Cancelar"),
+                       QStringLiteral("Clique para sair sem salvar o layout do relatório e em seguida imprimir..."));
+    auto* rest = botao(QStringLiteral("BotaoRestaurar"), QStringLiteral("Restaurar"),
+                       QStringLiteral("Clique para sair sem salvar e restaurar o layout original do relatório e em "
+                                      "seguida imprimir..."));
+    l->addLayout(botoes);
+    connect(conf, &QPushButton::clicked, this, &TfoLayoutRelatorio::BotaoConfirmarClick);
+    connect(canc, &QPushButton::clicked, this, &TfoLayoutRelatorio::BotaoCancelarClick);
+    connect(rest, &QPushButton::clicked, this, &TfoLayoutRelatorio::BotaoRestaurarClick);
+}
+
+void TfoLayoutRelatorio::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    const int f = DbGridLayout->frameWidth();
+    m_seta->setGeometry(f, f, std::max(16, DbGridLayout->verticalHeader()->width()),
+                        DbGridLayout->horizontalHeader()->height());
+    m_seta->raise();
+}
+
+void TfoLayoutRelatorio::escolheColunas()
+{
+    QMenu menu(this);
+    const auto cols = DbGridLayout->columns();
+    QHeaderView* h = DbGridLayout->horizontalHeader();
+    for (int v = 0; v < static_cast<int>(cols.size()); ++v) {
+        const int logical = h->logicalIndex(v);
+        auto* a = menu.addAction(DbGridLayout->model()->headerData(logical, Qt::Horizontal).toString());
+        a->setCheckable(true);
+        a->setChecked(cols[v].visible);
+        connect(a, &QAction::toggled, this, [this, logical](bool on) {
+            DbGridLayout->setColumnHidden(logical, !on);
+            if (on && DbGridLayout->columnWidth(logical) <= 0) DbGridLayout->setColumnWidth(logical, 64);
+        });
+    }
+    menu.exec(m_seta->mapToGlobal(QPoint(0, m_seta->height())));
+}
+
+std::vector<plat::GridColumn> TfoLayoutRelatorio::colunas() const { return DbGridLayout->columns(); }
+
+void TfoLayoutRelatorio::BotaoConfirmarClick()
+{
+    m_resultado = Confirmado;
+    accept();
+}
+
+void TfoLayoutRelatorio::BotaoCancelarClick()
+{
+    m_resultado = Cancelado;
+    reject();
+}
+
+void TfoLayoutRelatorio::BotaoRestaurarClick()
+{
+    m_resultado = Restaurado;
+    accept();
+}
+
+void RelatorioPadrao(const QString& titulo, plat::DataGrid* grid, const QString& nomeLayout)
+{
+    if (!g_motor) {
+        plat::msgBox(plat::MsgKind::Error,
+                     QStringLiteral("Erro ao gerar relatório padronizado :\n\nImpressão não disponível."), plat::BtnOk);
+        return;
+    }
+    RelatorioPadrao(titulo, grid, nomeLayout, *g_motor);
+}
+
+void RelatorioPadrao(const QString& titulo, plat::DataGrid* grid, const QString& nomeLayout, MotorImpressao& motor)
+{
+    auto erro = [](const QString& texto) {
+        plat::msgBox(plat::MsgKind::Error, QStringLiteral("Erro ao gerar relatório padronizado :\n\n") + texto, plat::BtnOk);
+    };
+    std::vector<plat::GridColumn> colunas;
+    try {
+        TfoLayoutRelatorio dlg(grid->sourceModel(), ColunasLayoutRelatorio(grid, nomeLayout), grid->window());
+        dlg.exec();
+        colunas = dlg.colunas();
+        AplicaLayoutRelatorio(dlg.resultado(), nomeLayout, colunas);
+    } catch (const std::exception& e) {
+        erro(QString::fromStdString(e.what()));
+        return;
+    }
+
+    Globais& g = G();
+    g.PrefixoImpressora = QString(QChar(15));
+    g.TipoImpressao = QLatin1Char('T');
+    motor.EscolheImpressao();
+    if (!plat::confirmYesNo(QStringLiteral("Confirma Emissao"))) return;
+
+    QAbstractItemModel* modelo = grid->sourceModel();
+    while (modelo->canFetchMore({})) modelo->fetchMore({});
+    auto progresso = std::make_unique<JanelaProgresso>(titulo, modelo->rowCount());
+    progresso->show();
+
+    g.PaginaAtual = 0;
+    g.TamanhoPagina = g.LinhasPorPagina;
+    g.LarguraPagina = (g.TipoImpressao == QLatin1Char('G') && g.OrientacaoImpressao == QLatin1Char('P')) ? 160 : 100;
+    g.LinhaAtual = 99;
+    bool aberta = false;
+    grid->setUpdatesEnabled(false);
+    try {
+        motor.AbreImpressao();
+        aberta = true;
+        motor.LimpaPagina();
+        EscreveListagem(motor, titulo, PosicoesColunas(colunas, modelo), modelo, [&](int n) {
+            progresso->barra->setValue(n);
+            if (n % 50 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+        motor.DescarregaPagina();
+        motor.FechaImpressao();
+        aberta = false;
+    } catch (const std::exception& e) {
+        grid->setUpdatesEnabled(true);
+        progresso.reset();
+        if (aberta) motor.DescartaImpressao();
+        erro(QString::fromStdString(e.what()));
+        return;
+    }
+    grid->setUpdatesEnabled(true);
+}

@@ -1,0 +1,223 @@
+#include "relatorios_saida.h"
+
+#include "foexportarrelexcel.h"
+#include "foimprimereltxtgrafico.h"
+#include "globais.h"
+#include "platform/encoding.h"
+#include "platform/messages.h"
+#include "platform/textpages.h"
+#include "platform/winpath.h"
+#include "platform/xlsxbook.h"
+
+#include <QFile>
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+bool soBrancos(const QString& l)
+{
+    return std::all_of(l.begin(), l.end(), [](QChar c) { return c == QLatin1Char(' '); });
+}
+
+// The report's first line from the system name on: the printer prefix goes.
+QString semPrefixo(const QString& linha, const QString& nomeSistema)
+{
+    const int p = nomeSistema.isEmpty() ? -1 : linha.indexOf(nomeSistema);
+    return p >= 0 ? linha.mid(p).left(255) : plat::visibleText(linha);
+}
+} // namespace
+
+QString MsgArquivoNaoLocalizado(const QString& arquivoWin)
+{
+    return QStringLiteral("Arquivo temporário de impressão não foi localizado...\n\n") + arquivoWin;
+}
+
+QStringList LeLinhasRelatorio(const QString& arquivoWin)
+{
+    QFile f(plat::hostPath(arquivoWin));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("Não foi possível ler " + arquivoWin).toStdString());
+    const QString texto = plat::fromCp1252(f.readAll());
+    QStringList linhas;
+    int inicio = 0;
+    for (int i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
+        linhas << texto.mid(inicio, i - inicio);
+        if (c == QLatin1Char('\r') && i + 1 < texto.size() && texto.at(i + 1) == QLatin1Char('\n')) ++i;
+        inicio = i + 1;
+    }
+    if (inicio < texto.size()) linhas << texto.mid(inicio);
+    return linhas;
+}
+
+std::vector<PaginaRelatorio> DividePaginas(const QStringList& linhas, const QString& nomeSistema)
+{
+    std::vector<PaginaRelatorio> paginas;
+    if (nomeSistema.isEmpty()) return paginas;
+    const QString marca = nomeSistema + QLatin1Char(':');
+    int linhaDaPagina = 0;
+    for (const QString& bruta : linhas) {
+        QString l = bruta;
+        if (l.contains(marca)) {
+            paginas.emplace_back();
+            linhaDaPagina = 0;
+            l = semPrefixo(l, nomeSistema);
+        }
+        if (paginas.empty()) continue;
+        ++linhaDaPagina;
+        if (soBrancos(l)) continue;
+        (linhaDaPagina <= 6 ? paginas.back().TextoCabecalho : paginas.back().TextoPag) << l;
+    }
+    return paginas;
+}
+
+std::vector<PaginaRelatorio> PaginasDeLinhas(const QStringList& linhas, int linhasPorPagina)
+{
+    std::vector<PaginaRelatorio> paginas;
+    const int n = std::max(1, linhasPorPagina);
+    for (int i = 0; i < linhas.size(); i += n) paginas.push_back({{}, linhas.mid(i, n)});
+    return paginas;
+}
+
+std::vector<plat::TextPage> PaginasTexto(const std::vector<PaginaRelatorio>& paginas)
+{
+    std::vector<plat::TextPage> out;
+    out.reserve(paginas.size());
+    for (const auto& p : paginas) out.push_back({p.TextoCabecalho, p.TextoPag});
+    return out;
+}
+
+QString EspecificacaoColunas(const QString& linha)
+{
+    QString spec;
+    QString anterior;
+    int i = 0;
+    const int n = linha.size();
+    while (i < n) {
+        int fim = i;
+        while (fim < n && linha.at(fim) != QLatin1Char(' ')) ++fim;
+        const QString palavra = linha.mid(i, fim - i);
+        if (palavra.isEmpty() || palavra == anterior) break;
+        int brancos = fim;
+        while (brancos < n && linha.at(brancos) == QLatin1Char(' ')) ++brancos;
+        spec += linha.mid(i, brancos - i) + QLatin1Char('@');
+        anterior = palavra;
+        i = brancos;
+    }
+    return spec.isEmpty() ? spec : QLatin1Char('@') + spec;
+}
+
+std::vector<ColunaExcel> ColunasDaEspecificacao(const QString& especificacao)
+{
+    std::vector<ColunaExcel> colunas;
+    QString resto = especificacao;
+    for (;;) {
+        const int a = resto.indexOf(QLatin1Char('@'));
+        if (a < 0) break;
+        resto.remove(0, a + 1);
+        const int b = resto.indexOf(QLatin1Char('@'));
+        if (b < 0) break;
+        const QString segmento = resto.left(b);
+        if (soBrancos(segmento)) break;
+        colunas.push_back({segmento, static_cast<int>(segmento.size())});
+    }
+    return colunas;
+}
+
+QString TituloParaArquivo(const QString& titulo, bool semBrancos)
+{
+    static const QString proibidos = QStringLiteral("\\/:*?\"<>|.");
+    QString out;
+    for (QChar c : titulo) {
+        if (c.unicode() < 0x20 || proibidos.contains(c)) continue;
+        if (semBrancos && c == QLatin1Char(' ')) continue;
+        out.append(c);
+    }
+    return out;
+}
+
+QString ArquivoEspecificacaoExcel(const QString& titulo)
+{
+    return plat::includeTrailingBackslash(G().DirExpExcelCfg) + TituloParaArquivo(titulo, true) + QStringLiteral(".cfg");
+}
+
+void GravaPlanilhaRelatorio(const QString& hostArquivo, const QStringList& linhas,
+                            const std::vector<ColunaExcel>& colunas, const OpcoesPlanilha& opcoes,
+                            const std::function<void(int)>& progresso)
+{
+    if (colunas.empty()) throw std::runtime_error("Nenhuma coluna para exportar");
+    plat::XlsxBook book(hostArquivo);
+    std::vector<int> maior(colunas.size(), 0);
+    auto celula = [&](int linha, int k, const QString& texto, bool negrito) {
+        book.writeText(linha, k, texto, negrito);
+        maior[k] = std::max(maior[k], static_cast<int>(plat::visibleText(texto).size()));
+    };
+
+    int linha = 0; // rows are 0-based here
+    if (opcoes.manterCabecalho) {
+        // Merged cells do not count for the fitted widths.
+        for (int i = 0; i < 3; ++i) {
+            QString texto = i < linhas.size() ? linhas.at(i) : QString();
+            texto = i == 0 ? semPrefixo(texto, opcoes.nomeSistema) : plat::visibleText(texto);
+            book.mergeText(i, 0, 15, texto, true);
+        }
+        linha = 3;
+    } else {
+        celula(0, 0, opcoes.titulo, true);
+        linha = 1;
+    }
+    for (size_t k = 0; k < colunas.size(); ++k)
+        celula(linha, static_cast<int>(k), colunas[k].Codigo.trimmed(), true);
+
+    const auto paginas = DividePaginas(linhas, opcoes.nomeSistema);
+    int feitas = 0;
+    for (const auto& p : paginas) {
+        for (const QString& l : p.TextoPag) {
+            ++linha;
+            int inicio = 0;
+            for (size_t k = 0; k < colunas.size(); ++k) {
+                celula(linha, static_cast<int>(k), l.mid(inicio, colunas[k].Tamanho).trimmed(), false);
+                inicio += colunas[k].Tamanho;
+            }
+        }
+        if (progresso) progresso(++feitas);
+    }
+    for (size_t k = 0; k < colunas.size(); ++k)
+        if (maior[k] > 0) book.setColumnWidth(static_cast<int>(k), maior[k] + 1);
+    book.close();
+}
+
+void VisualizaRelatorioGrafico(const QString& arquivoWin)
+{
+    if (!plat::fileExists(arquivoWin)) {
+        plat::msgBox(plat::MsgKind::Error, MsgArquivoNaoLocalizado(arquivoWin), plat::BtnOk);
+        return;
+    }
+    {
+        TfoImprimeRelTxtGrafico form;
+        form.CarregaArquivo(arquivoWin);
+        form.setTitulo(G().TituloRelatorio);
+        form.exec();
+    }
+    plat::deleteFile(arquivoWin);
+}
+
+void ExportaRelatorioExcel(const QString& arquivoWin)
+{
+    if (!plat::fileExists(arquivoWin)) {
+        plat::msgBox(plat::MsgKind::Error, MsgArquivoNaoLocalizado(arquivoWin), plat::BtnOk);
+        return;
+    }
+    const QStringList linhas = LeLinhasRelatorio(arquivoWin);
+    const QString spec = linhas.size() >= 5 ? EspecificacaoColunas(linhas.at(4)) : QString();
+    if (spec.isEmpty()) {
+        plat::showWarning(QStringLiteral("O relatório não tem títulos de colunas na quinta linha; nada foi exportado."));
+        return;
+    }
+    if (G().TituloRelatorio.isEmpty())
+        G().TituloRelatorio = linhas.size() >= 3 ? linhas.at(2).left(60).trimmed() : QString();
+    TfoExportarRelExcel form(G().TituloRelatorio);
+    form.Prepara(spec, arquivoWin);
+    form.exec();
+}

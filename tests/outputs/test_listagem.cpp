@@ -1,0 +1,228 @@
+#include "platform/datagrid.h"
+#include "platform/messages.h"
+#include "platform/winpath.h"
+#include "shell/globais.h"
+#include "shell/relatoriopadrao.h"
+#include "support/testprefix.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <map>
+#include <stdexcept>
+
+using plat::GridColumn;
+
+namespace {
+// A page engine that keeps each written page as lines of cells.
+class MotorGravado : public MotorImpressao {
+public:
+    void EscolheImpressao() override { passos << "EscolheImpressao"; }
+    void AbreImpressao() override { passos << "AbreImpressao"; }
+    void LimpaPagina() override { pagina.clear(); }
+    void CabecalhoPadrao(const QString& titulo, const QString&) override
+    {
+        DescarregaPagina();
+        LimpaPagina();
+        G().LinhaAtual = 4;
+        EscreveTexto(3, 1, titulo);
+    }
+    void EscreveTexto(int linha, int coluna, const QString& texto) override
+    {
+        if (falhaNaLinha == linha) throw std::runtime_error("disco cheio");
+        QString& l = pagina[linha];
+        if (l.size() < coluna - 1 + texto.size()) l = l.leftJustified(coluna - 1 + texto.size(), ' ');
+        l.replace(coluna - 1, texto.size(), texto);
+    }
+    void DescarregaPagina() override
+    {
+        if (G().PaginaAtual > 0) paginas.push_back(pagina);
+        ++G().PaginaAtual;
+    }
+    void FechaImpressao() override { passos << "FechaImpressao"; }
+    void DescartaImpressao() override { passos << "DescartaImpressao"; }
+
+    // Page (1-based) and line where a text starts a line.
+    std::pair<int, int> onde(const QString& inicio) const
+    {
+        for (size_t p = 0; p < paginas.size(); ++p)
+            for (const auto& [linha, texto] : paginas[p])
+                if (texto.startsWith(inicio)) return {static_cast<int>(p) + 1, linha};
+        return {0, 0};
+    }
+    std::map<int, QString> pagina;
+    std::vector<std::map<int, QString>> paginas;
+    QStringList passos;
+    int falhaNaLinha = -1;
+};
+
+QStandardItemModel* bancos(int linhas, QObject* parent)
+{
+    auto* m = new QStandardItemModel(linhas, 3, parent);
+    const char* campos[] = {"CODIGO", "NOME", "AGENCIA"};
+    const char* rotulos[] = {"Código", "Nome do banco", "Agência"};
+    for (int c = 0; c < 3; ++c) {
+        m->setHeaderData(c, Qt::Horizontal, rotulos[c]);
+        m->setHeaderData(c, Qt::Horizontal, campos[c], plat::FieldNameRole);
+    }
+    for (int r = 0; r < linhas; ++r) {
+        m->setItem(r, 0, new QStandardItem(QString("%1").arg(r + 1, 3, 10, QLatin1Char('0'))));
+        m->setItem(r, 1, new QStandardItem(QString("BANCO %1").arg(r + 1)));
+        m->setItem(r, 2, new QStandardItem("0001"));
+    }
+    return m;
+}
+
+std::vector<GridColumn> desenhadas()
+{
+    return {{"CODIGO", "", 64, true}, {"NOME", "Banco", 200, true}, {"AGENCIA", "", 60, false}};
+}
+
+class ListagemTest : public PrefixTest {
+protected:
+    void SetUp() override
+    {
+        G().DirRelCfg = "C:\\Paymora\\RelCfg\\";
+        grid.setObjectName("DbGrid1");
+        grid.setSourceModel(bancos(25, &grid));
+        grid.setColumns(desenhadas());
+    }
+    plat::DataGrid grid;
+    plat::ScriptedMessages msgs;
+};
+} // namespace
+
+TEST(Listagem, RecordsFollowLineSevenAndBreakFiveLinesBeforeThePageEnd)
+{
+    struct Caso { int linhasPorPagina; int paginas; std::pair<int, int> rec19, rec20, rec25; };
+    const Caso casos[] = {
+        {66, 1, {1, 25}, {1, 26}, {1, 31}},
+        {30, 2, {1, 25}, {2, 7}, {2, 12}},
+    };
+    for (const auto& c : casos) {
+        std::unique_ptr<QStandardItemModel> dados(bancos(25, nullptr));
+        MotorGravado motor;
+        G().LinhasPorPagina = c.linhasPorPagina;
+        G().LinhaAtual = 99;
+        G().PaginaAtual = 0;
+        EscreveListagem(motor, "Relação de Bancos", PosicoesColunas(desenhadas(), dados.get()), dados.get());
+        motor.DescarregaPagina();
+        ASSERT_EQ(motor.paginas.size(), static_cast<size_t>(c.paginas)) << c.linhasPorPagina;
+        EXPECT_EQ(motor.onde("001"), std::make_pair(1, 7));
+        EXPECT_EQ(motor.onde("019"), c.rec19);
+        EXPECT_EQ(motor.onde("020"), c.rec20);
+        EXPECT_EQ(motor.onde("025"), c.rec25);
+        for (const auto& p : motor.paginas) {
+            EXPECT_EQ(p.at(5), "CÓDIGO    BANCO");  // titles in upper case; hidden column left out
+            EXPECT_FALSE(p.count(6));
+        }
+        EXPECT_EQ(motor.paginas[0].at(7), "001       BANCO 1");
+    }
+}
+
+TEST(Listagem, ColumnsMoveRightByTheWidthInPixelsOverSixUpToTheBuffer)
+{
+    QStandardItemModel m(1, 2);
+    m.setHeaderData(0, Qt::Horizontal, "A", plat::FieldNameRole);
+    m.setHeaderData(1, Qt::Horizontal, "B", plat::FieldNameRole);
+    const auto pos = PosicoesColunas({{"A", "", 64, true}, {"X", "", 90, false}, {"B", "", 100, true}, {"A", "x", 5, true}}, &m);
+    ASSERT_EQ(pos.size(), 3u);
+    EXPECT_EQ(pos[0].posicao, 1);
+    EXPECT_EQ(pos[1].posicao, 11);  // 64 / 6; the hidden column takes no room
+    EXPECT_EQ(pos[2].posicao, 27);
+
+    // 119 columns of 64 pixels: those starting past cell 300 are left out, and no text
+    // reaches past it.
+    std::vector<GridColumn> largas(119, GridColumn{"A", "", 64, true});
+    const auto cabem = PosicoesColunas(largas, &m);
+    ASSERT_EQ(cabem.size(), 30u);
+    EXPECT_EQ(cabem.back().posicao, 291);
+    QStandardItemModel linha(1, 1);
+    linha.setHeaderData(0, Qt::Horizontal, "A", plat::FieldNameRole);
+    linha.setItem(0, 0, new QStandardItem(QString(40, 'x')));
+    MotorGravado motor;
+    G().LinhasPorPagina = 66;
+    G().LinhaAtual = 99;
+    G().PaginaAtual = 0;
+    EscreveListagem(motor, "T", cabem, &linha);
+    motor.DescarregaPagina();
+    EXPECT_EQ(motor.paginas[0].at(7).size(), 300);
+}
+
+TEST_F(ListagemTest, LayoutFileIsMadeFromTheDesignedColumnsKeptOrRemoved)
+{
+    const QString arq = "C:\\Paymora\\RelCfg\\foCadBancos.cfg";
+    EXPECT_EQ(ArquivoLayoutRelatorio("foCadBancos"), arq);
+    auto cols = ColunasLayoutRelatorio(&grid, "foCadBancos");
+    ASSERT_TRUE(plat::fileExists(arq));
+    EXPECT_EQ(cols.size(), 3u);
+
+    cols[1].width = 300;
+    std::swap(cols[0], cols[1]);
+    AplicaLayoutRelatorio(TfoLayoutRelatorio::Cancelado, "foCadBancos", cols);
+    EXPECT_EQ(ColunasLayoutRelatorio(&grid, "foCadBancos")[0].fieldName, "CODIGO");
+    AplicaLayoutRelatorio(TfoLayoutRelatorio::Confirmado, "foCadBancos", cols);
+    const auto salvas = ColunasLayoutRelatorio(&grid, "foCadBancos");
+    EXPECT_EQ(salvas[0].fieldName, "NOME");
+    EXPECT_EQ(salvas[0].width, 300);
+    AplicaLayoutRelatorio(TfoLayoutRelatorio::Restaurado, "foCadBancos", cols);
+    EXPECT_FALSE(plat::fileExists(arq));
+
+    // Unreadable, or naming a field the data lacks: the designed columns, written again.
+    const QByteArray ruins[] = {QByteArray("lixo"), QByteArray("[Columns]\r\nCount=1\r\n[Column0]\r\nFieldName=SUMIU\r\n")};
+    for (const QByteArray& b : ruins) {
+        writeHostFile(plat::hostPath(arq), b);
+        const auto c = ColunasLayoutRelatorio(&grid, "foCadBancos");
+        ASSERT_EQ(c.size(), 3u);
+        EXPECT_EQ(c[0].fieldName, "CODIGO");
+        EXPECT_EQ(plat::DataGrid::readLayout(arq).size(), 3u);
+    }
+}
+
+TEST_F(ListagemTest, TheListingRunsThroughTheDialogTheQuestionAndTheEngine)
+{
+    auto clica = [](const char* botao) {
+        QTimer::singleShot(0, [botao] {
+            auto* d = QApplication::activeModalWidget();
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->windowTitle(), "Aguarde o procedimento...");
+            d->findChild<QPushButton*>(botao)->click();
+        });
+    };
+    G().LinhasPorPagina = 66;
+    {
+        MotorGravado motor;
+        msgs.answer(plat::BtnNo);
+        clica("BotaoCancelar");
+        RelatorioPadrao("Relação de Bancos", &grid, "foCadBancos", motor);
+        EXPECT_EQ(motor.passos, QStringList({"EscolheImpressao"}));
+        EXPECT_EQ(msgs.texts(), QStringList({"Confirma Emissao"}));
+        EXPECT_EQ(G().PrefixoImpressora, QString(QChar(15)));
+    }
+    {
+        MotorGravado motor;
+        msgs.answer(plat::BtnYes);
+        clica("BotaoConfirmar");
+        RelatorioPadrao("Relação de Bancos", &grid, "foCadBancos", motor);
+        EXPECT_EQ(motor.passos, QStringList({"EscolheImpressao", "AbreImpressao", "FechaImpressao"}));
+        EXPECT_EQ(G().LarguraPagina, 100);
+        ASSERT_EQ(motor.paginas.size(), 1u);
+        EXPECT_EQ(motor.onde("025"), std::make_pair(1, 31));
+    }
+    {
+        // An error closes the output without handing it over and is shown.
+        MotorGravado motor;
+        motor.falhaNaLinha = 9;
+        msgs.shown.clear();
+        msgs.answer(plat::BtnYes);
+        clica("BotaoRestaurar");
+        RelatorioPadrao("Relação de Bancos", &grid, "foCadBancos", motor);
+        EXPECT_EQ(motor.passos, QStringList({"EscolheImpressao", "AbreImpressao", "DescartaImpressao"}));
+        ASSERT_EQ(msgs.shown.size(), 2u);
+        EXPECT_EQ(msgs.shown[1].text, "Erro ao gerar relatório padronizado :\n\ndisco cheio");
+        EXPECT_EQ(msgs.shown[1].kind, plat::MsgKind::Error);
+        EXPECT_FALSE(plat::fileExists("C:\\Paymora\\RelCfg\\foCadBancos.cfg"));
+        EXPECT_TRUE(grid.updatesEnabled());
+    }
+}

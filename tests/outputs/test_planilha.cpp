@@ -1,0 +1,83 @@
+#include "reporttext.h"
+#include "xlsxreader.h"
+#include "shell/relatorios_saida.h"
+#include "support/testprefix.h"
+
+#include <QStringList>
+
+namespace {
+// Two pages; the 20th record goes to page 2; one record has no name.
+QStringList linhasRelatorio()
+{
+    ReportText r;
+    QStringList p1, p2;
+    for (int i = 1; i <= 19; ++i) p1 << QString("%1    BANCO %2").arg(i, 6, 10, QLatin1Char('0')).arg(i);
+    p2 << "000020    BANCO DO NORDESTE DO BRASIL" << "000021";
+    r.paginas = {p1, p2};
+    QStringList l;
+    for (const QByteArray& b : r.bytes().split('\n'))
+        if (!b.isEmpty()) l << QString::fromLatin1(b).chopped(1);
+    return l;
+}
+
+OpcoesPlanilha opcoes(bool manterCabecalho)
+{
+    OpcoesPlanilha op;
+    op.manterCabecalho = manterCabecalho;
+    op.titulo = "Relação de Bancos";
+    op.nomeSistema = "FOLHA DE PAGAMENTO";
+    return op;
+}
+} // namespace
+
+TEST_F(PrefixTest, SpreadsheetKeepsTheMergedHeaderAndCutsEachBodyLine)
+{
+    const QString arq = prefix.host("bancos.xlsx");
+    const auto colunas = ColunasDaEspecificacao(EspecificacaoColunas("CODIGO    NOME" + QString(86, ' ')));
+    ASSERT_EQ(colunas.size(), 2u);
+    GravaPlanilhaRelatorio(arq, linhasRelatorio(), colunas, opcoes(true));
+
+    const XlsxSheet s = readXlsx(arq);
+    EXPECT_EQ(s.merges, QStringList({"A1:P1", "A2:P2", "A3:P3"}));
+    EXPECT_TRUE(s.text("A1").startsWith("FOLHA DE PAGAMENTO:MATRIZ"));
+    EXPECT_TRUE(s.text("A2").startsWith("SISTEMA: TOVIAN INFORMATICA LTDA"));
+    EXPECT_TRUE(s.text("A3").startsWith("Relação de Bancos"));
+    EXPECT_TRUE(s.cells["A1"].bold);
+    // Titles bold on row 4; then the rows of both pages, one after the other.
+    EXPECT_EQ(s.text("A4"), "CODIGO");
+    EXPECT_EQ(s.text("B4"), "NOME");
+    EXPECT_TRUE(s.cells["A4"].bold && s.cells["B4"].bold);
+    EXPECT_EQ(s.text("A5"), "000001");
+    EXPECT_TRUE(s.cells["A5"].textFormat);
+    EXPECT_FALSE(s.cells["A5"].number);
+    EXPECT_FALSE(s.cells["A5"].bold);
+    EXPECT_EQ(s.text("B5"), "BANCO 1");
+    EXPECT_EQ(s.text("A24"), "000020");
+    EXPECT_EQ(s.text("B24"), "BANCO DO NORDESTE DO BRASIL");
+    EXPECT_EQ(s.text("A25"), "000021");
+    EXPECT_EQ(s.text("B25"), "");
+    EXPECT_FALSE(s.cells.contains("A26"));
+    // Fitted to the longest text of each column; the merged header does not count.
+    ASSERT_TRUE(s.widths.contains(1) && s.widths.contains(2));
+    EXPECT_LT(s.widths[1], s.widths[2]);
+    EXPECT_NEAR(s.widths[1], 7.0, 1.0);   // "000001"
+    EXPECT_NEAR(s.widths[2], 28.0, 1.0);  // "BANCO DO NORDESTE DO BRASIL"
+}
+
+TEST_F(PrefixTest, SpreadsheetWithoutTheOriginalHeaderStartsWithTheTitle)
+{
+    const QString arq = prefix.host("sem.xlsx");
+    const OpcoesPlanilha op = opcoes(false);
+    GravaPlanilhaRelatorio(arq, linhasRelatorio(), ColunasDaEspecificacao("@CODIGO    @NOME@"), op);
+    const XlsxSheet s = readXlsx(arq);
+    EXPECT_TRUE(s.merges.isEmpty());
+    EXPECT_EQ(s.text("A1"), "Relação de Bancos");
+    EXPECT_TRUE(s.cells["A1"].bold);
+    EXPECT_EQ(s.text("A2"), "CODIGO");
+    EXPECT_EQ(s.text("A3"), "000001");
+    // The last column takes only its width of each line.
+    EXPECT_EQ(s.text("B3"), "BANC");
+    EXPECT_THROW(GravaPlanilhaRelatorio(prefix.host("no/such/dir/x.xlsx"), linhasRelatorio(),
+                                        ColunasDaEspecificacao("@CODIGO    @NOME@"), op),
+                 std::runtime_error);
+}

@@ -1,0 +1,95 @@
+#include "xlsxreader.h"
+
+#include <QProcess>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+QByteArray part(const QString& file, const QString& name)
+{
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, name});
+    p.waitForFinished(30000);
+    EXPECT_EQ(p.exitCode(), 0) << name.toStdString();
+    return p.readAllStandardOutput();
+}
+
+struct Style { bool bold = false; bool text = false; };
+
+std::vector<Style> styles(const QByteArray& xml)
+{
+    std::vector<bool> fonts;
+    std::vector<Style> out;
+    QXmlStreamReader r(xml);
+    bool inFonts = false, inXfs = false;
+    while (!r.atEnd()) {
+        r.readNext();
+        const auto n = r.name();
+        if (r.isStartElement()) {
+            if (n == u"fonts") inFonts = true;
+            else if (n == u"cellXfs") inXfs = true;
+            else if (inFonts && n == u"font") fonts.push_back(false);
+            else if (inFonts && n == u"b") fonts.back() = true;
+            else if (inXfs && n == u"xf") {
+                const int font = r.attributes().value(QLatin1String("fontId")).toInt();
+                const int fmt = r.attributes().value(QLatin1String("numFmtId")).toInt();
+                out.push_back({font < static_cast<int>(fonts.size()) && fonts[font], fmt == 49});
+            }
+        } else if (r.isEndElement()) {
+            if (n == u"fonts") inFonts = false;
+            else if (n == u"cellXfs") inXfs = false;
+        }
+    }
+    return out;
+}
+
+QStringList sharedStrings(const QByteArray& xml)
+{
+    QStringList out;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == u"si") out << QString();
+        else if (r.isStartElement() && r.name() == u"t") out.back() += r.readElementText();
+    }
+    return out;
+}
+} // namespace
+
+XlsxSheet readXlsx(const QString& file)
+{
+    const auto st = styles(part(file, QStringLiteral("xl/styles.xml")));
+    const QStringList strings = sharedStrings(part(file, QStringLiteral("xl/sharedStrings.xml")));
+    XlsxSheet sheet;
+    QXmlStreamReader r(part(file, QStringLiteral("xl/worksheets/sheet1.xml")));
+    QString ref, type;
+    int style = 0;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement()) continue;
+        const auto n = r.name();
+        const auto a = r.attributes();
+        if (n == u"col") {
+            for (int c = a.value(QLatin1String("min")).toInt(); c <= a.value(QLatin1String("max")).toInt(); ++c)
+                sheet.widths[c] = a.value(QLatin1String("width")).toDouble();
+        } else if (n == u"mergeCell") {
+            sheet.merges << a.value(QLatin1String("ref")).toString();
+        } else if (n == u"c") {
+            ref = a.value(QLatin1String("r")).toString();
+            type = a.value(QLatin1String("t")).toString();
+            style = a.value(QLatin1String("s")).toInt();
+            XlsxCell& c = sheet.cells[ref];
+            if (style < static_cast<int>(st.size())) {
+                c.bold = st[style].bold;
+                c.textFormat = st[style].text;
+            }
+        } else if (n == u"v") {
+            const QString v = r.readElementText();
+            XlsxCell& c = sheet.cells[ref];
+            c.number = type != QLatin1String("s");
+            c.text = c.number ? v : strings.value(v.toInt());
+        }
+    }
+    return sheet;
+}
