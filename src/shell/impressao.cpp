@@ -1,5 +1,7 @@
 #include "impressao.h"
 
+#include "relatorios_saida.h"
+
 #include "fotipoimpr.h"
 #include "funcoes.h"
 #include "globais.h"
@@ -344,12 +346,18 @@ void FechaImpressao()
             if (d == QLatin1Char('V'))
                 plat::startProgram(g.Visualizador, {plat::hostPath(g.DispositivoImpressao)});
             else if (d == QLatin1Char('@'))
-                VisualizaRelatorioGrafico(g.DispositivoImpressao);
+                tratadorGrafico() ? tratadorGrafico()(g.DispositivoImpressao) : VisualizaRelatorioGrafico(g.DispositivoImpressao);
             else if (d == QLatin1Char('$'))
-                ExportaRelatorioExcel(g.DispositivoImpressao);
+                tratadorExcel() ? tratadorExcel()(g.DispositivoImpressao) : ExportaRelatorioExcel(g.DispositivoImpressao);
         }
         descartaSaida();
     }
+    LiberaPagina();
+}
+
+void DescartaImpressao()
+{
+    descartaSaida();
     LiberaPagina();
 }
 
@@ -363,14 +371,4 @@ int LinhasPorPaginaTabela(bool grafico, bool compacta, bool paisagem)
 void SetVisualizaRelatorioGrafico(TratadorRelatorio fn) { tratadorGrafico() = std::move(fn); }
 void SetExportaRelatorioExcel(TratadorRelatorio fn) { tratadorExcel() = std::move(fn); }
 
-void VisualizaRelatorioGrafico(const QString& arquivo)
-{
-    if (tratadorGrafico()) tratadorGrafico()(arquivo);
-    else plat::showError(QStringLiteral("A visualização gráfica do relatório não está disponível."));
-}
 
-void ExportaRelatorioExcel(const QString& arquivo)
-{
-    if (tratadorExcel()) tratadorExcel()(arquivo);
-    else plat::showError(QStringLiteral("A exportação do relatório para o Excel não está disponível."));
-}

@@ -30,6 +30,8 @@ void EscreveTexto(int linha, int coluna, const QString& texto);
 void CabecalhoPadrao(const QString& titulo, const QString& subtitulo);
 void DescarregaPagina();
 void FechaImpressao();
+// Closes the output without handing it over and empties the page (after an error).
+void DescartaImpressao();
 
 // "TMP" + day count + time-of-day fraction digits + ".IMP", in DirImpTmp.
 QString NomeArquivoTemporario();
@@ -38,9 +40,8 @@ QString NomeArquivoTemporario();
 int LinhasPorPaginaTabela(bool grafico, bool compacta, bool paisagem);
 
 // Hand-over of a finished temporary report file (its Windows path) to the graphic
-// preview ("@") and to the spreadsheet export ("$"); filled in by those modules.
+// preview ("@") and to the spreadsheet export ("$"): VisualizaRelatorioGrafico and
+// ExportaRelatorioExcel unless another receiver is installed (tests).
 using TratadorRelatorio = std::function<void(const QString& arquivo)>;
 void SetVisualizaRelatorioGrafico(TratadorRelatorio fn);
 void SetExportaRelatorioExcel(TratadorRelatorio fn);
-void VisualizaRelatorioGrafico(const QString& arquivo);
-void ExportaRelatorioExcel(const QString& arquivo);

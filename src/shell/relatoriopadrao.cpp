@@ -1,5 +1,7 @@
 #include "relatoriopadrao.h"
 
+#include "impressao.h"
+
 #include "globais.h"
 #include "platform/messages.h"
 #include "platform/winpath.h"
@@ -18,7 +20,20 @@
 #include <stdexcept>
 
 namespace {
-MotorImpressao* g_motor = nullptr;
+// The process's page engine behind the listing's interface.
+class MotorPaginas : public MotorImpressao {
+public:
+    void EscolheImpressao() override { ::EscolheImpressao(); }
+    bool AbreImpressao() override { return ::AbreImpressao(); }
+    void LimpaPagina() override { ::LimpaPagina(); }
+    void CabecalhoPadrao(const QString& t, const QString& s) override { ::CabecalhoPadrao(t, s); }
+    void EscreveTexto(int l, int c, const QString& t) override { ::EscreveTexto(l, c, t); }
+    void DescarregaPagina() override { ::DescarregaPagina(); }
+    void FechaImpressao() override { ::FechaImpressao(); }
+    void DescartaImpressao() override { ::DescartaImpressao(); }
+};
+MotorPaginas g_paginas;
+MotorImpressao* g_motor = &g_paginas;
 
 QString campoDaColuna(const QAbstractItemModel* m, int c)
 {
@@ -67,7 +82,7 @@ public:
 };
 } // namespace
 
-void setMotorImpressao(MotorImpressao* motor) { g_motor = motor; }
+void setMotorImpressao(MotorImpressao* motor) { g_motor = motor ? motor : &g_paginas; }
 MotorImpressao* motorImpressao() { return g_motor; }
 
 std::vector<ColunaListagem> PosicoesColunas(const std::vector<plat::GridColumn>& colunas, const QAbstractItemModel* modelo)
@@ -242,11 +257,6 @@ void TfoLayoutRelatorio::BotaoRestaurarClick()
 
 void RelatorioPadrao(const QString& titulo, plat::DataGrid* grid, const QString& nomeLayout)
 {
-    if (!g_motor) {
-        plat::msgBox(plat::MsgKind::Error,
-                     QStringLiteral("Erro ao gerar relatório padronizado :\n\nImpressão não disponível."), plat::BtnOk);
-        return;
-    }
     RelatorioPadrao(titulo, grid, nomeLayout, *g_motor);
 }
 
@@ -284,7 +294,10 @@ void RelatorioPadrao(const QString& titulo, plat::DataGrid* grid, const QString&
     bool aberta = false;
     grid->setUpdatesEnabled(false);
     try {
-        motor.AbreImpressao();
+        if (!motor.AbreImpressao()) {
+            grid->setUpdatesEnabled(true);
+            return;
+        }
         aberta = true;
         motor.LimpaPagina();
         EscreveListagem(motor, titulo, PosicoesColunas(colunas, modelo), modelo, [&](int n) {

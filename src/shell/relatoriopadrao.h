@@ -16,7 +16,8 @@ class MotorImpressao {
 public:
     virtual ~MotorImpressao() = default;
     virtual void EscolheImpressao() = 0;
-    virtual void AbreImpressao() = 0;
+    // False when the output could not be opened (the engine has said why).
+    virtual bool AbreImpressao() = 0;
     virtual void LimpaPagina() = 0;
     // Leaves G().LinhaAtual on the dash line.
     virtual void CabecalhoPadrao(const QString& titulo, const QString& subtitulo) = 0;
@@ -29,7 +30,8 @@ public:
     virtual void DescartaImpressao() = 0;
 };
 
-// The engine the three-argument RelatorioPadrao uses (not owned); none until installed.
+// The engine the three-argument RelatorioPadrao uses (not owned); the page engine unless
+// another is installed (tests).
 void setMotorImpressao(MotorImpressao* motor);
 MotorImpressao* motorImpressao();
 

@@ -19,7 +19,7 @@ namespace {
 class MotorGravado : public MotorImpressao {
 public:
     void EscolheImpressao() override { passos << "EscolheImpressao"; }
-    void AbreImpressao() override { passos << "AbreImpressao"; }
+    bool AbreImpressao() override { passos << "AbreImpressao"; return true; }
     void LimpaPagina() override { pagina.clear(); }
     void CabecalhoPadrao(const QString& titulo, const QString&) override
     {

@@ -95,7 +95,9 @@ TEST(PreviewNumbers, CellsReadAsNumbersOnlyWhenPlain)
     for (const auto& c : casos) {
         double v = 0;
         EXPECT_EQ(plat::readsAsNumber(c.texto, &v), c.numero) << c.texto.toStdString();
-        if (c.numero) EXPECT_DOUBLE_EQ(v, c.valor);
+        if (c.numero) {
+            EXPECT_DOUBLE_EQ(v, c.valor);
+        }
     }
 }
 

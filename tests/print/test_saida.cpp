@@ -93,13 +93,12 @@ TEST_F(PrintTest, OpeningCleansEarlierDaysTemporaryFilesOnlyForFileDestinations)
 TEST_F(PrintTest, FinishedFileGoesToItsDestination)
 {
     std::vector<QString> grafico, excel;
+    // Without a receiver installed the real preview and export take the file (their own tests).
     struct Caso { char destino; bool ganchos; std::vector<QString>* recebeu; bool viewer; int mensagens; };
     const Caso casos[] = {
         {'V', true, nullptr, true, 0},
         {'@', true, &grafico, false, 0},
         {'$', true, &excel, false, 0},
-        {'@', false, nullptr, false, 1},
-        {'$', false, nullptr, false, 1},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(1, c.destino) + (c.ganchos ? " hooks" : " no hooks"));
