@@ -215,6 +215,8 @@ public:
     QString indexName() const { return m_indexName; }
     QStringList indexFieldNames() const;
     void setExclusive(bool on) { m_exclusive = on; }
+    // Fields the user of the table relies on: open fails when one is missing or of another type.
+    void declareField(const QString& name, FieldType type) { m_declared.emplace_back(name, type); }
 
     // Definitions for createTable() (a table component's own field and index definitions).
     TableDef& defs() { return m_defs; }
@@ -260,6 +262,7 @@ private:
     QString m_tableName;
     QString m_indexName;
     bool m_exclusive = false;
+    std::vector<std::pair<QString, FieldType>> m_declared;
     TableDef m_defs;
     std::unique_ptr<Impl> d;
 };

@@ -548,6 +548,13 @@ void Table::open()
     auto lf = std::make_unique<LockFile>(conn->lockPath);
     if (!lf->lock(tableLockBase(meta->id), m_exclusive))
         throw TableInUse(QStringLiteral("Tabela em uso exclusivo por outro usuário: %1").arg(meta->def.name));
+    for (const auto& [fname, ftype] : m_declared) {
+        const int i = meta->fieldIndex(fname);
+        if (i < 0) throw DbError(QStringLiteral("Campo %1 não encontrado na tabela %2").arg(fname, meta->def.name));
+        if (meta->def.fields[size_t(i)].type != ftype)
+            throw DbError(QStringLiteral("Campo %1 da tabela %2 é do tipo %3, não %4")
+                              .arg(fname, meta->def.name, fieldTypeCode(meta->def.fields[size_t(i)].type), fieldTypeCode(ftype)));
+    }
     d->conn = conn;
     d->meta = meta;
     d->setIndex(m_indexName);   // throws before the state changes
@@ -865,8 +872,9 @@ void Table::post()
         stepDone(c, st, m.def.name);
         tx.commit();
         ++c.writeGen;
-        // Rows read ahead stay valid when only this row changed and kept its place.
-        if (wasFresh && !keyChanged) d->markSeen();
+        // Rows read ahead stay valid when only this row changed, it kept its place, and the
+        // write met no commit of another process.
+        if (wasFresh && !keyChanged && c.dataVersion() == d->seenDv) d->markSeen();
         else d->ahead.clear();
     }
     releaseLock();
@@ -926,6 +934,14 @@ void Table::emptyTable()
 {
     requireActive();
     if (m_state != DataSetState::Browse) cancel();
+    // Only while nobody else has the table open: upgrade this cursor's table lock for it.
+    const qint64 base = tableLockBase(d->meta->id);
+    if (!d->lf->lock(base, true))
+        throw TableInUse(QStringLiteral("Tabela em uso por outro usuário: %1").arg(d->meta->def.name));
+    struct Downgrade {
+        LockFile& lf; qint64 base; bool keep;
+        ~Downgrade() { if (!keep) lf.lock(base, false); }
+    } downgrade{*d->lf, base, m_exclusive};
     sqlite3_stmt* st = d->conn->prepare(QStringLiteral("DELETE FROM %1").arg(d->meta->quoted));
     stepDone(*d->conn, st, d->meta->def.name);
     ++d->conn->writeGen;

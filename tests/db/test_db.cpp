@@ -448,3 +448,77 @@ TEST_F(DbTest, DisplayTextAndGridModel)
     EXPECT_EQ(m.data(m.index(0, 0)).toString(), QStringLiteral("005"));
     EXPECT_EQ(m.data(m.index(0, 1)).toString(), QStringLiteral("2469"));
 }
+
+TEST_F(DbTest, ChangesByAnotherCursorAreSeenByTheWalkAndByEdit)
+{
+    Database(folder).createTable(pessoaDef());
+    Table a(folder, QStringLiteral("PESSOA"));
+    Table b(folder, QStringLiteral("PESSOA"));
+    a.open();
+    for (int i = 1; i <= 5; ++i) {
+        a.append();
+        a.fieldByName("CODIGO").setAsString(QString::number(i));
+        a.fieldByName("NOME").setAsString(QStringLiteral("velho"));
+        a.post();
+    }
+    a.first();                   // reads rows ahead
+    b.open();
+    ASSERT_TRUE(b.findKey({{"CODIGO", "2"}}));
+    b.edit();
+    b.fieldByName("NOME").setAsString(QStringLiteral("novo"));
+    b.post();
+    a.next();
+    EXPECT_EQ(a.fieldByName("NOME").asString(), QStringLiteral("novo"));
+
+    ASSERT_TRUE(b.findKey({{"CODIGO", "3"}}));
+    a.next();                    // a stands on 3 with the old name...
+    b.edit();
+    b.fieldByName("NOME").setAsString(QStringLiteral("outro"));
+    b.post();
+    a.edit();                    // ...and edits what is stored now
+    EXPECT_EQ(a.fieldByName("NOME").asString(), QStringLiteral("outro"));
+    a.cancel();
+    b.deleteRecord();            // b deletes 3 under a
+    EXPECT_THROW(a.edit(), DbError);
+    a.next();
+    EXPECT_EQ(a.fieldByName("CODIGO").asString(), QStringLiteral("4"));
+}
+
+TEST_F(DbTest, EmptyTableNeedsTheTableAloneAndDeclaredFieldsAreChecked)
+{
+    Database(folder).createTable(cargosDef());
+    Table t(folder, QStringLiteral("CARGOS"));
+    t.declareField(QStringLiteral("cod_cargos"), FieldType::Short);
+    t.open();
+    for (int i = 1; i <= 3; ++i) {
+        t.append();
+        t.fieldByName("COD_CARGOS").setAsInteger(i);
+        t.post();
+    }
+    {
+        Table other(folder, QStringLiteral("CARGOS"));
+        other.open();
+        EXPECT_THROW(t.emptyTable(), TableInUse);
+    }
+    t.emptyTable();
+    EXPECT_EQ(t.recordCount(), 0);
+    EXPECT_TRUE(t.eof());
+    Table again(folder, QStringLiteral("CARGOS"));
+    EXPECT_NO_THROW(again.open());  // t went back to a shared hold
+
+    // Switching a table to another folder: close, set the database, open.
+    forceDirectories(QStringLiteral("c:\\outra"));
+    Database(QStringLiteral("c:\\outra")).createTable(cargosDef());
+    t.close();
+    t.setDatabaseName(QStringLiteral("c:\\outra"));
+    t.open();
+    EXPECT_EQ(t.recordCount(), 0);
+
+    Table wrongType(folder, QStringLiteral("CARGOS"));
+    wrongType.declareField(QStringLiteral("NOME"), FieldType::Long);
+    EXPECT_THROW(wrongType.open(), DbError);
+    Table missing(folder, QStringLiteral("CARGOS"));
+    missing.declareField(QStringLiteral("SEMCAMPO"), FieldType::Alpha);
+    EXPECT_THROW(missing.open(), DbError);
+    EXPECT_FALSE(missing.active());
+}
