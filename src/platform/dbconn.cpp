@@ -591,9 +591,12 @@ QStringList Database::tableNames()
     return out;
 }
 
-void Database::flush()
+void Database::flush() { m_conn->flush(); }
+
+void Database::Conn::flush()
 {
-    if (g_durability == Durability::CrashSafe) m_conn->exec("PRAGMA wal_checkpoint(PASSIVE)");
+    // Under CrashSafe the WAL is not synced at commit; a checkpoint syncs it first.
+    if (g_durability == Durability::CrashSafe) exec("PRAGMA wal_checkpoint(PASSIVE)");
 }
 
 namespace {
@@ -629,13 +632,6 @@ QString indexCols(const QStringList& fields, bool desc)
     return out.join(u',');
 }
 
-struct Txn {
-    explicit Txn(Database::Conn& c) : c(c) { c.exec("BEGIN IMMEDIATE"); }
-    ~Txn() { if (!done) sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr); }
-    void commit() { c.exec("COMMIT"); done = true; }
-    Database::Conn& c;
-    bool done = false;
-};
 }
 
 void Database::createTable(const TableDef& given)
@@ -643,7 +639,7 @@ void Database::createTable(const TableDef& given)
     checkDef(given);
     TableDef def = given;
     def.name = tableBaseName(given.name);
-    Txn tx(*m_conn);
+    WriteTxn tx(*m_conn);
     if (m_conn->findMeta(def.name)) throw DbError(QStringLiteral("A tabela %1 já existe").arg(def.name));
     QStringList cols;
     for (const FieldDef& f : def.fields) cols << typeSqlDecl(f);
@@ -699,7 +695,7 @@ void Database::dropTable(const QString& name)
     LockFile lf(m_conn->lockPath);
     if (!lf.lock(tableLockBase(m->id), true))
         throw TableInUse(QStringLiteral("Tabela em uso por outro usuário: %1").arg(m->def.name));
-    Txn tx(*m_conn);
+    WriteTxn tx(*m_conn);
     m_conn->exec(QStringLiteral("DROP TABLE %1").arg(m->quoted).toUtf8().constData());
     for (const char* t : {"_pm_fields", "_pm_indexes"}) {
         sqlite3_stmt* st = m_conn->prepare(QStringLiteral("DELETE FROM %1 WHERE tid = ?").arg(QLatin1String(t)));

@@ -37,6 +37,7 @@ struct Database::Conn {
     [[noreturn]] void fail(int rc, const QString& what);
     quint32 dataVersion();            // changes when another connection commits
     void applyDurability();
+    void flush();                     // posted changes synced to disk
 
     std::shared_ptr<const TableMeta> meta(const QString& name);  // throws when missing
     std::shared_ptr<const TableMeta> findMeta(const QString& name);
@@ -49,6 +50,17 @@ private:
     QHash<QString, std::shared_ptr<const TableMeta>> metaCache;
     int schemaCookie = -1;
     void ensureCatalogue();
+};
+
+// A write transaction, rolled back unless committed; `on` false makes it a no-op (a single
+// statement commits by itself).
+struct WriteTxn {
+    explicit WriteTxn(Database::Conn& c, bool on = true) : c(c), on(on) { if (on) c.exec("BEGIN IMMEDIATE"); }
+    ~WriteTxn() { if (on) sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr); }
+    WriteTxn(const WriteTxn&) = delete;
+    void commit() { if (on) c.exec("COMMIT"); on = false; }
+    Database::Conn& c;
+    bool on;
 };
 
 // Binds a storage value (null, integer, double, text) to parameter i (1-based).

@@ -472,16 +472,6 @@ struct Table::Impl {
     }
 };
 
-namespace {
-struct WriteTxn {
-    WriteTxn(Database::Conn& c, bool on) : c(c), on(on) { if (on) c.exec("BEGIN IMMEDIATE"); }
-    ~WriteTxn() { if (on) sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr); }
-    void commit() { if (on) c.exec("COMMIT"); on = false; }
-    Database::Conn& c;
-    bool on;
-};
-}
-
 Table::Table() : d(std::make_unique<Impl>()) {}
 Table::Table(const QString& databaseName, const QString& tableName) : Table()
 {
@@ -815,12 +805,12 @@ void Table::post()
         if (m_fields[i].required && m_row.v[i].isNull() && int(i) != m.autoInc)
             throw DbError(QStringLiteral("O campo %1 deve ter um valor").arg(m_fields[i].name));
 
+    // A blank auto-increment key part is filled from the counter, so it does not count.
     bool blankKey = false;
-    for (int k : m.pk) blankKey = blankKey || m_row.v[size_t(k)].isNull();
+    for (int k : m.pk) blankKey = blankKey || (m_row.v[size_t(k)].isNull() && k != m.autoInc);
 
     if (m_state == DataSetState::Insert) {
         const bool autoInc = m.autoInc >= 0;
-        if (autoInc) blankKey = blankKey && !m.pk.empty();   // the counter fills it
         WriteTxn tx(c, autoInc || blankKey);
         Row r = m_row;
         if (autoInc) {
@@ -951,7 +941,7 @@ void Table::emptyTable()
 void Table::flush()
 {
     requireActive();
-    if (durability() == Durability::CrashSafe) d->conn->exec("PRAGMA wal_checkpoint(PASSIVE)");
+    d->conn->flush();
 }
 
 
