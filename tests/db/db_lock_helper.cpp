@@ -2,6 +2,7 @@
 //   db_lock_helper FOLDER TABLE CODE hold       edits the row CODE, says "LOCKED", then on the
 //                                               line "post" sets NOME to "B" and posts, says "POSTED"
 //   db_lock_helper FOLDER TABLE - exclusive     opens the table exclusively, says "OPEN"
+//   db_lock_helper FOLDER TABLE CODE insert     posts a row CODE, says "POSTED"
 // and waits for the end of its input before it ends.
 #include "platform/db.h"
 
@@ -19,6 +20,12 @@ int main(int argc, char** argv)
             t.setExclusive(true);
             t.open();
             std::cout << "OPEN" << std::endl;
+        } else if (mode == "insert") {
+            t.open();
+            t.append();
+            t.fieldByName("CODIGO").setAsString(QString::fromUtf8(argv[3]));
+            t.post();
+            std::cout << "POSTED" << std::endl;
         } else {
             t.open();
             if (!t.findKey({{"CODIGO", QString::fromUtf8(argv[3])}})) return 3;

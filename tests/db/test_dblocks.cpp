@@ -120,3 +120,15 @@ TEST_F(DbLockTest, TwoCursorsOfOneProcessLockEachOtherAndCloseReleases)
     EXPECT_NO_THROW(b.edit());
     b.post();
 }
+
+TEST_F(DbLockTest, APostedRowOutlivesTheKilledProcessThatPostedIt)
+{
+    OtherProcess other(folder, QStringLiteral("000009"), "insert");
+    ASSERT_EQ(other.line(), QStringLiteral("POSTED"));
+    other.p.kill();
+    ASSERT_TRUE(other.p.waitForFinished(5000));
+    Table t(folder, QStringLiteral("PESSOA"));
+    t.open();
+    EXPECT_TRUE(t.findKey({{"CODIGO", "000009"}}));
+    EXPECT_EQ(t.recordCount(), 3);
+}
