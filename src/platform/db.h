@@ -1,0 +1,309 @@
+#pragma once
+// The data layer: tables, cursors, indexes, record locks and local SQL over one SQLite file
+// per data folder ("paymora.sqlite" in the folder). No SQLite type appears here, so that a
+// server backend can take the place of SQLite behind the same interface.
+//
+// Storage rules: A text is UTF-8 TEXT (empty text is NULL, trailing blanks kept, longer than
+// its size refused or cut as the data set asks); N REAL; S, I, + INTEGER (ranges enforced);
+// D TEXT "yyyy-mm-dd"; T TEXT "hh:mm:ss[.zzz]"; L INTEGER 0/1. Text keys compare byte-wise
+// on UTF-8, which is code point order: it equals Windows-1252 byte order except for the
+// characters that code page keeps at 0x80-0x9F (euro sign, curly quotes, dashes, S/Z caron,
+// OE ligature, Y diaeresis); accented letters sort alike in both.
+//
+// Durability: WAL journal; by default every Post is synced to disk before it returns.
+// SQLite on a network share is unsafe (its locks do not hold there): a data folder must be
+// on a local disk; offices with several machines need a server backend.
+#include "platform/dbdefs.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace plat {
+
+// Errors carry the layer's own text.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    QString text() const { return m_text; }
+private:
+    QString m_text;
+};
+// A row with the same primary key (or unique index key) exists; nothing was stored.
+class KeyViolation : public DbError { using DbError::DbError; };
+// Another cursor (in this or another process) holds the record.
+class LockConflict : public DbError { using DbError::DbError; };
+// The table is held exclusively elsewhere, or an exclusive open found it in use.
+class TableInUse : public DbError { using DbError::DbError; };
+// The data set is not open (never opened, closed, or closed because its alias was re-pointed).
+class ClosedDataSet : public DbError { using DbError::DbError; };
+
+// How far a Post is durable when it returns.
+enum class Durability {
+    PowerSafe, // synced to disk: survives a power loss (default)
+    CrashSafe, // handed to the OS: survives a crash of the program, not of the machine
+};
+void setDurability(Durability d);
+Durability durability();
+
+// Aliases: name -> Windows folder. Start values come from the INI file aliasIniPath(),
+// section [Aliases], one key per alias ("Folha=E:\FOLHA\A\"). Names match without regard
+// to case. Re-pointing an alias closes every table and query open in the process.
+namespace Aliases {
+QString iniPath();                                  // "c:\\Paymora\\aliases.ini"
+bool exists(const QString& name);
+QString path(const QString& name);                  // "" when unknown
+void setPath(const QString& name, const QString& winFolder);
+QStringList names();
+// An alias name resolves to its folder; anything else is taken as a folder.
+QString resolve(const QString& databaseName);
+}
+
+// The tables of one folder (an alias name or a Windows folder).
+class Database {
+public:
+    explicit Database(const QString& databaseName);
+    ~Database();
+    QString folder() const { return m_folder; }   // Windows folder
+
+    void createTable(const TableDef& def);      // fails when it exists
+    void dropTable(const QString& name);        // fails when it does not exist
+    bool tableExists(const QString& name);
+    QStringList tableNames();                   // canonical names, without ".db", sorted
+    TableDef tableDef(const QString& name);
+    // Syncs everything posted so far to disk (a no-op under PowerSafe).
+    void flush();
+
+    struct Conn;
+private:
+    QString m_folder;
+    std::shared_ptr<Conn> m_conn;
+};
+
+// "CadFun.db", "CADFUN.DB", "cadfun" -> "cadfun" as a lookup name without extension.
+QString tableBaseName(const QString& fileName);
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+enum class TextOverflow { Refuse, Cut };
+
+class DataSet;
+
+// A field of the current record of a data set; a light handle, valid while its data set lives.
+class Field {
+public:
+    const FieldDef& def() const;
+    QString fieldName() const { return def().name; }
+    FieldType type() const { return def().type; }
+    QString displayLabel() const;               // the label, else the name
+    QString displayFormat() const { return def().displayFormat; }
+
+    bool isNull() const;
+    QVariant value() const;                     // storage form; null QVariant for NULL
+    QString asString() const;                   // N with decimal comma, D dd/mm/yyyy, T hh:mm:ss
+    qint64 asInteger() const;                   // NULL reads 0
+    double asFloat() const;                     // NULL reads 0
+    QDate asDate() const;                       // NULL reads 30/12/1899 (day 0)
+    QTime asTime() const;                       // NULL reads 00:00:00
+    bool asBoolean() const;
+    // What grids show: the display format applied ("000" on S codes), N with decimal comma
+    // and no thousands separator, D as dd/mm/yyyy, empty for NULL.
+    QString displayText() const;
+
+    // Setters need the data set in Edit or Insert state.
+    void setAsString(const QString& v) const;
+    void setAsInteger(qint64 v) const;
+    void setAsFloat(double v) const;
+    void setAsDate(const QDate& v) const;
+    void setAsTime(const QTime& v) const;
+    void setAsBoolean(bool v) const;
+    void setValue(const QVariant& v) const;     // converted to the field's type
+    void clear() const;
+
+private:
+    friend class DataSet;
+    Field(DataSet* ds, int i) : m_ds(ds), m_i(i) {}
+    DataSet* m_ds;
+    int m_i;
+};
+
+// Field values given by field name, e.g. {{"CODFUN", "000123"}, {"HCODIGO", "001"}}.
+using FieldValues = std::vector<std::pair<QString, QVariant>>;
+
+struct Row {
+    qint64 rowid = 0;
+    std::vector<QVariant> v;
+};
+
+// Common part of tables and queries. Not copyable; a data set registers itself so that
+// re-pointing an alias can close it, and unregisters when destroyed.
+class DataSet {
+public:
+    DataSet();
+    virtual ~DataSet();
+    DataSet(const DataSet&) = delete;
+    DataSet& operator=(const DataSet&) = delete;
+
+    void setDatabaseName(const QString& name);  // alias or folder; closes nothing
+    QString databaseName() const { return m_databaseName; }
+
+    virtual void open() = 0;
+    virtual void close();
+    bool active() const { return m_state != DataSetState::Inactive; }
+    DataSetState state() const { return m_state; }
+
+    virtual void first() = 0;
+    virtual void next() = 0;
+    virtual void prior() = 0;
+    virtual void last() = 0;
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    virtual int recordCount() = 0;
+    bool isEmpty() const { return active() && !m_hasRow && m_state == DataSetState::Browse; }
+
+    int fieldCount() const { return int(m_fields.size()); }
+    const std::vector<FieldDef>& fieldDefs() const { return m_fields; }
+    Field field(int i);
+    Field fieldByName(const QString& name);     // throws DbError when missing
+    int fieldIndex(const QString& name) const;  // -1 when missing
+
+    void setTextOverflow(TextOverflow t) { m_overflow = t; }
+    TextOverflow textOverflow() const { return m_overflow; }
+
+    // Every row of the data set (range and order included), for grids.
+    virtual std::vector<Row> snapshot() = 0;
+
+    // Closes every open data set (alias re-pointing).
+    static void closeAll(const QString& why);
+
+protected:
+    friend class Field;
+    void requireActive() const;
+    void setFields(std::vector<FieldDef> f);
+    virtual void setFieldValue(int i, const QVariant& storage);
+    QVariant toStorage(int i, const QVariant& v) const;
+    const QVariant& current(int i) const;
+
+    QString m_databaseName;
+    DataSetState m_state = DataSetState::Inactive;
+    bool m_eof = true, m_bof = true;
+    bool m_hasRow = false;
+    Row m_row;                                  // current (or edit) record
+    std::vector<FieldDef> m_fields;
+    QString m_closedWhy;
+    TextOverflow m_overflow = TextOverflow::Refuse;
+};
+
+// A table cursor.
+class Table : public DataSet {
+public:
+    Table();
+    Table(const QString& databaseName, const QString& tableName);
+    ~Table() override;
+
+    // "X.db" in any letter case, or a full Windows path to "X.db" (then the folder is used).
+    void setTableName(const QString& name);
+    QString tableName() const { return m_tableName; }
+    // "" = primary key; secondary indexes by exact name. On an open table the cursor stays on
+    // its record, now in the new order.
+    void setIndexName(const QString& name);
+    QString indexName() const { return m_indexName; }
+    QStringList indexFieldNames() const;
+    void setExclusive(bool on) { m_exclusive = on; }
+    // Fields the user of the table relies on: open fails when one is missing or of another type.
+    void declareField(const QString& name, FieldType type) { m_declared.emplace_back(name, type); }
+
+    // Definitions for createTable() (a table component's own field and index definitions).
+    TableDef& defs() { return m_defs; }
+    void createTable();                         // creates the table from defs() (closed)
+    void deleteTable();                         // drops the table (closed)
+
+    void open() override;
+    void close() override;
+
+    void first() override;
+    void next() override;
+    void prior() override;
+    void last() override;
+    int recordCount() override;
+    std::vector<Row> snapshot() override;
+
+    // Key values name leading fields of the current index.
+    bool findKey(const FieldValues& key);
+    void findNearest(const FieldValues& key);
+    // Inclusive bounds on leading fields of the current index.
+    void setRange(const FieldValues& start, const FieldValues& end);
+    void cancelRange();
+    enum LocateOption { CaseInsensitive = 1, PartialKey = 2 };
+    bool locate(const FieldValues& values, int options = 0);
+
+    void insert();
+    void append();
+    void edit();                                // takes the record lock
+    void post();                                // stores, releases the lock
+    void cancel();
+    void deleteRecord();
+    void emptyTable();
+    // Syncs posted changes of this table's database to disk.
+    void flush();
+
+    struct Impl;
+private:
+    void setFieldValue(int i, const QVariant& storage) override;
+    void setCurrent(const Row& r);
+    void startInsert();
+    void releaseLock();
+
+    QString m_tableName;
+    QString m_indexName;
+    bool m_exclusive = false;
+    std::vector<std::pair<QString, FieldType>> m_declared;
+    TableDef m_defs;
+    std::unique_ptr<Impl> d;
+};
+
+// Local SQL. Table names may be "X.db" in double quotes, X.db or X; parameters ":name" are
+// bound, never spliced. UPPER, LOWER and LIKE (case-insensitive) know accented letters.
+class Query : public DataSet {
+public:
+    Query();
+    explicit Query(const QString& databaseName);
+    ~Query() override;
+
+    void setSql(const QString& sql);
+    QString sql() const { return m_sql; }
+    void setParam(const QString& name, const QVariant& value);   // name without ':'
+    void clearParams();
+
+    void open() override;                       // read-only cursor over the result
+    int execSQL();                              // statements; returns rows changed
+    void close() override;
+
+    void first() override;
+    void next() override;
+    void prior() override;
+    void last() override;
+    int recordCount() override;
+    std::vector<Row> snapshot() override;
+
+private:
+    void go(int i);
+    QString m_sql;
+    std::vector<std::pair<QString, QVariant>> m_params;
+    std::vector<Row> m_rows;
+    int m_pos = -1;
+    std::shared_ptr<Database::Conn> m_conn;
+};
+
+// The text a grid shows for a stored value of the field (see Field::displayText).
+QString formatFieldValue(const FieldDef& f, const QVariant& storage);
+
+// Local SQL text with its table names mapped to the layer's names (exposed for tests).
+QString rewriteTableNames(const QString& sql);
+
+} // namespace plat

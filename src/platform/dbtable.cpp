@@ -1,0 +1,948 @@
+// Data sets, fields and the table cursor. A cursor walks its index with keyset queries: each
+// step asks for the rows that follow the current row's key (index fields, then rowid), so a
+// walk stays right while rows are changed or added under it. Blank values (NULL) sort first.
+#include "platform/dbconn_p.h"
+
+#include "platform/winpath.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+#include <deque>
+#include <set>
+
+namespace plat {
+
+// ---------------------------------------------------------------- formatting
+
+namespace {
+
+QString numText(double d)
+{
+    if (std::isnan(d) || std::isinf(d)) return QString::number(d);
+    QString s = QString::number(d, 'f', std::fabs(d) >= 1e15 ? 0 : 10);
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0')) s.chop(1);
+        if (s.endsWith(u'.')) s.chop(1);
+    }
+    if (s == u"-0") s = QStringLiteral("0");
+    return s.replace(u'.', u',');
+}
+
+// Numeric display formats: '0' a digit always shown, '#' a digit when significant,
+// ',' groups thousands, '.' the decimal point; text around the placeholders is kept.
+// Output uses the Brazilian separators (decimal comma, thousands point).
+QString formatNumber(double value, const QString& format)
+{
+    const QString fmt = format.section(u';', 0, 0);
+    int first = -1, lastPh = -1;
+    for (int i = 0; i < fmt.size(); ++i)
+        if (fmt[i] == u'0' || fmt[i] == u'#') { if (first < 0) first = i; lastPh = i; }
+    if (first < 0) return fmt;
+    const QString prefix = fmt.left(first), suffix = fmt.mid(lastPh + 1);
+    const QString body = fmt.mid(first, lastPh - first + 1);
+    const int dot = body.indexOf(u'.');
+    const QString intPart = dot < 0 ? body : body.left(dot);
+    const QString decPart = dot < 0 ? QString() : body.mid(dot + 1);
+    const int minInt = int(intPart.count(u'0'));
+    const bool group = intPart.contains(u',');
+    const int minDec = int(decPart.count(u'0'));
+    const int maxDec = minDec + int(decPart.count(u'#'));
+    const bool neg = value < 0;
+    QString s = QString::number(std::fabs(value), 'f', maxDec);
+    QString ip = s.section(u'.', 0, 0), dp = s.section(u'.', 1);
+    while (dp.size() > minDec && dp.endsWith(u'0')) dp.chop(1);
+    if (ip == u"0" && minInt == 0) ip.clear();
+    while (ip.size() < minInt) ip.prepend(u'0');
+    if (group)
+        for (int i = int(ip.size()) - 3; i > 0; i -= 3) ip.insert(i, u'.');
+    QString out = ip;
+    if (!dp.isEmpty()) out += u',' + dp;
+    if (out.isEmpty()) out = QStringLiteral("0");
+    const bool allZero = !out.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    return prefix + ((neg && !allZero) ? QStringLiteral("-") : QString()) + out + suffix;
+}
+
+QDate dayZero() { return QDate(1899, 12, 30); }
+
+QDate storedDate(const QVariant& v)
+{
+    if (v.isNull()) return dayZero();
+    return QDate::fromString(v.toString(), QStringLiteral("yyyy-MM-dd"));
+}
+
+QTime storedTime(const QVariant& v)
+{
+    if (v.isNull()) return QTime(0, 0);
+    const QString s = v.toString();
+    QTime t = QTime::fromString(s, QStringLiteral("HH:mm:ss.zzz"));
+    return t.isValid() ? t : QTime::fromString(s, QStringLiteral("HH:mm:ss"));
+}
+
+QString asStringOf(const FieldDef& f, const QVariant& v)
+{
+    if (v.isNull()) return QString();
+    switch (f.type) {
+    case FieldType::Number: return numText(v.toDouble());
+    case FieldType::Date: return storedDate(v).toString(QStringLiteral("dd/MM/yyyy"));
+    case FieldType::Time: return storedTime(v).toString(QStringLiteral("HH:mm:ss"));
+    case FieldType::Logical: return v.toLongLong() ? QStringLiteral("True") : QStringLiteral("False");
+    default: return v.typeId() == QMetaType::Double ? numText(v.toDouble()) : v.toString();
+    }
+}
+
+std::set<DataSet*>& registry()
+{
+    static std::set<DataSet*> r;
+    return r;
+}
+
+} // namespace
+
+QString formatFieldValue(const FieldDef& f, const QVariant& v)
+{
+    if (v.isNull()) return QString();
+    const bool numeric = f.type == FieldType::Number || f.type == FieldType::Short ||
+                         f.type == FieldType::Long || f.type == FieldType::AutoInc;
+    if (numeric && !f.displayFormat.isEmpty()) return formatNumber(v.toDouble(), f.displayFormat);
+    if (f.type == FieldType::Date && !f.displayFormat.isEmpty()) {
+        QString qf = f.displayFormat;
+        qf.replace(QStringLiteral("mm"), QStringLiteral("MM")).replace(QStringLiteral("m"), QStringLiteral("M"));
+        qf.replace(QStringLiteral("MMMM"), QStringLiteral("MM"));
+        return storedDate(v).toString(qf);
+    }
+    return asStringOf(f, v);
+}
+
+// ---------------------------------------------------------------- fields
+
+const FieldDef& Field::def() const { return m_ds->m_fields[size_t(m_i)]; }
+QString Field::displayLabel() const { return def().displayLabel.isEmpty() ? def().name : def().displayLabel; }
+bool Field::isNull() const { return m_ds->current(m_i).isNull(); }
+QVariant Field::value() const { return m_ds->current(m_i); }
+QString Field::asString() const { return asStringOf(def(), m_ds->current(m_i)); }
+QString Field::displayText() const { return formatFieldValue(def(), m_ds->current(m_i)); }
+
+qint64 Field::asInteger() const
+{
+    const QVariant& v = m_ds->current(m_i);
+    if (v.isNull()) return 0;
+    if (v.typeId() == QMetaType::QString) return v.toString().trimmed().toLongLong();
+    if (v.typeId() == QMetaType::Double) return qint64(std::llround(v.toDouble()));
+    return v.toLongLong();
+}
+
+double Field::asFloat() const
+{
+    const QVariant& v = m_ds->current(m_i);
+    if (v.isNull()) return 0;
+    if (v.typeId() == QMetaType::QString) return QString(v.toString()).replace(u',', u'.').toDouble();
+    return v.toDouble();
+}
+
+QDate Field::asDate() const { return storedDate(m_ds->current(m_i)); }
+QTime Field::asTime() const { return storedTime(m_ds->current(m_i)); }
+
+bool Field::asBoolean() const
+{
+    const QVariant& v = m_ds->current(m_i);
+    if (v.isNull()) return false;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed().toUpper();
+        return s == u"TRUE" || s == u"T" || s == u"1" || s == u"S";
+    }
+    return v.toLongLong() != 0;
+}
+
+void Field::setAsString(const QString& v) const { setValue(v); }
+void Field::setAsInteger(qint64 v) const { setValue(QVariant(v)); }
+void Field::setAsFloat(double v) const { setValue(QVariant(v)); }
+void Field::setAsDate(const QDate& v) const { setValue(v.isValid() ? QVariant(v) : QVariant()); }
+void Field::setAsTime(const QTime& v) const { setValue(v.isValid() ? QVariant(v) : QVariant()); }
+void Field::setAsBoolean(bool v) const { setValue(QVariant(v)); }
+void Field::clear() const { setValue(QVariant()); }
+void Field::setValue(const QVariant& v) const { m_ds->setFieldValue(m_i, m_ds->toStorage(m_i, v)); }
+
+// ---------------------------------------------------------------- data sets
+
+DataSet::DataSet() { registry().insert(this); }
+DataSet::~DataSet() { registry().erase(this); }
+
+void DataSet::setDatabaseName(const QString& name) { m_databaseName = name; }
+
+void DataSet::close()
+{
+    m_state = DataSetState::Inactive;
+    m_hasRow = false;
+    m_eof = m_bof = true;
+    m_row = Row();
+}
+
+void DataSet::closeAll(const QString& why)
+{
+    // Copy first: closing may not touch the registry, but stay safe against it.
+    const std::vector<DataSet*> all(registry().begin(), registry().end());
+    for (DataSet* ds : all) {
+        if (!registry().count(ds) || !ds->active()) continue;
+        ds->close();
+        ds->m_closedWhy = why;
+    }
+}
+
+void DataSet::requireActive() const
+{
+    if (active()) return;
+    if (!m_closedWhy.isEmpty())
+        throw ClosedDataSet(QStringLiteral("Conjunto de dados fechado: %1").arg(m_closedWhy));
+    throw ClosedDataSet(QStringLiteral("Operação não permitida em um conjunto de dados fechado"));
+}
+
+void DataSet::setFields(std::vector<FieldDef> f) { m_fields = std::move(f); }
+
+int DataSet::fieldIndex(const QString& name) const
+{
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+
+Field DataSet::field(int i)
+{
+    requireActive();
+    if (i < 0 || i >= fieldCount()) throw DbError(QStringLiteral("Índice de campo fora dos limites: %1").arg(i));
+    return Field(this, i);
+}
+
+Field DataSet::fieldByName(const QString& name)
+{
+    requireActive();
+    const int i = fieldIndex(name);
+    if (i < 0) throw DbError(QStringLiteral("Campo não encontrado: %1").arg(name));
+    return Field(this, i);
+}
+
+const QVariant& DataSet::current(int i) const
+{
+    static const QVariant null;
+    requireActive();
+    if (!m_hasRow && m_state == DataSetState::Browse) return null;
+    return size_t(i) < m_row.v.size() ? m_row.v[size_t(i)] : null;
+}
+
+QVariant DataSet::toStorage(int i, const QVariant& v) const { return storageValue(m_fields[size_t(i)], v, m_overflow); }
+
+void DataSet::setFieldValue(int, const QVariant&)
+{
+    requireActive();
+    throw DbError(QStringLiteral("O conjunto de dados não está em modo de edição"));
+}
+
+// ---------------------------------------------------------------- table
+
+namespace {
+const int kBatch = 32;
+
+struct Cond {
+    QString sql;
+    std::vector<QVariant> binds;
+};
+
+void addEq(Cond& c, const QString& col, const QVariant& v)
+{
+    if (!c.sql.isEmpty()) c.sql += QStringLiteral(" AND ");
+    if (v.isNull()) c.sql += col + QStringLiteral(" IS NULL");
+    else { c.sql += col + QStringLiteral(" = ?"); c.binds.push_back(v); }
+}
+
+void andWith(Cond& c, const Cond& o)
+{
+    if (o.sql.isEmpty()) return;
+    c.sql = c.sql.isEmpty() ? o.sql : c.sql + QStringLiteral(" AND ") + o.sql;
+    c.binds.insert(c.binds.end(), o.binds.begin(), o.binds.end());
+}
+
+// Disjoint conditions whose union is "key > vals" (up) or "key < vals" (down), or with
+// equality when !strict, in the order the walk meets them (the nearest group first).
+// cols are the column expressions; vals a prefix of them. NULL sorts first.
+std::vector<Cond> keysetTerms(const QStringList& cols, const std::vector<QVariant>& vals, bool up, bool strict)
+{
+    std::vector<Cond> terms;
+    const int L = int(vals.size());
+    auto prefixEq = [&](int n) {
+        Cond c;
+        for (int i = 0; i < n; ++i) addEq(c, cols[i], vals[size_t(i)]);
+        return c;
+    };
+    if (up) {
+        int m = -1;
+        for (int i = 0; i < L; ++i)
+            if (vals[size_t(i)].isNull()) m = i;
+        // A NULL-free tail compares as one row value (one index seek).
+        if (m + 1 < L) {
+            Cond c = prefixEq(m + 1);
+            QStringList lc, lq;
+            Cond rv;
+            for (int i = m + 1; i < L; ++i) { lc << cols[i]; lq << QStringLiteral("?"); rv.binds.push_back(vals[size_t(i)]); }
+            rv.sql = QStringLiteral("(%1) %2 (%3)").arg(lc.join(u','), strict ? QStringLiteral(">") : QStringLiteral(">="), lq.join(u','));
+            andWith(c, rv);
+            terms.push_back(c);
+        } else if (!strict) {
+            terms.push_back(prefixEq(L));
+        }
+        for (int i = m; i >= 0; --i) {
+            Cond c = prefixEq(i);
+            Cond gt;
+            if (vals[size_t(i)].isNull()) gt.sql = cols[i] + QStringLiteral(" IS NOT NULL");
+            else { gt.sql = cols[i] + QStringLiteral(" > ?"); gt.binds.push_back(vals[size_t(i)]); }
+            andWith(c, gt);
+            terms.push_back(c);
+        }
+    } else {
+        for (int i = L - 1; i >= 0; --i) {
+            const QVariant& v = vals[size_t(i)];
+            Cond lt;
+            if (i == L - 1 && !strict) {
+                if (v.isNull()) lt.sql = cols[i] + QStringLiteral(" IS NULL");
+                else { lt.sql = QStringLiteral("(%1 <= ? OR %1 IS NULL)").arg(cols[i]); lt.binds.push_back(v); }
+            } else {
+                if (v.isNull()) continue;
+                lt.sql = QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(cols[i]);
+                lt.binds.push_back(v);
+            }
+            Cond c = prefixEq(i);
+            andWith(c, lt);
+            terms.push_back(c);
+        }
+    }
+    return terms;
+}
+
+Cond orOf(const std::vector<Cond>& terms)
+{
+    Cond out;
+    QStringList parts;
+    for (const Cond& t : terms) {
+        parts << u'(' + t.sql + u')';
+        out.binds.insert(out.binds.end(), t.binds.begin(), t.binds.end());
+    }
+    out.sql = parts.isEmpty() ? QStringLiteral("0") : u'(' + parts.join(QStringLiteral(" OR ")) + u')';
+    return out;
+}
+} // namespace
+
+struct Table::Impl {
+    std::shared_ptr<Database::Conn> conn;
+    std::shared_ptr<const TableMeta> meta;
+    std::unique_ptr<LockFile> lf;
+    std::vector<int> ixCols;
+    bool desc = false;
+    QStringList colExprs;            // index columns, then rowid
+    QString orderUp, orderDown;
+    bool hasRange = false;
+    Cond range;
+    std::deque<Row> ahead;           // rows that follow the current one in walk order
+    quint64 seenGen = 0;
+    quint32 seenDv = 0;
+    qint64 locked = 0;
+    Row saved;
+    bool savedHasRow = false;
+    std::vector<bool> changed;
+
+    bool fresh() { return seenGen == conn->writeGen && seenDv == conn->dataVersion(); }
+    void markSeen() { seenGen = conn->writeGen; seenDv = conn->dataVersion(); }
+
+    void setIndex(const QString& name)
+    {
+        auto it = meta->indexes.find(name);
+        if (it == meta->indexes.end())
+            throw DbError(QStringLiteral("Índice não encontrado: %1 (tabela %2)").arg(name, meta->def.name));
+        ixCols = it->second.cols;
+        desc = it->second.descending;
+        colExprs.clear();
+        QStringList up, down;
+        for (int c : ixCols) {
+            const QString q = quoteIdent(meta->def.fields[size_t(c)].name);
+            colExprs << q;
+            up << q;
+            down << q + QStringLiteral(" DESC");
+        }
+        colExprs << QStringLiteral("rowid");
+        up << QStringLiteral("rowid");
+        down << QStringLiteral("rowid DESC");
+        orderUp = up.join(u',');
+        orderDown = down.join(u',');
+        ahead.clear();
+    }
+
+    std::vector<QVariant> keyOf(const Row& r) const
+    {
+        std::vector<QVariant> k;
+        for (int c : ixCols) k.push_back(r.v[size_t(c)]);
+        k.push_back(QVariant(r.rowid));
+        return k;
+    }
+
+    std::vector<Row> run(const Cond& where, bool up, int limit)
+    {
+        Cond w = range;
+        andWith(w, where);
+        const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
+                                .arg(meta->selectCols, meta->quoted,
+                                     w.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + w.sql,
+                                     up ? orderUp : orderDown)
+                                .arg(limit);
+        sqlite3_stmt* st = conn->prepare(sql);
+        for (size_t i = 0; i < w.binds.size(); ++i) bindValue(st, int(i) + 1, w.binds[i]);
+        std::vector<Row> rows;
+        const int n = int(meta->def.fields.size());
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            Row r;
+            r.v.reserve(size_t(n));
+            for (int i = 0; i < n; ++i) r.v.push_back(columnValue(st, i));
+            r.rowid = sqlite3_column_int64(st, n);
+            rows.push_back(std::move(r));
+        }
+        if (rc != SQLITE_DONE) {
+            rc = sqlite3_extended_errcode(conn->db);
+            sqlite3_reset(st);
+            conn->fail(rc, meta->def.name);
+        }
+        sqlite3_reset(st);
+        return rows;
+    }
+
+    // Rows after (forward) or before the key, in walk order.
+    std::vector<Row> seek(const std::vector<QVariant>& key, bool forward, bool strict, int limit)
+    {
+        const bool up = forward != desc;
+        for (const Cond& t : keysetTerms(colExprs, key, up, strict)) {
+            std::vector<Row> rows = run(t, up, limit);
+            if (!rows.empty()) return rows;
+        }
+        return {};
+    }
+
+    std::vector<QVariant> keyValues(const FieldValues& given, const QString& what) const
+    {
+        std::vector<QVariant> vals(given.size());
+        std::vector<bool> set(given.size(), false);
+        for (const auto& [name, v] : given) {
+            size_t pos = 0;
+            while (pos < ixCols.size() && meta->def.fields[size_t(ixCols[pos])].name.compare(name, Qt::CaseInsensitive) != 0) ++pos;
+            if (pos >= ixCols.size() || pos >= given.size())
+                throw DbError(QStringLiteral("%1: o campo %2 não inicia o índice atual").arg(what, name));
+            vals[pos] = storageValue(meta->def.fields[size_t(ixCols[pos])], v, TextOverflow::Cut);
+            set[pos] = true;
+        }
+        for (bool b : set)
+            if (!b) throw DbError(QStringLiteral("%1: campos de chave fora de ordem").arg(what));
+        return vals;
+    }
+
+    Row readRow(qint64 rowid)
+    {
+        sqlite3_stmt* st = conn->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(meta->selectCols, meta->quoted));
+        sqlite3_bind_int64(st, 1, rowid);
+        Row r;
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            const int n = int(meta->def.fields.size());
+            for (int i = 0; i < n; ++i) r.v.push_back(columnValue(st, i));
+            r.rowid = rowid;
+        }
+        sqlite3_reset(st);
+        return r;
+    }
+
+    // Blank parts of a primary key: SQLite's unique index lets NULLs repeat, a key must not.
+    void checkBlankKey(const Row& r)
+    {
+        bool blank = false;
+        for (int c : meta->pk) blank = blank || r.v[size_t(c)].isNull();
+        if (!blank) return;
+        Cond c;
+        for (int k : meta->pk) addEq(c, quoteIdent(meta->def.fields[size_t(k)].name), r.v[size_t(k)]);
+        sqlite3_stmt* st = conn->prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND rowid <> ?").arg(meta->quoted, c.sql));
+        int i = 1;
+        for (const QVariant& v : c.binds) bindValue(st, i++, v);
+        sqlite3_bind_int64(st, i, r.rowid);
+        const bool dup = sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_reset(st);
+        if (dup) throw KeyViolation(QStringLiteral("Violação de chave: %1").arg(meta->def.name));
+    }
+};
+
+Table::Table() : d(std::make_unique<Impl>()) {}
+Table::Table(const QString& databaseName, const QString& tableName) : Table()
+{
+    setDatabaseName(databaseName);
+    setTableName(tableName);
+}
+Table::~Table() { close(); }
+
+void Table::setTableName(const QString& name)
+{
+    if (active()) throw DbError(QStringLiteral("Não é possível trocar a tabela de um conjunto de dados aberto"));
+    m_tableName = name;
+}
+
+void Table::setIndexName(const QString& name)
+{
+    if (active()) {
+        if (m_state != DataSetState::Browse) throw DbError(QStringLiteral("Não é possível trocar o índice durante a edição"));
+        d->setIndex(name);
+        if (d->hasRange) cancelRange();
+    }
+    m_indexName = name;
+}
+
+QStringList Table::indexFieldNames() const
+{
+    QStringList out;
+    if (d->meta)
+        for (int c : d->ixCols) out << d->meta->def.fields[size_t(c)].name;
+    return out;
+}
+
+namespace {
+// The folder and table of a TableName that may carry a full Windows path.
+std::pair<QString, QString> splitTable(const QString& databaseName, const QString& tableName)
+{
+    if (tableName.contains(u'\\')) return {extractFilePath(tableName), tableBaseName(tableName)};
+    return {Aliases::resolve(databaseName), tableBaseName(tableName)};
+}
+}
+
+void Table::createTable()
+{
+    if (active()) throw DbError(QStringLiteral("Feche a tabela antes de criá-la"));
+    auto [folder, name] = splitTable(m_databaseName, m_tableName);
+    TableDef def = m_defs;
+    def.name = name;
+    Database(folder).createTable(def);
+}
+
+void Table::deleteTable()
+{
+    if (active()) throw DbError(QStringLiteral("Feche a tabela antes de excluí-la"));
+    auto [folder, name] = splitTable(m_databaseName, m_tableName);
+    Database(folder).dropTable(name);
+}
+
+void Table::open()
+{
+    if (active()) return;
+    auto [folder, name] = splitTable(m_databaseName, m_tableName);
+    auto conn = Database::Conn::forFolder(folder);
+    auto meta = conn->meta(name);
+    auto lf = std::make_unique<LockFile>(conn->lockPath);
+    if (!lf->lock(tableLockBase(meta->id), m_exclusive))
+        throw TableInUse(QStringLiteral("Tabela em uso exclusivo por outro usuário: %1").arg(meta->def.name));
+    for (const auto& [fname, ftype] : m_declared) {
+        const int i = meta->fieldIndex(fname);
+        if (i < 0) throw DbError(QStringLiteral("Campo %1 não encontrado na tabela %2").arg(fname, meta->def.name));
+        if (meta->def.fields[size_t(i)].type != ftype)
+            throw DbError(QStringLiteral("Campo %1 da tabela %2 é do tipo %3, não %4")
+                              .arg(fname, meta->def.name, fieldTypeCode(meta->def.fields[size_t(i)].type), fieldTypeCode(ftype)));
+    }
+    d->conn = conn;
+    d->meta = meta;
+    d->setIndex(m_indexName);   // throws before the state changes
+    d->lf = std::move(lf);
+    d->hasRange = false;
+    d->range = Cond();
+    setFields(meta->def.fields);
+    m_closedWhy.clear();
+    m_state = DataSetState::Browse;
+    first();
+}
+
+void Table::close()
+{
+    if (!active()) return;
+    if (m_state != DataSetState::Browse) cancel();
+    d->ahead.clear();
+    d->lf.reset();               // releases the table lock and any record lock
+    d->locked = 0;
+    DataSet::close();
+}
+
+void Table::setCurrent(const Row& r)
+{
+    m_row = r;
+    m_hasRow = true;
+    m_eof = m_bof = false;
+}
+
+void Table::first()
+{
+    requireActive();
+    if (m_state != DataSetState::Browse) post();
+    std::vector<Row> rows = d->run(Cond(), !d->desc, kBatch);
+    d->markSeen();
+    d->ahead.clear();
+    if (rows.empty()) {
+        m_hasRow = false;
+        m_row = Row();
+        m_eof = m_bof = true;
+        return;
+    }
+    setCurrent(rows.front());
+    d->ahead.assign(rows.begin() + 1, rows.end());
+    m_bof = true;
+}
+
+void Table::last()
+{
+    requireActive();
+    if (m_state != DataSetState::Browse) post();
+    std::vector<Row> rows = d->run(Cond(), d->desc, 1);
+    d->ahead.clear();
+    if (rows.empty()) {
+        m_hasRow = false;
+        m_row = Row();
+        m_eof = m_bof = true;
+        return;
+    }
+    setCurrent(rows.front());
+    m_eof = true;
+}
+
+void Table::next()
+{
+    requireActive();
+    if (m_state != DataSetState::Browse) post();
+    if (!m_hasRow) { m_eof = true; return; }
+    if (d->ahead.empty() || !d->fresh()) {
+        std::vector<Row> rows = d->seek(d->keyOf(m_row), true, true, kBatch);
+        d->markSeen();
+        d->ahead.assign(rows.begin(), rows.end());
+    }
+    if (d->ahead.empty()) { m_eof = true; return; }
+    setCurrent(d->ahead.front());
+    d->ahead.pop_front();
+}
+
+void Table::prior()
+{
+    requireActive();
+    if (m_state != DataSetState::Browse) post();
+    if (!m_hasRow) { m_bof = true; return; }
+    std::vector<Row> rows = d->seek(d->keyOf(m_row), false, true, 1);
+    if (rows.empty()) { m_bof = true; return; }
+    d->ahead.clear();
+    setCurrent(rows.front());
+}
+
+int Table::recordCount()
+{
+    requireActive();
+    const QString sql = QStringLiteral("SELECT count(*) FROM %1%2").arg(d->meta->quoted,
+        d->range.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + d->range.sql);
+    sqlite3_stmt* st = d->conn->prepare(sql);
+    for (size_t i = 0; i < d->range.binds.size(); ++i) bindValue(st, int(i) + 1, d->range.binds[i]);
+    const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    sqlite3_reset(st);
+    return n;
+}
+
+std::vector<Row> Table::snapshot()
+{
+    requireActive();
+    return d->run(Cond(), !d->desc, std::numeric_limits<int>::max());
+}
+
+bool Table::findKey(const FieldValues& key)
+{
+    requireActive();
+    if (m_state != DataSetState::Browse) post();
+    const std::vector<QVariant> vals = d->keyValues(key, QStringLiteral("FindKey"));
+    Cond c;
+    for (size_t i = 0; i < vals.size(); ++i) addEq(c, d->colExprs[int(i)], vals[i]);
+    std::vector<Row> rows = d->run(c, !d->desc, kBatch);
+    d->markSeen();
+    if (rows.empty()) return false;
+    setCurrent(rows.front());
+    d->ahead.assign(rows.begin() + 1, rows.end());
+    return true;
+}
+
+void Table::findNearest(const FieldValues& key)
+{
+    requireActive();
+    if (m_state != DataSetState::Browse) post();
+    std::vector<Row> rows = d->seek(d->keyValues(key, QStringLiteral("FindNearest")), true, false, kBatch);
+    d->markSeen();
+    if (rows.empty()) {
+        last();
+        m_eof = true;
+        return;
+    }
+    setCurrent(rows.front());
+    d->ahead.assign(rows.begin() + 1, rows.end());
+}
+
+void Table::setRange(const FieldValues& start, const FieldValues& end)
+{
+    requireActive();
+    if (m_state != DataSetState::Browse) post();
+    const std::vector<QVariant> lo = d->keyValues(start, QStringLiteral("SetRange"));
+    const std::vector<QVariant> hi = d->keyValues(end, QStringLiteral("SetRange"));
+    Cond c;
+    if (lo == hi) {
+        for (size_t i = 0; i < lo.size(); ++i) addEq(c, d->colExprs[int(i)], lo[i]);
+    } else {
+        c = orOf(keysetTerms(d->colExprs, lo, true, false));
+        andWith(c, orOf(keysetTerms(d->colExprs, hi, false, false)));
+    }
+    d->range = c;
+    d->hasRange = true;
+    first();
+}
+
+void Table::cancelRange()
+{
+    requireActive();
+    d->range = Cond();
+    d->hasRange = false;
+    d->ahead.clear();
+    if (!m_hasRow) first();
+}
+
+bool Table::locate(const FieldValues& values, int options)
+{
+    requireActive();
+    if (m_state != DataSetState::Browse) post();
+    Cond c;
+    for (const auto& [name, v] : values) {
+        const int i = d->meta->fieldIndex(name);
+        if (i < 0) throw DbError(QStringLiteral("Campo não encontrado: %1").arg(name));
+        const QVariant sv = storageValue(d->meta->def.fields[size_t(i)], v, TextOverflow::Cut);
+        const QString col = quoteIdent(d->meta->def.fields[size_t(i)].name);
+        const bool text = sv.typeId() == QMetaType::QString;
+        if (!text || sv.isNull() || !options) { addEq(c, col, sv); continue; }
+        if (!c.sql.isEmpty()) c.sql += QStringLiteral(" AND ");
+        if (options & PartialKey) {
+            if (options & CaseInsensitive) {
+                QString pat = sv.toString();
+                pat.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+                c.sql += col + QStringLiteral(" LIKE ? ESCAPE '\\'");
+                c.binds.push_back(pat + u'%');
+            } else {
+                c.sql += QStringLiteral("substr(%1, 1, %2) = ?").arg(col).arg(sv.toString().size());
+                c.binds.push_back(sv);
+            }
+        } else {
+            c.sql += QStringLiteral("upper(%1) = upper(?)").arg(col);
+            c.binds.push_back(sv);
+        }
+    }
+    std::vector<Row> rows = d->run(c, !d->desc, 1);
+    if (rows.empty()) return false;
+    d->ahead.clear();
+    setCurrent(rows.front());
+    return true;
+}
+
+void Table::startInsert()
+{
+    requireActive();
+    if (m_state != DataSetState::Browse) post();
+    d->saved = m_row;
+    d->savedHasRow = m_hasRow;
+    m_row = Row();
+    m_row.v.assign(m_fields.size(), QVariant());
+    d->changed.assign(m_fields.size(), false);
+    m_state = DataSetState::Insert;
+}
+
+void Table::insert() { startInsert(); }
+void Table::append() { startInsert(); }
+
+void Table::edit()
+{
+    requireActive();
+    if (m_state != DataSetState::Browse) return;
+    if (!m_hasRow) { startInsert(); return; }
+    const qint64 rowid = m_row.rowid;
+    if (!d->lf->lock(tableLockBase(d->meta->id) + rowid, true))
+        throw LockConflict(QStringLiteral("Registro bloqueado por outro usuário (tabela %1)").arg(d->meta->def.name));
+    Row fresh = d->readRow(rowid);
+    if (fresh.v.empty()) {
+        d->lf->unlock(tableLockBase(d->meta->id) + rowid);
+        d->ahead.clear();
+        throw DbError(QStringLiteral("O registro foi excluído por outro usuário (tabela %1)").arg(d->meta->def.name));
+    }
+    d->locked = rowid;
+    m_row = fresh;
+    d->saved = fresh;
+    d->savedHasRow = true;
+    d->changed.assign(m_fields.size(), false);
+    m_state = DataSetState::Edit;
+}
+
+void Table::setFieldValue(int i, const QVariant& storage)
+{
+    requireActive();
+    if (m_state == DataSetState::Browse) DataSet::setFieldValue(i, storage);
+    m_row.v[size_t(i)] = storage;
+    d->changed[size_t(i)] = true;
+}
+
+void Table::releaseLock()
+{
+    if (d->locked && d->lf) d->lf->unlock(tableLockBase(d->meta->id) + d->locked);
+    d->locked = 0;
+}
+
+void Table::post()
+{
+    requireActive();
+    if (m_state == DataSetState::Browse) return;
+    const TableMeta& m = *d->meta;
+    Database::Conn& c = *d->conn;
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].required && m_row.v[i].isNull() && int(i) != m.autoInc)
+            throw DbError(QStringLiteral("O campo %1 deve ter um valor").arg(m_fields[i].name));
+
+    // A blank auto-increment key part is filled from the counter, so it does not count.
+    bool blankKey = false;
+    for (int k : m.pk) blankKey = blankKey || (m_row.v[size_t(k)].isNull() && k != m.autoInc);
+
+    if (m_state == DataSetState::Insert) {
+        const bool autoInc = m.autoInc >= 0;
+        WriteTxn tx(c, autoInc || blankKey);
+        Row r = m_row;
+        if (autoInc) {
+            sqlite3_stmt* st = c.prepare(QStringLiteral("SELECT autoinc FROM _pm_tables WHERE id = ?"));
+            sqlite3_bind_int64(st, 1, m.id);
+            qint64 counter = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+            sqlite3_reset(st);
+            QVariant& a = r.v[size_t(m.autoInc)];
+            if (a.isNull()) a = QVariant(counter + 1);
+            counter = std::max(counter, a.toLongLong());
+            st = c.prepare(QStringLiteral("UPDATE _pm_tables SET autoinc = ? WHERE id = ?"));
+            sqlite3_bind_int64(st, 1, counter);
+            sqlite3_bind_int64(st, 2, m.id);
+            stepDone(c, st, m.def.name);
+        }
+        if (blankKey) d->checkBlankKey(r);
+        QStringList q;
+        for (size_t i = 0; i < m_fields.size(); ++i) q << QStringLiteral("?");
+        sqlite3_stmt* st = c.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(m.quoted, q.join(u',')));
+        for (size_t i = 0; i < r.v.size(); ++i) bindValue(st, int(i) + 1, r.v[i]);
+        stepDone(c, st, m.def.name);
+        r.rowid = sqlite3_last_insert_rowid(c.db);
+        tx.commit();
+        ++c.writeGen;
+        m_state = DataSetState::Browse;
+        d->ahead.clear();
+        setCurrent(r);
+        return;
+    }
+
+    // Edit: write the changed fields only.
+    QStringList sets;
+    std::vector<QVariant> binds;
+    bool keyChanged = false, pkChanged = false;
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (!d->changed[i] || m_row.v[i] == d->saved.v[i]) continue;
+        sets << quoteIdent(m_fields[i].name) + QStringLiteral(" = ?");
+        binds.push_back(m_row.v[i]);
+        for (int k : d->ixCols) keyChanged = keyChanged || k == int(i);
+        for (int k : m.pk) pkChanged = pkChanged || k == int(i);
+    }
+    if (!sets.isEmpty()) {
+        const bool wasFresh = d->fresh();
+        WriteTxn tx(c, blankKey && pkChanged);
+        if (blankKey && pkChanged) d->checkBlankKey(m_row);
+        sqlite3_stmt* st = c.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(m.quoted, sets.join(u',')));
+        for (size_t i = 0; i < binds.size(); ++i) bindValue(st, int(i) + 1, binds[i]);
+        sqlite3_bind_int64(st, int(binds.size()) + 1, m_row.rowid);
+        stepDone(c, st, m.def.name);
+        tx.commit();
+        ++c.writeGen;
+        // Rows read ahead stay valid when only this row changed, it kept its place, and the
+        // write met no commit of another process.
+        if (wasFresh && !keyChanged && c.dataVersion() == d->seenDv) d->markSeen();
+        else d->ahead.clear();
+    }
+    releaseLock();
+    m_state = DataSetState::Browse;
+}
+
+void Table::cancel()
+{
+    requireActive();
+    if (m_state == DataSetState::Browse) return;
+    releaseLock();
+    m_row = d->saved;
+    m_hasRow = d->savedHasRow;
+    m_state = DataSetState::Browse;
+}
+
+void Table::deleteRecord()
+{
+    requireActive();
+    if (m_state == DataSetState::Insert) { cancel(); return; }
+    if (!m_hasRow) throw DbError(QStringLiteral("Não há registro para excluir (tabela %1)").arg(d->meta->def.name));
+    const qint64 rowid = m_row.rowid;
+    if (m_state == DataSetState::Browse) {
+        if (!d->lf->lock(tableLockBase(d->meta->id) + rowid, true))
+            throw LockConflict(QStringLiteral("Registro bloqueado por outro usuário (tabela %1)").arg(d->meta->def.name));
+        d->locked = rowid;
+    }
+    try {
+        sqlite3_stmt* st = d->conn->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(d->meta->quoted));
+        sqlite3_bind_int64(st, 1, rowid);
+        stepDone(*d->conn, st, d->meta->def.name);
+    } catch (...) {
+        if (m_state == DataSetState::Browse) releaseLock();
+        throw;
+    }
+    ++d->conn->writeGen;
+    releaseLock();
+    m_state = DataSetState::Browse;
+    // Stand on the row that followed, else on the one before.
+    const std::vector<QVariant> key = d->keyOf(m_row);
+    d->ahead.clear();
+    std::vector<Row> rows = d->seek(key, true, true, kBatch);
+    d->markSeen();
+    if (!rows.empty()) {
+        setCurrent(rows.front());
+        d->ahead.assign(rows.begin() + 1, rows.end());
+        return;
+    }
+    rows = d->seek(key, false, true, 1);
+    if (!rows.empty()) { setCurrent(rows.front()); m_eof = true; return; }
+    m_hasRow = false;
+    m_row = Row();
+    m_eof = m_bof = true;
+}
+
+void Table::emptyTable()
+{
+    requireActive();
+    if (m_state != DataSetState::Browse) cancel();
+    // Only while nobody else has the table open: upgrade this cursor's table lock for it.
+    const qint64 base = tableLockBase(d->meta->id);
+    if (!d->lf->lock(base, true))
+        throw TableInUse(QStringLiteral("Tabela em uso por outro usuário: %1").arg(d->meta->def.name));
+    struct Downgrade {
+        LockFile& lf; qint64 base; bool keep;
+        ~Downgrade() { if (!keep) lf.lock(base, false); }
+    } downgrade{*d->lf, base, m_exclusive};
+    sqlite3_stmt* st = d->conn->prepare(QStringLiteral("DELETE FROM %1").arg(d->meta->quoted));
+    stepDone(*d->conn, st, d->meta->def.name);
+    ++d->conn->writeGen;
+    first();
+}
+
+void Table::flush()
+{
+    requireActive();
+    d->conn->flush();
+}
+
+
+} // namespace plat

@@ -1,0 +1,48 @@
+// Another workstation on the same data folder, driven by the lock tests:
+//   db_lock_helper FOLDER TABLE CODE hold       edits the row CODE, says "LOCKED", then on the
+//                                               line "post" sets NOME to "B" and posts, says "POSTED"
+//   db_lock_helper FOLDER TABLE - exclusive     opens the table exclusively, says "OPEN"
+//   db_lock_helper FOLDER TABLE CODE insert     posts a row CODE, says "POSTED"
+// and waits for the end of its input before it ends.
+#include "platform/db.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc != 5) return 2;
+    try {
+        plat::Table t(QString::fromUtf8(argv[1]), QString::fromUtf8(argv[2]));
+        const std::string mode = argv[4];
+        if (mode == "exclusive") {
+            t.setExclusive(true);
+            t.open();
+            std::cout << "OPEN" << std::endl;
+        } else if (mode == "insert") {
+            t.open();
+            t.append();
+            t.fieldByName("CODIGO").setAsString(QString::fromUtf8(argv[3]));
+            t.post();
+            std::cout << "POSTED" << std::endl;
+        } else {
+            t.open();
+            if (!t.findKey({{"CODIGO", QString::fromUtf8(argv[3])}})) return 3;
+            t.edit();
+            std::cout << "LOCKED" << std::endl;
+        }
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            if (line == "post") {
+                t.fieldByName("NOME").setAsString(QStringLiteral("B"));
+                t.post();
+                std::cout << "POSTED" << std::endl;
+            }
+        }
+    } catch (const plat::DbError& e) {
+        std::cout << "ERROR " << e.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,524 @@
+#include "dbfixture.h"
+
+#include "platform/dbmodel.h"
+#include "platform/ini.h"
+
+
+using namespace plat;
+
+TEST_F(DbTest, NameFormsOpenTheSameTableAndFieldNamesIgnoreCase)
+{
+    Database db(folder);
+    TableDef def = cargosDef();
+    def.name = QStringLiteral("CADFUN.db");
+    db.createTable(def);
+    {
+        Table t(folder, QStringLiteral("CADFUN.db"));
+        t.open();
+        t.append();
+        t.fieldByName("cod_cargos").setAsInteger(7);
+        t.fieldByName("Nome").setAsString(QStringLiteral("Ana"));
+        t.post();
+    }
+    for (const char* name : {"CadFun.db", "CADFUN.DB", "cadfun", "c:\\DADOS\\cadfun.db"}) {
+        SCOPED_TRACE(name);
+        Table t(folder, QString::fromUtf8(name));
+        t.open();
+        EXPECT_EQ(t.recordCount(), 1);
+        EXPECT_EQ(t.fieldByName("NOME").asString(), QStringLiteral("Ana"));
+        EXPECT_TRUE(db.tableExists(QString::fromUtf8(name)));
+    }
+    // The layer's own tables never show.
+    EXPECT_EQ(db.tableNames(), QStringList{QStringLiteral("CADFUN")});
+    Table missing(folder, QStringLiteral("NADA.db"));
+    EXPECT_THROW(missing.open(), DbError);
+    Table t(folder, QStringLiteral("cadfun"));
+    t.open();
+    EXPECT_THROW(t.fieldByName("SEMCAMPO"), DbError);
+}
+
+TEST_F(DbTest, KeyViolationStoresNothing)
+{
+    Database(folder).createTable(cargosDef());
+    Table t(folder, QStringLiteral("CARGOS.db"));
+    t.open();
+    t.append();
+    t.fieldByName("COD_CARGOS").setAsInteger(5);
+    t.fieldByName("NOME").setAsString(QStringLiteral("Primeiro"));
+    t.post();
+    t.append();
+    t.fieldByName("COD_CARGOS").setAsInteger(5);
+    t.fieldByName("NOME").setAsString(QStringLiteral("Segundo"));
+    EXPECT_THROW(t.post(), KeyViolation);
+    EXPECT_EQ(t.state(), DataSetState::Insert);
+    t.cancel();
+    EXPECT_EQ(t.recordCount(), 1);
+    ASSERT_TRUE(t.findKey({{"COD_CARGOS", 5}}));
+    EXPECT_EQ(t.fieldByName("NOME").asString(), QStringLiteral("Primeiro"));
+
+    // A blank key is a key like any other: the second blank one violates it too.
+    for (int i = 0; i < 2; ++i) {
+        t.append();
+        t.fieldByName("NOME").setAsString(QStringLiteral("Sem código"));
+        if (i == 0) t.post();
+        else EXPECT_THROW(t.post(), KeyViolation);
+    }
+    t.cancel();
+    EXPECT_EQ(t.recordCount(), 2);
+
+    // An edit that moves a row onto an existing key is refused as well.
+    ASSERT_TRUE(t.findKey({{"COD_CARGOS", 5}}));
+    t.first();
+    t.edit();
+    t.fieldByName("COD_CARGOS").setAsInteger(5);
+    EXPECT_THROW(t.post(), KeyViolation);
+    t.cancel();
+}
+
+TEST_F(DbTest, EqualRowsWithoutKeyAreEditedAndDeletedOneByOne)
+{
+    Database(folder).createTable(bancoDef());
+    Table t(folder, QStringLiteral("BANCO.db"));
+    t.open();
+    for (int i = 0; i < 2; ++i) {
+        t.append();
+        t.fieldByName("COD_BANCO").setAsString(QStringLiteral("001"));
+        t.fieldByName("NOME").setAsString(QStringLiteral("Banco"));
+        t.post();
+    }
+    EXPECT_EQ(t.recordCount(), 2);
+    t.first();
+    t.edit();
+    t.fieldByName("NOME").setAsString(QStringLiteral("Alterado"));
+    t.post();
+    QStringList names;
+    for (t.first(); !t.eof(); t.next()) names << t.fieldByName("NOME").asString();
+    EXPECT_EQ(names, (QStringList{"Alterado", "Banco"}));
+
+    t.first();
+    t.deleteRecord();
+    EXPECT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.fieldByName("NOME").asString(), QStringLiteral("Banco"));
+    t.deleteRecord();
+    EXPECT_EQ(t.recordCount(), 0);
+    EXPECT_TRUE(t.eof());
+    EXPECT_TRUE(t.bof());
+}
+
+TEST_F(DbTest, BlankValuesAreNullAndTrailingBlanksStay)
+{
+    Database(folder).createTable(cargosDef());
+    Table t(folder, QStringLiteral("CARGOS"));
+    t.open();
+    t.append();
+    t.fieldByName("COD_CARGOS").setAsInteger(1);
+    t.fieldByName("NOME").setAsString(QString());
+    t.post();
+    t.append();
+    t.fieldByName("COD_CARGOS").setAsInteger(2);
+    t.fieldByName("NOME").setAsString(QStringLiteral("AB  "));
+    t.post();
+
+    ASSERT_TRUE(t.findKey({{"COD_CARGOS", "1"}}));
+    EXPECT_TRUE(t.fieldByName("NOME").isNull());
+    EXPECT_EQ(t.fieldByName("NOME").asString(), QString());
+    EXPECT_TRUE(t.fieldByName("SALARIO").isNull());
+    EXPECT_EQ(t.fieldByName("SALARIO").asFloat(), 0.0);
+    EXPECT_EQ(t.fieldByName("QTD").asInteger(), 0);
+    EXPECT_EQ(t.fieldByName("DATA").asDate(), QDate(1899, 12, 30));
+    EXPECT_EQ(t.fieldByName("DATA").asString(), QString());
+    EXPECT_FALSE(t.fieldByName("ATIVO").asBoolean());
+    ASSERT_TRUE(t.findKey({{"COD_CARGOS", 2}}));
+    EXPECT_EQ(t.fieldByName("NOME").asString(), QStringLiteral("AB  "));
+
+    Query q(folder);
+    q.setSql(QStringLiteral("SELECT count(*) AS N FROM CARGOS WHERE NOME IS NULL"));
+    q.open();
+    EXPECT_EQ(q.fieldByName("N").asInteger(), 1);
+}
+
+TEST_F(DbTest, SizesAndRangesAreEnforced)
+{
+    Database(folder).createTable(cargosDef());
+    Table t(folder, QStringLiteral("CARGOS"));
+    t.open();
+    t.append();
+    EXPECT_THROW(t.fieldByName("NOME").setAsString(QString(31, u'x')), DbError);
+    EXPECT_THROW(t.fieldByName("COD_CARGOS").setAsInteger(32768), DbError);
+    EXPECT_THROW(t.fieldByName("QTD").setAsInteger(2147483648LL), DbError);
+    EXPECT_THROW(t.fieldByName("COD_CARGOS").setAsString(QStringLiteral("abc")), DbError);
+    EXPECT_NO_THROW(t.fieldByName("COD_CARGOS").setAsInteger(-32768));
+    t.setTextOverflow(TextOverflow::Cut);
+    t.fieldByName("NOME").setAsString(QString(29, u'x') + QStringLiteral("yz"));
+    EXPECT_EQ(t.fieldByName("NOME").asString(), QString(29, u'x') + QStringLiteral("y"));
+    t.post();
+    // The limits hold for SQL writes too.
+    Query q(folder);
+    q.setSql(QStringLiteral("UPDATE CARGOS SET COD_CARGOS = 40000"));
+    EXPECT_THROW(q.execSQL(), DbError);
+}
+
+TEST_F(DbTest, TextKeysCompareByteWise)
+{
+    TableDef d = pessoaDef();
+    Database(folder).createTable(d);
+    Table t(folder, QStringLiteral("PESSOA"));
+    t.open();
+    for (const char* k : {"31", "021", "3", "a", "B", "É"}) {
+        t.append();
+        t.fieldByName("CODIGO").setAsString(QString::fromUtf8(k));
+        t.post();
+    }
+    QStringList order;
+    for (t.first(); !t.eof(); t.next()) order << t.fieldByName("CODIGO").asString();
+    EXPECT_EQ(order, (QStringList{"021", "3", "31", "B", "a", "É"}));
+}
+
+TEST_F(DbTest, WalkStaysCorrectWhileTheWalkerEditsAndInserts)
+{
+    Database(folder).createTable(ocorrencDef());
+    Table t(folder, QStringLiteral("OCORRENC.db"));
+    t.open();
+    for (int f = 1; f <= 40; ++f)
+        for (int h = 1; h <= 5; ++h)
+            addOcorr(t, "2012", "03", "M", QStringLiteral("%1").arg(h * 10, 3, 10, QChar(u'0')),
+                     QStringLiteral("%1").arg(f, 6, 10, QChar(u'0')), h);
+    t.setIndexName(QStringLiteral("id_ocor_func"));
+
+    // Edit a non-key field of every row while walking: each row once, in index order.
+    QString prevKey;
+    int visits = 0;
+    bool inserted = false;
+    for (t.first(); !t.eof(); t.next()) {
+        ++visits;
+        const QString key = t.fieldByName("CODFUN").asString() + t.fieldByName("HCODIGO").asString();
+        EXPECT_LT(prevKey, key);
+        prevKey = key;
+        t.edit();
+        t.fieldByName("VALOR").setAsFloat(t.fieldByName("VALOR").asFloat() * 2);
+        t.post();
+        if (!inserted && t.fieldByName("CODFUN").asString() == u"000010") {
+            // A row that sorts ahead of the walker is reached later in the same walk.
+            const QString here = t.fieldByName("HCODIGO").asString();
+            addOcorr(t, "2012", "03", "M", "001", "000030", 99);
+            inserted = true;
+            ASSERT_TRUE(t.findKey({{"OCORRANO", "2012"}, {"OCORRMES", "03"}, {"TIPOFOLHA", "M"}, {"CODFUN", "000010"}, {"HCODIGO", here}}));
+        }
+    }
+    EXPECT_EQ(visits, 201);
+    Query q(folder);
+    q.setSql(QStringLiteral("SELECT count(*) AS N FROM OCORRENC WHERE VALOR = 2 * CAST(HCODIGO AS INTEGER) / 10"));
+    q.open();
+    EXPECT_EQ(q.fieldByName("N").asInteger(), 200);   // every original row doubled exactly once
+    q.setSql(QStringLiteral("SELECT VALOR FROM OCORRENC WHERE CODFUN = '000030' AND HCODIGO = '001'"));
+    q.open();
+    EXPECT_EQ(q.fieldByName("VALOR").asFloat(), 198.0);
+
+    // After a key edit, Next goes to the first row whose key follows the new key.
+    ASSERT_TRUE(t.findKey({{"OCORRANO", "2012"}, {"OCORRMES", "03"}, {"TIPOFOLHA", "M"}, {"CODFUN", "000001"}}));
+    t.edit();
+    t.fieldByName("CODFUN").setAsString(QStringLiteral("000020"));
+    t.fieldByName("HCODIGO").setAsString(QStringLiteral("025"));
+    t.post();
+    t.next();
+    EXPECT_EQ(t.fieldByName("CODFUN").asString(), QStringLiteral("000020"));
+    EXPECT_EQ(t.fieldByName("HCODIGO").asString(), QStringLiteral("030"));
+}
+
+TEST_F(DbTest, FindNearestLandsOnTheNextKeyAndRangesBoundTheWalk)
+{
+    Database(folder).createTable(ocorrencDef());
+    Table t(folder, QStringLiteral("OCORRENC"));
+    t.open();
+    addOcorr(t, "2012", "03", "M", "001", "000001", 1);
+    addOcorr(t, "2012", "03", "M", "002", "000001", 2);
+    addOcorr(t, "2012", "03", "M", "001", "000003", 3);
+    addOcorr(t, "2012", "04", "M", "001", "000001", 4);
+    t.setIndexName(QStringLiteral("id_ocor_func"));
+    EXPECT_EQ(t.indexFieldNames().size(), 5);
+
+    // Employee 2 has no row in the period: the nearest row is employee 3's.
+    t.findNearest({{"OCORRANO", "2012"}, {"OCORRMES", "03"}, {"TIPOFOLHA", "M"}, {"CODFUN", "000002"}});
+    EXPECT_FALSE(t.eof());
+    EXPECT_EQ(t.fieldByName("CODFUN").asString(), QStringLiteral("000003"));
+    // Past the last key: end of file.
+    t.findNearest({{"OCORRANO", "2013"}});
+    EXPECT_TRUE(t.eof());
+    // FindKey that misses leaves the cursor where it was.
+    t.first();
+    EXPECT_FALSE(t.findKey({{"OCORRANO", "2012"}, {"OCORRMES", "03"}, {"TIPOFOLHA", "M"}, {"CODFUN", "000002"}}));
+    EXPECT_EQ(t.fieldByName("VALOR").asFloat(), 1.0);
+    EXPECT_THROW(t.findKey({{"HCODIGO", "001"}}), DbError);   // not leading the index
+
+    FieldValues emp1 = {{"OCORRANO", "2012"}, {"OCORRMES", "03"}, {"TIPOFOLHA", "M"}, {"CODFUN", "000001"}};
+    t.setRange(emp1, emp1);
+    EXPECT_EQ(t.recordCount(), 2);
+    QList<double> vals;
+    for (t.first(); !t.eof(); t.next()) vals << t.fieldByName("VALOR").asFloat();
+    EXPECT_EQ(vals, (QList<double>{1, 2}));
+    t.last();
+    EXPECT_EQ(t.fieldByName("VALOR").asFloat(), 2.0);
+    t.prior();
+    EXPECT_EQ(t.fieldByName("VALOR").asFloat(), 1.0);
+    t.prior();
+    EXPECT_TRUE(t.bof());
+    t.setRange({{"OCORRANO", "2012"}, {"OCORRMES", "03"}}, {{"OCORRANO", "2012"}, {"OCORRMES", "04"}});
+    EXPECT_EQ(t.recordCount(), 4);
+    t.setRange({{"OCORRANO", "2012"}, {"OCORRMES", "03"}, {"TIPOFOLHA", "M"}, {"CODFUN", "000002"}},
+               {{"OCORRANO", "2012"}, {"OCORRMES", "04"}});
+    EXPECT_EQ(t.recordCount(), 2);
+    t.cancelRange();
+    EXPECT_EQ(t.recordCount(), 4);
+
+    // Locate by any fields, with and without letter case.
+    EXPECT_TRUE(t.locate({{"VALOR", 3.0}}));
+    EXPECT_EQ(t.fieldByName("CODFUN").asString(), QStringLiteral("000003"));
+    EXPECT_FALSE(t.locate({{"VALOR", 7.0}}));
+}
+
+TEST_F(DbTest, NullKeysWalkInOrder)
+{
+    Database(folder).createTable(bancoDef());
+    TableDef d = bancoDef();
+    d.name = QStringLiteral("BANCO2");
+    IndexDef ix;
+    ix.name = QStringLiteral("por nome");
+    ix.fields = QStringList{"NOME", "COD_BANCO"};
+    d.indexes.push_back(ix);
+    Database(folder).createTable(d);
+    Table t(folder, QStringLiteral("BANCO2"));
+    t.open();
+    const std::vector<std::pair<const char*, const char*>> rows = {{"2", "X"}, {"1", ""}, {"", ""}, {"3", "X"}, {"", "A"}};
+    for (auto [c, n] : rows) {
+        t.append();
+        t.fieldByName("COD_BANCO").setAsString(QString::fromUtf8(c));
+        t.fieldByName("NOME").setAsString(QString::fromUtf8(n));
+        t.post();
+    }
+    t.setIndexName(QStringLiteral("por nome"));
+    QStringList fwd, back;
+    for (t.first(); !t.eof(); t.next()) fwd << t.fieldByName("NOME").asString() + u'/' + t.fieldByName("COD_BANCO").asString();
+    for (t.last(); !t.bof(); t.prior()) back.prepend(t.fieldByName("NOME").asString() + u'/' + t.fieldByName("COD_BANCO").asString());
+    EXPECT_EQ(fwd, (QStringList{"/", "/1", "A/", "X/2", "X/3"}));
+    EXPECT_EQ(back, fwd);
+    EXPECT_THROW(t.setIndexName(QStringLiteral("por  nome")), DbError);
+}
+
+TEST_F(DbTest, AutoIncEndsACompositeKeyAndDescendingIndexesWalkBackwards)
+{
+    TableDef d;
+    d.name = QStringLiteral("LogSys_03_2012");
+    d.fields = {fd("Filial", FieldType::Long), fd("Janela", FieldType::Alpha, 60), fd("AutoInc", FieldType::AutoInc),
+                fd("Log", FieldType::Alpha, 250)};
+    d.primaryKey = {"Filial", "Janela", "AutoInc"};
+    IndexDef ix;
+    ix.name = QStringLiteral("desc");
+    ix.fields = QStringList{"AutoInc"};
+    ix.descending = true;
+    d.indexes.push_back(ix);
+    Database(folder).createTable(d);
+    for (int round = 0; round < 2; ++round) {
+        Table t(folder, QStringLiteral("LogSys_03_2012.db"));
+        t.open();
+        for (int i = 0; i < 2; ++i) {
+            t.append();
+            t.fieldByName("Filial").setAsInteger(1);
+            t.fieldByName("Janela").setAsString(QStringLiteral("foCadBancos"));
+            t.post();
+            EXPECT_EQ(t.fieldByName("AutoInc").asInteger(), round * 2 + i + 1);
+        }
+    }
+    Table t(folder, QStringLiteral("LogSys_03_2012.db"));
+    t.setIndexName(QStringLiteral("desc"));
+    t.open();
+    QList<qint64> order;
+    for (; !t.eof(); t.next()) order << t.fieldByName("AutoInc").asInteger();
+    EXPECT_EQ(order, (QList<qint64>{4, 3, 2, 1}));
+    t.findNearest({{"AutoInc", 3}});
+    EXPECT_EQ(t.fieldByName("AutoInc").asInteger(), 3);
+}
+
+TEST_F(DbTest, TableDefinitionsRoundTrip)
+{
+    Database db(folder);
+    const TableDef d = ocorrencDef();
+    db.createTable(d);
+    EXPECT_THROW(db.createTable(d), DbError);
+    const TableDef back = db.tableDef(QStringLiteral("ocorrenc.db"));
+    ASSERT_EQ(back.fields.size(), d.fields.size());
+    EXPECT_EQ(back.fields[1].displayLabel, QStringLiteral("Mês"));
+    EXPECT_EQ(back.fields[0].size, 4);
+    EXPECT_EQ(back.primaryKey, d.primaryKey);
+    ASSERT_EQ(back.indexes.size(), 1u);
+    EXPECT_EQ(back.indexes[0].fields, d.indexes[0].fields);
+
+    // A table component with its own definitions, as a work table in another folder.
+    Table tmp;
+    tmp.setTableName(QStringLiteral("c:\\dados\\tmp\\Holerite.db"));
+    tmp.defs() = bancoDef();
+    EXPECT_THROW(tmp.createTable(), DbError);   // no folder
+    forceDirectories(QStringLiteral("c:\\dados\\tmp"));
+    tmp.createTable();
+    tmp.open();
+    EXPECT_EQ(tmp.fieldCount(), 2);
+    tmp.close();
+    tmp.deleteTable();
+    EXPECT_FALSE(Database(QStringLiteral("c:\\dados\\tmp")).tableExists(QStringLiteral("Holerite")));
+
+    db.dropTable(QStringLiteral("OCORRENC.DB"));
+    EXPECT_FALSE(db.tableExists(QStringLiteral("OCORRENC")));
+    EXPECT_THROW(db.dropTable(QStringLiteral("OCORRENC")), DbError);
+    EXPECT_EQ(fieldTypeCode(FieldType::AutoInc), QStringLiteral("+"));
+}
+
+TEST_F(DbTest, RepointingAnAliasClosesOpenDataSets)
+{
+    forceDirectories(QStringLiteral("c:\\outra"));
+    IniFile(Aliases::iniPath()).writeString(QStringLiteral("Aliases"), QStringLiteral("Folha"), folder);
+    Database(QStringLiteral("Folha")).createTable(bancoDef());
+    Database(QStringLiteral("c:\\outra")).createTable(bancoDef());
+    EXPECT_TRUE(Aliases::exists(QStringLiteral("FOLHA")));
+
+    auto t = std::make_unique<Table>(QStringLiteral("Folha"), QStringLiteral("BANCO.db"));
+    t->open();
+    t->append();
+    t->fieldByName("NOME").setAsString(QStringLiteral("pasta dados"));
+    t->post();
+    Query q(QStringLiteral("Folha"));
+    q.setSql(QStringLiteral("SELECT * FROM \"BANCO.db\""));
+    q.open();
+    Table gone(QStringLiteral("Folha"), QStringLiteral("BANCO"));
+    gone.open();
+
+    Aliases::setPath(QStringLiteral("Folha"), QStringLiteral("c:\\outra"));
+    EXPECT_FALSE(t->active());
+    EXPECT_FALSE(q.active());
+    EXPECT_THROW(t->next(), ClosedDataSet);
+    EXPECT_THROW(t->fieldByName("NOME"), ClosedDataSet);
+    EXPECT_THROW(q.recordCount(), ClosedDataSet);
+    t.reset();                  // a data set destroyed after the close leaves nothing behind
+    gone.open();                // reopened on the new folder
+    EXPECT_EQ(gone.recordCount(), 0);
+    EXPECT_EQ(Aliases::path(QStringLiteral("folha")), QStringLiteral("c:\\outra"));
+    Aliases::setPath(QStringLiteral("Folha"), folder);
+}
+
+TEST_F(DbTest, DisplayTextAndGridModel)
+{
+    Database(folder).createTable(cargosDef());
+    Table t(folder, QStringLiteral("CARGOS"));
+    t.open();
+    t.append();
+    t.fieldByName("COD_CARGOS").setAsInteger(5);
+    t.fieldByName("SALARIO").setAsFloat(1234.5);
+    t.fieldByName("DATA").setAsDate(QDate(2012, 3, 15));
+    t.fieldByName("ATIVO").setAsBoolean(true);
+    t.post();
+    t.append();
+    t.fieldByName("COD_CARGOS").setAsInteger(0);
+    t.fieldByName("SALARIO").setAsString(QStringLiteral("0,1"));
+    t.post();
+    ASSERT_TRUE(t.findKey({{"COD_CARGOS", 5}}));
+    EXPECT_EQ(t.fieldByName("COD_CARGOS").displayText(), QStringLiteral("005"));
+    EXPECT_EQ(t.fieldByName("COD_CARGOS").asString(), QStringLiteral("5"));
+    EXPECT_EQ(t.fieldByName("SALARIO").displayText(), QStringLiteral("1234,5"));
+    EXPECT_EQ(t.fieldByName("DATA").displayText(), QStringLiteral("15/03/2012"));
+    EXPECT_EQ(t.fieldByName("NOME").displayLabel(), QStringLiteral("Descrição"));
+    EXPECT_EQ(t.fieldByName("ATIVO").displayLabel(), QStringLiteral("ATIVO"));
+
+    FieldDef money = fd("V", FieldType::Number, 0, "", "#,##0.00");
+    EXPECT_EQ(formatFieldValue(money, 1234567.891), QStringLiteral("1.234.567,89"));
+    EXPECT_EQ(formatFieldValue(money, -0.5), QStringLiteral("-0,50"));
+
+    DataSetModel m;
+    m.refresh(t);
+    ASSERT_EQ(m.rowCount(), 2);
+    ASSERT_EQ(m.columnCount(), 6);
+    EXPECT_EQ(m.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Código"));
+    EXPECT_EQ(m.data(m.index(0, 0)).toString(), QStringLiteral("000"));
+    EXPECT_EQ(m.data(m.index(0, 2)).toString(), QStringLiteral("0,1"));
+    EXPECT_EQ(m.data(m.index(0, 3)).toString(), QString());
+    EXPECT_EQ(m.data(m.index(1, 3)).toString(), QStringLiteral("15/03/2012"));
+
+    Query q(folder);
+    q.setSql(QStringLiteral("SELECT COD_CARGOS, SALARIO * 2 AS DOBRO FROM \"CARGOS.db\" ORDER BY COD_CARGOS DESC"));
+    q.open();
+    m.refresh(q);
+    EXPECT_EQ(m.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Código"));
+    EXPECT_EQ(m.data(m.index(0, 0)).toString(), QStringLiteral("005"));
+    EXPECT_EQ(m.data(m.index(0, 1)).toString(), QStringLiteral("2469"));
+}
+
+TEST_F(DbTest, ChangesByAnotherCursorAreSeenByTheWalkAndByEdit)
+{
+    Database(folder).createTable(pessoaDef());
+    Table a(folder, QStringLiteral("PESSOA"));
+    Table b(folder, QStringLiteral("PESSOA"));
+    a.open();
+    for (int i = 1; i <= 5; ++i) {
+        a.append();
+        a.fieldByName("CODIGO").setAsString(QString::number(i));
+        a.fieldByName("NOME").setAsString(QStringLiteral("velho"));
+        a.post();
+    }
+    a.first();                   // reads rows ahead
+    b.open();
+    ASSERT_TRUE(b.findKey({{"CODIGO", "2"}}));
+    b.edit();
+    b.fieldByName("NOME").setAsString(QStringLiteral("novo"));
+    b.post();
+    a.next();
+    EXPECT_EQ(a.fieldByName("NOME").asString(), QStringLiteral("novo"));
+
+    ASSERT_TRUE(b.findKey({{"CODIGO", "3"}}));
+    a.next();                    // a stands on 3 with the old name...
+    b.edit();
+    b.fieldByName("NOME").setAsString(QStringLiteral("outro"));
+    b.post();
+    a.edit();                    // ...and edits what is stored now
+    EXPECT_EQ(a.fieldByName("NOME").asString(), QStringLiteral("outro"));
+    a.cancel();
+    b.deleteRecord();            // b deletes 3 under a
+    EXPECT_THROW(a.edit(), DbError);
+    a.next();
+    EXPECT_EQ(a.fieldByName("CODIGO").asString(), QStringLiteral("4"));
+}
+
+TEST_F(DbTest, EmptyTableNeedsTheTableAloneAndDeclaredFieldsAreChecked)
+{
+    Database(folder).createTable(cargosDef());
+    Table t(folder, QStringLiteral("CARGOS"));
+    t.declareField(QStringLiteral("cod_cargos"), FieldType::Short);
+    t.open();
+    for (int i = 1; i <= 3; ++i) {
+        t.append();
+        t.fieldByName("COD_CARGOS").setAsInteger(i);
+        t.post();
+    }
+    {
+        Table other(folder, QStringLiteral("CARGOS"));
+        other.open();
+        EXPECT_THROW(t.emptyTable(), TableInUse);
+    }
+    t.emptyTable();
+    EXPECT_EQ(t.recordCount(), 0);
+    EXPECT_TRUE(t.eof());
+    Table again(folder, QStringLiteral("CARGOS"));
+    EXPECT_NO_THROW(again.open());  // t went back to a shared hold
+
+    // Switching a table to another folder: close, set the database, open.
+    forceDirectories(QStringLiteral("c:\\outra"));
+    Database(QStringLiteral("c:\\outra")).createTable(cargosDef());
+    t.close();
+    t.setDatabaseName(QStringLiteral("c:\\outra"));
+    t.open();
+    EXPECT_EQ(t.recordCount(), 0);
+
+    Table wrongType(folder, QStringLiteral("CARGOS"));
+    wrongType.declareField(QStringLiteral("NOME"), FieldType::Long);
+    EXPECT_THROW(wrongType.open(), DbError);
+    Table missing(folder, QStringLiteral("CARGOS"));
+    missing.declareField(QStringLiteral("SEMCAMPO"), FieldType::Alpha);
+    EXPECT_THROW(missing.open(), DbError);
+    EXPECT_FALSE(missing.active());
+}

@@ -1,0 +1,134 @@
+#include "dbfixture.h"
+
+#include <QProcess>
+
+using namespace plat;
+
+namespace {
+class OtherProcess {
+public:
+    OtherProcess(const QString& folder, const QString& code, const char* mode)
+    {
+        p.setProgram(QStringLiteral(DB_LOCK_HELPER));
+        p.setArguments({folder, QStringLiteral("PESSOA.db"), code, QString::fromUtf8(mode)});
+        p.start();
+    }
+    ~OtherProcess()
+    {
+        if (p.state() != QProcess::NotRunning) {
+            p.closeWriteChannel();
+            if (!p.waitForFinished(5000)) p.kill();
+            p.waitForFinished(5000);
+        }
+    }
+    QString line()
+    {
+        while (!p.canReadLine())
+            if (!p.waitForReadyRead(10000)) return QStringLiteral("timeout; stderr: ") + p.readAllStandardError();
+        return QString::fromUtf8(p.readLine()).trimmed();
+    }
+    void say(const char* s) { p.write(s); p.write("\n"); p.waitForBytesWritten(); }
+    QProcess p;
+};
+}
+
+class DbLockTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        Database(folder).createTable(pessoaDef());
+        Table t(folder, QStringLiteral("PESSOA"));
+        t.open();
+        for (const char* c : {"000001", "000002"}) {
+            t.append();
+            t.fieldByName("CODIGO").setAsString(QString::fromUtf8(c));
+            t.fieldByName("NOME").setAsString(QStringLiteral("A"));
+            t.post();
+        }
+    }
+};
+
+TEST_F(DbLockTest, ARecordHeldByAnotherProcessConflictsUntilItPosts)
+{
+    OtherProcess other(folder, QStringLiteral("000001"), "hold");
+    ASSERT_EQ(other.line(), QStringLiteral("LOCKED"));
+    Table t(folder, QStringLiteral("PESSOA.db"));
+    t.open();
+    ASSERT_TRUE(t.findKey({{"CODIGO", "000001"}}));
+    EXPECT_THROW(t.edit(), LockConflict);
+    EXPECT_EQ(t.state(), DataSetState::Browse);
+    // Other rows stay free.
+    t.next();
+    EXPECT_NO_THROW(t.edit());
+    t.cancel();
+
+    other.say("post");
+    ASSERT_EQ(other.line(), QStringLiteral("POSTED"));
+    ASSERT_TRUE(t.findKey({{"CODIGO", "000001"}}));
+    t.edit();
+    EXPECT_EQ(t.fieldByName("NOME").asString(), QStringLiteral("B"));   // read afresh under the lock
+    t.fieldByName("NOME").setAsString(QStringLiteral("C"));
+    t.post();
+}
+
+TEST_F(DbLockTest, LocksOfAKilledProcessAreReclaimed)
+{
+    OtherProcess other(folder, QStringLiteral("000002"), "hold");
+    ASSERT_EQ(other.line(), QStringLiteral("LOCKED"));
+    Table t(folder, QStringLiteral("PESSOA"));
+    t.open();
+    ASSERT_TRUE(t.findKey({{"CODIGO", "000002"}}));
+    EXPECT_THROW(t.edit(), LockConflict);
+    other.p.kill();
+    ASSERT_TRUE(other.p.waitForFinished(5000));
+    EXPECT_NO_THROW(t.edit());
+    EXPECT_EQ(t.fieldByName("NOME").asString(), QStringLiteral("A"));   // the killed edit stored nothing
+    t.post();
+}
+
+TEST_F(DbLockTest, ExclusiveOpenElsewhereFailsTheOpen)
+{
+    {
+        OtherProcess other(folder, QStringLiteral("-"), "exclusive");
+        ASSERT_EQ(other.line(), QStringLiteral("OPEN"));
+        Table t(folder, QStringLiteral("PESSOA"));
+        EXPECT_THROW(t.open(), TableInUse);
+        EXPECT_FALSE(t.active());
+    }
+    Table t(folder, QStringLiteral("PESSOA"));
+    EXPECT_NO_THROW(t.open());
+    Table ex(folder, QStringLiteral("PESSOA"));
+    ex.setExclusive(true);
+    EXPECT_THROW(ex.open(), TableInUse);   // in use by t
+}
+
+TEST_F(DbLockTest, TwoCursorsOfOneProcessLockEachOtherAndCloseReleases)
+{
+    Table a(folder, QStringLiteral("PESSOA"));
+    Table b(folder, QStringLiteral("PESSOA"));
+    a.open();
+    b.open();
+    a.edit();
+    EXPECT_THROW(b.edit(), LockConflict);
+    EXPECT_THROW(b.deleteRecord(), LockConflict);
+    a.cancel();
+    b.edit();
+    b.cancel();
+    a.edit();
+    a.close();                   // closing releases the lock
+    EXPECT_NO_THROW(b.edit());
+    b.post();
+}
+
+TEST_F(DbLockTest, APostedRowOutlivesTheKilledProcessThatPostedIt)
+{
+    OtherProcess other(folder, QStringLiteral("000009"), "insert");
+    ASSERT_EQ(other.line(), QStringLiteral("POSTED"));
+    other.p.kill();
+    ASSERT_TRUE(other.p.waitForFinished(5000));
+    Table t(folder, QStringLiteral("PESSOA"));
+    t.open();
+    EXPECT_TRUE(t.findKey({{"CODIGO", "000009"}}));
+    EXPECT_EQ(t.recordCount(), 3);
+}
