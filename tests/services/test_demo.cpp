@@ -1,0 +1,82 @@
+#include "demo/demo.h"
+#include "platform/db.h"
+#include "platform/ini.h"
+#include "platform/winpath.h"
+#include "schema/criacao.h"
+#include "schema/tabelas.h"
+#include "shell/configsistema.h"
+#include "support/testprefix.h"
+
+using namespace plat;
+
+namespace {
+int linhas(const QString& pasta, const QString& tabela)
+{
+    Table t(pasta, tabela);
+    t.open();
+    return t.recordCount();
+}
+} // namespace
+
+TEST_F(PrefixTest, DemoInstallationIsCompleteAndRebuildingItChangesNothing)
+{
+    EXPECT_FALSE(demo::instalacaoExiste());
+    const demo::Resultado r1 = demo::criaInstalacao({});
+    EXPECT_TRUE(demo::instalacaoExiste());
+    EXPECT_EQ(r1.senhaSupGerada.size(), 8);
+    EXPECT_EQ(r1.senhaUsuarioGerada.size(), 8);
+
+    auto confere = [&] {
+        EXPECT_EQ(schema::verifica(demo::pastaLogin(), schema::tabelasLogin()), QStringList());
+        EXPECT_EQ(schema::verifica(installDir(), {schema::tabelaEmpresaFolha()}), QStringList());
+        for (int n : {1, 2})
+            EXPECT_EQ(schema::verifica(demo::pastaEmpresa(n), schema::tabelasEmpresa()), QStringList());
+        EXPECT_EQ(linhas(installDir(), "empresaFOLHA.DB"), 2);
+        EXPECT_EQ(linhas(demo::pastaLogin(), "Usuarios.DB"), 2);
+        EXPECT_EQ(linhas(demo::pastaEmpresa(1), "FILIAL.db"), 2);
+        EXPECT_EQ(linhas(demo::pastaEmpresa(2), "FILIAL.db"), 1);
+        EXPECT_EQ(linhas(demo::pastaEmpresa(1), "CADFUN.db"), 5);
+    };
+    confere();
+
+    // Again: same rows, the stored passwords kept, none generated.
+    const demo::Resultado r2 = demo::criaInstalacao({});
+    EXPECT_TRUE(r2.senhaSupGerada.isEmpty());
+    confere();
+    Table u(demo::pastaLogin(), "Usuarios.db");
+    u.open();
+    ASSERT_TRUE(u.findKey({{"Codigo", "000001"}}));
+    EXPECT_EQ(u.fieldByName("Senha").asString(), r1.senhaSupGerada);
+    EXPECT_EQ(u.fieldByName("Nivel").asString(), "SUP");
+    u.close();
+
+    // A password given on the command line replaces the stored one.
+    demo::criaInstalacao({"segredo1", ""});
+    u.open();
+    ASSERT_TRUE(u.findKey({{"Codigo", "000001"}}));
+    EXPECT_EQ(u.fieldByName("Senha").asString(), "segredo1");
+
+    // The alias start values and the settings the program reads.
+    EXPECT_EQ(IniFile(Aliases::iniPath()).readString("Aliases", "Folha"), demo::pastaEmpresa(1));
+    EXPECT_EQ(IniFile(Aliases::iniPath()).readString("Aliases", "Tovian"), demo::pastaTovian());
+    EXPECT_FALSE(LeParamFolha().UrlAjuda.isEmpty());
+    EXPECT_TRUE(fileExists(installDir() + "versao.ini"));
+}
+
+TEST_F(PrefixTest, VerifyReportsWhatAFolderLacks)
+{
+    const QString p = "E:\\FOLHA\\X\\";
+    forceDirectories(p);
+    const TableDef* cargos = schema::findTable("CARGOS");
+    TableDef curto = *cargos;
+    curto.fields.pop_back();
+    Database(p).createTable(curto);
+    const QStringList r = schema::verifica(p, {*cargos, *schema::findTable("CENTCUST")});
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_TRUE(r[0].contains("COD_OCORRE")) << r[0].toStdString();
+    EXPECT_TRUE(r[1].contains("CENTCUST")) << r[1].toStdString();
+
+    Table t(p, "Cargos.db");
+    EXPECT_THROW(schema::abreVerificada(t), DbError);
+    EXPECT_FALSE(t.active());
+}

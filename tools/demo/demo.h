@@ -1,0 +1,33 @@
+#pragma once
+// Builds a demo installation in the prefix: the installation folder with its INI files,
+// the alias start values, the login folder with two users, groups and rights, the
+// company list with two companies and their data folders with sample master data.
+#include <QString>
+
+namespace demo {
+
+struct Opcoes {
+    // Password of the "SUP" user; empty: keep the stored one, or generate one.
+    QString senhaSup;
+    // Password of the second user; empty: keep the stored one, or generate one.
+    QString senhaUsuario;
+};
+
+struct Resultado {
+    QString usuarioSup;        // Nome of the SUP user
+    QString senhaSupGerada;    // set only when a password was generated now
+    QString usuario;           // Nome of the second user
+    QString senhaUsuarioGerada;
+};
+
+// True when the installation exists (the company list and the login users table).
+bool instalacaoExiste();
+// Creates or brings up to date; running it again leaves one consistent installation.
+Resultado criaInstalacao(const Opcoes& op);
+
+// Fixed places of the demo installation.
+QString pastaLogin();          // "c:\\arquivos de programas\\tovian\\LoginFolha\\"
+QString pastaTovian();         // the enterprise database folder
+QString pastaEmpresa(int n);   // data folder of demo company n (1 or 2)
+
+} // namespace demo

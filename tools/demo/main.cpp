@@ -1,0 +1,42 @@
+// Builds the demo installation in the prefix ($PAYMORA_PREFIX or ~/.local/share/paymora).
+#include "demo.h"
+
+#include "platform/winpath.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    demo::Opcoes op;
+    bool seFaltar = false;
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--if-missing")) seFaltar = true;
+        else if (a == QLatin1String("--password") && i + 1 < args.size()) op.senhaSup = args[++i];
+        else if (a == QLatin1String("--user-password") && i + 1 < args.size()) op.senhaUsuario = args[++i];
+        else {
+            err << "usage: paymora-demo [--if-missing] [--password SUP_PASSWORD] [--user-password PASSWORD]\n";
+            return 2;
+        }
+    }
+    if (seFaltar && demo::instalacaoExiste()) return 0;
+    try {
+        const demo::Resultado r = demo::criaInstalacao(op);
+        out << "Demo installation ready in " << plat::prefix() << "\n";
+        // Generated passwords are shown this once; they are not written anywhere else.
+        if (!r.senhaSupGerada.isEmpty())
+            out << "  user " << r.usuarioSup << " (level SUP), password: " << r.senhaSupGerada << "\n";
+        if (!r.senhaUsuarioGerada.isEmpty())
+            out << "  user " << r.usuario << ", password: " << r.senhaUsuarioGerada << "\n";
+    } catch (const std::exception& e) {
+        err << "paymora-demo: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
