@@ -21,3 +21,31 @@ QString AnoMesData(const QDate& data);
 
 QString ObtemUsuarioWindows();
 QString ObtemIp();
+
+// ---- Services over the data layer ----
+class QComboBox;
+namespace plat {
+class DataSet;
+class Table;
+} // namespace plat
+
+// Closes the data set, points it at the database (alias or folder) and opens it again.
+void TrocaBaseDados(plat::DataSet& ds, const QString& baseDados);
+// Puts the current record into edit mode, offering to retry while another workstation
+// holds it. True when in edit mode; False when the user gave up. Errors other than a
+// lock conflict propagate.
+bool EditaRegistro(plat::Table& tabela);
+// Makes the index current, retrying while the table cannot be reopened. False when the
+// user gave up (the table may then be closed): the caller must end its run.
+[[nodiscard]] bool MudaChave(plat::Table& tabela, const QString& indice);
+// Re-creates the work table empty in this process's folder under "TmpDb" (sets DirTmpDb).
+void CriaTabelaTemporaria(const QString& nomeTabela, plat::Table& tabela);
+// Writes the changes already posted to the table through to disk.
+void SalvaAlteracoes(plat::Table& tabela);
+void ListaCamposTabela(plat::DataSet& ds, QComboBox* combo);
+QString CampoPorRotulo(plat::DataSet& ds, const QString& rotulo);
+// Appends one audit row to the month's table of the enterprise database (alias "Tovian").
+void GravaLog(int filial, const QString& janela, const QString& acao, const QString& usuario,
+              const QString& tabela, const QString& texto);
+// The action word the audit registers for a letter; empty for an unknown letter.
+QString PalavraAcaoLog(const QString& acao);

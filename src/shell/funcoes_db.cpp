@@ -1,0 +1,197 @@
+#include "funcoes.h"
+
+#include "globais.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/messages.h"
+#include "platform/winpath.h"
+#include "schema/tabelas.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <unistd.h>
+
+void TrocaBaseDados(plat::DataSet& ds, const QString& baseDados)
+{
+    ds.close();
+    ds.setDatabaseName(baseDados);
+    ds.open();
+}
+
+bool EditaRegistro(plat::Table& tabela)
+{
+    for (;;) {
+        try {
+            tabela.edit();
+            return true;
+        } catch (const plat::LockConflict&) {
+            const plat::MsgButton b = plat::msgBox(plat::MsgKind::Plain,
+                QString::fromUtf8("Existe outro usuário alterando este registro"),
+                plat::BtnOk | plat::BtnCancel, QStringLiteral("Registro bloqueado"));
+            if (b != plat::BtnOk) return false;
+        }
+    }
+}
+
+bool MudaChave(plat::Table& tabela, const QString& indice)
+{
+    if (tabela.indexName() == indice) return true;
+    int falhas = 0;
+    for (;;) {
+        try {
+            tabela.close();
+            tabela.setIndexName(indice);
+            tabela.open();
+            return true;
+        } catch (const std::exception&) {
+            if (++falhas < 3) continue;
+            falhas = 0;
+            const QString q = QStringLiteral("Impossivel mudar chave:") + indice + QStringLiteral(" do arquivo:") +
+                              tabela.tableName() + QStringLiteral(",tentar novamente");
+            if (plat::msgBox(plat::MsgKind::Error, q, plat::BtnYes | plat::BtnNo) != plat::BtnYes) {
+                plat::showMessage(QStringLiteral("Sair do programa e entrar novamente"));
+                return false;
+            }
+        }
+    }
+}
+
+namespace {
+// Work-table folders of processes that ended are left behind; remove them.
+void limpaPastasTemporariasOrfas(const QString& hostTmpDb, qint64 meuPid)
+{
+    static const QRegularExpression re(QStringLiteral("^P(\\d+)$"));
+    const QStringList dirs = QDir(hostTmpDb).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& d : dirs) {
+        const auto m = re.match(d);
+        if (!m.hasMatch()) continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        if (pid == meuPid || QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid))) continue;
+        QDir(hostTmpDb + QLatin1Char('/') + d).removeRecursively();
+    }
+}
+} // namespace
+
+void CriaTabelaTemporaria(const QString& nomeTabela, plat::Table& tabela)
+{
+    // One folder per running process, so that two users of one installation keep
+    // their own work tables.
+    const qint64 pid = ::getpid();
+    const QString base = plat::programDir() + QStringLiteral("TmpDb\\");
+    const QString pasta = base + QStringLiteral("P%1\\").arg(pid);
+    if (!plat::dirExists(pasta)) {
+        plat::forceDirectories(pasta);
+        limpaPastasTemporariasOrfas(plat::hostPath(base), pid);
+    }
+    G().DirTmpDb = pasta;
+    tabela.close();
+    tabela.setDatabaseName(pasta);
+    tabela.setTableName(nomeTabela);
+    plat::Database db(pasta);
+    if (db.tableExists(nomeTabela)) db.dropTable(nomeTabela);
+    tabela.createTable();
+}
+
+void SalvaAlteracoes(plat::Table& tabela) { tabela.flush(); }
+
+void ListaCamposTabela(plat::DataSet& ds, QComboBox* combo)
+{
+    combo->clear();
+    for (int i = 0; i < ds.fieldCount(); ++i)
+        combo->addItem(ds.field(i).displayLabel());
+}
+
+QString CampoPorRotulo(plat::DataSet& ds, const QString& rotulo)
+{
+    for (int i = 0; i < ds.fieldCount(); ++i)
+        if (ds.field(i).displayLabel() == rotulo) return ds.field(i).fieldName();
+    return rotulo;
+}
+
+QString PalavraAcaoLog(const QString& acao)
+{
+    static const std::pair<const char*, const char*> palavras[] = {
+        {"L", "Login"}, {"A", "Acesso"}, {"C", "Consulta"}, {"E", "Editar"},
+        {"X", "Excluir"}, {"I", "Inserir"}, {"S", "Autentica Senha"}, {"R", "Relatorio"}};
+    for (const auto& [l, p] : palavras)
+        if (acao == QLatin1String(l)) return QString::fromLatin1(p);
+    return QString();
+}
+
+namespace {
+const QString kAliasEnterprise = QStringLiteral("Tovian");
+
+// Creates the table unless it exists; another workstation may create it at the same
+// moment, in which case its table is used.
+void garanteTabela(plat::Database& db, const plat::TableDef& def)
+{
+    if (db.tableExists(def.name)) return;
+    try {
+        db.createTable(def);
+    } catch (const plat::DbError&) {
+        if (!db.tableExists(def.name)) throw;
+    }
+}
+
+void registraNome(const QString& tipo, const QString& nome)
+{
+    // Blank and NULL are one name.
+    plat::Query q(kAliasEnterprise);
+    if (nome.isEmpty()) {
+        q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM \"LogSys_Tipos.db\" WHERE Campo IS NULL OR Campo = ''"));
+    } else {
+        q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM \"LogSys_Tipos.db\" WHERE Campo = :c"));
+        q.setParam(QStringLiteral("c"), nome);
+    }
+    q.open();
+    const bool existe = q.field(0).asInteger() > 0;
+    q.close();
+    if (existe) return;
+    plat::Table t(kAliasEnterprise, QStringLiteral("LogSys_Tipos.db"));
+    t.open();
+    t.append();
+    t.fieldByName(QStringLiteral("Tipo")).setAsString(tipo);
+    t.fieldByName(QStringLiteral("Campo")).setAsString(nome);
+    t.post();
+    t.close();
+}
+} // namespace
+
+void GravaLog(int filial, const QString& janela, const QString& acao, const QString& usuario,
+              const QString& tabela, const QString& texto)
+{
+    plat::pause(500);
+    const QString palavra = PalavraAcaoLog(acao);
+    const QString user = usuario.isEmpty() ? QStringLiteral("Nenhum") : usuario;
+    const QDateTime agora = plat::clock().now();
+    try {
+        plat::Database db(kAliasEnterprise);
+        garanteTabela(db, schema::tabelaLogSysTipos());
+        const plat::TableDef mes = schema::tabelaLogSys(agora.date());
+        garanteTabela(db, mes);
+
+        plat::Table t(kAliasEnterprise, mes.name + QStringLiteral(".db"));
+        t.open();
+        t.append();
+        t.fieldByName(QStringLiteral("Filial")).setAsInteger(filial);
+        t.fieldByName(QStringLiteral("Data")).setAsDate(agora.date());
+        t.fieldByName(QStringLiteral("Hora")).setAsTime(agora.time());
+        t.fieldByName(QStringLiteral("Janela")).setAsString(janela);
+        t.fieldByName(QStringLiteral("Acao")).setAsString(acao);
+        t.fieldByName(QStringLiteral("Usuario")).setAsString(user);
+        t.fieldByName(QStringLiteral("Tabela")).setAsString(tabela);
+        t.fieldByName(QStringLiteral("Log")).setAsString(texto.left(250));
+        t.post();
+        t.close();
+
+        registraNome(QStringLiteral("J"), janela);
+        registraNome(QStringLiteral("A"), palavra);
+        registraNome(QStringLiteral("T"), tabela);
+        plat::pause(100);
+    } catch (const std::exception& e) {
+        plat::showMessage(QStringLiteral("Erro ao gravar log de sistema : \n") + QString::fromUtf8(e.what()) +
+                          QStringLiteral("\n"));
+    }
+}
