@@ -240,7 +240,7 @@ void DataSet::setFieldValue(int, const QVariant&)
 // ---------------------------------------------------------------- table
 
 namespace {
-const int kBatch = 32;
+const int kBatch = 64;   // most rows read ahead at once
 
 struct Cond {
     QString sql;
@@ -344,6 +344,7 @@ struct Table::Impl {
     quint64 seenGen = 0;
     quint32 seenDv = 0;
     qint64 locked = 0;
+    int batch = 4;
     Row saved;
     bool savedHasRow = false;
     std::vector<bool> changed;
@@ -614,7 +615,9 @@ void Table::next()
     if (m_state != DataSetState::Browse) post();
     if (!m_hasRow) { m_eof = true; return; }
     if (d->ahead.empty() || !d->fresh()) {
-        std::vector<Row> rows = d->seek(d->keyOf(m_row), true, true, kBatch);
+        // Read ahead more while the rows read stay valid, less once they were dropped.
+        d->batch = d->ahead.empty() ? std::min(d->batch * 2, kBatch) : 4;
+        std::vector<Row> rows = d->seek(d->keyOf(m_row), true, true, d->batch);
         d->markSeen();
         d->ahead.assign(rows.begin(), rows.end());
     }
@@ -853,6 +856,7 @@ void Table::post()
         for (int k : m.pk) pkChanged = pkChanged || k == int(i);
     }
     if (!sets.isEmpty()) {
+        const quint32 dvBefore = c.dataVersion();
         const bool wasFresh = d->fresh();
         WriteTxn tx(c, blankKey && pkChanged);
         if (blankKey && pkChanged) d->checkBlankKey(m_row);
@@ -863,8 +867,8 @@ void Table::post()
         tx.commit();
         ++c.writeGen;
         // Rows read ahead stay valid when only this row changed, it kept its place, and the
-        // write met no commit of another process.
-        if (wasFresh && !keyChanged && c.dataVersion() == d->seenDv) d->markSeen();
+        // write met no commit of another process (our own commit counts one).
+        if (wasFresh && !keyChanged && c.dataVersion() == dvBefore + 1) d->markSeen();
         else d->ahead.clear();
     }
     releaseLock();
