@@ -26,6 +26,18 @@ QPointer<TFSCRIPT> FSCRIPT;
 namespace {
 const char* const kTextoInicial = "DIGITE AQUI O SCRIPT A SER EXECUTADO...";
 
+// Columns titled by the names the statement gives them, which is what the user typed.
+class ModeloResultado : public plat::DataSetModel {
+public:
+    using DataSetModel::DataSetModel;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < int(fields().size()))
+            return fields()[size_t(section)].name;
+        return DataSetModel::headerData(section, o, role);
+    }
+};
+
 QToolButton* botaoNavegador(QWidget* pai, const char* nome, QStyle::StandardPixmap icone, const char* dica)
 {
     auto* b = new QToolButton(pai);
@@ -37,7 +49,7 @@ QToolButton* botaoNavegador(QWidget* pai, const char* nome, QStyle::StandardPixm
 }
 }
 
-TFSCRIPT::TFSCRIPT(QWidget* parent) : QDialog(parent), m_modelo(new plat::DataSetModel(this))
+TFSCRIPT::TFSCRIPT(QWidget* parent) : QDialog(parent), m_modelo(new ModeloResultado(this))
 {
     setObjectName(QStringLiteral("FSCRIPT"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -53,30 +65,25 @@ TFSCRIPT::TFSCRIPT(QWidget* parent) : QDialog(parent), m_modelo(new plat::DataSe
     MSCRIPT = new QPlainTextEdit(GroupBox1);
     MSCRIPT->setObjectName(QStringLiteral("MSCRIPT"));
     MSCRIPT->setPlainText(QString::fromLatin1(kTextoInicial));
-    MSCRIPT->setLineWrapMode(QPlainTextEdit::NoWrap);
 
     Panel1 = new QWidget(GroupBox1);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Label1 = new QLabel(QStringLiteral("Tabela"), Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Cbx_tabela = new QComboBox(Panel1);
-    Cbx_tabela->setObjectName(QStringLiteral("Cbx_tabela"));
-    Cbx_tabela->setMinimumContentsLength(18);
-    Label1->setBuddy(Cbx_tabela);
-    Label2 = new QLabel(QStringLiteral("Campo"), Panel1);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    cbx_campo = new QComboBox(Panel1);
-    cbx_campo->setObjectName(QStringLiteral("cbx_campo"));
-    cbx_campo->setMinimumContentsLength(18);
-    Label2->setBuddy(cbx_campo);
-    Button1 = new QPushButton(QStringLiteral(">>"), Panel1);
-    Button1->setObjectName(QStringLiteral("Button1"));
     auto* lPainel = new QVBoxLayout(Panel1);
     lPainel->setContentsMargins(0, 0, 0, 0);
-    lPainel->addWidget(Label1);
-    lPainel->addWidget(Cbx_tabela);
-    lPainel->addWidget(Label2);
-    lPainel->addWidget(cbx_campo);
+    auto lista = [&](QLabel*& rotulo, const char* nomeRotulo, const char* texto, QComboBox*& combo, const char* nome) {
+        rotulo = new QLabel(QString::fromLatin1(texto), Panel1);
+        rotulo->setObjectName(QString::fromLatin1(nomeRotulo));
+        combo = new QComboBox(Panel1);
+        combo->setObjectName(QString::fromLatin1(nome));
+        combo->setMinimumContentsLength(18);
+        rotulo->setBuddy(combo);
+        lPainel->addWidget(rotulo);
+        lPainel->addWidget(combo);
+    };
+    lista(Label1, "Label1", "Tabela", Cbx_tabela, "Cbx_tabela");
+    lista(Label2, "Label2", "Campo", cbx_campo, "cbx_campo");
+    Button1 = new QPushButton(QStringLiteral(">>"), Panel1);
+    Button1->setObjectName(QStringLiteral("Button1"));
     lPainel->addWidget(Button1);
     lPainel->addStretch();
     auto* lGrupo = new QHBoxLayout(GroupBox1);

@@ -88,7 +88,7 @@ TEST_F(ConsoleTest, QueryRowsFillTheGridAndTheNavigatorMovesTheCursorWithIt)
     ASSERT_EQ(msgs.texts(), QStringList{"Script executado"});
     EXPECT_EQ(msgs.shown[0].kind, MsgKind::Plain);
     ASSERT_EQ(linhasGrid(), 3);
-    EXPECT_EQ(form->DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), "Nome");
+    EXPECT_EQ(form->DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), "NOME_CARGO");
     EXPECT_EQ(celula(2, 1), "GERENTE");
     EXPECT_EQ(form->DBGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
 
