@@ -267,6 +267,12 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// What a statement text holds, found by preparing it without running it.
+struct StatementInfo {
+    bool returnsRows = false;       // the first statement is a query that open() accepts
+    bool moreStatements = false;    // another statement follows the first
+};
+
 // Local SQL. Table names may be "X.db" in double quotes, X.db or X; parameters ":name" are
 // bound, never spliced. UPPER, LOWER and LIKE (case-insensitive) know accented letters.
 class Query : public DataSet {
@@ -279,6 +285,15 @@ public:
     QString sql() const { return m_sql; }
     void setParam(const QString& name, const QVariant& value);   // name without ':'
     void clearParams();
+
+    // Restricted text (typed by a user) reaches the rows of its own folder's tables only:
+    // attaching or detaching files, pragmas, transaction commands, schema changes, loading
+    // extensions and the layer's own catalogue tables are refused with DbError while it is
+    // prepared and run.
+    void setRestricted(bool on) { m_restricted = on; }
+    bool restricted() const { return m_restricted; }
+    // Prepares the text without running it (restrictions apply); throws DbError as open would.
+    StatementInfo describe();
 
     void open() override;                       // read-only cursor over the result
     int execSQL();                              // statements; returns rows changed
@@ -297,6 +312,7 @@ private:
     std::vector<std::pair<QString, QVariant>> m_params;
     std::vector<Row> m_rows;
     int m_pos = -1;
+    bool m_restricted = false;
     std::shared_ptr<Database::Conn> m_conn;
 };
 

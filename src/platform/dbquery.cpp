@@ -16,6 +16,60 @@ struct Stmt {
     sqlite3_stmt* st = nullptr;
     ~Stmt() { sqlite3_finalize(st); }
 };
+
+bool internalTable(const char* name) { return name && sqlite3_strnicmp(name, "_pm_", 4) == 0; }
+
+// Only plain reads and row changes of the folder's own tables pass; everything else that a
+// statement could do to the connection, the schema or other files is denied.
+int restrictedAuthorizer(void* arg, int action, const char* a, const char* b, const char*, const char*)
+{
+    bool allowed = false;
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_RECURSIVE:
+        allowed = true;
+        break;
+    case SQLITE_READ:
+        allowed = !internalTable(a);
+        break;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        allowed = !internalTable(a) && !(a && sqlite3_strnicmp(a, "sqlite_", 7) == 0);
+        break;
+    case SQLITE_FUNCTION:
+        allowed = !(b && sqlite3_stricmp(b, "load_extension") == 0);
+        break;
+    default:
+        break;
+    }
+    if (allowed) return SQLITE_OK;
+    *static_cast<bool*>(arg) = true;
+    return SQLITE_DENY;
+}
+
+// Keeps the authorizer on the shared connection only while restricted text is prepared or
+// stepped, so the layer's own statements never meet it.
+struct Restriction {
+    Restriction(sqlite3* db, bool on) : db(on ? db : nullptr)
+    {
+        if (this->db) sqlite3_set_authorizer(this->db, restrictedAuthorizer, &denied);
+    }
+    ~Restriction()
+    {
+        if (db) sqlite3_set_authorizer(db, nullptr, nullptr);
+    }
+    Restriction(const Restriction&) = delete;
+    // The layer's error for a failed prepare or step; a denial says so in its own words.
+    [[noreturn]] void fail(Database::Conn& conn, const QString& sql) const
+    {
+        if (denied)
+            throw DbError(QStringLiteral("Comando não permitido (%1): só as linhas das tabelas da pasta de dados podem ser usadas").arg(sql));
+        conn.fail(sqlite3_extended_errcode(conn.db), sql);
+    }
+    sqlite3* db;
+    bool denied = false;
+};
 }
 
 QString rewriteTableNames(const QString& sql)
@@ -122,6 +176,32 @@ FieldDef columnDef(Database::Conn& conn, sqlite3_stmt* st, int i)
 }
 }
 
+StatementInfo Query::describe()
+{
+    if (m_sql.trimmed().isEmpty()) throw DbError(QStringLiteral("Consulta sem texto SQL"));
+    auto conn = Database::Conn::forFolder(Aliases::resolve(m_databaseName));
+    const QByteArray text = rewriteTableNames(m_sql).toUtf8();
+    const char* tail = text.constData();
+    const char* end = tail + text.size();
+    Restriction r(conn->db, m_restricted);
+    StatementInfo info;
+    bool first = true;
+    while (tail < end) {
+        Stmt s;
+        const char* next = nullptr;
+        const int rc = sqlite3_prepare_v2(conn->db, tail, int(end - tail), &s.st, &next);
+        if (!first && (rc != SQLITE_OK || s.st)) { info.moreStatements = true; break; }
+        if (rc != SQLITE_OK) r.fail(*conn, m_sql);
+        if (first && s.st) {
+            info.returnsRows = sqlite3_stmt_readonly(s.st) != 0 && sqlite3_column_count(s.st) > 0;
+            first = false;
+        }
+        tail = next;
+    }
+    if (first) throw DbError(QStringLiteral("Consulta sem texto SQL"));
+    return info;
+}
+
 void Query::open()
 {
     if (active()) return;
@@ -129,8 +209,11 @@ void Query::open()
     auto conn = Database::Conn::forFolder(Aliases::resolve(m_databaseName));
     const QByteArray text = rewriteTableNames(m_sql).toUtf8();
     Stmt s;
-    const int rc = sqlite3_prepare_v2(conn->db, text.constData(), int(text.size()), &s.st, nullptr);
-    if (rc != SQLITE_OK) conn->fail(sqlite3_extended_errcode(conn->db), m_sql);
+    {
+        Restriction r(conn->db, m_restricted);
+        if (sqlite3_prepare_v2(conn->db, text.constData(), int(text.size()), &s.st, nullptr) != SQLITE_OK)
+            r.fail(*conn, m_sql);
+    }
     if (!s.st || sqlite3_stmt_readonly(s.st) == 0 || sqlite3_column_count(s.st) == 0)
         throw DbError(QStringLiteral("Open pede uma consulta que devolve linhas; use ExecSQL: %1").arg(m_sql));
     bindParams(s.st, m_params);
@@ -138,14 +221,17 @@ void Query::open()
     const int nc = sqlite3_column_count(s.st);
     for (int i = 0; i < nc; ++i) defs.push_back(columnDef(*conn, s.st, i));
     std::vector<Row> rows;
-    int step;
-    while ((step = sqlite3_step(s.st)) == SQLITE_ROW) {
-        Row r;
-        r.rowid = qint64(rows.size()) + 1;
-        for (int i = 0; i < nc; ++i) r.v.push_back(columnValue(s.st, i));
-        rows.push_back(std::move(r));
+    {
+        Restriction r(conn->db, m_restricted);
+        int step;
+        while ((step = sqlite3_step(s.st)) == SQLITE_ROW) {
+            Row row;
+            row.rowid = qint64(rows.size()) + 1;
+            for (int i = 0; i < nc; ++i) row.v.push_back(columnValue(s.st, i));
+            rows.push_back(std::move(row));
+        }
+        if (step != SQLITE_DONE) r.fail(*conn, m_sql);
     }
-    if (step != SQLITE_DONE) conn->fail(sqlite3_extended_errcode(conn->db), m_sql);
     m_conn = conn;
     m_rows = std::move(rows);
     setFields(std::move(defs));
@@ -165,13 +251,15 @@ int Query::execSQL()
     while (tail < end) {
         Stmt s;
         const char* next = nullptr;
-        if (sqlite3_prepare_v2(conn->db, tail, int(end - tail), &s.st, &next) != SQLITE_OK)
-            conn->fail(sqlite3_extended_errcode(conn->db), m_sql);
+        Restriction r(conn->db, m_restricted);
+        if (sqlite3_prepare_v2(conn->db, tail, int(end - tail), &s.st, &next) != SQLITE_OK) r.fail(*conn, m_sql);
         tail = next;
         if (!s.st) continue;                               // blanks or a lone ';'
         bindParams(s.st, m_params);
         const int before = sqlite3_total_changes(conn->db);
-        stepDone(*conn, s.st, m_sql);
+        int step;
+        while ((step = sqlite3_step(s.st)) == SQLITE_ROW) {}
+        if (step != SQLITE_DONE) r.fail(*conn, m_sql);
         changed += sqlite3_total_changes(conn->db) - before;
         ++conn->writeGen;
         if (!sqlite3_stmt_readonly(s.st)) conn->forgetMeta();

@@ -1,5 +1,7 @@
 #include "dbfixture.h"
 
+#include <QFileInfo>
+
 using namespace plat;
 
 TEST(DbSql, TableNamesAreMapped)
@@ -79,4 +81,102 @@ TEST_F(DbTest, QueriesBindParametersAndKnowAccentedLetters)
     Query bad(folder);
     bad.setSql(QStringLiteral("SELECT * FROM NADA"));
     EXPECT_THROW(bad.open(), DbError);
+}
+
+TEST_F(DbTest, DescribeTellsRowsAndFollowingStatementsWithoutRunning)
+{
+    Database(folder).createTable(bancoDef());
+    struct Case { const char* sql; bool rows; bool more; };
+    const Case cases[] = {
+        {"SELECT * FROM \"BANCO.db\"", true, false},
+        {"select nome from banco;  ", true, false},
+        {"SELECT 1; -- done\n", true, false},
+        {" ; SELECT 1", true, false},
+        {"UPDATE BANCO SET NOME = 'x'", false, false},
+        {"INSERT INTO BANCO (COD_BANCO) VALUES ('1') RETURNING COD_BANCO", false, false},
+        {"SELECT 1; DELETE FROM BANCO", true, true},
+        {"DELETE FROM BANCO; SELECT 1", false, true},
+        {"SELECT 1; this is no sql", true, true},
+    };
+    for (const Case& c : cases) {
+        Query q(folder);
+        q.setSql(QString::fromUtf8(c.sql));
+        const StatementInfo info = q.describe();
+        EXPECT_EQ(info.returnsRows, c.rows) << c.sql;
+        EXPECT_EQ(info.moreStatements, c.more) << c.sql;
+        EXPECT_FALSE(q.active()) << c.sql;
+    }
+    Query check(folder);
+    check.setSql(QStringLiteral("SELECT COUNT(*) FROM BANCO"));
+    check.open();
+    EXPECT_EQ(check.field(0).asInteger(), 0);   // nothing ran
+
+    for (const char* bad : {"", "  -- only a comment", "SELEC 1", "SELECT * FROM NAOEXISTE"}) {
+        Query q(folder);
+        q.setSql(QString::fromUtf8(bad));
+        EXPECT_THROW(q.describe(), DbError) << bad;
+    }
+}
+
+TEST_F(DbTest, RestrictedTextReachesOnlyTheRowsOfItsOwnTables)
+{
+    Database(folder).createTable(bancoDef());
+    const QString other = hostPath(QStringLiteral("c:\\dados\\outro.sqlite"));
+    // VACUUM INTO passes the prepare and is refused when it runs.
+    struct Refused { const char* sql; bool atPrepare; };
+    const Refused refused[] = {
+        {"ATTACH :f AS o", true},
+        {"DETACH main", true},
+        {"VACUUM INTO :f", false},
+        {"SELECT load_extension(:f)", true},
+        {"PRAGMA journal_mode=DELETE", true},
+        {"PRAGMA table_info(BANCO)", true},
+        {"BEGIN", true},
+        {"SAVEPOINT s", true},
+        {"CREATE TABLE NOVA (A TEXT)", true},
+        {"DROP TABLE BANCO", true},
+        {"ALTER TABLE BANCO ADD COLUMN X TEXT", true},
+        {"CREATE INDEX ix ON BANCO(NOME)", true},
+        {"CREATE TRIGGER tg AFTER INSERT ON BANCO BEGIN DELETE FROM BANCO; END", true},
+        {"CREATE VIEW v AS SELECT 1", true},
+        {"SELECT * FROM _pm_tables", true},
+        {"UPDATE _PM_FIELDS SET size = 1", true},
+    };
+    for (const Refused& c : refused) {
+        for (int how = c.atPrepare ? 0 : 2; how < 3; ++how) {
+            Query q(folder);
+            q.setRestricted(true);
+            q.setSql(QString::fromUtf8(c.sql));
+            q.setParam(QStringLiteral("f"), other);
+            try {
+                if (how == 0) q.describe();
+                else if (how == 1) q.open();
+                else q.execSQL();
+                ADD_FAILURE() << "ran: " << c.sql << " way " << how;
+            } catch (const DbError& e) {
+                EXPECT_TRUE(e.text().startsWith(QStringLiteral("Comando não permitido"))) << c.sql << " " << e.what();
+            }
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(other));
+    Database db(folder);
+    EXPECT_EQ(db.tableNames(), QStringList({"BANCO"}));
+    EXPECT_EQ(db.tableDef(QStringLiteral("BANCO")).fields.size(), 2u);
+
+    // Plain reads and row changes pass; the layer's own work goes on unrestricted afterwards.
+    Query w(folder);
+    w.setRestricted(true);
+    w.setSql(QStringLiteral("INSERT INTO \"BANCO.db\" (COD_BANCO, NOME) VALUES ('001', upper('brás'))"));
+    EXPECT_EQ(w.execSQL(), 1);
+    w.setSql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3) "
+                            "SELECT b.NOME, n.i FROM BANCO b, n WHERE b.NOME LIKE 'BR%' ORDER BY n.i"));
+    w.open();
+    EXPECT_EQ(w.recordCount(), 3);
+    EXPECT_EQ(w.fieldByName("NOME").asString(), QString::fromUtf8("BRÁS"));
+    Table t(folder, QStringLiteral("BANCO"));
+    t.open();
+    t.append();
+    t.fieldByName("COD_BANCO").setAsString(QStringLiteral("002"));
+    t.post();
+    EXPECT_EQ(t.recordCount(), 2);
 }
