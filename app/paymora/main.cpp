@@ -1,6 +1,7 @@
 #include "platform/sysinfo.h"
 #include "shell/fomenufolha.h"
 #include "shell/fotipoimpr.h"
+#include "shell/fscript.h"
 #include "shell/inicializacao.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     InicializaSistema(plat::printerNames());
     // The forms of the subsystems, the login and the permission check are wired here as
     // their work lands: RegistraForm(...), menu.executarLogin, DefineVerificaPermissao(...).
+    RegistraConsoleSql();
     TfoMenuFolha menu;
     // The print destination dialog lives hidden until the program ends.
     foTipoImpr = new TfoTipoImpr();
