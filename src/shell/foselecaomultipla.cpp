@@ -26,14 +26,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <limits>
 
 TFoSelecaoMultipla* FoSelecaoMultipla = nullptr;
 
 namespace {
 
-const QString MsgMaximo =
-    QStringLiteral("O numero máximo de registros possiveis de selecionar já foi ultrapassado!");
 const QString MsgSemFiltro =
     QStringLiteral("Selecione um ou mais registros, ou faça alguma pesquisa para selecionar os registros!");
 const QString CampoCodigo = QStringLiteral("Codigo");
@@ -275,130 +272,53 @@ TFoSelecaoMultipla::~TFoSelecaoMultipla()
 
 void TFoSelecaoMultipla::Prepara(const ParametrosSelecao& p)
 {
-    m_p = p;
-    m_qlista.close();
-    m_qlista.setDatabaseName(m_p.baseDados);
     CbxCampoPesquisa->setCurrentText(CampoDescricao);
     EditLocaliza->clear();
-    abreLista(QStringList({m_p.sql, m_p.condicao, m_p.ordem}).join(QLatin1Char('\n')), {});
-
-    m_sel.clear();
+    m_s.prepara(p, p.editDestino ? p.editDestino->text() : QString());
+    mostraLista();
     mostraSelecao();
-    if (m_p.editDestino)
-        for (const QString& codigo : CodigosDoTexto(m_p.editDestino->text(), m_p.aspas)) {
-            const auto it = std::find_if(m_lista.begin(), m_lista.end(),
-                                         [&](const Registro& r) { return r.codigo == codigo; });
-            if (it != m_lista.end()) adiciona(int(it - m_lista.begin()));
-        }
 }
 
-void TFoSelecaoMultipla::abreLista(const QString& texto, const std::vector<std::pair<QString, QVariant>>& params)
+void TFoSelecaoMultipla::mostraLista()
 {
-    m_qlista.close();
-    m_lista.clear();
-    m_qlista.clearParams();
-    for (const auto& [nome, valor] : params) m_qlista.setParam(nome, valor);
-    m_qlista.setSql(texto);
-    try {
-        m_qlista.open();
-        std::vector<Registro> lista;
-        for (m_qlista.first(); !m_qlista.eof(); m_qlista.next())
-            lista.push_back({m_qlista.fieldByName(CampoCodigo).displayText(),
-                             m_qlista.fieldByName(CampoDescricao).displayText(),
-                             m_qlista.fieldByName(m_p.campoChave).displayText()});
-        m_lista = std::move(lista);
-        m_modeloLista->refresh(m_qlista);
-    } catch (...) {
-        m_qlista.close();
+    if (m_s.consulta().active())
+        m_modeloLista->refresh(m_s.consulta());
+    else
         m_modeloLista->clear();
-        throw;
-    }
     vaiParaLinha(0);
-}
-
-void TFoSelecaoMultipla::BtnLocalizaClick()
-{
-    const QString campo = CbxCampoPesquisa->currentText();
-    const QString texto = EditLocaliza->text();
-    QStringList linhas{m_p.sql, m_p.condicao};
-    std::vector<std::pair<QString, QVariant>> params;
-    if (!campo.isEmpty() && !texto.isEmpty()) {
-        // The grid column of that title decides how its query field is compared.
-        bool inteiro = false;
-        for (int c = 0; c < DbgLista->columnCount(); ++c)
-            if (DbgLista->model()->headerData(c, Qt::Horizontal).toString() == campo) {
-                const int fc = m_modeloLista->columnOf(DbgLista->columns()[size_t(c)].fieldName);
-                inteiro = fc >= 0 && m_modeloLista->fields()[size_t(fc)].type == plat::FieldType::Long;
-            }
-        const QString coluna = campo == CampoCodigo ? m_p.campoCodigo : m_p.campoDescricao;
-        const QString inicio = m_p.condicao.trimmed().isEmpty() ? QStringLiteral(" Where ") : QStringLiteral(" and ");
-        if (inteiro) {
-            bool ok = false;
-            const qlonglong v = texto.trimmed().toLongLong(&ok);
-            if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) {
-                plat::showWarning(QStringLiteral("Informe um número inteiro para pesquisar em %1.").arg(campo));
-                return;
-            }
-            linhas << inicio + coluna + QStringLiteral(" = :valor");
-            params.emplace_back(QStringLiteral("valor"), v);
-        } else {
-            const QString up = texto.toUpper();
-            const bool iniciando = CbxFtLogico->currentText() == QLatin1String("Iniciando");
-            linhas << inicio + QStringLiteral("UPPER(") + coluna + QStringLiteral(") like (:padrao)");
-            params.emplace_back(QStringLiteral("padrao"), iniciando ? up + u'%' : u'%' + up + u'%');
-        }
-    }
-    linhas << m_p.ordem;
-    try {
-        abreLista(linhas.join(QLatin1Char('\n')), params);
-    } catch (const plat::DbError& e) {
-        plat::showError(e.text());
-    }
-}
-
-int TFoSelecaoMultipla::linhaAtual() const
-{
-    const int r = DbgLista->currentIndex().row();
-    return r >= 0 && r < int(m_lista.size()) ? r : -1;
-}
-
-void TFoSelecaoMultipla::vaiParaLinha(int linha)
-{
-    if (linha < 0 || linha >= int(m_lista.size())) return;
-    DbgLista->selectionModel()->setCurrentIndex(DbgLista->model()->index(linha, 0), QItemSelectionModel::NoUpdate);
-    DbgLista->scrollTo(DbgLista->currentIndex());
-}
-
-bool TFoSelecaoMultipla::selecionado(const QString& chave) const
-{
-    return std::any_of(m_sel.begin(), m_sel.end(), [&](const Registro& r) { return r.chave == chave; });
-}
-
-bool TFoSelecaoMultipla::selecaoCheia()
-{
-    if (int(m_sel.size()) < m_p.maximo) return false;
-    plat::showMessage(MsgMaximo);
-    return true;
-}
-
-void TFoSelecaoMultipla::acrescenta(const Registro& r)
-{
-    m_sel.push_back(r);
-    m_modeloSel->appendRow({new QStandardItem(r.codigo), new QStandardItem(r.descricao)});
 }
 
 void TFoSelecaoMultipla::mostraSelecao()
 {
     m_modeloSel->removeRows(0, m_modeloSel->rowCount());
-    for (const Registro& r : m_sel)
+    for (const SelecaoMultipla::Registro& r : m_s.selecao())
         m_modeloSel->appendRow({new QStandardItem(r.codigo), new QStandardItem(r.descricao)});
+}
+
+void TFoSelecaoMultipla::BtnLocalizaClick()
+{
+    if (m_s.pesquisa(CbxCampoPesquisa->currentText(), CbxFtLogico->currentText() == QLatin1String("Iniciando"),
+                     EditLocaliza->text()))
+        mostraLista();
+}
+
+int TFoSelecaoMultipla::linhaAtual() const
+{
+    const int r = DbgLista->currentIndex().row();
+    return r >= 0 && r < int(m_s.lista().size()) ? r : -1;
+}
+
+void TFoSelecaoMultipla::vaiParaLinha(int linha)
+{
+    if (linha < 0 || linha >= int(m_s.lista().size())) return;
+    DbgLista->selectionModel()->setCurrentIndex(DbgLista->model()->index(linha, 0), QItemSelectionModel::NoUpdate);
+    DbgLista->scrollTo(DbgLista->currentIndex());
 }
 
 void TFoSelecaoMultipla::adiciona(int linha)
 {
-    if (selecaoCheia() || linha < 0 || linha >= int(m_lista.size())) return;
-    if (selecionado(m_lista[size_t(linha)].chave)) return;
-    acrescenta(m_lista[size_t(linha)]);
+    if (m_s.adiciona(linha) != SelecaoMultipla::Adicao::Adicionado) return;
+    mostraSelecao();
     // On to the next record, so that repeated clicks add consecutive records.
     vaiParaLinha(linha + 1);
 }
@@ -407,48 +327,36 @@ void TFoSelecaoMultipla::BtnSelClick() { adiciona(linhaAtual()); }
 
 void TFoSelecaoMultipla::Btn_SelectFiltroClick()
 {
-    QModelIndexList marcadas = DbgLista->selectionModel()->selectedRows();
-    std::sort(marcadas.begin(), marcadas.end(),
-              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    if (!marcadas.isEmpty()) {
-        for (const QModelIndex& i : marcadas) {
-            if (int(m_sel.size()) >= m_p.maximo) { plat::showMessage(MsgMaximo); break; }
-            adiciona(i.row());
-        }
-    } else if (!EditLocaliza->text().isEmpty()) {
-        for (const Registro& r : m_lista) {
-            if (selecionado(r.chave)) continue;
-            if (int(m_sel.size()) >= m_p.maximo) { plat::showMessage(MsgMaximo); break; }
-            acrescenta(r);
-        }
-    } else {
+    std::vector<int> marcadas;
+    for (const QModelIndex& i : DbgLista->selectionModel()->selectedRows()) marcadas.push_back(i.row());
+    if (!marcadas.empty())
+        m_s.adicionaLinhas(marcadas);
+    else if (!EditLocaliza->text().isEmpty())
+        m_s.adicionaLista();
+    else
         plat::msgBox(plat::MsgKind::Error, MsgSemFiltro, plat::BtnOk);
-    }
+    mostraSelecao();
 }
 
 void TFoSelecaoMultipla::BtnDelClick()
 {
-    const int r = DBGrid2->currentIndex().row();
-    if (r < 0 || r >= int(m_sel.size())) return;
-    m_sel.erase(m_sel.begin() + r);
-    m_modeloSel->removeRow(r);
+    m_s.remove(DBGrid2->currentIndex().row());
+    mostraSelecao();
 }
 
 void TFoSelecaoMultipla::SpeedButton2Click()
 {
     m_usuarioLimpou = true;
-    m_sel.clear();
+    m_s.limpa();
     mostraSelecao();
     vaiParaLinha(0);
 }
 
 void TFoSelecaoMultipla::ActSelecionaExecute()
 {
-    if (m_sel.empty() && !m_usuarioLimpou && m_linhaClicada) adiciona(linhaAtual());
-    QStringList chaves;
-    for (const Registro& r : m_sel) chaves << r.chave;
-    G().RetornoSelecao = TextoSelecao(chaves, m_p.aspas);
-    if (m_p.editDestino) m_p.editDestino->setText(G().RetornoSelecao);
+    if (m_s.selecao().empty() && !m_usuarioLimpou && m_linhaClicada) adiciona(linhaAtual());
+    G().RetornoSelecao = m_s.resultado();
+    if (QLineEdit* edit = m_s.parametros().editDestino) edit->setText(G().RetornoSelecao);
     accept();
 }
 
@@ -466,18 +374,17 @@ void TFoSelecaoMultipla::listaClicada() { m_linhaClicada = true; }
 void TFoSelecaoMultipla::listaDuploClique()
 {
     m_linhaClicada = true;
-    if (selecaoCheia()) return;
+    if (m_s.avisaCheia()) return;
     adiciona(linhaAtual());
-    if (m_p.maximo == 1) ActSelecionaExecute();
+    if (m_s.parametros().maximo == 1) ActSelecionaExecute();
 }
 
 void TFoSelecaoMultipla::tituloClicado(int coluna)
 {
     const std::vector<plat::GridColumn> cols = DbgLista->columns();
     if (coluna < 0 || coluna >= int(cols.size())) return;
-    m_colunaOrdem = coluna;
     m_modeloLista->setColunaOrdem(DbgLista->sourceColumn(coluna));
-    m_p.ordem = QStringLiteral("Order by ") + cols[size_t(coluna)].fieldName;
+    m_s.ordena(cols[size_t(coluna)].fieldName);
     BtnLocalizaClick();
 }
 
@@ -503,7 +410,7 @@ bool TFoSelecaoMultipla::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return QDialog::eventFilter(watched, event);
-    if (!m_sel.empty())
+    if (!m_s.selecao().empty())
         ActSelecionaExecute();
     else if (watched == EditLocaliza)
         BtnLocalizaClick();
@@ -538,93 +445,6 @@ bool SelecionaRegistros(const QString& baseDados, const QString& sql, const QStr
 {
     return SelecionaRegistros(ParametrosSelecao{baseDados, sql, condicao, ordem, campoCodigo, campoDescricao,
                                                 campoChave, aspas, editDestino, maximo});
-}
-
-QString TextoSelecao(const QStringList& codigos, const QString& aspas)
-{
-    QStringList partes;
-    for (QString c : codigos) {
-        if (!aspas.isEmpty()) c.replace(aspas, aspas + aspas);
-        partes << aspas + c + aspas;
-    }
-    return partes.join(QLatin1Char(','));
-}
-
-QStringList CodigosDoTexto(const QString& texto, const QString& aspas)
-{
-    QStringList codigos;
-    const int n = int(texto.size());
-    const int a = int(aspas.size());
-    int i = 0;
-    while (i < n) {
-        if (a > 0 && QStringView(texto).mid(i).startsWith(aspas)) {
-            // A piece between quotes, a doubled quote standing for one.
-            QString codigo;
-            int j = i + a;
-            bool fechada = false;
-            while (j < n) {
-                if (QStringView(texto).mid(j).startsWith(aspas)) {
-                    if (QStringView(texto).mid(j + a).startsWith(aspas)) {
-                        codigo += aspas;
-                        j += 2 * a;
-                        continue;
-                    }
-                    fechada = true;
-                    j += a;
-                    break;
-                }
-                codigo += texto[j++];
-            }
-            if (fechada && (j == n || texto[j] == u',')) {
-                if (!codigo.isEmpty()) codigos << codigo;
-                i = j + 1;
-                continue;
-            }
-        }
-        int k = int(texto.indexOf(u',', i));
-        if (k < 0) k = n;
-        QString peca = texto.mid(i, k - i);
-        peca.remove(QLatin1Char('\''));
-        if (!peca.isEmpty()) codigos << peca;
-        i = k + 1;
-    }
-    return codigos;
-}
-
-ConsultaSelecao ConsultaCargos()
-{
-    return {QStringLiteral(" SELECT COD_CARGOS as Codigo, NOME_CARGO as Descricao FROM Cargos.db "),
-            QStringLiteral("COD_CARGOS"), QStringLiteral("NOME_CARGO")};
-}
-
-ConsultaSelecao ConsultaSindicatos()
-{
-    return {QStringLiteral(" SELECT COD_SIND as Codigo, NOME_SIND as Descricao FROM SINDICAT.db "),
-            QStringLiteral("COD_SIND"), QStringLiteral("NOME_SIND")};
-}
-
-ConsultaSelecao ConsultaTomadores()
-{
-    return {QStringLiteral(" SELECT COD_TOMAD as Codigo, NOME as Descricao FROM Tomador.db "),
-            QStringLiteral("COD_TOMAD"), QStringLiteral("NOME")};
-}
-
-ConsultaSelecao ConsultaHistoricos()
-{
-    return {QStringLiteral(" SELECT HCODIGO as Codigo, HNOME as Descricao FROM HISTFP.db "), QStringLiteral("HCODIGO"),
-            QStringLiteral("HNOME")};
-}
-
-ConsultaSelecao ConsultaFuncionarios()
-{
-    return {QStringLiteral(" SELECT CODFUN as Codigo, NOME as Descricao FROM \"CADFUN.DB\" CADFUN "),
-            QStringLiteral("CODFUN"), QStringLiteral("NOME")};
-}
-
-ConsultaSelecao ConsultaHistoricosEventos()
-{
-    return {QStringLiteral(" SELECT HCODIGO as Codigo, HNOME as Descricao FROM \"HISTFP.DB\" HISTFP "),
-            QStringLiteral("HCODIGO"), QStringLiteral("HNOME")};
 }
 
 bool SelecionaConsulta(const ConsultaSelecao& c, QLineEdit* editDestino, int maximo)

@@ -2,12 +2,11 @@
 // The multi-record picker: every lookup button lists a query of codes and descriptions,
 // lets the user search it and move records into a selection, and gets the chosen codes
 // back as one text, each code between the caller's quote characters, joined by ",".
-#include "platform/db.h"
+#include "selecaomultipla.h"
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
-#include <memory>
 #include <vector>
 
 class QAction;
@@ -22,20 +21,6 @@ class QWidget;
 namespace plat { class DataGrid; class FormStorage; class IniStorage; }
 class ModeloListaSelecao;
 
-// What SelecionaRegistros takes, in its order.
-struct ParametrosSelecao {
-    QString baseDados;          // alias or folder of the query ("Folha")
-    QString sql;                // selects "as Codigo" and "as Descricao"
-    QString condicao;           // a WHERE clause appended after the query, or empty
-    QString ordem;              // an ORDER BY clause appended last, or empty
-    QString campoCodigo;        // the table's column behind Codigo
-    QString campoDescricao;     // the table's column behind Descricao
-    QString campoChave = QStringLiteral("Codigo"); // the query column that identifies a record
-    QString aspas = QStringLiteral("'");
-    QLineEdit* editDestino = nullptr; // receives the result; its text preselects
-    int maximo = 1;
-};
-
 class TFoSelecaoMultipla : public QDialog {
     Q_OBJECT
 public:
@@ -45,18 +30,10 @@ public:
     // Keeps the parameters, opens the list and builds the selection from the target edit.
     // Database errors reach the caller.
     void Prepara(const ParametrosSelecao& p);
-    const ParametrosSelecao& parametros() const { return m_p; }
-
-    // One list record and one selection record.
-    struct Registro {
-        QString codigo;
-        QString descricao;
-        QString chave;
-    };
-    const std::vector<Registro>& lista() const { return m_lista; }
-    const std::vector<Registro>& selecao() const { return m_sel; }
-    // The query text of the last search.
-    QString textoConsulta() const { return m_qlista.sql(); }
+    const SelecaoMultipla& selecaoMultipla() const { return m_s; }
+    const std::vector<SelecaoMultipla::Registro>& lista() const { return m_s.lista(); }
+    const std::vector<SelecaoMultipla::Registro>& selecao() const { return m_s.selecao(); }
+    QString textoConsulta() const { return m_s.textoConsulta(); }
 
     QComboBox* CbxCampoPesquisa;
     QComboBox* CbxFtLogico;
@@ -89,11 +66,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void abreLista(const QString& texto, const std::vector<std::pair<QString, QVariant>>& params);
+    void mostraLista();
     void adiciona(int linha);
-    bool selecionado(const QString& chave) const;
-    bool selecaoCheia();         // shows the maximum message when full
-    void acrescenta(const Registro& r);
     void mostraSelecao();
     void listaClicada();
     void listaDuploClique();
@@ -101,13 +75,9 @@ private:
     int linhaAtual() const;
     void vaiParaLinha(int linha);
 
-    ParametrosSelecao m_p;
-    plat::Query m_qlista;
+    SelecaoMultipla m_s;
     ModeloListaSelecao* m_modeloLista;
     QStandardItemModel* m_modeloSel;
-    std::vector<Registro> m_lista;
-    std::vector<Registro> m_sel;
-    int m_colunaOrdem = -1;
     bool m_usuarioLimpou = false;
     bool m_linhaClicada = false;
     plat::FormStorage* JStoragePos;
@@ -125,29 +95,7 @@ bool SelecionaRegistros(const QString& baseDados, const QString& sql, const QStr
                         const QString& campoChave, const QString& aspas, QLineEdit* editDestino, int maximo);
 bool SelecionaRegistros(const ParametrosSelecao& p);
 
-// The quoted result text: each code between the quote text (a quote inside a code doubled),
-// joined by ",".
-QString TextoSelecao(const QStringList& codigos, const QString& aspas);
-// The codes of a target edit's text: pieces cut at ",", a piece between the quote text read
-// back with its doubled quotes, any other piece without apostrophes; empty pieces skipped.
-QStringList CodigosDoTexto(const QString& texto, const QString& aspas);
-
-// The lookups of the payroll tables (database "Folha", key "Codigo", quote "'").
-struct ConsultaSelecao {
-    QString sql;
-    QString campoCodigo;
-    QString campoDescricao;
-};
-ConsultaSelecao ConsultaCargos();
-ConsultaSelecao ConsultaSindicatos();
-ConsultaSelecao ConsultaTomadores();
-ConsultaSelecao ConsultaHistoricos();          // the employee screen's item buttons
-ConsultaSelecao ConsultaFuncionarios();        // employee range buttons, chooser, events query
-ConsultaSelecao ConsultaHistoricosEventos();   // the events query's items
-// How many records the events query lets the user pick.
-constexpr int MaximoSelecaoEventos = 999;
-
-// A lookup over one of the queries above.
+// A lookup over one of the payroll queries (ConsultaFuncionarios() and the like).
 bool SelecionaConsulta(const ConsultaSelecao& c, QLineEdit* editDestino, int maximo);
 // A single-record lookup: on confirmation the edit keeps only the digits of the code
 // (SoNumeros) and that code is returned; a cancel returns "" and leaves the edit alone.

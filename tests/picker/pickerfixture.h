@@ -66,7 +66,7 @@ protected:
     }
 };
 
-inline QStringList codigos(const std::vector<TFoSelecaoMultipla::Registro>& rs)
+inline QStringList codigos(const std::vector<SelecaoMultipla::Registro>& rs)
 {
     QStringList l;
     for (const auto& r : rs) l << r.codigo;

@@ -23,6 +23,11 @@ void pesquisa(TFoSelecaoMultipla& f, const QString& campo, const QString& logico
     f.EditLocaliza->setText(texto);
     f.BtnLocalizaClick();
 }
+
+void pesquisa(SelecaoMultipla& s, const QString& campo, const QString& logico, const QString& texto)
+{
+    s.pesquisa(campo, logico == "Iniciando", texto);
+}
 } // namespace
 
 TEST_F(PickerTest, SearchByCodeAndDescriptionBeginningOrContainingWithoutRegardToCaseOrAccentedCase)
@@ -42,10 +47,8 @@ TEST_F(PickerTest, SearchByCodeAndDescriptionBeginningOrContainingWithoutRegardT
         {"Codigo", "Contendo", "", {"000012", "000034", "000056", "000078", "000100"}},
     };
     ScriptedMessages msgs;
-    TFoSelecaoMultipla f;
-    f.Prepara(funcionarios(nullptr, 1));
-    EXPECT_EQ(f.CbxCampoPesquisa->currentText(), "Descricao");
-    EXPECT_EQ(f.CbxFtLogico->currentText(), "Contendo");
+    SelecaoMultipla f;
+    f.prepara(funcionarios(nullptr, 1), "");
     EXPECT_EQ(f.lista().size(), 5u);
     for (const CasoPesquisa& c : casos) {
         SCOPED_TRACE(QString("%1 %2 [%3]").arg(c.campo, c.logico, c.texto).toStdString());
@@ -78,9 +81,9 @@ TEST_F(PickerTest, SearchOnAnIntegerCodeColumnComparesWholeNumbers)
     q.execSQL();
 
     ScriptedMessages msgs;
-    TFoSelecaoMultipla f;
-    f.Prepara({"Folha", " SELECT NUM as Codigo, NOME as Descricao FROM NUMEROS ", "", "", "NUM", "NOME", "Codigo", "'",
-               nullptr, 10});
+    SelecaoMultipla f;
+    f.prepara({"Folha", " SELECT NUM as Codigo, NOME as Descricao FROM NUMEROS ", "", "", "NUM", "NOME", "Codigo", "'",
+               nullptr, 10}, "");
     pesquisa(f, "Codigo", "Contendo", "12");
     EXPECT_EQ(codigos(f.lista()), QStringList({"12"}));
     // Not a whole number: said so, and the list stays as it was.
@@ -96,28 +99,29 @@ TEST_F(PickerTest, SearchOnAnIntegerCodeColumnComparesWholeNumbers)
 TEST_F(PickerTest, ACallerConditionIsJoinedWithAndAndARefusedQueryIsShownAndEmptiesTheList)
 {
     ScriptedMessages msgs;
-    TFoSelecaoMultipla f;
+    SelecaoMultipla f;
     ParametrosSelecao p = funcionarios(nullptr, 5);
     p.condicao = " WHERE CODFUN > '000020'";
     p.ordem = " ORDER BY NOME";
-    f.Prepara(p);
+    f.prepara(p, "");
     EXPECT_EQ(codigos(f.lista()), QStringList({"000078", "000056", "000034", "000100"}));
     pesquisa(f, "Descricao", "Contendo", "jo");
     EXPECT_EQ(codigos(f.lista()), QStringList({"000056", "000034", "000100"}));
     EXPECT_TRUE(msgs.shown.empty());
 
     p.condicao = " WHERE NO_SUCH_COLUMN = 1";
-    TFoSelecaoMultipla g;
-    EXPECT_THROW(g.Prepara(p), plat::DbError);
+    SelecaoMultipla g;
+    EXPECT_THROW(g.prepara(p, ""), plat::DbError);
     // A search that the database refuses: the error box, then an empty list.
     ParametrosSelecao ruim = funcionarios(nullptr, 5);
     ruim.campoDescricao = "NO_SUCH_COLUMN";
-    f.Prepara(ruim);
-    pesquisa(f, "Descricao", "Contendo", "jo");
+    TFoSelecaoMultipla form;
+    form.Prepara(ruim);
+    pesquisa(form, "Descricao", "Contendo", "jo");
     ASSERT_EQ(msgs.shown.size(), 1u);
     EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Error);
-    EXPECT_TRUE(f.lista().empty());
-    EXPECT_EQ(f.DbgLista->model()->rowCount(), 0);
+    EXPECT_TRUE(form.lista().empty());
+    EXPECT_EQ(form.DbgLista->model()->rowCount(), 0);
 }
 
 TEST_F(PickerTest, SeveralSelectionsComeBackQuotedAndJoinedInTheirOrder)
