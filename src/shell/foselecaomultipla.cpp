@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 TFoSelecaoMultipla* FoSelecaoMultipla = nullptr;
 
