@@ -193,9 +193,13 @@ void TfoLogin::FormShow()
 bool TfoLogin::eventFilter(QObject* obj, QEvent* e)
 {
     if (e->type() == QEvent::FocusIn && !m_atualizando && (obj == CbxUsuario || obj == ESenha)) {
-        // CbxUsuarioEnter, ESenhaEnter
-        m_ctl.OcultarEmpresa();
-        atualiza();
+        // CbxUsuarioEnter, ESenhaEnter. Focus that only comes back after a message box or a
+        // drop-down list closed is no entering by the user.
+        const Qt::FocusReason razao = static_cast<QFocusEvent*>(e)->reason();
+        if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason) {
+            m_ctl.OcultarEmpresa();
+            atualiza();
+        }
     } else if (e->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(e)->key();
         if (obj == ESenha) {

@@ -132,6 +132,12 @@ TEST_F(FormLoginTest, RightsOfTheBranchLoggedInOpenTheCommand)
     iniciaPrograma([&](TfoLogin* f) {
         escolhe(peca<QComboBox>(f, "CbxUsuario"), "ANA");
         digitaSenha(f, kSenhaAna);
+        // Any key in the password hides the companies again until Enter is pressed there.
+        auto* senha = peca<QLineEdit>(f, "ESenha");
+        QTest::keyClick(senha, Qt::Key_End);
+        EXPECT_TRUE(peca<QWidget>(f, "PEscondeEmpresa")->isVisible());
+        QTest::keyClick(senha, Qt::Key_Return);
+        EXPECT_FALSE(peca<QWidget>(f, "PEscondeEmpresa")->isVisible());
         escolhe(peca<QComboBox>(f, "CbxBase"), QStringLiteral("EMPRESA DEMONSTRAÇÃO LTDA"));
         QTest::keyClick(peca<QComboBox>(f, "CbxBase"), Qt::Key_Return);   // the first branch
         peca<QPushButton>(f, "BotaoConfirma")->click();
