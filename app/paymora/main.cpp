@@ -1,4 +1,5 @@
 #include "platform/sysinfo.h"
+#include "shell/fologin.h"
 #include "shell/fomenufolha.h"
 #include "shell/fotipoimpr.h"
 #include "shell/fscript.h"
@@ -10,10 +11,10 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     InicializaSistema(plat::printerNames());
-    // The forms of the subsystems, the login and the permission check are wired here as
-    // their work lands: RegistraForm(...), menu.executarLogin, DefineVerificaPermissao(...).
+    // The forms of the subsystems are registered here as their work lands: RegistraForm(...).
     RegistraConsoleSql();
     TfoMenuFolha menu;
+    LigaLoginAoMenu(menu);
     // The print destination dialog lives hidden until the program ends.
     foTipoImpr = new TfoTipoImpr();
     menu.show();

@@ -1,0 +1,38 @@
+#pragma once
+// A demo installation with known passwords, the login folder in the login state and
+// every message box scripted.
+#include "demo/demo.h"
+#include "platform/db.h"
+#include "platform/messages.h"
+#include "shell/dmfolhageral.h"
+#include "shell/globais.h"
+#include "shell/permissoes.h"
+#include "support/testprefix.h"
+
+inline const QString kSenhaSup = QStringLiteral("Adm#2024");
+inline const QString kSenhaAna = QStringLiteral("ana-9x");
+
+class LoginTest : public PrefixTest {
+protected:
+    void SetUp() override
+    {
+        demo::criaInstalacao({kSenhaSup, kSenhaAna});
+        G().BaseLogin = demo::pastaLogin();
+        DescartaCachePermissoes();
+    }
+    void TearDown() override
+    {
+        InstalaDmFolhaGeral(nullptr);
+        DescartaCachePermissoes();
+    }
+
+    static void grava(const QString& pasta, const QString& tabela, const plat::FieldValues& v)
+    {
+        plat::Table t(pasta, tabela + QStringLiteral(".db"));
+        t.open();
+        t.append();
+        for (const auto& [c, x] : v) t.fieldByName(c).setValue(x);
+        t.post();
+    }
+    plat::ScriptedMessages msgs;
+};

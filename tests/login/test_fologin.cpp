@@ -1,0 +1,193 @@
+#include "loginfixture.h"
+
+#include "platform/winpath.h"
+#include "shell/comandos.h"
+#include "shell/fologin.h"
+#include "shell/fomenufolha.h"
+#include "shell/funcoes.h"
+#include "shell/inicializacao.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+template <class T>
+T* peca(QWidget* w, const char* nome)
+{
+    T* p = w->findChild<T*>(QString::fromLatin1(nome));
+    EXPECT_NE(p, nullptr) << nome;
+    return p;
+}
+
+// Picks an entry as the user does with the mouse.
+void escolhe(QComboBox* c, const QString& texto)
+{
+    const int i = c->findText(texto);
+    ASSERT_GE(i, 0) << texto.toStdString();
+    c->setCurrentIndex(i);
+    emit c->activated(i);
+}
+
+void digitaSenha(QWidget* f, const QString& senha)
+{
+    auto* e = peca<QLineEdit>(f, "ESenha");
+    QTest::keyClicks(e, senha);
+    QTest::keyClick(e, Qt::Key_Return);
+}
+
+QString artefato(const char* nome) { return QString::fromLatin1(PAYMORA_BIN_DIR) + QLatin1Char('/') + nome; }
+
+class FormLoginTest : public LoginTest {
+protected:
+    void TearDown() override
+    {
+        delete menu;
+        RegistroForms::instancia().limpa();
+        DefineVerificaPermissao(nullptr);
+        LoginTest::TearDown();
+    }
+    // Starts the menu as the program does and runs acao once the login form is up.
+    void iniciaPrograma(std::function<void(TfoLogin*)> acao)
+    {
+        InicializaSistema({QStringLiteral("PDF")});
+        menu = new TfoMenuFolha;
+        menu->encerrarAplicacao = [this] { ++encerrou; };
+        LigaLoginAoMenu(*menu);
+        auto* espera = new QTimer(menu);
+        espera->setInterval(10);
+        QObject::connect(espera, &QTimer::timeout, [espera, acao] {
+            if (!foLogin || !foLogin->isVisible()) return;
+            espera->stop();
+            acao(foLogin);
+        });
+        espera->start();
+        menu->show();
+    }
+    TfoMenuFolha* menu = nullptr;
+    int encerrou = 0;
+};
+
+} // namespace
+
+TEST_F(FormLoginTest, ProgramStartsOnTheDemoInstallationAndLogsInThroughTheForm)
+{
+    RegistraForm("TfoCadCargos", [] { return new QWidget; });
+    RegistraForm("TfoCadSindicatos", [] { return new QWidget; });
+    bool confirmou = false;
+    iniciaPrograma([&](TfoLogin* f) {
+        EXPECT_EQ(f->windowTitle(), "Tovian - Login:");
+        EXPECT_EQ(peca<QLabel>(f, "LVersaoSistema")->text(), QStringLiteral("Versão : 1.0"));
+        auto* esconde = peca<QWidget>(f, "PEscondeEmpresa");
+        auto* confirma = peca<QPushButton>(f, "BotaoConfirma");
+        EXPECT_TRUE(esconde->isVisible());
+        escolhe(peca<QComboBox>(f, "CbxUsuario"), "ANA");
+        digitaSenha(f, kSenhaAna);
+        EXPECT_FALSE(esconde->isVisible());
+        auto* base = peca<QComboBox>(f, "CbxBase");
+        EXPECT_EQ(base->count(), 1);
+        escolhe(base, QStringLiteral("EMPRESA DEMONSTRAÇÃO LTDA"));
+        EXPECT_EQ(peca<QLabel>(f, "Lbase")->text(), "E:\\FOLHA\\EMPRESA1");
+        EXPECT_TRUE(peca<QGroupBox>(f, "Lfilial")->isVisible());
+        EXPECT_FALSE(confirma->isEnabled());
+        escolhe(peca<QComboBox>(f, "CbxFilial"), QStringLiteral("DEMONSTRAÇÃO - FILIAL CAMPINAS"));
+        EXPECT_TRUE(confirma->isEnabled());
+        EXPECT_TRUE(f->grab().save(artefato("login.png")));
+        confirma->click();
+        confirmou = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(confirmou && !foLogin, 15000);
+    EXPECT_EQ(encerrou, 0);
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join('|').toStdString();
+    EXPECT_EQ(menu->windowTitle(), CaptionMenuFolha());
+    EXPECT_EQ(menu->painelStatus(0), QStringLiteral("Usuário Tovian: ANA |TS: ") + ObtemUsuarioWindows()
+                                         + QStringLiteral(" |Ip: ") + ObtemIp());
+    EXPECT_EQ(menu->painelStatus(1), QStringLiteral("Versão : 1.0"));
+    EXPECT_EQ(G().CodFilial, 2);
+    EXPECT_TRUE(menu->grab().save(artefato("menu-apos-login.png")));
+
+    // The menu's commands now ask the permission service for ANA in branch 2, where
+    // she belongs to no group: both are refused and create no form.
+    for (const char* h : {"Cargos1Click", "Sindicatos1Click"}) {
+        msgs.shown.clear();
+        menu->executa(QString::fromLatin1(h));
+        EXPECT_EQ(msgs.shown.size(), 1u) << h;
+    }
+    EXPECT_EQ(RegistroForms::instancia().formAtual("TfoCadCargos"), nullptr);
+    EXPECT_EQ(RegistroForms::instancia().formAtual("TfoCadSindicatos"), nullptr);
+}
+
+TEST_F(FormLoginTest, RightsOfTheBranchLoggedInOpenTheCommand)
+{
+    RegistraForm("TfoCadCargos", [] { return new QWidget; });
+    RegistraForm("TfoCadSindicatos", [] { return new QWidget; });
+    bool confirmou = false;
+    iniciaPrograma([&](TfoLogin* f) {
+        escolhe(peca<QComboBox>(f, "CbxUsuario"), "ANA");
+        digitaSenha(f, kSenhaAna);
+        // Any key in the password hides the companies again until Enter is pressed there.
+        auto* senha = peca<QLineEdit>(f, "ESenha");
+        QTest::keyClick(senha, Qt::Key_End);
+        EXPECT_TRUE(peca<QWidget>(f, "PEscondeEmpresa")->isVisible());
+        QTest::keyClick(senha, Qt::Key_Return);
+        EXPECT_FALSE(peca<QWidget>(f, "PEscondeEmpresa")->isVisible());
+        escolhe(peca<QComboBox>(f, "CbxBase"), QStringLiteral("EMPRESA DEMONSTRAÇÃO LTDA"));
+        QTest::keyClick(peca<QComboBox>(f, "CbxBase"), Qt::Key_Return);   // the first branch
+        peca<QPushButton>(f, "BotaoConfirma")->click();
+        confirmou = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(confirmou && !foLogin, 15000);
+    ASSERT_EQ(G().CodFilial, 1);
+    menu->executa("Cargos1Click");
+    EXPECT_NE(RegistroForms::instancia().formAtual("TfoCadCargos"), nullptr);
+    menu->executa("Sindicatos1Click");
+    EXPECT_EQ(RegistroForms::instancia().formAtual("TfoCadSindicatos"), nullptr);
+    EXPECT_EQ(msgs.shown.size(), 1u);
+}
+
+TEST_F(FormLoginTest, LeavingTheFirstLoginEndsTheProgram)
+{
+    for (const char* como : {"close box", "BotaoCancelar"}) {
+        const int antes = encerrou;
+        bool saiu = false;
+        delete menu;
+        iniciaPrograma([&](TfoLogin* f) {
+            if (QByteArray(como) == "close box") f->close();
+            else peca<QPushButton>(f, "BotaoCancelar")->click();
+            saiu = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(saiu && !foLogin, 15000);
+        EXPECT_GT(encerrou, antes) << como;
+        EXPECT_FALSE(G().LoginEfetuado);
+    }
+}
+
+TEST_F(FormLoginTest, ComponentsCarryTheSystemsTexts)
+{
+    TfoLogin f;
+    EXPECT_EQ(peca<QLabel>(&f, "Lapp")->text(), "Folha de Pagamento");
+    EXPECT_EQ(peca<QPushButton>(&f, "BotaoConfirma")->text(), "     Acessar Sistema");
+    auto* sair = peca<QPushButton>(&f, "BotaoCancelar");
+    EXPECT_EQ(sair->text(), "Sair do Sistema");
+    EXPECT_EQ(sair->toolTip(), "Clique para sair do sistema");
+    EXPECT_EQ(peca<QToolButton>(&f, "Image2")->toolTip(), "Atualizar Sistema");
+    EXPECT_EQ(peca<QToolButton>(&f, "Image4")->toolTip(), "Acessar a Central de Ajuda da Tovian");
+    auto* senha = peca<QLineEdit>(&f, "ESenha");
+    EXPECT_EQ(senha->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(senha->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, senha), '@');
+    EXPECT_EQ(peca<QComboBox>(&f, "CbxBase")->maxVisibleItems(), 12);
+
+    GravaIni("000002", "UsuarioUltLogin", "Usuario", plat::programDir(), "LoginFolha.ini");
+    auto* limpar = f.PopupMenu1->findChild<QAction*>("LimparUsuariodoUltimoLogin1");
+    ASSERT_NE(limpar, nullptr);
+    EXPECT_EQ(limpar->text(), "Limpar Usuario do Ultimo Login");
+    limpar->trigger();
+    EXPECT_EQ(LeIni(ArquivoUltimoLogin(), "UsuarioUltLogin", "Usuario"), "");
+}
