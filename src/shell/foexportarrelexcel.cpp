@@ -108,16 +108,16 @@ void TfoExportarRelExcel::BotaoRestauraClick() { eColunasSeparadas->setText(m_ca
 
 void TfoExportarRelExcel::BotaoExportarClick()
 {
-    const QString spec = eColunasSeparadas->text();
+    const QString colunasTexto = eColunasSeparadas->text();
     const QString arquivo = eNomeArqRelTxt->text();
     try {
         plat::forceDirectories(plat::extractFilePath(m_arquivoCfg));
         QFile cfg(plat::hostPath(m_arquivoCfg));
-        if (!cfg.open(QIODevice::WriteOnly) || cfg.write(plat::toCp1252(spec) + "\r\n") < 0)
+        if (!cfg.open(QIODevice::WriteOnly) || cfg.write(plat::toCp1252(colunasTexto) + "\r\n") < 0)
             throw std::runtime_error(("Não foi possível gravar " + m_arquivoCfg).toStdString());
         cfg.close();
 
-        const auto colunas = ColunasDaEspecificacao(spec);
+        const auto colunas = ColunasDaEspecificacao(colunasTexto);
         if (colunas.empty()) {
             plat::showWarning(QStringLiteral("Nenhuma coluna encontrada em \"Títulos das colunas\"; nada foi exportado."));
             return;

@@ -1,5 +1,5 @@
 #pragma once
-// The spreadsheet export of a text report: the user adjusts the column specification
+// The spreadsheet export of a text report: the user adjusts the column layout
 // taken from the report's title line, and the rows go into an .xlsx workbook.
 #include <QDialog>
 #include <QString>
@@ -14,11 +14,11 @@ namespace plat { class FormStorage; class IniStorage; }
 class TfoExportarRelExcel : public QDialog {
     Q_OBJECT
 public:
-    // Computes its specification file from the title and restores placement and check boxes.
+    // Computes its column layout file from the title and restores placement and check boxes.
     explicit TfoExportarRelExcel(const QString& titulo, QWidget* parent = nullptr);
 
-    // The specification computed from the report and the report file's path; a stored
-    // specification for the title replaces it in the edit.
+    // The column layout computed from the report and the report file's path; a stored
+    // layout for the title replaces it in the edit.
     void Prepara(const QString& especificacao, const QString& arquivoWin);
     QString arquivoEspecificacao() const { return m_arquivoCfg; }
 

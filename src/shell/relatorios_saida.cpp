@@ -90,7 +90,7 @@ std::vector<plat::TextPage> PaginasTexto(const std::vector<PaginaRelatorio>& pag
 
 QString EspecificacaoColunas(const QString& linha)
 {
-    QString spec;
+    QString colunasTexto;
     QString anterior;
     int i = 0;
     const int n = linha.size();
@@ -101,11 +101,11 @@ QString EspecificacaoColunas(const QString& linha)
         if (palavra.isEmpty() || palavra == anterior) break;
         int brancos = fim;
         while (brancos < n && linha.at(brancos) == QLatin1Char(' ')) ++brancos;
-        spec += linha.mid(i, brancos - i) + QLatin1Char('@');
+        colunasTexto += linha.mid(i, brancos - i) + QLatin1Char('@');
         anterior = palavra;
         i = brancos;
     }
-    return spec.isEmpty() ? spec : QLatin1Char('@') + spec;
+    return colunasTexto.isEmpty() ? colunasTexto : QLatin1Char('@') + colunasTexto;
 }
 
 std::vector<ColunaExcel> ColunasDaEspecificacao(const QString& especificacao)
@@ -210,14 +210,14 @@ void ExportaRelatorioExcel(const QString& arquivoWin)
         return;
     }
     const QStringList linhas = LeLinhasRelatorio(arquivoWin);
-    const QString spec = linhas.size() >= 5 ? EspecificacaoColunas(linhas.at(4)) : QString();
-    if (spec.isEmpty()) {
+    const QString colunasTexto = linhas.size() >= 5 ? EspecificacaoColunas(linhas.at(4)) : QString();
+    if (colunasTexto.isEmpty()) {
         plat::showWarning(QStringLiteral("O relatório não tem títulos de colunas na quinta linha; nada foi exportado."));
         return;
     }
     if (G().TituloRelatorio.isEmpty())
         G().TituloRelatorio = linhas.size() >= 3 ? linhas.at(2).left(60).trimmed() : QString();
     TfoExportarRelExcel form(G().TituloRelatorio);
-    form.Prepara(spec, arquivoWin);
+    form.Prepara(colunasTexto, arquivoWin);
     form.exec();
 }

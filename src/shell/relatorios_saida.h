@@ -1,6 +1,6 @@
 #pragma once
 // A finished text report file as the graphic preview and the spreadsheet export read
-// it: its lines, its pages (header and body), the column specification of its title
+// it: its lines, its pages (header and body), the column layout of its title
 // line, and the spreadsheet written from it.
 #include <QString>
 #include <QStringList>

@@ -116,7 +116,7 @@ TEST_F(ExportTest, AnEmptyTitleIsTakenFromTheThirdLine)
     G().TituloRelatorio.clear();
     exporta([&](TfoExportarRelExcel& f) {
         EXPECT_EQ(f.arquivoEspecificacao(), "c:\\arquivos de programas\\tovian\\ExpExcelCfg\\RelaçãodeBancos.cfg");
-        // A specification without columns is said, and nothing else happens.
+        // A column layout without columns is said, and nothing else happens.
         f.eColunasSeparadas->setText("@   @");
         f.escolheArquivo = [](const QString&) -> QString { ADD_FAILURE(); return {}; };
         f.BotaoExportar->click();

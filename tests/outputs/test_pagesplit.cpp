@@ -65,7 +65,7 @@ TEST_F(PrefixTest, ReportLinesEndAtCrLfCrOrLfAndAreWindows1252)
 
 TEST(ColumnSpec, BuiltFromTheFifthLineWordByWord)
 {
-    struct Caso { QString linha; QString spec; };
+    struct Caso { QString linha; QString colunasTexto; };
     const Caso casos[] = {
         {"CODIGO    NOME      ", "@CODIGO    @NOME      @"},
         {"CODIGO    NOME", "@CODIGO    @NOME@"},
@@ -75,9 +75,9 @@ TEST(ColumnSpec, BuiltFromTheFifthLineWordByWord)
         {"VALOR", "@VALOR@"},
         {"COD.  DESCRIÇÃO  SAL.", "@COD.  @DESCRIÇÃO  @SAL.@"},
     };
-    for (const auto& c : casos) EXPECT_EQ(EspecificacaoColunas(c.linha), c.spec) << c.linha.toStdString();
+    for (const auto& c : casos) EXPECT_EQ(EspecificacaoColunas(c.linha), c.colunasTexto) << c.linha.toStdString();
 
-    struct Cols { QString spec; std::vector<std::pair<QString, int>> colunas; };
+    struct Cols { QString colunasTexto; std::vector<std::pair<QString, int>> colunas; };
     const Cols tabelas[] = {
         {"@CODIGO    @NOME      @", {{"CODIGO    ", 10}, {"NOME      ", 10}}},
         {"@Codigo do Produto@", {{"Codigo do Produto", 17}}},
@@ -86,8 +86,8 @@ TEST(ColumnSpec, BuiltFromTheFifthLineWordByWord)
         {"", {}},
     };
     for (const auto& t : tabelas) {
-        const auto cols = ColunasDaEspecificacao(t.spec);
-        ASSERT_EQ(cols.size(), t.colunas.size()) << t.spec.toStdString();
+        const auto cols = ColunasDaEspecificacao(t.colunasTexto);
+        ASSERT_EQ(cols.size(), t.colunas.size()) << t.colunasTexto.toStdString();
         for (size_t i = 0; i < cols.size(); ++i) {
             EXPECT_EQ(cols[i].Codigo, t.colunas[i].first);
             EXPECT_EQ(cols[i].Tamanho, t.colunas[i].second);
