@@ -10,11 +10,11 @@ namespace {
 
 const double kFatores[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 
-// Half-up on the magnitude of a value already fixed to four decimals (in units of 1/10000).
+// The same rule in long double, for scaled values beyond the fixed-point range: fix the
+// magnitude to four decimals (ties to even), then half-up on the first decimal.
 long double roundFixedLong(long double scaled)
 {
     const long double mag = std::fabs(scaled);
-    // Fix to four decimals, ties to even, then look at the first decimal.
     const long double fixed = std::nearbyint(mag * 10000.0L) / 10000.0L;
     long double w = std::floor(fixed);
     if (fixed - w >= 0.5L) w += 1;
@@ -38,8 +38,7 @@ double Arredonda(double valor, int decimais)
         return w == 0 ? 0.0 : static_cast<double>(w / f);
     }
     // Conversion to the fixed-point type: nearest ten-thousandth, ties to even.
-    const long double r = std::nearbyint(f * static_cast<long double>(valor) * 10000.0L);
-    int64_t fixed = static_cast<int64_t>(r);
+    const int64_t fixed = static_cast<int64_t>(std::nearbyint(units));
     const bool neg = fixed < 0;
     const int64_t mag = neg ? -fixed : fixed;
     int64_t w = mag / 10000;
