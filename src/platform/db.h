@@ -256,6 +256,7 @@ public:
 private:
     void setFieldValue(int i, const QVariant& storage) override;
     void setCurrent(const Row& r);
+    void clearCurrent();
     void startInsert();
     void releaseLock();
 

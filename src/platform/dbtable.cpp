@@ -575,6 +575,14 @@ void Table::setCurrent(const Row& r)
     m_eof = m_bof = false;
 }
 
+// No current row: an empty table or range.
+void Table::clearCurrent()
+{
+    m_hasRow = false;
+    m_row = Row();
+    m_eof = m_bof = true;
+}
+
 void Table::first()
 {
     requireActive();
@@ -583,9 +591,7 @@ void Table::first()
     d->markSeen();
     d->ahead.clear();
     if (rows.empty()) {
-        m_hasRow = false;
-        m_row = Row();
-        m_eof = m_bof = true;
+        clearCurrent();
         return;
     }
     setCurrent(rows.front());
@@ -600,9 +606,7 @@ void Table::last()
     std::vector<Row> rows = d->run(Cond(), d->desc, 1);
     d->ahead.clear();
     if (rows.empty()) {
-        m_hasRow = false;
-        m_row = Row();
-        m_eof = m_bof = true;
+        clearCurrent();
         return;
     }
     setCurrent(rows.front());
@@ -919,9 +923,7 @@ void Table::deleteRecord()
     }
     rows = d->seek(key, false, true, 1);
     if (!rows.empty()) { setCurrent(rows.front()); m_eof = true; return; }
-    m_hasRow = false;
-    m_row = Row();
-    m_eof = m_bof = true;
+    clearCurrent();
 }
 
 void Table::emptyTable()
