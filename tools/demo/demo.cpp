@@ -73,8 +73,6 @@ void escreveIni()
     param.writeString(QStringLiteral("Tovian"), QStringLiteral("Email"), QStringLiteral("suporte@tovian.example"));
     param.flush();
     plat::forceDirectories(plat::programDir());
-    plat::Aliases::setPath(QStringLiteral("Folha"), pastaEmpresa(1));
-    plat::Aliases::setPath(QStringLiteral("Tovian"), pastaTovian());
     plat::IniFile aliases(plat::Aliases::iniPath());
     aliases.setDeferred(true);
     aliases.writeString(QStringLiteral("Aliases"), QStringLiteral("Folha"), pastaEmpresa(1));
