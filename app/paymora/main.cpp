@@ -1,3 +1,4 @@
+#include "calculation/focalculosfolha.h"
 #include "platform/sysinfo.h"
 #include "shell/fologin.h"
 #include "shell/fomenufolha.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     InicializaSistema(plat::printerNames());
     // The forms of the subsystems are registered here as their work lands: RegistraForm(...).
     RegistraConsoleSql();
+    RegistraFormsCalculo();
     TfoMenuFolha menu;
     LigaLoginAoMenu(menu);
     // The print destination dialog lives hidden until the program ends.
