@@ -3,6 +3,7 @@
 #include "platform/dbconn_p.h"
 
 #include <QElapsedTimer>
+#include <QLocale>
 #include <new>
 
 namespace plat {
@@ -95,7 +96,7 @@ struct Restriction {
         if (deadline.expired)
             throw DbError(QStringLiteral("O comando SQL foi interrompido: passou do tempo limite de %1 segundos. "
                                          "Nada foi alterado por ele.")
-                              .arg(deadline.ms / 1000.0, 0, 'f', deadline.ms % 1000 ? 1 : 0));
+                              .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(deadline.ms / 1000.0, 'f', deadline.ms % 1000 ? 1 : 0)));
         if (denied)
             throw DbError(QStringLiteral("Comando não permitido (%1): só as linhas das tabelas da pasta de dados podem ser usadas").arg(sql));
         conn.fail(sqlite3_extended_errcode(conn.db), sql);
