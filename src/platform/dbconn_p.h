@@ -4,6 +4,7 @@
 #include "platform/db.h"
 
 #include <sqlite3.h>
+#include <QElapsedTimer>
 #include <QHash>
 #include <map>
 #include <memory>
@@ -21,6 +22,8 @@ struct TableMeta {
     std::map<QString, Index> indexes; // by exact name; "" = primary key
     int fieldIndex(const QString& name) const;
 };
+
+class LockFile;
 
 struct Database::Conn {
     explicit Conn(const QString& hostDir);
@@ -45,6 +48,15 @@ struct Database::Conn {
 
     static std::shared_ptr<Conn> forFolder(const QString& winFolder);
 
+    // Turns of the writers of every process on this folder: a writer kept waiting by SQLite
+    // marks itself on the lock file; a writer about to start lets a marked one go first.
+    void beginWrite();
+    void endWrite();
+    std::unique_ptr<LockFile> turns;
+    bool writing = false;             // between beginWrite and endWrite, outside a transaction
+    bool waiting = false;             // holds the waiting mark
+    QElapsedTimer busySince;
+
 private:
     QHash<QString, sqlite3_stmt*> stmts;
     QHash<QString, std::shared_ptr<const TableMeta>> metaCache;
@@ -52,10 +64,23 @@ private:
     void ensureCatalogue();
 };
 
+// One write outside a transaction (a statement that commits by itself, or BEGIN IMMEDIATE).
+struct WriteTurn {
+    explicit WriteTurn(Database::Conn& c, bool on = true) : c(on ? &c : nullptr) { if (this->c) this->c->beginWrite(); }
+    ~WriteTurn() { if (c) c->endWrite(); }
+    WriteTurn(const WriteTurn&) = delete;
+    Database::Conn* c;
+};
+
 // A write transaction, rolled back unless committed; `on` false makes it a no-op (a single
 // statement commits by itself).
 struct WriteTxn {
-    explicit WriteTxn(Database::Conn& c, bool on = true) : c(c), on(on) { if (on) c.exec("BEGIN IMMEDIATE"); }
+    explicit WriteTxn(Database::Conn& c, bool on = true) : c(c), on(on)
+    {
+        if (!on) return;
+        WriteTurn turn(c);
+        c.exec("BEGIN IMMEDIATE");
+    }
     ~WriteTxn() { if (on) sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr); }
     WriteTxn(const WriteTxn&) = delete;
     void commit() { if (on) c.exec("COMMIT"); on = false; }
@@ -81,9 +106,13 @@ public:
     // true when taken; false when another holder conflicts.
     bool lock(qint64 offset, bool exclusive);
     void unlock(qint64 offset);
+    // Another open description (this or another process) holds a lock on the byte.
+    bool heldElsewhere(qint64 offset);
 private:
     int m_fd = -1;
 };
 inline qint64 tableLockBase(qint64 tableId) { return tableId << 32; }
+// Below every table's range: the mark of writers waiting for their turn.
+constexpr qint64 kWaitingWriterByte = 1;
 
 } // namespace plat
