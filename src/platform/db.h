@@ -78,6 +78,15 @@ public:
     bool tableExists(const QString& name);
     QStringList tableNames();                   // canonical names, without ".db", sorted
     TableDef tableDef(const QString& name);
+    // Adds the unique primary index over the fields of an existing table that has none;
+    // duplicate key values throw KeyViolation naming the table, and the table stays as it was.
+    // Needs the table free of other users (TableInUse).
+    void addPrimaryKey(const QString& table, const QStringList& fields);
+    // Adds a secondary index (a unique one fails on duplicates as above).
+    void addIndex(const QString& table, const IndexDef& index);
+    // The storage's own check of the folder's database and of the layer's table definitions
+    // against the stored tables; empty when sound.
+    QStringList integrityCheck();
     // Syncs everything posted or committed so far to disk (a no-op under PowerSafe unless a
     // batch was committed without sync).
     void flush();
@@ -123,8 +132,31 @@ private:
 // "CadFun.db", "CADFUN.DB", "cadfun" -> "cadfun" as a lookup name without extension.
 QString tableBaseName(const QString& fileName);
 
-enum class DataSetState { Inactive, Browse, Edit, Insert };
 enum class TextOverflow { Refuse, Cut };
+
+// Appends rows to one table through one prepared insert: no cursor, no record locks, values
+// in the table's field order, converted as Field::setValue converts them. Meant to run
+// inside a WriteBatch (outside one, each row commits on its own).
+class BulkAppend {
+public:
+    BulkAppend(const QString& databaseName, const QString& tableName);
+    ~BulkAppend();
+    BulkAppend(const BulkAppend&) = delete;
+    BulkAppend& operator=(const BulkAppend&) = delete;
+    const std::vector<FieldDef>& fields() const;
+    void setTextOverflow(TextOverflow t) { m_overflow = t; }
+    // One row; a value that does not convert or a key violation throws DbError and stores
+    // nothing of the row. Missing trailing values are blank.
+    void append(const std::vector<QVariant>& values);
+    qint64 count() const { return m_count; }
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    TextOverflow m_overflow = TextOverflow::Refuse;
+    qint64 m_count = 0;
+};
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
 
 class DataSet;
 

@@ -161,3 +161,59 @@ TEST_F(DbBatchTest, AProcessKilledMidBatchLeavesNoneOfItAndItsLocksFree)
     q.open();
     EXPECT_EQ(q.field(0).asString(), QStringLiteral("ok"));
 }
+
+TEST_F(DbBatchTest, BulkAppendThenKeysAndIndexesInOneBatch)
+{
+    TableDef semChave = ocorrencDef();
+    semChave.primaryKey.clear();
+    semChave.indexes.clear();
+    semChave.name = QStringLiteral("OCORR2");
+    {
+        WriteBatch b(folder);
+        Database db(folder);
+        db.createTable(semChave);
+        BulkAppend in(folder, QStringLiteral("ocorr2.db"));
+        in.append({QStringLiteral("2026"), QStringLiteral("11"), QStringLiteral("F"), QStringLiteral("002"), QStringLiteral("000001"), 1.5});
+        in.append({QStringLiteral("2026"), QStringLiteral("11"), QStringLiteral("F"), QStringLiteral("001"), QStringLiteral("000001")});
+        EXPECT_THROW(in.append({QStringLiteral("20261")}), DbError);      // too long: nothing stored
+        EXPECT_EQ(in.count(), 2);
+        db.addPrimaryKey(QStringLiteral("OCORR2"), ocorrencDef().primaryKey);
+        db.addIndex(QStringLiteral("OCORR2"), ocorrencDef().indexes.front());
+        EXPECT_THROW(db.addIndex(QStringLiteral("OCORR2"), ocorrencDef().indexes.front()), DbError);
+        EXPECT_TRUE(db.integrityCheck().isEmpty()) << db.integrityCheck().join(u'\n').toStdString();
+        b.commit();
+    }
+    Table t(folder, QStringLiteral("OCORR2"));
+    t.open();
+    EXPECT_EQ(t.fieldByName("HCODIGO").asString(), QStringLiteral("001"));   // primary key order
+    EXPECT_TRUE(t.findKey({{"OCORRANO", "2026"}, {"OCORRMES", "11"}, {"TIPOFOLHA", "F"}, {"HCODIGO", "002"}, {"CODFUN", "000001"}}));
+    EXPECT_EQ(t.fieldByName("REFER").asFloat(), 1.5);
+    t.setIndexName(QStringLiteral("id_ocor_func"));
+    EXPECT_EQ(t.indexFieldNames().first(), QStringLiteral("OCORRANO"));
+    t.close();
+    BulkAppend again(folder, QStringLiteral("OCORR2"));
+    EXPECT_THROW(again.append({QStringLiteral("2026"), QStringLiteral("11"), QStringLiteral("F"), QStringLiteral("001"), QStringLiteral("000001")}), KeyViolation);
+}
+
+TEST_F(DbBatchTest, DuplicateKeyValuesRefuseThePrimaryKeyNamingTheTable)
+{
+    TableDef p = pessoaDef();
+    p.name = QStringLiteral("PESSOA2");
+    p.primaryKey.clear();
+    Database db(folder);
+    db.createTable(p);
+    BulkAppend in(folder, QStringLiteral("PESSOA2"));
+    in.append({QStringLiteral("000001"), QStringLiteral("A")});
+    in.append({QStringLiteral("000001"), QStringLiteral("B")});
+    try {
+        db.addPrimaryKey(QStringLiteral("pessoa2"), {QStringLiteral("codigo")});
+        FAIL() << "no key violation";
+    } catch (const KeyViolation& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("PESSOA2"))) << e.what();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("000001"))) << e.what();
+    }
+    EXPECT_TRUE(db.tableDef(QStringLiteral("PESSOA2")).primaryKey.isEmpty());
+    Table other(folder, QStringLiteral("PESSOA2"));
+    other.open();
+    EXPECT_THROW(db.addIndex(QStringLiteral("PESSOA2"), IndexDef{QStringLiteral("Nome"), {QStringLiteral("NOME")}}), TableInUse);
+}
