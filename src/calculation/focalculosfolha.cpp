@@ -2,7 +2,6 @@
 
 #include "platform/formstorage.h"
 #include "platform/messages.h"
-#include "shell/comandos.h"
 #include "shell/foselecaomultipla.h"
 #include "shell/funcoes.h"
 #include "shell/globais.h"
@@ -232,9 +231,4 @@ void TfoCalculosFolha::closeEvent(QCloseEvent* e)
     // FormClose: the events table closes with the engine when the form is freed.
     m_motor->fecha();
     e->accept();
-}
-
-void RegistraFormsCalculo()
-{
-    RegistraForm(QStringLiteral("TfoCalculosFolha"), [] { return new TfoCalculosFolha(); });
 }

@@ -72,6 +72,3 @@ private:
 
 // The form variable: the instance created last, null once it was freed.
 extern QPointer<TfoCalculosFolha> foCalculosFolha;
-
-// Registers the calculation forms with the menu.
-void RegistraFormsCalculo();
