@@ -21,11 +21,13 @@ void InteracaoCalculo::mensagem(const QString& texto) { plat::showMessage(texto)
 
 bool InteracaoCalculo::tentaNovamente() { return PerguntaRegistroBloqueado(); }
 
-// The employee's write batch: one place where it is opened, committed and undone.
+// The employee's write batch: one place where it is opened, committed and undone. Handed to
+// the OS unsynced; the run syncs once at its end.
 struct MotorCalculo::Lote {
-    explicit Lote(const QString&) {}
-    void commit() {}
-    void rollback() {}
+    explicit Lote(const QString& base) : lote(base) {}
+    void commit() { lote.commit(false); }
+    void rollback() { lote.rollback(); }
+    plat::WriteBatch lote;
 };
 
 MotorCalculo::MotorCalculo(InteracaoCalculo* interacao, const QString& baseDados)

@@ -250,10 +250,13 @@ TEST_F(MotorTest, ALockedEventRowGivenUpLeavesTheEmployeeAsBefore)
     cad.cancel();
 }
 
-TEST_F(MotorTest, ARunEndingOnAnErrorReleasesTheEmployeeRecord)
+TEST_F(MotorTest, ARunEndingOnAnErrorUndoesOnlyTheEmployeeAndReleasesItsRecord)
 {
     funcionario("000001");
     funcionario("000002");
+    item("604", {{"HPARAMETRO", 3}});
+    evento("000001", "604", 0, 20);
+    evento("000002", "604", 0, 20);
     std::vector<QString> vistos;
     EXPECT_THROW(calcula({}, {}, true, [&](MotorCalculo& m) {
                      noPasso(m, 5, [&](MotorCalculo& m) {
@@ -263,6 +266,8 @@ TEST_F(MotorTest, ARunEndingOnAnErrorReleasesTheEmployeeRecord)
                  }),
                  plat::DbError);
     EXPECT_EQ(vistos, (std::vector<QString>{QStringLiteral("000001"), QStringLiteral("000002")}));
+    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"604", "0.00", "20.00", "CC01", ""}}));
+    EXPECT_EQ(linhas("000002"), (std::vector<Linha>{{"604", "0.00", "20.00", "", ""}}));
     plat::Table cad(pasta, QStringLiteral("CADFUN.db"));
     cad.open();
     ASSERT_TRUE(cad.findKey({{QStringLiteral("CODFUN"), QStringLiteral("000002")}}));
