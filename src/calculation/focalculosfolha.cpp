@@ -48,14 +48,22 @@ public:
         // The run holds the window; let the bars paint.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    void terminaFuncionarios() override { m_f->ProgressBar1->setValue(m_f->ProgressBar1->maximum()); }
     void iniciaEventos() override
     {
-        m_f->ProgressBar2->setRange(0, 0x7fffffff);
+        m_f->ProgressBar2->setRange(0, kEventosIniciais);
         m_f->ProgressBar2->setValue(0);
     }
-    void avancaEvento() override { m_f->ProgressBar2->setValue(m_f->ProgressBar2->value() + 1); }
+    void avancaEvento() override
+    {
+        // The row count is not known in advance: the bar grows as rows come.
+        QProgressBar* p = m_f->ProgressBar2;
+        if (p->value() + 1 > p->maximum()) p->setMaximum(p->maximum() * 2);
+        p->setValue(p->value() + 1);
+    }
 
 private:
+    static constexpr int kEventosIniciais = 30;
     TfoCalculosFolha* m_f;
 };
 

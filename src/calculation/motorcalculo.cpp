@@ -95,6 +95,7 @@ void MotorCalculo::executa()
         throw;
     }
     plat::Database(m_base).flush();
+    m_interacao->terminaFuncionarios();
     if (!estado.ChamadaExterna) m_interacao->mensagem(QString::fromUtf8("Procedimento concluído!"));
 }
 

@@ -51,6 +51,7 @@ public:
     // `ProgressBar1`: the employee records of the run; `ProgressBar2`: the current employee's rows.
     virtual void iniciaFuncionarios(int /*total*/) {}
     virtual void avancaFuncionario() {}
+    virtual void terminaFuncionarios() {}
     virtual void iniciaEventos() {}
     virtual void avancaEvento() {}
     // Another workstation holds the record: true to try again (the retry box of EditaRegistro).
