@@ -53,7 +53,10 @@ void MotorCalculo::abre()
     estado.TipoFolhaCalculo = campo(tbFilial, "TIPO_FOL");
     for (plat::Table* t : {&tbHistFP, &tbTabelas, &tbDepende, &tbPlantoes, &tbMovPlant, &TbLinhas})
         schema::abreVerificada(*t);
-    m_leitor = std::make_unique<LeitorCatalogo>(tbHistFP);
+    m_eventos.setDatabaseName(m_base);
+    m_eventos.setTableName(QStringLiteral("OCORRENC.db"));
+    m_eventos.setIndexName(kIndiceEventos);
+    m_eventos.open();
     calculadas::GaranteTabela(m_base);
     m_registro = std::make_unique<plat::Table>(m_base, calculadas::NomeTabela);
     m_registro->open();
@@ -62,9 +65,10 @@ void MotorCalculo::abre()
 void MotorCalculo::fecha()
 {
     for (plat::Table* t : {&tbFilial, &tbCadFun, &tbHistFP, &tbTabelas, &tbFixaOcor, &tbDepende, &tbPlantoes,
-                           &tbMovPlant, &TbLinhas, &tbOcorrenc})
+                           &tbMovPlant, &TbLinhas, &tbOcorrenc, &m_eventos})
         t->close();
     if (m_registro) m_registro->close();
+    m_novosRegistros.reset();
 }
 
 // ---- The run ----
@@ -76,6 +80,7 @@ void MotorCalculo::executa()
     tbFilial.first();
     estado.TipoFolhaCalculo = campo(tbFilial, "TIPO_FOL");
     m_avisouTeto = false;
+    LeCatalogo();
     const bool faixa = !CodInicial.isEmpty() && !CodFinal.isEmpty();
     try {
         // Codes below the range are passed over at once: the key orders them as texts.
@@ -186,7 +191,7 @@ MotorCalculo::Fim MotorCalculo::calculaNoLote()
 {
     abreLote();
     m_registradas.clear();
-    calculadas::ApagaGravadasPeloMotor(m_base, {estado.ano(), estado.mes(), estado.TipoFolhaCalculo, func().func.CODFUN});
+    apagaGravadasAntes();
     for (const PassoFolha& p : passosAntesEventos)
         if (p.executa) p.executa(*this);
     if (lacoEventos() == Fim::Bloqueado) {
@@ -205,22 +210,22 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
 {
     EstadoFuncionario& f = func();
     const DadosFuncionario& d = f.func;
-    if (!MudaChave(tbOcorrenc, kIndiceEventos)) {
+    if (!MudaChave(m_eventos, kIndiceEventos)) {
         // The run goes on; a table left closed ends it with the layer's error below.
     }
     const QString ano = estado.ano(), mes = estado.mes(), tipo = estado.TipoFolhaCalculo;
-    tbOcorrenc.findNearest({{QStringLiteral("OCORRANO"), ano}, {QStringLiteral("OCORRMES"), mes},
+    m_eventos.findNearest({{QStringLiteral("OCORRANO"), ano}, {QStringLiteral("OCORRMES"), mes},
                             {QStringLiteral("TIPOFOLHA"), tipo}, {QStringLiteral("CODFUN"), d.CODFUN}});
     m_interacao->iniciaEventos();
-    const plat::Field fAno = tbOcorrenc.fieldByName(QStringLiteral("OCORRANO"));
-    const plat::Field fMes = tbOcorrenc.fieldByName(QStringLiteral("OCORRMES"));
-    const plat::Field fTipo = tbOcorrenc.fieldByName(QStringLiteral("TIPOFOLHA"));
-    const plat::Field fCod = tbOcorrenc.fieldByName(QStringLiteral("CODFUN"));
-    const plat::Field fHcod = tbOcorrenc.fieldByName(QStringLiteral("HCODIGO"));
-    const plat::Field fRefer = tbOcorrenc.fieldByName(QStringLiteral("REFER"));
-    const plat::Field fValor = tbOcorrenc.fieldByName(QStringLiteral("VALOR"));
-    const plat::Field fCusto = tbOcorrenc.fieldByName(QStringLiteral("CENTCUSTO"));
-    for (; !tbOcorrenc.eof(); tbOcorrenc.next()) {
+    const plat::Field fAno = m_eventos.fieldByName(QStringLiteral("OCORRANO"));
+    const plat::Field fMes = m_eventos.fieldByName(QStringLiteral("OCORRMES"));
+    const plat::Field fTipo = m_eventos.fieldByName(QStringLiteral("TIPOFOLHA"));
+    const plat::Field fCod = m_eventos.fieldByName(QStringLiteral("CODFUN"));
+    const plat::Field fHcod = m_eventos.fieldByName(QStringLiteral("HCODIGO"));
+    const plat::Field fRefer = m_eventos.fieldByName(QStringLiteral("REFER"));
+    const plat::Field fValor = m_eventos.fieldByName(QStringLiteral("VALOR"));
+    const plat::Field fCusto = m_eventos.fieldByName(QStringLiteral("CENTCUSTO"));
+    for (; !m_eventos.eof(); m_eventos.next()) {
         if (fAno.asString() != ano || fMes.asString() != mes || fTipo.asString() != tipo || fCod.asString() != d.CODFUN)
             break;
         m_interacao->avancaEvento();
@@ -243,13 +248,13 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
         }
         if (preco.resultado != PrecoEvento::Precificado) continue;
         try {
-            tbOcorrenc.edit();
+            m_eventos.edit();
         } catch (const plat::LockConflict&) {
             return Fim::Bloqueado;
         }
         GravaMoedaCampo(fValor, preco.valor);
         fCusto.setAsString(d.CENTCUSTO);
-        tbOcorrenc.post();
+        m_eventos.post();
         f.ValorEvento = preco.valor;
         IncidenciaFolha();
     }
@@ -276,10 +281,21 @@ void MotorCalculo::desfazLote()
 
 // ---- Item routines ----
 
+void MotorCalculo::LeCatalogo()
+{
+    m_catalogo.clear();
+    const LeitorCatalogo leitor(tbHistFP);
+    for (tbHistFP.first(); !tbHistFP.eof(); tbHistFP.next()) {
+        ItemCatalogo i = leitor.le();
+        m_catalogo.emplace(i.HCODIGO, std::move(i));
+    }
+}
+
 bool MotorCalculo::LocalizaItem(const QString& hcodigo)
 {
-    m_temItem = !hcodigo.isEmpty() && tbHistFP.findKey({{QStringLiteral("HCODIGO"), hcodigo}});
-    if (m_temItem) m_item = m_leitor->le();
+    const auto it = hcodigo.isEmpty() ? m_catalogo.end() : m_catalogo.find(hcodigo);
+    m_temItem = it != m_catalogo.end();
+    if (m_temItem) m_item = it->second;
     return m_temItem;
 }
 
@@ -331,6 +347,19 @@ void MotorCalculo::GravaOcorrenciaFolha()
     registraLinha();
 }
 
+void MotorCalculo::apagaGravadasAntes()
+{
+    // Most employees have no rows of an earlier run: one look at the record spares the deletes.
+    const calculadas::Chave chave{estado.ano(), estado.mes(), estado.TipoFolhaCalculo, func().func.CODFUN};
+    plat::Table& r = *m_registro;
+    r.findNearest({{QStringLiteral("OCORRANO"), chave.ano}, {QStringLiteral("OCORRMES"), chave.mes},
+                   {QStringLiteral("TIPOFOLHA"), chave.tipo}, {QStringLiteral("CODFUN"), chave.codfun}});
+    if (r.eof() || campo(r, "OCORRANO") != chave.ano || campo(r, "OCORRMES") != chave.mes ||
+        campo(r, "TIPOFOLHA") != chave.tipo || campo(r, "CODFUN") != chave.codfun)
+        return;
+    calculadas::ApagaGravadasPeloMotor(m_base, chave);
+}
+
 void MotorCalculo::registraLinha()
 {
     // The guard deleted this employee's records when the employee started: a key is new to the
@@ -338,16 +367,8 @@ void MotorCalculo::registraLinha()
     const EstadoFuncionario& f = func();
     const QString chave = estado.AnoMesFolha + estado.TipoFolhaCalculo + f.CodFunEvento + f.HcodigoEvento;
     if (!m_registradas.insert(chave).second) return;
-    plat::Table& r = *m_registro;
-    const plat::FieldValues valores = {{QStringLiteral("OCORRANO"), estado.ano()},
-                                       {QStringLiteral("OCORRMES"), estado.mes()},
-                                       {QStringLiteral("TIPOFOLHA"), estado.TipoFolhaCalculo},
-                                       {QStringLiteral("CODFUN"), f.CodFunEvento},
-                                       {QStringLiteral("HCODIGO"), f.HcodigoEvento}};
-    if (r.findKey(valores)) return;
-    r.append();
-    for (const auto& [nome, valor] : valores) r.fieldByName(nome).setValue(valor);
-    r.post();
+    if (!m_novosRegistros) m_novosRegistros = std::make_unique<plat::BulkAppend>(m_base, calculadas::NomeTabela);
+    m_novosRegistros->append({estado.ano(), estado.mes(), estado.TipoFolhaCalculo, f.CodFunEvento, f.HcodigoEvento});
 }
 
 void MotorCalculo::IncidenciaFolha()

@@ -33,6 +33,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -97,8 +98,12 @@ public:
     // The item code of the role, or none when "FIXAOCOR.db" has no row for it. Leaves the
     // current catalogue item on the role's item (or on none).
     std::optional<QString> LocalizaOcorrenciaFixa(const QString& papel, TextosPapel textos = TextosPapel::Padrao);
-    // Makes the item the current catalogue item; false when the catalogue lacks it.
+    // Makes the item the current catalogue item; false when the catalogue lacks it. The
+    // catalogue is read once when the run starts (one version of it for the whole run); the
+    // lookups do not move the cursor tbHistFP: steps read the item through itemAtual().
     bool LocalizaItem(const QString& hcodigo);
+    // Reads the catalogue (done by executa; a caller of the item routines outside a run calls it).
+    void LeCatalogo();
     // The current catalogue item, or nullptr.
     const ItemCatalogo* itemAtual() const { return m_temItem ? &m_item : nullptr; }
     // Writes the current item (FLAG "*"); a zero ValorEvento writes nothing.
@@ -118,7 +123,9 @@ public:
     InteracaoCalculo& interacao() { return *m_interacao; }
     QString baseDados() const { return m_base; }
 
-    // The form's tables (alias "Folha").
+    // The form's tables (alias "Folha"). tbOcorrenc is the one the item write and the steps'
+    // lookups use; the events loop walks a cursor of its own on the same table, so that the
+    // item writes of the steps do not move it.
     plat::Table tbFilial, tbCadFun, tbHistFP, tbTabelas, tbFixaOcor, tbDepende, tbPlantoes, tbMovPlant,
         tbOcorrenc, TbLinhas;
 
@@ -132,6 +139,7 @@ private:
     bool travaFuncionario();
     void naoCalculado();
     void registraLinha();
+    void apagaGravadasAntes();
     void abreLote();
     void confirmaLote();
     void desfazLote();
@@ -139,11 +147,13 @@ private:
     QString m_base;
     InteracaoCalculo m_padrao;
     InteracaoCalculo* m_interacao;
-    std::unique_ptr<LeitorCatalogo> m_leitor;
+    std::map<QString, ItemCatalogo> m_catalogo;
+    plat::Table m_eventos;                         // "OCORRENC.db" walked by the events loop
     ItemCatalogo m_item;
     bool m_temItem = false;
     bool m_avisouTeto = false;
     std::unique_ptr<plat::Table> m_registro;       // "CALCOCOR.db"
+    std::unique_ptr<plat::BulkAppend> m_novosRegistros;
     std::set<QString> m_registradas;               // item codes recorded for this employee
     struct Lote;
     std::unique_ptr<Lote> m_lote;

@@ -299,6 +299,7 @@ TEST_F(ItemFolhaTest, RoleLookup)
     papel("012", "000");
     papel("030", "");
     item("158");
+    motor->LeCatalogo();
     EXPECT_EQ(motor->LocalizaOcorrenciaFixa(QStringLiteral("058")), std::optional<QString>(QStringLiteral("158")));
     ASSERT_NE(motor->itemAtual(), nullptr);
     EXPECT_EQ(motor->itemAtual()->HCODIGO, QStringLiteral("158"));
@@ -324,6 +325,7 @@ TEST_F(ItemFolhaTest, ItemWrite)
     item("176", {{"HPRODESC", 0}});
     evento("000001", "176", 1, 2, "");            // typed row under 076's item
     evento("000001", "116", 8, 9, "*");            // a row of an earlier run
+    motor->LeCatalogo();
     EXPECT_TRUE(motor->GravaPapel(QStringLiteral("058"), Moeda("-12.50"), Moeda(3), true));
     EXPECT_TRUE(motor->GravaPapel(QStringLiteral("076"), Moeda("30"), Moeda(4), true));
     EXPECT_TRUE(motor->GravaPapel(QStringLiteral("016"), Moeda(), Moeda(8), true));
@@ -343,6 +345,7 @@ TEST_F(ItemFolhaTest, TotalDeductions)
 {
     papel("027", "911");
     item("911", {{"HPRODESC", 2}});
+    motor->LeCatalogo();
     motor->GravaTotalDescontos();
     EXPECT_TRUE(linhas("000001").empty());
     motor->acum().TotalDescontos = Moeda(300);
