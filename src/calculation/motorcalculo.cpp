@@ -96,7 +96,11 @@ void MotorCalculo::executa()
     } catch (...) {
         desfazLote();
         if (tbCadFun.active() && tbCadFun.state() == plat::DataSetState::Edit) tbCadFun.cancel();
-        plat::Database(m_base).flush();
+        try {
+            plat::Database(m_base).flush();
+        } catch (const std::exception&) {
+            // The run's own error is the one to report.
+        }
         throw;
     }
     plat::Database(m_base).flush();

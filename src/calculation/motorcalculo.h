@@ -161,6 +161,8 @@ private:
 
 // The calling contract without the form: one employee's calculation in the given mode (1
 // termination, 2 13th salary, 3 vacation), with no closing message and no family allowance.
-// Runs after the caller wrote its own rows; the caller holds no write batch of the folder.
+// Runs after the caller wrote its own rows; the caller holds no write batch of the folder, and
+// releases the keys of its "*" rows from the re-run guard (calculadas::LiberaLinhaCalculada) so
+// that a key the engine wrote in an earlier run is not taken for the engine's own.
 void CalculaFuncionarioExterno(const QString& codfun, int modo, InteracaoCalculo* interacao = nullptr,
                                const QString& baseDados = QStringLiteral("Folha"));

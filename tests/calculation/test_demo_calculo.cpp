@@ -2,8 +2,13 @@
 // of its catalogue, and its totals roles map to the items the payroll sheet reads.
 #include "calcfixture.h"
 
+#include "calculation/focalculosfolha.h"
 #include "demo/demo.h"
 #include "schema/papeis.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
 
 class DemoCalculoTest : public PrefixTest {};
 
@@ -37,6 +42,20 @@ TEST_F(DemoCalculoTest, TheDemoMonthIsCalculatedFromItsEvents)
     EXPECT_EQ(vistos[QStringLiteral("000002")].Liquido.texto(2), QStringLiteral("4050.00"));
     // 8 hours of absence of 3100.00 / 220: 112.73.
     EXPECT_EQ(vistos[QStringLiteral("000005")].TotalDescontos.texto(2), QStringLiteral("112.73"));
+
+    // The form on the demo company, after a run from the menu.
+    plat::Aliases::setPath(QStringLiteral("Folha"), pasta);
+    plat::ScriptedMessages caixas;
+    auto* form = new TfoCalculosFolha();
+    form->eFtCodInicial->setText(QStringLiteral("000001"));
+    form->eFtCodFinal->setText(QStringLiteral("000005"));
+    form->show();
+    form->BotaoCalcularFolha->click();
+    EXPECT_EQ(form->DbTetoInss->text(), QStringLiteral("8157,41"));
+    form->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/calculos_folha_demo.png"));
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(caixas.texts(), QStringList{QString::fromUtf8("Procedimento concluído!")});
 
     // Building the installation again keeps one consistent set of rows.
     demo::criaInstalacao({});
