@@ -76,10 +76,13 @@ Banda& Banda::texto(double x, double topo, double larg, const QString& t, int pi
 
 Banda& Banda::bordas(bool esquerda, bool topo, bool direita, bool base)
 {
-    if (esquerda) linha(0, 0, 0, altura);
-    if (topo) linha(0, 0, kLarguraBanda, 0);
-    if (direita) linha(kLarguraBanda, 0, kLarguraBanda, altura);
-    if (base) linha(0, altura, kLarguraBanda, altura);
+    // On the band's outer pixels, where the boxes of a full-width row have their edges.
+    const double d = kLarguraBanda - 1, b = altura - 1;
+    const double fim = base ? b : altura;
+    if (esquerda) linha(0, 0, 0, fim);
+    if (topo) linha(0, 0, d, 0);
+    if (direita) linha(d, 0, d, fim);
+    if (base) linha(0, b, d, b);
     return *this;
 }
 
@@ -135,11 +138,13 @@ void pintaPagina(QPainter& painter, const QRectF& folha, const Pagina& pagina)
     for (const Item& i : pagina.itens) {
         switch (i.tipo) {
         case Tipo::CaixaSombreada:
-            painter.fillRect(i.ret, kSombra);
+            painter.fillRect(i.ret.adjusted(0, 0, -1, -1), kSombra);
             [[fallthrough]];
         case Tipo::Caixa:
+            // A box of width w frames the pixels x to x + w - 1, so boxes that overlap by
+            // one pixel share their edge.
             painter.setBrush(Qt::NoBrush);
-            painter.drawRect(i.ret);
+            painter.drawRect(i.ret.adjusted(0, 0, -1, -1));
             break;
         case Tipo::Linha:
             painter.drawLine(i.ret.topLeft(), i.ret.bottomRight());
@@ -200,8 +205,8 @@ QByteArray paginasHtml(const QString& titulo, const std::vector<Pagina>& paginas
             case Tipo::Caixa:
             case Tipo::CaixaSombreada:
                 h += QStringLiteral("<div class=\"%1\" style=\"%2width:%3;height:%4\"></div>\n")
-                         .arg(i.tipo == Tipo::Caixa ? QStringLiteral("cx") : QStringLiteral("sb"), pos, px(r.width() + 1),
-                              px(r.height() + 1));
+                         .arg(i.tipo == Tipo::Caixa ? QStringLiteral("cx") : QStringLiteral("sb"), pos, px(r.width()),
+                              px(r.height()));
                 break;
             case Tipo::Linha:
                 h += QStringLiteral("<div style=\"%1width:%2;height:%3;background:#000\"></div>\n")

@@ -27,7 +27,7 @@ constexpr double kLarguraBanda = 756;
 constexpr double kAlturaUtil = kAlturaPagina - 2 * kMargem;
 
 enum class Tipo {
-    Caixa,          // a drawn rectangle
+    Caixa,          // a drawn rectangle: a width of w frames the pixels x to x + w - 1
     CaixaSombreada, // a rectangle filled light grey
     Linha,          // a rule from the rect's top left to its bottom right (width or height 0)
     Texto,          // a text in its rect, cut at the rect's edges

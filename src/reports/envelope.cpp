@@ -129,6 +129,12 @@ void GeradorEnvelope::criaTabelas()
 void GeradorEnvelope::gera(const PedidoEnvelope& pedido)
 {
     namespace papel = schema::papel;
+    // The work tables are rebuilt at every run: a posted row need not wait for the disk.
+    struct Duracao {
+        plat::Durability antes = plat::durability();
+        Duracao() { plat::setDurability(plat::Durability::CrashSafe); }
+        ~Duracao() { plat::setDurability(antes); }
+    } duracao;
     criaTabelas();
 
     plat::Table filial(m_base, QStringLiteral("FILIAL.db"));

@@ -29,7 +29,8 @@ Banda cabecalho(const CopiaEnvelope& c)
     b.caixa(0, 0, 560, 29, true).texto(5, 5, 550, QStringLiteral("Demonstrativo de Pagamento"), 16, true);
     b.caixa(559, 0, 756, 29, true).texto(564, 7, 188, c.periodo, 13, true);
     b.caixa(0, 28, 360, 24).texto(5, 32, 350, c.filialNome, 12);
-    b.caixa(359, 28, 561, 24).texto(364, 32, 192, c.filialFantasia, 12);
+    // Up to 560, not 561: the next box's edge is its own, not a second line beside it.
+    b.caixa(359, 28, 560, 24).texto(364, 32, 192, c.filialFantasia, 12);
     b.caixa(559, 28, 756, 24).texto(564, 32, 50, QStringLiteral("Cnpj:"), 12).texto(615, 32, 138, c.filialCnpj, 12);
     b.caixa(0, 51, 756, 24, true)
         .texto(9, 55, 348, c.nome, 12, true)
