@@ -1,5 +1,6 @@
 #include "envelope.h"
 
+#include "formatos.h"
 #include "schema/papeis.h"
 #include "shell/funcoes.h"
 #include "platform/messages.h"
@@ -105,11 +106,7 @@ QString CodigoDaFaixa(const QString& caixa)
 
 QString TextoQuantidade(const plat::Field& refer)
 {
-    if (refer.isNull()) return QString();
-    QString t = MoedaCampo(refer).texto(4, QLatin1Char(','));
-    while (t.endsWith(QLatin1Char('0'))) t.chop(1);
-    if (t.endsWith(QLatin1Char(','))) t.chop(1);
-    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
+    return refer.isNull() ? QString() : DecimalCurto(MoedaCampo(refer));
 }
 
 GeradorEnvelope::GeradorEnvelope(const QString& baseDados) : m_base(baseDados)

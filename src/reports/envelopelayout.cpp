@@ -1,5 +1,6 @@
 #include "envelopelayout.h"
 
+#include "formatos.h"
 #include "platform/xlsxbook.h"
 
 #include <algorithm>
@@ -8,15 +9,7 @@ namespace {
 using bandas::Alinhamento;
 using bandas::Banda;
 
-// "R$ 1.234,56": two decimals, half away from zero.
-QString real(Moeda valor)
-{
-    const Moeda v = valor.arredondaMeioAcima(2);
-    QString t = v.abs().texto(2, QLatin1Char(','));
-    for (qsizetype i = t.indexOf(QLatin1Char(',')) - 3; i > 0; i -= 3) t.insert(i, QLatin1Char('.'));
-    return (v.sinal() < 0 ? QStringLiteral("-R$ ") : QStringLiteral("R$ ")) + t;
-}
-
+QString real(Moeda valor) { return FormataReais(valor); }
 QString real(const std::optional<Moeda>& valor) { return valor ? real(*valor) : QString(); }
 
 QString data(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }

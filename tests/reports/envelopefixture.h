@@ -1,28 +1,15 @@
 #pragma once
-// A company folder behind the alias "Folha" with one branch (March 2026, monthly payroll,
-// a ceiling of 1000,00), the roles of the payslip mapped to items of their own and a small
-// item catalogue; tests add employees and event rows.
+// The payslip tests' company: one branch (March 2026, monthly payroll, a ceiling of
+// 1.000,00), the payslip's roles mapped to items of their own and a small item catalogue;
+// tests add employees and event rows.
+#include "relatoriofixture.h"
 #include "reports/envelope.h"
-#include "platform/db.h"
-#include "platform/messages.h"
-#include "platform/winpath.h"
-#include "schema/criacao.h"
-#include "schema/tabelas.h"
 #include "shell/globais.h"
-#include "support/testprefix.h"
 
-#include <QFile>
-
-class EnvelopeTest : public PrefixTest {
+class EnvelopeTest : public RelatorioTest {
 protected:
-    const QString pasta = QStringLiteral("c:\\folha\\a\\");
-    plat::ScriptedMessages msgs;
-
     void SetUp() override
     {
-        plat::forceDirectories(pasta);
-        schema::criaTabelas(pasta, schema::tabelasEmpresa());
-        plat::Aliases::setPath(QStringLiteral("Folha"), pasta);
         grava("FILIAL", {{"CODIGO", "001"}, {"NOME", "PADARIA MODELO LTDA"}, {"CGC", "12345678000195"},
                          {"FIL_FONE", "1133334444"}, {"DATA_FOLHA", QDate(2026, 3, 1)}, {"TIPO_FOL", "F"},
                          {"TETO_INSS", 1000.0}});
@@ -39,14 +26,7 @@ protected:
         grava("CARGOS", {{"COD_CARGOS", "002"}, {"NOME_CARGO", "ENCARREGADO DE PRODUCAO E EXPEDICAO"}});
     }
 
-    void grava(const QString& tabela, const plat::FieldValues& valores)
-    {
-        plat::Table t(pasta, tabela + QStringLiteral(".db"));
-        t.open();
-        t.append();
-        for (const auto& [campo, valor] : valores) t.fieldByName(campo).setValue(valor);
-        t.post();
-    }
+    void grava(const QString& tabela, const plat::FieldValues& valores) { Grava(tabela, valores); }
     void apaga(const QString& tabela, const plat::FieldValues& chave)
     {
         plat::Table t(pasta, tabela + QStringLiteral(".db"));
@@ -95,8 +75,3 @@ inline QString codigos(const std::vector<CopiaEnvelope>& cs)
     return out.join(QLatin1Char(' '));
 }
 
-inline QByteArray leGolden(const QString& nome)
-{
-    QFile f(QStringLiteral(PAYMORA_GOLDEN_DIR "/payslip/") + nome);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}

@@ -1,9 +1,10 @@
-#include "registro_envelope.h"
+#include "registro.h"
 
 #include "forelenvelope.h"
 #include "shell/comandos.h"
 
-void RegistraFormEnvelope()
+void RegistraFormsRelatorios()
 {
+    // One line per form class of the reports.
     RegistraForm(QStringLiteral("TfoRelEnvelope"), [] { return new TfoRelEnvelope(); });
 }

@@ -1,7 +1,7 @@
 // The payslip form as the user sees it: opened from the menu, its pickers, and "Gerar".
 #include "envelopefixture.h"
 #include "reports/forelenvelope.h"
-#include "reports/registro_envelope.h"
+#include "reports/registro.h"
 #include "shell/comandos.h"
 #include "shell/foselecaomultipla.h"
 
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(FormEnvelopeTest, TheMenuCommandOpensTheFormModally)
 {
-    RegistraFormEnvelope();
+    RegistraFormsRelatorios();
     const ComandoMenu* c = ComandoPorHandler("Envelope1Click");
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(RegistroForms::instancia().registrado("TfoRelEnvelope"));

@@ -60,13 +60,7 @@ TEST_F(EnvelopeBandasTest, DisplayListOfCopiesOfThreeSeventeenAndTwentyLines)
 {
     const auto paginas = PaginasEnvelope(tres());
     ASSERT_EQ(paginas.size(), 4u);   // two copies a page; the 20-line copies one each
-    const QByteArray atual = bandas::despejo(paginas).toUtf8();
-    if (!qEnvironmentVariableIsEmpty("PAYMORA_WRITE_GOLDEN")) {
-        QFile f(QStringLiteral(PAYMORA_GOLDEN_DIR "/payslip/envelope_lista.txt"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(atual);
-    }
-    EXPECT_EQ(atual, leGolden("envelope_lista.txt"));
+    ComparaGolden("envelope_lista.txt", bandas::despejo(paginas).toUtf8());
 }
 
 TEST_F(EnvelopeBandasTest, CopiesUpToSeventeenLinesAreExactlyTheirHeight)
