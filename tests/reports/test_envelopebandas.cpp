@@ -122,6 +122,8 @@ TEST_F(EnvelopeBandasTest, PdfHtmlRtfAndSpreadsheetOfTheRun)
     const QString pdf = prefix.host("e.pdf");
     doc->exporta(FormatoExportacao::Pdf, pdf, TituloEnvelope());
     EXPECT_EQ(pdfPages(pdf), 4);
+    if (!qEnvironmentVariableIsEmpty("PAYMORA_PAYSLIP_PNG"))
+        QFile::copy(pdf, qEnvironmentVariable("PAYMORA_PAYSLIP_PNG") + "/envelope.pdf");
 
     doc->exporta(FormatoExportacao::PaginaWeb, prefix.host("e.html"), TituloEnvelope());
     const QString html = QString::fromUtf8(readHostFile(prefix.host("e.html")));

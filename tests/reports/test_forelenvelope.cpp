@@ -132,7 +132,6 @@ TEST_F(FormEnvelopeTest, GerarHandsThePagesToThePreview)
     f.BotaoCalcularFolha->click();
     EXPECT_EQ(paginas, std::vector<int>({1, 0}));
     EXPECT_TRUE(msgs.shown.empty());
-    EXPECT_TRUE(f.isVisible() || !f.isVisible()); // the form stays for another run
 }
 
 TEST_F(FormEnvelopeTest, ThePreviewShowsThePayslipsAndPrintsOnTheChosenPrinter)
