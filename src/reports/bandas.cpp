@@ -233,7 +233,8 @@ QByteArray paginasRtf(const std::vector<Pagina>& paginas)
     // A4 in twips, no margins: each picture is the whole sheet.
     QByteArray r = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset0 Courier New;}}\r\n"
                    "\\paperw11906\\paperh16838\\margl0\\margr0\\margt0\\margb0\r\n";
-    const int w = static_cast<int>(kLarguraPagina), h = static_cast<int>(kAlturaPagina);
+    // Drawn at twice the page's 96 dpi, so that its texts stay sharp when printed.
+    const int w = 2 * static_cast<int>(kLarguraPagina), h = 2 * static_cast<int>(kAlturaPagina);
     for (size_t i = 0; i < paginas.size(); ++i) {
         if (i > 0) r += "\\page\r\n";
         QImage img(w, h, QImage::Format_RGB32);

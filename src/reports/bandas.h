@@ -84,7 +84,7 @@ QString despejo(const std::vector<Pagina>& paginas);
 
 // Each page a 794 x 1123 pixel block, its boxes and texts placed absolutely.
 QByteArray paginasHtml(const QString& titulo, const std::vector<Pagina>& paginas);
-// Each page one PNG picture at 96 dpi, A4 without margins.
+// Each page one PNG picture of the whole A4 sheet (192 dpi), no margins.
 QByteArray paginasRtf(const std::vector<Pagina>& paginas);
 
 // The pages as a document of the preview: PDF, HTML and RTF from the pages; the

@@ -201,7 +201,8 @@ void TfoVisualizaPaginas::Exporta(Formato formato, const QString& hostArquivo) c
 
 void TfoVisualizaPaginas::Imprime()
 {
-    if (!m_documento || !plat::choosePrinter(this)) return;
+    // An empty document would still come out of the printer as a blank sheet.
+    if (folhas() == 0 || !plat::choosePrinter(this)) return;
     try {
         QPrinter printer(QPrinter::HighResolution);
         plat::configurePrinter(printer);

@@ -143,7 +143,7 @@ TEST_F(EnvelopeBandasTest, PdfHtmlRtfAndSpreadsheetOfTheRun)
     const QByteArray hex = rtf.mid(inicio, rtf.indexOf('}', inicio) - inicio).replace("\r\n", "");
     QImage img;
     ASSERT_TRUE(img.loadFromData(QByteArray::fromHex(hex), "PNG"));
-    EXPECT_EQ(img.size(), QSize(794, 1123));
+    EXPECT_EQ(img.size(), QSize(2 * 794, 2 * 1123));
 
     doc->exporta(FormatoExportacao::Planilha, prefix.host("e.xlsx"), TituloEnvelope());
     const XlsxSheet s = readXlsx(prefix.host("e.xlsx"));
