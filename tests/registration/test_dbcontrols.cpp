@@ -3,6 +3,7 @@
 #include "cadastrofixture.h"
 
 #include <QCalendarWidget>
+#include <QListWidget>
 #include <QPushButton>
 
 using plat::ScriptedMessages;
@@ -123,4 +124,24 @@ TEST_F(CadastroTest, TheDateEditMayStayEmptyAndTakesADateFromItsCalendar)
     EXPECT_TRUE(msgs.shown[0].text.contains(QString::fromUtf8("não é uma data válida")));
     EXPECT_TRUE(f->controle().pendente());
     EXPECT_EQ(auditoria().size(), 1);   // only the first save
+}
+
+TEST_F(CadastroTest, TheColumnChooserKeepsAtLeastOneColumn)
+{
+    ScriptedMessages msgs;
+    TfoCadastro* f = abre();
+    plat::ColumnChooser dlg(f->DbGrid, f);
+    QListWidget* l = dlg.list();
+    ASSERT_EQ(l->count(), 6);
+    EXPECT_EQ(dlg.windowTitle(), "Sel. Colunas");
+    for (int i = 0; i < l->count(); ++i) l->item(i)->setCheckState(Qt::Unchecked);
+    dlg.confirm();
+    ASSERT_EQ(msgs.shown.size(), 1u);
+    EXPECT_EQ(msgs.shown[0].text, "Sel. ao menos uma coluna");
+    EXPECT_FALSE(f->DbGrid->isColumnHidden(0));
+    l->item(1)->setCheckState(Qt::Checked);
+    dlg.confirm();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(f->DbGrid->isColumnHidden(0));
+    EXPECT_FALSE(f->DbGrid->isColumnHidden(1));
 }
