@@ -471,3 +471,52 @@ TEST_F(CadastroTest, F9ListsTheFilteredRowsUnderTheListingTitle)
     EXPECT_FALSE(motor.textos.contains("A01"));
     EXPECT_TRUE(motor.fechou);
 }
+
+TEST_F(CadastroTest, ATableWithoutKeyShowsStoredOrderEditsTheChosenRowAndListsWithoutAsking)
+{
+    ScriptedMessages msgs;
+    DescricaoCadastro b;
+    b.classe = "TfoCadBancos";
+    b.janela = "foCadBancos";
+    b.tabela = "BANCO.db";
+    b.nomeCadastro = "Bancos";
+    b.tituloListagem = QString::fromUtf8("Relatório de Bancos");
+    b.permissaoInserir = "Fol-IncCadBco";
+    b.permissaoAlterar = "Fol-AltCadTeste";   // held by the test user
+    b.permissaoExcluir = "Fol-ExcluirCadBco";
+    b.campos = {Campo("COD_BANCO", "Cod Banco"), Campo("NOME", "Nome")};
+    b.controles = {Controle("DbeCod", "COD_BANCO"), Controle("DbeNome", "NOME")};
+    b.controleCodigo = "DbeCod";
+    b.controleFocoAlteracao = "DbeNome";
+    DefineTextosLog(b, QString::fromUtf8("Edição de cadastro de banco |Codigo: "), QString::fromUtf8("Edição de cadastro de banco |Codigo: "),
+                    QString::fromUtf8("Exclusão de cadastro de banco |Codigo: "), {"COD_BANCO", " |Nome): ", "NOME"});
+    linha("BANCO", {{"COD_BANCO", "9"}, {"NOME", "PRIMEIRO"}});
+    linha("BANCO", {{"COD_BANCO", "1"}, {"NOME", "SEGUNDO"}});
+    linha("BANCO", {{"COD_BANCO", "1"}, {"NOME", "TERCEIRO"}});
+    desc = b;
+    TfoCadastro* f = abre();
+    EXPECT_EQ(colunaGrid(f, 1), QStringList({"PRIMEIRO", "SEGUNDO", "TERCEIRO"}));
+    f->DbGrid->setCurrentIndex(f->DbGrid->model()->index(2, 0));
+    f->Act_Alterar->trigger();
+    auto* nome = qobject_cast<plat::DbEdit*>(f->controle("DbeNome"));
+    ASSERT_EQ(nome->text(), "TERCEIRO");
+    nome->selectAll();
+    QTest::keyClicks(nome, "OUTRO");
+    f->BotaoGravar->click();
+    EXPECT_EQ(colunaGrid(f, 1), QStringList({"PRIMEIRO", "SEGUNDO", "OUTRO"}));
+    EXPECT_EQ(f->DbGrid->currentIndex().row(), 2);
+    EXPECT_EQ(auditoria(), QStringList({QString::fromUtf8("E:foCadBancos:Edição de cadastro de banco |Codigo: 1 |Nome): OUTRO")}));
+
+    MotorContado motor;
+    MotorImpressao* antes = motorImpressao();
+    setMotorImpressao(&motor);
+    G().LinhasPorPagina = 66;
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<TfoLayoutRelatorio*>(QApplication::activeModalWidget())) d->BotaoCancelarClick();
+    });
+    f->Act_Listar->trigger();
+    setMotorImpressao(antes);
+    EXPECT_EQ(G().TituloRelatorio, QString::fromUtf8("Relatório de Bancos"));
+    EXPECT_EQ(motor.textos, QStringList({"COD BANCO", "9", "1", "1"}));
+    for (const auto& m : msgs.shown) EXPECT_FALSE(m.text.contains(QString::fromUtf8("permissão")));
+}
