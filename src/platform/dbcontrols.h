@@ -141,7 +141,8 @@ private:
     bool m_dirty = false;
 };
 
-// Date edit that may stay empty: "dd/mm/yyyy" or nothing; the button opens a calendar.
+// Date edit that may stay empty: "dd/mm/yyyy" or nothing; the button or Alt+Down opens a
+// calendar, whose chosen day fills the edit.
 class DbDateEdit : public QLineEdit, public BoundControl {
     Q_OBJECT
 public:
@@ -156,6 +157,7 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     bool m_dirty = false;

@@ -268,6 +268,24 @@ QPixmap logo()
     return p;
 }
 
+// An entry of the side bar: the action's caption, enabled with it; it never takes the focus.
+QPushButton* entradaLateral(QAction* a, QWidget* pai)
+{
+    auto* b = new QPushButton(a->text(), pai);
+    b->setObjectName(QStringLiteral("Entrada_") + a->objectName());
+    b->setFlat(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoDefault(false);
+    b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 2px 6px; }"));
+    b->setEnabled(a->isEnabled());
+    QObject::connect(b, &QPushButton::clicked, a, &QAction::trigger);
+    QObject::connect(a, &QAction::changed, b, [a, b] {
+        b->setEnabled(a->isEnabled());
+        b->setText(a->text());
+    });
+    return b;
+}
+
 QString legendaEstado(plat::DataSetState s)
 {
     switch (s) {
@@ -392,22 +410,12 @@ void TfoCadastro::montaJanela()
         t->setFont(f);
         t->setContentsMargins(0, 6, 0, 2);
         ll->addWidget(t);
-        for (QAction* a : acoes) {
-            auto* b = new QToolButton(JVLG_PainelLateral);
-            b->setDefaultAction(a);
-            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-            b->setAutoRaise(true);
-            b->setFocusPolicy(Qt::NoFocus);
-            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            ll->addWidget(b);
-        }
+        for (QAction* a : acoes) ll->addWidget(entradaLateral(a, JVLG_PainelLateral));
     }
     ll->addStretch(1);
-    Jv_Btn_Sair = new QToolButton(JVLG_PainelLateral);
+    Jv_Btn_Sair = entradaLateral(Act_sair, JVLG_PainelLateral);
     Jv_Btn_Sair->setObjectName(QStringLiteral("Jv_Btn_Sair"));
-    Jv_Btn_Sair->setDefaultAction(Act_sair);
-    Jv_Btn_Sair->setFocusPolicy(Qt::NoFocus);
-    Jv_Btn_Sair->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    Jv_Btn_Sair->setFlat(false);
     ll->addWidget(Jv_Btn_Sair);
     corpo->addWidget(JVLG_PainelLateral);
 
@@ -677,18 +685,17 @@ void TfoCadastro::FormCreate()
     std::vector<plat::GridColumn> colunas;
     const QFontMetrics fm(DbGrid->font());
     for (const plat::BoundField& f : m_c.dsTabelaPadraoForm.fields()) {
-        int largura = 10;
+        // Wide enough for the field's text and for its title.
+        int caracteres = 10;
         const int i = m_c.TabelaPadraoForm.fieldIndex(f.name);
-        if (f.isLookup()) largura = 30;
+        if (f.isLookup()) caracteres = 30;
         else if (i >= 0) {
             const plat::FieldDef& d = m_c.TabelaPadraoForm.fieldDefs()[size_t(i)];
-            largura = d.type == plat::FieldType::Alpha ? std::clamp(d.size, 4, 40)
-                      : d.type == plat::FieldType::Date ? 11
-                                                         : 10;
+            caracteres = d.type == plat::FieldType::Alpha ? std::clamp(d.size, 4, 40) : 10;
         }
         const QString titulo = m_c.dsTabelaPadraoForm.label(f.name);
-        largura = std::max(largura, int(titulo.size()));
-        colunas.push_back({f.name, titulo, fm.averageCharWidth() * largura + 8, true});
+        const int largura = std::max(fm.horizontalAdvance(QString(caracteres, u'0')), fm.horizontalAdvance(titulo)) + 10;
+        colunas.push_back({f.name, titulo, largura, true});
     }
     DbGrid->setColumns(colunas);
     CarregaColunasGrid(DbGrid);

@@ -219,7 +219,7 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QLabel* JvDbStatusOne = nullptr;
     QLabel* JvDbStatusTwo = nullptr;
-    QToolButton* Jv_Btn_Sair = nullptr;
+    QPushButton* Jv_Btn_Sair = nullptr;
     QAction *Act_Ajuda, *Act_Inserir, *Act_Alterar, *Act_Excluir, *Act_Consultar, *Act_LimpaFiltros,
         *Act_Seleciona, *Act_Imprimir, *Act_Listar, *Act_EnviarEmail, *Act_sair;
 
