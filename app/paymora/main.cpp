@@ -1,5 +1,6 @@
 #include "platform/sysinfo.h"
 #include "registration/registro.h"
+#include "reports/registro.h"
 #include "shell/fologin.h"
 #include "shell/fomenufolha.h"
 #include "shell/fotipoimpr.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     // The forms of the subsystems are registered here as their work lands: RegistraForm(...).
     RegistraConsoleSql();
     RegistraFormsCadastro();
+    RegistraFormsRelatorios();
     TfoMenuFolha menu;
     LigaLoginAoMenu(menu);
     // The print destination dialog lives hidden until the program ends.
