@@ -218,6 +218,13 @@ DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent)
     });
 }
 
+void DbEdit::setTextAsTyped(const QString& t)
+{
+    setText(m_upper ? t.toUpper() : t);
+    m_dirty = true;
+    tryWrite([this] { writeToField(); });
+}
+
 void DbEdit::readFromField()
 {
     const int size = alphaSize(m_src, m_field);

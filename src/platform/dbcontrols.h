@@ -129,6 +129,8 @@ class DbEdit : public QLineEdit, public BoundControl {
 public:
     explicit DbEdit(QWidget* parent = nullptr);
     void setUpperCase(bool on) { m_upper = on; }
+    // Puts a text in as if typed (a code filled by a picker) and writes it into the field.
+    void setTextAsTyped(const QString& t);
     bool upperCase() const { return m_upper; }
     void readFromField() override;
     void writeToField() override;
@@ -232,6 +234,7 @@ class DataSourceModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit DataSourceModel(DataSource* src, QObject* parent = nullptr);
+    DataSource* dataSource() const { return m_src; }
     // Reads every row of the data set again (its order), the filter kept; empty when inactive.
     void refresh();
     void setFilter(const QString& fieldName, const QString& text);

@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -352,6 +353,9 @@ void TfoCadastro::montaJanela()
     connect(Act_LimpaFiltros, &QAction::triggered, this, &TfoCadastro::Act_LimpaFiltrosExecute);
     connect(Act_Listar, &QAction::triggered, this, &TfoCadastro::Act_ListarExecute);
     connect(Act_sair, &QAction::triggered, this, &TfoCadastro::Act_sairExecute);
+    connect(Act_Consultar, &QAction::triggered, this, &TfoCadastro::Act_ConsultarExecute);
+    connect(Act_Imprimir, &QAction::triggered, this, &TfoCadastro::Act_ImprimirExecute);
+    connect(Act_EnviarEmail, &QAction::triggered, this, &TfoCadastro::Act_EnviarEmailExecute);
 
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -410,7 +414,12 @@ void TfoCadastro::montaJanela()
         t->setFont(f);
         t->setContentsMargins(0, 6, 0, 2);
         ll->addWidget(t);
-        for (QAction* a : acoes) ll->addWidget(entradaLateral(a, JVLG_PainelLateral));
+        QWidget* ultima = t;
+        for (QAction* a : acoes) {
+            ultima = entradaLateral(a, JVLG_PainelLateral);
+            ll->addWidget(ultima);
+        }
+        m_grupos[QString::fromLatin1(nome)] = ultima;
     }
     ll->addStretch(1);
     Jv_Btn_Sair = entradaLateral(Act_sair, JVLG_PainelLateral);
@@ -513,7 +522,6 @@ void TfoCadastro::montaJanela()
     DbGrid->horizontalHeader()->setSectionsClickable(true);
     DbGrid->horizontalHeader()->setHighlightSections(false);
     DbGrid->setStyleSheet(QStringLiteral("QTableView { selection-background-color: #3a6ea5; }"));
-    DbGrid->setSourceModel(&m_c.modelo);
     DbGrid->setColumns({});
     DbGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     PopupMenu1 = new QMenu(this);
@@ -558,68 +566,87 @@ QWidget* TfoCadastro::paginaPainel(int pagina) const
 void TfoCadastro::MontaPainel()
 {
     plat::DataSource* ds = &m_c.dsTabelaPadraoForm;
-    std::map<int, int> proximaLinha;
+    // Next free row per grid (a page or a titled group).
+    std::map<QGridLayout*, int> proximaLinha;
+    std::map<std::pair<int, QString>, QGridLayout*> caixas;
     const QFontMetrics fm(font());
     for (const ControlePainel& c : m_d.controles) {
         QWidget* pagina = paginaPainel(c.pagina);
         auto* grade = static_cast<QGridLayout*>(pagina->layout());
+        QWidget* pai = pagina;
+        if (!c.grupo.isEmpty()) {
+            QGridLayout*& g = caixas[{c.pagina, c.grupo}];
+            if (!g) {
+                auto* caixa = new QGroupBox(c.grupo, pagina);
+                caixa->setObjectName(QStringLiteral("Grupo_") + c.nome);
+                g = new QGridLayout(caixa);
+                const int linha = c.linha >= 0 && !grade->itemAtPosition(c.linha, c.coluna) ? c.linha : proximaLinha[grade];
+                proximaLinha[grade] = std::max(proximaLinha[grade], linha + 1);
+                grade->addWidget(caixa, linha, c.linha >= 0 ? c.coluna : 0, Qt::AlignLeft | Qt::AlignTop);
+            }
+            grade = g;
+            pai = g->parentWidget();
+        }
         QWidget* w = nullptr;
-        int caracteres = c.largura;
-        const CampoCadastro* campo = nullptr;
-        for (const CampoCadastro& k : m_d.campos)
-            if (k.campo.compare(c.campo, Qt::CaseInsensitive) == 0) campo = &k;
         switch (c.tipo) {
         case TipoControle::Edit:
         case TipoControle::EditMaiusculo: {
-            auto* e = new plat::DbEdit(pagina);
+            auto* e = new plat::DbEdit(pai);
             e->setUpperCase(c.tipo == TipoControle::EditMaiusculo);
+            e->setReadOnly(c.somenteLeitura);
             e->bind(ds, c.campo);
             w = e;
             break;
         }
         case TipoControle::Data: {
-            auto* e = new plat::DbDateEdit(pagina);
+            auto* e = new plat::DbDateEdit(pai);
+            e->setReadOnly(c.somenteLeitura);
             e->bind(ds, c.campo);
             w = e;
-            if (!caracteres) caracteres = 12;
+            if (!c.largura) w->setFixedWidth(fm.averageCharWidth() * 12 + 30);
             break;
         }
         case TipoControle::ListaFixa: {
-            auto* e = new plat::DbFixedCombo(pagina);
+            auto* e = new plat::DbFixedCombo(pai);
             e->bind(ds, c.campo);
             e->setEntries(c.itens);
             w = e;
-            if (!caracteres) caracteres = 36;
+            if (!c.largura) w->setFixedWidth(fm.averageCharWidth() * 36 + 24);
             break;
         }
         case TipoControle::ListaLookup: {
-            auto* e = new plat::DbLookupCombo(pagina);
+            auto* e = new plat::DbLookupCombo(pai);
             e->bind(ds, c.campo);
             w = e;
-            if (!caracteres) caracteres = 50;
+            if (!c.largura) w->setFixedWidth(fm.averageCharWidth() * 50 + 24);
             break;
         }
         }
         w->setObjectName(c.nome);
+        if (c.largura) w->setFixedWidth(fm.averageCharWidth() * c.largura + 24);
         // An edit without a width takes its field's size once the table is open.
-        if (caracteres) w->setFixedWidth(fm.averageCharWidth() * caracteres + 24);
-        else m_semLargura.push_back(w);
-        auto* celula = new QWidget(pagina);
-        auto* lv = new QVBoxLayout(celula);
+        else if (c.tipo == TipoControle::Edit || c.tipo == TipoControle::EditMaiusculo) m_semLargura.push_back(w);
+        auto* cel = new QWidget(pai);
+        cel->setObjectName(QStringLiteral("Celula_") + c.nome);
+        auto* lv = new QVBoxLayout(cel);
         lv->setContentsMargins(0, 0, 0, 0);
         lv->setSpacing(1);
         QString rotulo = c.rotulo;
-        if (rotulo.isEmpty()) rotulo = campo && !campo->rotulo.isEmpty() ? campo->rotulo : c.campo;
-        auto* l = new QLabel(rotulo, celula);
+        if (rotulo.isEmpty())
+            for (const CampoCadastro& k : m_d.campos)
+                if (k.campo.compare(c.campo, Qt::CaseInsensitive) == 0) rotulo = k.rotulo.isEmpty() ? k.campo : k.rotulo;
+        if (rotulo.isEmpty()) rotulo = c.campo;
+        auto* l = new QLabel(rotulo, cel);
         l->setObjectName(QStringLiteral("L") + c.nome);
         l->setBuddy(w);
         lv->addWidget(l);
-        w->setParent(celula);
+        w->setParent(cel);
         lv->addWidget(w);
-        const int linha = c.linha >= 0 ? c.linha : proximaLinha[c.pagina];
-        proximaLinha[c.pagina] = std::max(proximaLinha[c.pagina], linha + 1);
-        grade->addWidget(celula, linha, c.coluna, Qt::AlignLeft | Qt::AlignTop);
+        const int linha = c.linha >= 0 ? c.linha : proximaLinha[grade];
+        proximaLinha[grade] = std::max(proximaLinha[grade], linha + 1);
+        grade->addWidget(cel, linha, c.coluna, Qt::AlignLeft | Qt::AlignTop);
         m_controles[c.nome] = w;
+        m_celulas[c.nome] = cel;
         m_ordem.push_back(w);
     }
     const int paginas = PageControl ? PageControl->count() : 1;
@@ -635,6 +662,27 @@ void TfoCadastro::MontaPainel()
     }
     if (anterior) setTabOrder(anterior, BotaoGravar);
     setTabOrder(BotaoGravar, BotaoCancelar);
+}
+
+QAction* TfoCadastro::AdicionaAcao(const QString& nome, const QString& texto, Qt::Key tecla, const QString& grupo)
+{
+    QAction* a = acao(nome, texto, tecla);
+    auto* ll = static_cast<QVBoxLayout*>(JVLG_PainelLateral->layout());
+    const auto it = m_grupos.find(grupo);
+    QPushButton* b = entradaLateral(a, JVLG_PainelLateral);
+    if (it == m_grupos.end()) {
+        ll->insertWidget(ll->count() - 2, b);   // before the stretch and the exit button
+    } else {
+        ll->insertWidget(ll->indexOf(it->second) + 1, b);
+        it->second = b;
+    }
+    return a;
+}
+
+QWidget* TfoCadastro::celula(const QString& nome) const
+{
+    const auto it = m_celulas.find(nome);
+    return it == m_celulas.end() ? nullptr : it->second;
 }
 
 QWidget* TfoCadastro::controle(const QString& nome) const
@@ -662,6 +710,7 @@ void TfoCadastro::FormCreate()
     m_c.NomeCadastro = m_d.nomeCadastro;
     JVLG_TituloJanela->setText(QString(18, u' ') + QStringLiteral("Cadastro e Consulta de ") + m_c.NomeCadastro +
                                QStringLiteral(":"));
+    DbGrid->setSourceModel(&ModeloGrid());
     Act_LimpaFiltrosExecute();
     try {
         m_c.abreTabelas();
@@ -672,37 +721,46 @@ void TfoCadastro::FormCreate()
     }
     ajustaControles();
     AposAbrirTabelas();
-    // The search-field list: every caption in field order, no choice shown.
-    {
-        const QSignalBlocker b(CbxComboCampoPesquisa);
-        CbxComboCampoPesquisa->clear();
-        for (const plat::BoundField& f : m_c.dsTabelaPadraoForm.fields())
-            CbxComboCampoPesquisa->addItem(m_c.dsTabelaPadraoForm.label(f.name));
-        CbxComboCampoPesquisa->setCurrentIndex(-1);
-        CbxComboCampoPesquisa->setEditText(QString());
-    }
-    // Default columns: one per field, titled with the captions.
-    std::vector<plat::GridColumn> colunas;
-    const QFontMetrics fm(DbGrid->font());
-    for (const plat::BoundField& f : m_c.dsTabelaPadraoForm.fields()) {
-        // Wide enough for the field's text and for its title.
-        int caracteres = 10;
-        const int i = m_c.TabelaPadraoForm.fieldIndex(f.name);
-        if (f.isLookup()) caracteres = 30;
-        else if (i >= 0) {
-            const plat::FieldDef& d = m_c.TabelaPadraoForm.fieldDefs()[size_t(i)];
-            caracteres = d.type == plat::FieldType::Alpha ? std::clamp(d.size, 4, 40) : 10;
-        }
-        const QString titulo = m_c.dsTabelaPadraoForm.label(f.name);
-        const int largura = std::max(fm.horizontalAdvance(QString(caracteres, u'0')), fm.horizontalAdvance(titulo)) + 10;
-        colunas.push_back({f.name, titulo, largura, true});
-    }
-    DbGrid->setColumns(colunas);
+    ListaCamposPesquisa();
+    ColunasPadrao();
     CarregaColunasGrid(DbGrid);
     m_c.SalvaColunasGrid = true;
     m_aberta = true;
     vaiParaLinha(0);
     atualizaStatus();
+}
+
+void TfoCadastro::ListaCamposPesquisa()
+{
+    // Every caption in field order, no choice shown.
+    const plat::DataSource& ds = *ModeloGrid().dataSource();
+    const QSignalBlocker b(CbxComboCampoPesquisa);
+    CbxComboCampoPesquisa->clear();
+    for (const plat::BoundField& f : ds.fields()) CbxComboCampoPesquisa->addItem(ds.label(f.name));
+    CbxComboCampoPesquisa->setCurrentIndex(-1);
+    CbxComboCampoPesquisa->setEditText(QString());
+}
+
+void TfoCadastro::ColunasPadrao()
+{
+    // One column per field, titled with the caption, wide enough for the text and the title.
+    const plat::DataSource& ds = *ModeloGrid().dataSource();
+    const plat::DataSet* dados = ds.dataSet();
+    std::vector<plat::GridColumn> colunas;
+    const QFontMetrics fm(DbGrid->font());
+    for (const plat::BoundField& f : ds.fields()) {
+        int caracteres = 10;
+        const int i = dados ? dados->fieldIndex(f.name) : -1;
+        if (f.isLookup()) caracteres = 30;
+        else if (i >= 0) {
+            const plat::FieldDef& d = dados->fieldDefs()[size_t(i)];
+            caracteres = d.type == plat::FieldType::Alpha ? std::clamp(d.size, 4, 40) : 10;
+        }
+        const QString titulo = ds.label(f.name);
+        const int largura = std::max(fm.horizontalAdvance(QString(caracteres, u'0')), fm.horizontalAdvance(titulo)) + 10;
+        colunas.push_back({f.name, titulo, largura, true});
+    }
+    DbGrid->setColumns(colunas);
 }
 
 void TfoCadastro::ajustaControles()
@@ -775,7 +833,7 @@ void TfoCadastro::BotaoGravarClick()
     if (!m_c.grava(TextoLog(m_c.Modo))) return;
     TabelaPadraoFormAfterPost();
     mostraEdicao(false);
-    vaiParaLinha(m_c.modelo.rowOfCurrent());
+    atualizaGrid();
     DbGrid->setFocus();
     AposGravar();
 }
@@ -798,14 +856,15 @@ void TfoCadastro::Act_ExcluirExecute()
 {
     if (!m_aberta || m_c.pendente()) return;
     if (!m_c.temPermissao(m_d.permissaoExcluir)) return;
-    if (m_c.TabelaPadraoForm.isEmpty() || m_c.modelo.rowCount() == 0) return;
+    if (m_c.TabelaPadraoForm.isEmpty()) return;
     if (plat::msgBox(plat::MsgKind::Confirmation, QString::fromUtf8("Confirma exclusão do registro selecionado?"),
                      plat::BtnYes | plat::BtnNo) != plat::BtnYes)
         return;
     const int linha = DbGrid->currentIndex().row();
     if (!m_c.exclui(TextoLog(QStringLiteral("X")))) return;
-    const int atual = m_c.modelo.rowOfCurrent();
-    vaiParaLinha(atual >= 0 ? atual : std::min(linha, m_c.modelo.rowCount() - 1));
+    if (&ModeloGrid() != &m_c.modelo) ModeloGrid().refresh();
+    const int atual = ModeloGrid().rowOfCurrent();
+    vaiParaLinha(atual >= 0 ? atual : std::min(linha, ModeloGrid().rowCount() - 1));
     AposExcluir();
 }
 
@@ -823,16 +882,16 @@ void TfoCadastro::Act_LimpaFiltrosExecute()
 void TfoCadastro::CbxComboCampoPesquisaChange()
 {
     const QSignalBlocker b(ePesquisarPor);
-    ePesquisarPor->setDataSource(&m_c.dsTabelaPadraoForm);
+    ePesquisarPor->setDataSource(ModeloGrid().dataSource());
     ePesquisarPor->clear();
-    ePesquisarPor->setFieldName(m_c.dsTabelaPadraoForm.fieldByLabelOrName(CbxComboCampoPesquisa->currentText()));
+    ePesquisarPor->setFieldName(ModeloGrid().dataSource()->fieldByLabelOrName(CbxComboCampoPesquisa->currentText()));
     aplicaPesquisa();
 }
 
 void TfoCadastro::CbxComboCampoPesquisaClick(int indice)
 {
     // The entry's own field: two fields may share a caption.
-    const std::vector<plat::BoundField> fs = m_c.dsTabelaPadraoForm.fields();
+    const std::vector<plat::BoundField> fs = ModeloGrid().dataSource()->fields();
     if (indice >= 0 && indice < int(fs.size())) {
         const QSignalBlocker b(ePesquisarPor);
         ePesquisarPor->setFieldName(fs[size_t(indice)].name);
@@ -869,28 +928,29 @@ void TfoCadastro::aplicaPesquisa()
     const QString campo = ePesquisarPor->fieldName();
     const QString texto = ePesquisarPor->text();
     if (campo.isEmpty() || ePesquisarPor->style() == plat::DbFindEdit::Style::Navigate) {
-        m_c.modelo.clearFilter();
+        ModeloGrid().clearFilter();
         if (!campo.isEmpty() && !texto.isEmpty()) {
-            const int r = m_c.modelo.findRow(campo, texto);
+            const int r = ModeloGrid().findRow(campo, texto);
             if (r >= 0) { vaiParaLinha(r); return; }
         }
     } else {
-        m_c.modelo.setFilter(campo, texto);
+        ModeloGrid().setFilter(campo, texto);
     }
-    const int atual = m_c.modelo.rowOfCurrent();
+    const int atual = ModeloGrid().rowOfCurrent();
     vaiParaLinha(atual >= 0 ? atual : 0);
 }
 
 void TfoCadastro::atualizaGrid()
 {
     m_c.modelo.refresh();
-    const int atual = m_c.modelo.rowOfCurrent();
+    if (&ModeloGrid() != &m_c.modelo) ModeloGrid().refresh();
+    const int atual = ModeloGrid().rowOfCurrent();
     vaiParaLinha(atual >= 0 ? atual : 0);
 }
 
 void TfoCadastro::vaiParaLinha(int linha)
 {
-    if (linha < 0 || linha >= m_c.modelo.rowCount()) {
+    if (linha < 0 || linha >= ModeloGrid().rowCount()) {
         atualizaStatus();
         return;
     }
@@ -906,7 +966,7 @@ void TfoCadastro::linhaMudou()
     // The cursor follows the grid while browsing.
     if (!m_aberta || m_c.pendente()) return;
     const int linha = DbGrid->currentIndex().row();
-    if (linha >= 0) m_c.modelo.moveCursorTo(linha);
+    if (linha >= 0 && &ModeloGrid() == &m_c.modelo) m_c.modelo.moveCursorTo(linha);
     atualizaStatus();
 }
 
@@ -914,7 +974,7 @@ void TfoCadastro::atualizaStatus()
 {
     JvDbStatusOne->setText(m_c.NomeCadastro + QStringLiteral(": ") + legendaEstado(m_c.TabelaPadraoForm.state()));
     const int linha = DbGrid->currentIndex().row();
-    JvDbStatusTwo->setText(QStringLiteral("%1:%2").arg(linha >= 0 ? linha + 1 : 0).arg(m_c.modelo.rowCount()));
+    JvDbStatusTwo->setText(QStringLiteral("%1:%2").arg(linha >= 0 ? linha + 1 : 0).arg(ModeloGrid().rowCount()));
 }
 
 void TfoCadastro::Act_ListarExecute()

@@ -33,6 +33,11 @@
 //   shown its message). AposGravar(), AposCancelar(), AposExcluir(): after each.
 // - TextoLog(acao): the audit text of "I", "E" or "X"; defaults to the description's.
 // - AoFechar(): before the tables close (extra tables).
+// - Every handler is virtual; AdicionaAcao() adds an action (F11) with its side-bar entry;
+//   JVLG_PainelGrid's vertical layout takes further panels (a filter panel at index 1);
+//   chkFiltrar may be hidden; ModeloGrid() lets the grid show a query instead of the table.
+// - Edit-panel controls are data (ControlePainel): kind, label, page, cell, width, titled
+//   group, read-only; celula(nome) gives a control's cell for a picker button or a label.
 #include "platform/datagrid.h"
 #include "platform/db.h"
 #include "platform/dbcontrols.h"
@@ -93,6 +98,9 @@ struct ControlePainel {
     int linha = -1;                  // grid cell of the panel; -1: the next row
     int coluna = 0;
     int largura = 0;                 // characters; 0: from the field
+    QString grupo;                   // a titled box of the page holding the controls that name it;
+                                     // linha and coluna are then cells of that box
+    bool somenteLeitura = false;     // shown, not typed into (a code filled by a picker)
 };
 
 struct DescricaoCadastro {
@@ -181,25 +189,34 @@ public:
     const DescricaoCadastro& descricao() const { return m_d; }
     CadastroControle& controle() { return m_c; }
 
-    // Handlers of the screen, under the system's names.
-    void FormCreate();
-    void BotaoGravarClick();
-    void BotaoCancelarClick();
-    void TabelaPadraoFormAfterPost();
-    void ColunasdoGridRestaurarPadro1Click();
-    void Act_InserirExecute();
-    void Act_AlterarExecute();
-    void Act_ExcluirExecute();
-    void Act_LimpaFiltrosExecute();
-    void Act_ListarExecute();
-    void Act_sairExecute();
-    void CbxComboCampoPesquisaChange();
-    void CbxComboCampoPesquisaClick(int indice);
-    void chkFiltrarClick();
-    void DbGridTitleClick(int coluna);
+    // Handlers of the screen, under the system's names. A member that departs from the
+    // template overrides the handler and calls the template's where it keeps its steps.
+    virtual void FormCreate();
+    virtual void BotaoGravarClick();
+    virtual void BotaoCancelarClick();
+    virtual void TabelaPadraoFormAfterPost();
+    virtual void ColunasdoGridRestaurarPadro1Click();
+    virtual void Act_InserirExecute();
+    virtual void Act_AlterarExecute();
+    virtual void Act_ExcluirExecute();
+    virtual void Act_ConsultarExecute() {}       // F5: no effect in the template
+    virtual void Act_LimpaFiltrosExecute();
+    virtual void Act_ImprimirExecute() {}        // F8: no effect in the template
+    virtual void Act_ListarExecute();
+    virtual void Act_EnviarEmailExecute() {}     // F10: no effect in the template
+    virtual void Act_sairExecute();
+    virtual void CbxComboCampoPesquisaChange();
+    virtual void CbxComboCampoPesquisaClick(int indice);
+    virtual void chkFiltrarClick();
+    virtual void DbGridTitleClick(int coluna);
 
     // A control of the edit panel by component name; nullptr when none.
     QWidget* controle(const QString& nome) const;
+    // The cell that holds a control and its label (a vertical layout), to put a button or a
+    // description label beside or below it; nullptr when none.
+    QWidget* celula(const QString& nome) const;
+    // Adds an action with its key and its side-bar entry at the end of a group ("Jvl_Filtro").
+    QAction* AdicionaAcao(const QString& nome, const QString& texto, Qt::Key tecla, const QString& grupo);
 
     // Components.
     QLabel* JVLG_TituloJanela = nullptr;
@@ -237,6 +254,14 @@ protected:
 
     // The page widget of the panel (the panel itself without pages).
     QWidget* paginaPainel(int pagina) const;
+    // What the grid shows: the edited table's rows unless a member shows another data set
+    // (a query); the search list, the find edit, the title click and the listing work on it.
+    // While the grid shows the edited table, the table's cursor follows the grid's row.
+    virtual plat::DataSourceModel& ModeloGrid() { return m_c.modelo; }
+    // Refills the search-field list from the grid's fields, with no choice shown.
+    void ListaCamposPesquisa();
+    // Sets the grid's default columns from the grid's fields (then the saved layout applies).
+    void ColunasPadrao();
 
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* e) override;
@@ -256,6 +281,8 @@ private:
     const DescricaoCadastro& m_d;
     CadastroControle m_c;
     std::map<QString, QWidget*> m_controles;
+    std::map<QString, QWidget*> m_celulas;
+    std::map<QString, QWidget*> m_grupos;
     std::vector<QWidget*> m_ordem;
     std::vector<QWidget*> m_semLargura;
     plat::FormStorage* JStoragePos = nullptr;

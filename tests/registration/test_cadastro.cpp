@@ -7,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -519,4 +521,93 @@ TEST_F(CadastroTest, ATableWithoutKeyShowsStoredOrderEditsTheChosenRowAndListsWi
     EXPECT_EQ(G().TituloRelatorio, QString::fromUtf8("Relatório de Bancos"));
     EXPECT_EQ(motor.textos, QStringList({"COD BANCO", "9", "1", "1"}));
     for (const auto& m : msgs.shown) EXPECT_FALSE(m.text.contains(QString::fromUtf8("permissão")));
+}
+
+TEST_F(CadastroTest, AnEditRefusedByTheLockChangesNeitherModeNorTheCloseRule)
+{
+    ScriptedMessages msgs;
+    plat::Table outro(pasta, "TESTE.db");
+    outro.open();
+    outro.edit();   // A01, held by another cursor
+    QPointer<TfoCadastro> f = abre();
+    f->Act_Alterar->trigger();
+    ASSERT_EQ(msgs.shown.size(), 1u);
+    EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Error);
+    EXPECT_TRUE(msgs.shown[0].text.contains("bloqueado"));
+    EXPECT_FALSE(emEdicao(f));
+    EXPECT_TRUE(f->controle().Modo.isEmpty());
+    EXPECT_TRUE(f->controle().PodeFechar);
+    outro.cancel();
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(f);
+}
+
+namespace {
+// A member with behaviours of its own, through the template's extension points.
+class CadastroProprio : public TfoCadastro {
+public:
+    using TfoCadastro::TfoCadastro;
+    QAction* Act_Filtrar = nullptr;
+    bool recusa = false;
+    int consultas = 0;
+    void FormCreate() override
+    {
+        TfoCadastro::FormCreate();
+        Act_Filtrar = AdicionaAcao("Act_Filtrar", " F11 - Filtrar", Qt::Key_F11, "Jvl_Filtro");
+        chkFiltrar->hide();
+        auto* botao = new QPushButton("...", celula("DbeCargo"));
+        botao->setObjectName("BotaoPesquisaCargo");
+        celula("DbeCargo")->layout()->addWidget(botao);
+        connect(botao, &QPushButton::clicked, this,
+                [this] { qobject_cast<plat::DbEdit*>(controle("DbeCargo"))->setTextAsTyped("002"); });
+    }
+    void Act_ConsultarExecute() override { ++consultas; }
+
+protected:
+    void AposInserir() override { controle().dsTabelaPadraoForm.setFieldText("NOME", "PADRAO"); }
+    bool AntesGravar() override
+    {
+        if (recusa) plat::showWarning("recusado");
+        return !recusa;
+    }
+    QString TextoLog(const QString& acao) const override { return "proprio " + acao + " " + TfoCadastro::TextoLog(acao); }
+};
+} // namespace
+
+TEST_F(CadastroTest, AMemberAddsActionsControlsAndStepsThroughTheExtensionPoints)
+{
+    ScriptedMessages msgs;
+    desc.controles[5].somenteLeitura = true;   // DbeCargo: filled by its button
+    desc.controles[1].grupo = "Identidade";
+    desc.controles[2].grupo = "Identidade";
+    auto* f = CriaCadastro<CadastroProprio>(desc);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    EXPECT_TRUE(f->findChild<QGroupBox*>("Grupo_DbeNome"));
+    EXPECT_EQ(f->controle("DbeData")->parentWidget()->parentWidget(), f->findChild<QGroupBox*>("Grupo_DbeNome"));
+    QTest::keyClick(f->DbGrid, Qt::Key_F5);
+    EXPECT_EQ(f->consultas, 1);
+    ASSERT_TRUE(f->findChild<QPushButton*>("Entrada_Act_Filtrar"));
+
+    f->Act_Inserir->trigger();
+    EXPECT_EQ(qobject_cast<plat::DbEdit*>(f->controle("DbeNome"))->text(), "PADRAO");
+    EXPECT_TRUE(qobject_cast<plat::DbEdit*>(f->controle("DbeCargo"))->isReadOnly());
+    QTest::keyClicks(f->controle("DbeCod"), "n9");
+    f->findChild<QPushButton*>("BotaoPesquisaCargo")->click();
+    EXPECT_EQ(qobject_cast<plat::DbLookupCombo*>(f->controle("CbxCargo"))->currentText(), "MOTORISTA");
+    f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/cadastro_membro_edicao.png"));
+
+    f->recusa = true;
+    f->BotaoGravar->click();
+    EXPECT_EQ(msgs.texts(), QStringList({"recusado"}));
+    EXPECT_TRUE(f->controle().pendente());
+    EXPECT_TRUE(auditoria().isEmpty());
+    f->recusa = false;
+    f->BotaoGravar->click();
+    EXPECT_EQ(auditoria(), QStringList({QString::fromUtf8("I:foCadTeste:proprio I Inclusão de teste |Codigo: N9|Nome: PADRAO|Data: |Tipo: ")}));
+    plat::Table t(pasta, "TESTE.db");
+    t.open();
+    ASSERT_TRUE(t.findKey({{"CODIGO", "N9"}}));
+    EXPECT_EQ(t.fieldByName("COD_CARGO").asString(), "002");
 }
