@@ -611,3 +611,40 @@ TEST_F(CadastroTest, AMemberAddsActionsControlsAndStepsThroughTheExtensionPoints
     ASSERT_TRUE(t.findKey({{"CODIGO", "N9"}}));
     EXPECT_EQ(t.fieldByName("COD_CARGO").asString(), "002");
 }
+
+TEST_F(CadastroTest, FunctionKeysBelongToTheWindowAlsoOverAList)
+{
+    ScriptedMessages msgs;
+    msgs.answer(plat::BtnNo);
+    TfoCadastro* f = abre();
+    f->CbxComboCampoPesquisa->setFocus();
+    QTest::keyClick(f->CbxComboCampoPesquisa, Qt::Key_F4);
+    ASSERT_EQ(msgs.shown.size(), 1u);
+    EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Confirmation);
+}
+
+TEST_F(CadastroTest, TheControllerAloneInsertsEditsAndDeletesWithItsAuditRows)
+{
+    ScriptedMessages msgs;
+    CadastroControle c(desc);
+    c.abreTabelas();
+    ASSERT_TRUE(c.insere());
+    c.dsTabelaPadraoForm.setFieldText("CODIGO", "D04");
+    c.dsTabelaPadraoForm.setFieldText("NOME", "DELTA");
+    c.dsTabelaPadraoForm.setFieldText("TIPO", "2");
+    c.dsTabelaPadraoForm.setFieldText("COD_CARGO", "001");
+    EXPECT_EQ(c.textoLog({"[", "CODIGO", "|", "TIPO", "|", "LKP_Cargo", "|", "DATA", "]"}), "[D04|002|ANALISTA|]");
+    ASSERT_TRUE(c.grava(c.textoLog(desc.logInclusao)));
+    EXPECT_FALSE(c.pendente());
+    EXPECT_TRUE(c.PodeFechar);
+    EXPECT_EQ(c.modelo.rowCount(), 4);
+    EXPECT_EQ(c.modelo.rowOfCurrent(), 3);
+
+    ASSERT_TRUE(c.modelo.moveCursorTo(1));
+    EXPECT_EQ(c.dsTabelaPadraoForm.fieldText("CODIGO"), "B02");
+    ASSERT_TRUE(c.exclui(c.textoLog(desc.logExclusao)));
+    EXPECT_EQ(codigos(), QStringList({"A01", "C03", "D04"}));
+    EXPECT_EQ(auditoria().size(), 2);
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+    c.fechaTabelas();
+}
