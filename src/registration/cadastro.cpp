@@ -1033,7 +1033,7 @@ bool TfoCadastro::eventFilter(QObject* obj, QEvent* e)
     return QWidget::eventFilter(obj, e);
 }
 
-void RegistraCadastro(const DescricaoCadastro& d)
+bool RegistraCadastro(const DescricaoCadastro& d)
 {
-    RegistraForm(d.classe, [&d] { return CriaCadastro<TfoCadastro>(d); });
+    return RegistraForm(d.classe, [&d] { return CriaCadastro<TfoCadastro>(d); });
 }

@@ -16,7 +16,8 @@
 //   flushed to disk (SalvaAlteracoes); a deletion is not.
 // - While a row is pending, F2, F3, F4, F6 and F9 do nothing.
 // - Enter typed anywhere in the window moves the focus to the next control in tab order
-//   (except on a push button, which the platform presses).
+//   (except on a push button, which the platform presses); the function keys belong to the
+//   window wherever the focus is.
 // - The search-field list binds the find edit when its text names a caption or a field and
 //   leaves it unbound otherwise, without a message; an entry chosen in the list and a column
 //   title clicked bind that entry's or column's own field.
@@ -299,5 +300,6 @@ T* CriaCadastro(A&&... a)
     return f;
 }
 
-// Registers a member that is only data: its description lives for the program.
-void RegistraCadastro(const DescricaoCadastro& d);
+// Registers a member that is only data: its description lives for the program. False when
+// no menu command opens its class.
+bool RegistraCadastro(const DescricaoCadastro& d);

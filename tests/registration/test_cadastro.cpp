@@ -78,7 +78,7 @@ TEST_F(CadastroTest, ARegisteredMemberEnablesItsMenuCommand)
     const ComandoMenu* c = ComandoPorHandler("Cargos1Click");
     ASSERT_NE(c, nullptr);
     EXPECT_FALSE(RegistroForms::instancia().registrado("TfoCadCargos"));
-    RegistraCadastro(desc);
+    EXPECT_TRUE(RegistraCadastro(desc));
     EXPECT_TRUE(RegistroForms::instancia().registrado("TfoCadCargos"));
     QPointer<QWidget> w = ExecutaComando(*c);
     ASSERT_TRUE(w);
