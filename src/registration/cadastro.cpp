@@ -2,6 +2,7 @@
 
 #include "platform/formstorage.h"
 #include "platform/messages.h"
+#include "schema/tabelas.h"
 #include "shell/comandos.h"
 #include "shell/funcoes.h"
 #include "shell/globais.h"
@@ -39,6 +40,14 @@ QString textoErro(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 } // namespace
+
+std::vector<CampoCadastro> CamposDoCatalogo(const QString& tabela)
+{
+    std::vector<CampoCadastro> r;
+    if (const plat::TableDef* t = schema::findTable(tabela))
+        for (const plat::FieldDef& f : t->fields) r.push_back(Campo(f.name, f.displayLabel));
+    return r;
+}
 
 CampoCadastro Campo(const QString& campo, const QString& rotulo)
 {
@@ -554,7 +563,7 @@ void TfoCadastro::montaJanela()
     ls->addWidget(JvDbStatusTwo);
     ls->addStretch(1);
     raiz->addWidget(status);
-    connect(&m_c.dsTabelaPadraoForm, &plat::DataSource::recordMoved, this, &TfoCadastro::atualizaStatus);
+    connect(&m_c.dsTabelaPadraoForm, &plat::DataSource::recordMoved, this, &TfoCadastro::AtualizaStatus);
 }
 
 QWidget* TfoCadastro::paginaPainel(int pagina) const
@@ -716,7 +725,7 @@ void TfoCadastro::FormCreate()
         m_c.abreTabelas();
     } catch (const std::exception& e) {
         plat::showError(textoErro(e));
-        atualizaStatus();
+        AtualizaStatus();
         return;
     }
     ajustaControles();
@@ -725,9 +734,9 @@ void TfoCadastro::FormCreate()
     ColunasPadrao();
     CarregaColunasGrid(DbGrid);
     m_c.SalvaColunasGrid = true;
-    m_aberta = true;
-    vaiParaLinha(0);
-    atualizaStatus();
+    TelaAberta = true;
+    VaiParaLinha(0);
+    AtualizaStatus();
 }
 
 void TfoCadastro::ListaCamposPesquisa()
@@ -751,7 +760,12 @@ void TfoCadastro::ColunasPadrao()
     for (const plat::BoundField& f : ds.fields()) {
         int caracteres = 10;
         const int i = dados ? dados->fieldIndex(f.name) : -1;
-        if (f.isLookup()) caracteres = 30;
+        int pedida = 0;
+        if (&ds == &m_c.dsTabelaPadraoForm)
+            for (const CampoCadastro& k : m_d.campos)
+                if (k.campo.compare(f.name, Qt::CaseInsensitive) == 0) pedida = k.largura;
+        if (pedida) caracteres = pedida;
+        else if (f.isLookup()) caracteres = 30;
         else if (i >= 0) {
             const plat::FieldDef& d = dados->fieldDefs()[size_t(i)];
             caracteres = d.type == plat::FieldType::Alpha ? std::clamp(d.size, 4, 40) : 10;
@@ -801,7 +815,7 @@ void TfoCadastro::focaInicio(bool insercao)
 
 void TfoCadastro::Act_InserirExecute()
 {
-    if (!m_aberta || m_c.pendente()) return;
+    if (!TelaAberta || m_c.pendente()) return;
     if (!m_c.insere()) return;
     ajustaControles();
     mostraEdicao(true);
@@ -811,7 +825,7 @@ void TfoCadastro::Act_InserirExecute()
 
 void TfoCadastro::Act_AlterarExecute()
 {
-    if (!m_aberta || m_c.pendente()) return;
+    if (!TelaAberta || m_c.pendente()) return;
     if (!m_c.altera()) return;
     ajustaControles();
     mostraEdicao(true);
@@ -833,7 +847,7 @@ void TfoCadastro::BotaoGravarClick()
     if (!m_c.grava(TextoLog(m_c.Modo))) return;
     TabelaPadraoFormAfterPost();
     mostraEdicao(false);
-    atualizaGrid();
+    AtualizaGrid();
     DbGrid->setFocus();
     AposGravar();
 }
@@ -847,14 +861,14 @@ void TfoCadastro::BotaoCancelarClick()
 {
     m_c.cancela();
     mostraEdicao(false);
-    atualizaGrid();
+    AtualizaGrid();
     DbGrid->setFocus();
     AposCancelar();
 }
 
 void TfoCadastro::Act_ExcluirExecute()
 {
-    if (!m_aberta || m_c.pendente()) return;
+    if (!TelaAberta || m_c.pendente()) return;
     if (!m_c.temPermissao(m_d.permissaoExcluir)) return;
     if (m_c.TabelaPadraoForm.isEmpty()) return;
     if (plat::msgBox(plat::MsgKind::Confirmation, QString::fromUtf8("Confirma exclusão do registro selecionado?"),
@@ -864,7 +878,7 @@ void TfoCadastro::Act_ExcluirExecute()
     if (!m_c.exclui(TextoLog(QStringLiteral("X")))) return;
     if (&ModeloGrid() != &m_c.modelo) ModeloGrid().refresh();
     const int atual = ModeloGrid().rowOfCurrent();
-    vaiParaLinha(atual >= 0 ? atual : std::min(linha, ModeloGrid().rowCount() - 1));
+    VaiParaLinha(atual >= 0 ? atual : std::min(linha, ModeloGrid().rowCount() - 1));
     AposExcluir();
 }
 
@@ -924,34 +938,34 @@ void TfoCadastro::chkFiltrarClick()
 
 void TfoCadastro::aplicaPesquisa()
 {
-    if (!m_aberta) return;
+    if (!TelaAberta) return;
     const QString campo = ePesquisarPor->fieldName();
     const QString texto = ePesquisarPor->text();
     if (campo.isEmpty() || ePesquisarPor->style() == plat::DbFindEdit::Style::Navigate) {
         ModeloGrid().clearFilter();
         if (!campo.isEmpty() && !texto.isEmpty()) {
             const int r = ModeloGrid().findRow(campo, texto);
-            if (r >= 0) { vaiParaLinha(r); return; }
+            if (r >= 0) { VaiParaLinha(r); return; }
         }
     } else {
         ModeloGrid().setFilter(campo, texto);
     }
     const int atual = ModeloGrid().rowOfCurrent();
-    vaiParaLinha(atual >= 0 ? atual : 0);
+    VaiParaLinha(atual >= 0 ? atual : 0);
 }
 
-void TfoCadastro::atualizaGrid()
+void TfoCadastro::AtualizaGrid()
 {
     m_c.modelo.refresh();
     if (&ModeloGrid() != &m_c.modelo) ModeloGrid().refresh();
     const int atual = ModeloGrid().rowOfCurrent();
-    vaiParaLinha(atual >= 0 ? atual : 0);
+    VaiParaLinha(atual >= 0 ? atual : 0);
 }
 
-void TfoCadastro::vaiParaLinha(int linha)
+void TfoCadastro::VaiParaLinha(int linha)
 {
     if (linha < 0 || linha >= ModeloGrid().rowCount()) {
-        atualizaStatus();
+        AtualizaStatus();
         return;
     }
     const QModelIndex i = DbGrid->model()->index(linha, 0);
@@ -964,13 +978,13 @@ void TfoCadastro::vaiParaLinha(int linha)
 void TfoCadastro::linhaMudou()
 {
     // The cursor follows the grid while browsing.
-    if (!m_aberta || m_c.pendente()) return;
+    if (!TelaAberta || m_c.pendente()) return;
     const int linha = DbGrid->currentIndex().row();
     if (linha >= 0 && &ModeloGrid() == &m_c.modelo) m_c.modelo.moveCursorTo(linha);
-    atualizaStatus();
+    AtualizaStatus();
 }
 
-void TfoCadastro::atualizaStatus()
+void TfoCadastro::AtualizaStatus()
 {
     JvDbStatusOne->setText(m_c.NomeCadastro + QStringLiteral(": ") + legendaEstado(m_c.TabelaPadraoForm.state()));
     const int linha = DbGrid->currentIndex().row();

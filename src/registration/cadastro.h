@@ -66,6 +66,7 @@ namespace plat { class FormStorage; class IniStorage; }
 struct CampoCadastro {
     QString campo;
     QString rotulo;
+    int largura = 0;          // the grid column's default width in characters; 0: from the field
     // Lookup fields only (not stored): the index of the lookup table in the description,
     // the row's key field, and the lookup table's key and result fields.
     int lookup = -1;
@@ -122,6 +123,10 @@ struct DescricaoCadastro {
     QStringList logInclusao, logAlteracao, logExclusao;
     QSize tamanho{844, 587};
 };
+
+// The fields of a catalogue table ("CADFUN.db") in table order, captioned with their display
+// labels (a field without one shows its name).
+std::vector<CampoCadastro> CamposDoCatalogo(const QString& tabela);
 
 // Short forms for descriptions written as data.
 CampoCadastro Campo(const QString& campo, const QString& rotulo);
@@ -263,6 +268,13 @@ protected:
     void ListaCamposPesquisa();
     // Sets the grid's default columns from the grid's fields (then the saved layout applies).
     void ColunasPadrao();
+    // Reads the grid's rows again and stands on the current record (else the first row).
+    void AtualizaGrid();
+    void VaiParaLinha(int linha);
+    void AtualizaStatus();
+    // Set by FormCreate once the tables opened: the actions work from then on. A member
+    // that builds its own opening sets it at the same step.
+    bool TelaAberta = false;
 
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* e) override;
@@ -274,10 +286,7 @@ private:
     void mostraEdicao(bool edicao);
     void focaInicio(bool insercao);
     void aplicaPesquisa();
-    void atualizaGrid();
-    void vaiParaLinha(int linha);
     void linhaMudou();
-    void atualizaStatus();
 
     const DescricaoCadastro& m_d;
     CadastroControle m_c;
@@ -288,7 +297,6 @@ private:
     std::vector<QWidget*> m_semLargura;
     plat::FormStorage* JStoragePos = nullptr;
     plat::IniStorage* JStorageIniFile = nullptr;
-    bool m_aberta = false;
 };
 
 // A member's screen with FormCreate already run.

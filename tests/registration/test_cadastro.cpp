@@ -648,3 +648,13 @@ TEST_F(CadastroTest, TheControllerAloneInsertsEditsAndDeletesWithItsAuditRows)
     EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
     c.fechaTabelas();
 }
+
+TEST(CamposDoCatalogo, TakeTheTableOrderAndItsDisplayLabels)
+{
+    const std::vector<CampoCadastro> c = CamposDoCatalogo("cargos.DB");
+    ASSERT_GE(c.size(), 2u);
+    EXPECT_EQ(c[0].campo, "COD_CARGOS");
+    EXPECT_EQ(c[0].rotulo, "Codigo");
+    EXPECT_EQ(c[1].campo, "NOME_CARGO");
+    EXPECT_TRUE(CamposDoCatalogo("NAOEXISTE.db").empty());
+}
