@@ -1,5 +1,6 @@
 #include "platform/dbcontrols.h"
 
+#include "platform/clock.h"
 #include "platform/datagrid.h"
 #include "platform/messages.h"
 
@@ -307,6 +308,8 @@ void DbDateEdit::showCalendar()
         m_calendar->setObjectName(QStringLiteral("Calendario"));
         m_calendar->setWindowFlags(Qt::Popup);
         m_calendar->setGridVisible(true);
+        m_calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         connect(m_calendar, &QCalendarWidget::activated, this, [this](const QDate& d) {
             setDate(d);
             m_calendar->hide();
@@ -319,7 +322,7 @@ void DbDateEdit::showCalendar()
         });
     }
     const QDate d = date();
-    m_calendar->setSelectedDate(d.isValid() ? d : QDate::currentDate());
+    m_calendar->setSelectedDate(d.isValid() ? d : today());
     m_calendar->move(mapToGlobal(QPoint(0, height())));
     m_calendar->show();
     m_calendar->setFocus();

@@ -104,6 +104,7 @@ TEST_F(CadastroTest, TheDateEditMayStayEmptyAndTakesADateFromItsCalendar)
 
     data->showCalendar();
     ASSERT_TRUE(data->calendar()->isVisible());
+    data->calendar()->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/cadastro_calendario.png"));
     data->calendar()->setSelectedDate(QDate(2024, 3, 15));
     emit data->calendar()->activated(QDate(2024, 3, 15));
     EXPECT_FALSE(data->calendar()->isVisible());
@@ -134,6 +135,7 @@ TEST_F(CadastroTest, TheColumnChooserKeepsAtLeastOneColumn)
     QListWidget* l = dlg.list();
     ASSERT_EQ(l->count(), 6);
     EXPECT_EQ(dlg.windowTitle(), "Sel. Colunas");
+    dlg.grab().save(QStringLiteral(PAYMORA_BIN_DIR "/cadastro_selcolunas.png"));
     for (int i = 0; i < l->count(); ++i) l->item(i)->setCheckState(Qt::Unchecked);
     dlg.confirm();
     ASSERT_EQ(msgs.shown.size(), 1u);
