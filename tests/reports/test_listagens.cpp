@@ -1,5 +1,6 @@
 // The master-table listings and the two employee listings: layouts pinned by goldens, the
 // page route, the renderings and the selections.
+#include "reports/entrada.h"
 #include "reports/folistagens.h"
 #include "reports/listagens.h"
 #include "reports/listagensfuncionarios.h"
@@ -14,6 +15,7 @@
 #include "shell/globais.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,12 +32,19 @@ const listagem::Descricao& Desc(const char* classe)
 // The lines of a text output, without the printer prefix bytes of its first line.
 QList<QByteArray> Linhas(const QByteArray& b) { return b.split('\n'); }
 
-int Paginas(const QByteArray& b) { return int(b.count("FOLHA DE PAGAMENTO")); }
+int Paginas(const QByteArray& b) { return int(b.count("PAG..:")); }
 
 } // namespace
 
 class ListagemTest : public RelatorioTest {
 protected:
+    void CriaBancoEmpresa()
+    {
+        const QString tovian = QStringLiteral("C:\\Arquivos de programas\\Tovian\\Dados\\");
+        plat::forceDirectories(tovian);
+        schema::criaTabelas(tovian, {schema::tabelaBancoEmpresa()});
+        plat::Aliases::setPath(QStringLiteral("Tovian"), tovian);
+    }
     bool Imprime(const char* classe, const QString& ordem = QString(), const QStringList& edits = {})
     {
         return listagem::Imprime(Desc(classe), {ordem, edits.isEmpty() ? EditsIniciais(classe) : edits});
@@ -90,10 +99,7 @@ TEST_F(ListagemTest, PositionsInNameOrderAsTheModelLayout)
 
 TEST_F(ListagemTest, BanksFromTheEnterpriseDatabase)
 {
-    const QString tovian = QStringLiteral("C:\\Arquivos de programas\\Tovian\\Dados\\");
-    plat::forceDirectories(tovian);
-    schema::criaTabelas(tovian, {schema::tabelaBancoEmpresa()});
-    plat::Aliases::setPath(QStringLiteral("Tovian"), tovian);
+    CriaBancoEmpresa();
     plat::Table t(QStringLiteral("Tovian"), QStringLiteral("Banco.DB"));
     t.open();
     for (const auto& [cod, nome] : {std::pair{"00000341", "BANCO DO NORTE"}, std::pair{"1", "ALFA"}}) {
@@ -126,8 +132,8 @@ TEST_F(ListagemTest, ItemsTakeThreeLinesAndEighteenFitOnAPage)
     destino.linhas = 67;
     ASSERT_TRUE(Imprime("TfoRelCadHistfp"));
     const QList<QByteArray> l = Linhas(SaidaGerada());
-    EXPECT_TRUE(l[62].startsWith("019 SALARIO")) << l[62].toStdString();
-    EXPECT_TRUE(l[64].startsWith(" 1         03        012")) << l[64].toStdString();
+    EXPECT_TRUE(l[62].startsWith("019      SALARIO")) << l[62].toStdString();
+    EXPECT_TRUE(l[64].startsWith(" 1         03          012")) << l[64].toStdString();
 }
 
 TEST_F(ListagemTest, ShiftsInsideBothRangesOnly)
@@ -297,6 +303,7 @@ TEST_F(ListagemTest, BirthDateListingWithDependants)
 
 TEST_F(ListagemTest, MenuCommandsOpenPrintAndClose)
 {
+    CriaBancoEmpresa();
     RegistroForms::instancia().limpa();
     RegistraFormsRelatorios();
     int vistos = 0;
@@ -314,6 +321,8 @@ TEST_F(ListagemTest, MenuCommandsOpenPrintAndClose)
         auto* titulo = w->findChild<QLabel*>("LTitulo") ;
         if (!titulo) titulo = w->findChild<QWidget*>("JVLG_TituloJanela")->findChildren<QLabel*>().last();
         EXPECT_TRUE(titulo->text().startsWith(QString(14, ' ') + "Tovian - Relat")) << titulo->text().toStdString();
+        if (qEnvironmentVariableIsSet("PAYMORA_LISTAGEM_PNG"))
+            w->grab().save(qEnvironmentVariable("PAYMORA_LISTAGEM_PNG") + "/" + c.classe + ".png");
         if (auto* d = w->findChild<QLineEdit*>("MaskEdit1")) {
             d->setText("01012020");
             w->findChild<QLineEdit*>("MaskEdit2")->setText("01012030");
@@ -336,8 +345,10 @@ TEST_F(ListagemTest, MenuCommandsOpenPrintAndClose)
         w->findChild<QPushButton*>("BotaoAjuda")->click();
         w->close();
     }
-    ASSERT_EQ(launches.started.size(), 1u);
-    EXPECT_TRUE(launches.started[0].program.endsWith("/Help/Folha/Hlp_foCadRelAfastFun.html"))
-        << launches.started[0].program.toStdString();
+    std::vector<plat::Launch> paginas;
+    for (const plat::Launch& l : launches.started)
+        if (l.isUrl) paginas.push_back(l);
+    ASSERT_EQ(paginas.size(), 1u);
+    EXPECT_TRUE(paginas[0].program.endsWith("/Help/Folha/Hlp_foCadRelAfastFun.html")) << paginas[0].program.toStdString();
     RegistroForms::instancia().limpa();
 }
