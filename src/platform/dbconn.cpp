@@ -596,6 +596,17 @@ QStringList Database::tableNames()
 
 void Database::flush() { m_conn->flush(); }
 
+bool Database::existsIn(const QString& databaseName)
+{
+    return fileExists(joinWin(Aliases::resolve(databaseName), QLatin1String(kDbFile)));
+}
+
+bool Database::isStorageFile(const QString& fileName)
+{
+    const QString n = extractFileName(fileName);
+    return n.startsWith(QLatin1String(kDbFile), Qt::CaseInsensitive) || n.compare(QLatin1String(kLockFile), Qt::CaseInsensitive) == 0;
+}
+
 void Database::Conn::flush()
 {
     // Under CrashSafe, or after a batch committed without sync, the WAL is written but not
