@@ -17,18 +17,46 @@ namespace {
 thread_local QByteArray t_arquivo;
 thread_local QString t_erro;
 
+// The file with its position, so that the seek before every record read is skipped when the
+// reader is already there (a real seek drops the stdio buffer).
+struct Aberto {
+    FILE* f;
+    SAOffset pos = 0;
+};
+Aberto* aberto(SAFile f) { return reinterpret_cast<Aberto*>(f); }
+
 SAFile abre(const char* nome, const char* modo)
 {
     const QByteArray n(nome);
     if (!n.toLower().endsWith(".dbf")) return nullptr;
-    return reinterpret_cast<SAFile>(std::fopen(t_arquivo.constData(), modo));
+    FILE* f = std::fopen(t_arquivo.constData(), modo);
+    if (!f) return nullptr;
+    std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
+    return reinterpret_cast<SAFile>(new Aberto{f});
 }
-SAOffset le(void* p, SAOffset tam, SAOffset n, SAFile f) { return std::fread(p, tam, n, reinterpret_cast<FILE*>(f)); }
+SAOffset le(void* p, SAOffset tam, SAOffset n, SAFile f)
+{
+    const SAOffset lidos = std::fread(p, tam, n, aberto(f)->f);
+    aberto(f)->pos += lidos * tam;
+    return lidos;
+}
 SAOffset escreve(void*, SAOffset, SAOffset, SAFile) { return 0; }
-SAOffset posiciona(SAFile f, SAOffset pos, int de) { return SAOffset(std::fseek(reinterpret_cast<FILE*>(f), long(pos), de)); }
-SAOffset posicao(SAFile f) { return SAOffset(std::ftell(reinterpret_cast<FILE*>(f))); }
-int descarrega(SAFile f) { return std::fflush(reinterpret_cast<FILE*>(f)); }
-int fecha(SAFile f) { return std::fclose(reinterpret_cast<FILE*>(f)); }
+SAOffset posiciona(SAFile f, SAOffset pos, int de)
+{
+    Aberto* a = aberto(f);
+    if (de == SEEK_SET && pos == a->pos) return 0;
+    if (std::fseek(a->f, long(pos), de) != 0) return SAOffset(-1);
+    a->pos = SAOffset(std::ftell(a->f));
+    return 0;
+}
+SAOffset posicao(SAFile f) { return aberto(f)->pos; }
+int descarrega(SAFile f) { return std::fflush(aberto(f)->f); }
+int fecha(SAFile f)
+{
+    const int r = std::fclose(aberto(f)->f);
+    delete aberto(f);
+    return r;
+}
 int remove(const char*) { return -1; }
 void erro(const char* msg) { t_erro = QString::fromLocal8Bit(msg); }
 double numero(const char* s) { return std::atof(s); }
@@ -126,10 +154,10 @@ const char* ArquivoDbf::registro(int i)
     return r;
 }
 
-QByteArray ArquivoDbf::bruto(const char* registro, int campo) const
+QByteArrayView ArquivoDbf::bruto(const char* registro, int campo) const
 {
     const CampoDbf& c = m_campos[size_t(campo)];
-    return QByteArray(registro + c.deslocamento, c.largura);
+    return QByteArrayView(registro + c.deslocamento, c.largura);
 }
 
 int paginaDoIdioma(int id)

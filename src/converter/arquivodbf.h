@@ -5,6 +5,7 @@
 // naming the file and its fault instead of being read half-way. Values are sliced from the raw
 // record: shapelib's own string reader trims leading blanks, which codes may hold.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <memory>
 #include <stdexcept>
@@ -47,8 +48,8 @@ public:
     // call. Throws Erro when the file cannot be read there.
     const char* registro(int i);
     static bool excluido(const char* registro) { return registro[0] == '*'; }
-    // The raw bytes of one field of a raw record.
-    QByteArray bruto(const char* registro, int campo) const;
+    // The raw bytes of one field of a raw record (a view into it).
+    QByteArrayView bruto(const char* registro, int campo) const;
 
 private:
     QString m_caminho;

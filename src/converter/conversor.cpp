@@ -92,6 +92,7 @@ struct Tabela {
             plat::BulkAppend alvo(o.destino, e.alvo.name);
             const ConversorRegistro conv(e, arq, pagina);
             QStringList cortes;
+            std::vector<QVariant> valores;
             a.registros(0, total, 0);
             for (int r = 0; r < total; ++r) {
                 const char* bruto = arq.registro(r);
@@ -100,7 +101,8 @@ struct Tabela {
                 ++origem;
                 try {
                     cortes.clear();
-                    alvo.append(conv.converte(bruto, &cortes));
+                    conv.converte(bruto, valores, &cortes);
+                    alvo.append(valores);
                     for (const QString& c : cortes)
                         a.log(QStringLiteral("Linha %1: o texto do campo %2 foi cortado para caber no campo").arg(r + 1).arg(c));
                 } catch (const Erro& err) {

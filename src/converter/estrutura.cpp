@@ -4,6 +4,7 @@
 #include "schema/codigos.h"
 #include "schema/tabelas.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace conv {
@@ -39,11 +40,22 @@ QString restaura(const QString& valor, const FieldDef& f)
     return valor;
 }
 
-// A dBASE number: optional sign, digits with an optional point, optional exponent (F fields).
-bool numeroValido(const QByteArray& t, bool* inteiro)
+// The value without the blanks dBASE pads it with.
+QByteArrayView semBrancos(QByteArrayView v)
 {
-    int i = 0;
-    const int n = int(t.size());
+    qsizetype i = 0, n = v.size();
+    while (i < n && (v[i] == ' ' || v[i] == '\0')) ++i;
+    while (n > i && (v[n - 1] == ' ' || v[n - 1] == '\0')) --n;
+    return v.sliced(i, n - i);
+}
+
+QString latin1(QByteArrayView v) { return QString::fromLatin1(v.data(), v.size()); }
+
+// A dBASE number: optional sign, digits with an optional point, optional exponent (F fields).
+bool numeroValido(QByteArrayView t, bool* inteiro)
+{
+    qsizetype i = 0;
+    const qsizetype n = t.size();
     if (i < n && (t[i] == '-' || t[i] == '+')) ++i;
     int digitos = 0;
     bool ponto = false, expoente = false;
@@ -65,36 +77,51 @@ bool numeroValido(const QByteArray& t, bool* inteiro)
 
 bool inteiro(FieldType t) { return t == FieldType::Short || t == FieldType::Long || t == FieldType::AutoInc; }
 
-QVariant numero(const CampoDbf& c, const QByteArray& bruto, const FieldDef& alvo)
+template <class T>
+T converteNumero(QByteArrayView t)
 {
-    const QByteArray t = bruto.trimmed();
+    const char* p = t.data();
+    const char* fim = p + t.size();
+    if (p < fim && *p == '+') ++p;
+    T v{};
+    std::from_chars(p, fim, v);
+    return v;
+}
+
+QVariant numero(const CampoDbf& c, QByteArrayView bruto, const FieldDef& alvo)
+{
+    const QByteArrayView t = semBrancos(bruto);
     if (t.isEmpty()) return QVariant();
     bool semFracao = false;
     if (!numeroValido(t, &semFracao))
-        throw Erro(QStringLiteral("valor numérico inválido '%1' no campo %2").arg(QString::fromLatin1(t), c.nome));
+        throw Erro(QStringLiteral("valor numérico inválido '%1' no campo %2").arg(latin1(t), c.nome));
     if (inteiro(alvo.type)) {
-        if (semFracao) return QVariant(t.toLongLong());
-        const double d = t.toDouble();
+        if (semFracao && t.size() < 18) return QVariant(converteNumero<qint64>(t));
+        const double d = converteNumero<double>(t);
         if (d != std::floor(d) || std::fabs(d) > 9.0e15)
-            throw Erro(QStringLiteral("'%1' não é um número inteiro (campo %2)").arg(QString::fromLatin1(t), c.nome));
+            throw Erro(QStringLiteral("'%1' não é um número inteiro (campo %2)").arg(latin1(t), c.nome));
         return QVariant(qint64(d));
     }
-    if (alvo.type == FieldType::Alpha) return QString::fromLatin1(t);
-    return QVariant(t.toDouble());
+    if (alvo.type == FieldType::Alpha) return latin1(t);
+    return QVariant(converteNumero<double>(t));
 }
 
-QVariant data(const CampoDbf& c, const QByteArray& bruto, const FieldDef& alvo)
+QVariant data(const CampoDbf& c, QByteArrayView bruto, const FieldDef& alvo)
 {
-    const QByteArray t = bruto.trimmed();
-    if (t.isEmpty() || t.count('0') == t.size()) return QVariant();
-    const QDate d = QDate::fromString(QString::fromLatin1(t), QStringLiteral("yyyyMMdd"));
-    if (t.size() != 8 || !d.isValid())
-        throw Erro(QStringLiteral("data inválida '%1' no campo %2").arg(QString::fromLatin1(t), c.nome));
+    const QByteArrayView t = semBrancos(bruto);
+    bool zeros = true;
+    for (char ch : t) zeros = zeros && ch == '0';
+    if (zeros) return QVariant();
+    bool digitos = t.size() == 8;
+    for (char ch : t) digitos = digitos && ch >= '0' && ch <= '9';
+    const QDate d = digitos ? QDate(converteNumero<int>(t.first(4)), converteNumero<int>(t.sliced(4, 2)), converteNumero<int>(t.sliced(6, 2)))
+                            : QDate();
+    if (!d.isValid()) throw Erro(QStringLiteral("data inválida '%1' no campo %2").arg(latin1(t), c.nome));
     if (alvo.type == FieldType::Alpha) return d.toString(QStringLiteral("dd/MM/yyyy"));
     return d;
 }
 
-QVariant logico(const CampoDbf& c, const QByteArray& bruto, const FieldDef& alvo)
+QVariant logico(const CampoDbf& c, QByteArrayView bruto, const FieldDef& alvo)
 {
     const char v = bruto.isEmpty() ? ' ' : bruto[0];
     bool b;
@@ -105,6 +132,18 @@ QVariant logico(const CampoDbf& c, const QByteArray& bruto, const FieldDef& alvo
     if (alvo.type == FieldType::Alpha) return b ? QStringLiteral("T") : QStringLiteral("F");
     if (inteiro(alvo.type) || alvo.type == FieldType::Number) return QVariant(qint64(b));
     return b;
+}
+
+// C text: trailing blanks dropped, leading kept; ASCII needs no table.
+QString texto(QByteArrayView bruto, int pagina)
+{
+    qsizetype fim = bruto.size();
+    while (fim > 0 && (bruto[fim - 1] == ' ' || bruto[fim - 1] == '\0')) --fim;
+    const QByteArrayView v = bruto.first(fim);
+    bool ascii = true;
+    for (char ch : v) ascii = ascii && uchar(ch) < 0x80;
+    if (ascii) return latin1(v);
+    return plat::fromCodePage(v.toByteArray(), pagina);
 }
 
 } // namespace
@@ -157,21 +196,20 @@ ConversorRegistro::ConversorRegistro(const Estrutura& e, const ArquivoDbf& arqui
 {
 }
 
-std::vector<QVariant> ConversorRegistro::converte(const char* registro, QStringList* cortes) const
+void ConversorRegistro::converte(const char* registro, std::vector<QVariant>& out, QStringList* cortes) const
 {
-    std::vector<QVariant> out(m_e.alvo.fields.size());
+    out.resize(m_e.alvo.fields.size());
     for (size_t i = 0; i < out.size(); ++i) {
         const int o = m_e.origem[i];
+        out[i].clear();
         if (o < 0) continue;
         const CampoDbf& c = m_arquivo.campos()[size_t(o)];
         const FieldDef& alvo = m_e.alvo.fields[i];
-        QByteArray bruto = m_arquivo.bruto(registro, o);
+        const QByteArrayView bruto = m_arquivo.bruto(registro, o);
         switch (c.tipo) {
         case 'C': {
-            int fim = int(bruto.size());
-            while (fim > 0 && (bruto[fim - 1] == ' ' || bruto[fim - 1] == '\0')) --fim;
-            if (fim == 0) break;
-            QString t = plat::fromCodePage(bruto.left(fim), m_pagina);
+            QString t = texto(bruto, m_pagina);
+            if (t.isEmpty()) break;
             if (alvo.type == FieldType::Alpha) {
                 if (m_e.restauraCodigo[i]) t = restaura(t, alvo);
                 if (t.size() > alvo.size) {
@@ -188,7 +226,6 @@ std::vector<QVariant> ConversorRegistro::converte(const char* registro, QStringL
         case 'L': out[i] = logico(c, bruto, alvo); break;
         }
     }
-    return out;
 }
 
 } // namespace conv

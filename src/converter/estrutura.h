@@ -36,9 +36,10 @@ class ConversorRegistro {
 public:
     // paginaCodigo: 437, 850, 860 or 1252.
     ConversorRegistro(const Estrutura& e, const ArquivoDbf& arquivo, int paginaCodigo);
-    // The values of one raw record in target field order; texts cut to fit are named in
-    // `cortes` ("NOME" ...). Throws Erro for a value that cannot convert.
-    std::vector<QVariant> converte(const char* registro, QStringList* cortes) const;
+    // The values of one raw record in target field order into `valores` (its room is reused
+    // from record to record); texts cut to fit are named in `cortes` ("NOME" ...). Throws Erro
+    // for a value that cannot convert.
+    void converte(const char* registro, std::vector<QVariant>& valores, QStringList* cortes) const;
 private:
     const Estrutura& m_e;
     const ArquivoDbf& m_arquivo;

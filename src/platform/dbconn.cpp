@@ -286,6 +286,10 @@ Database::Conn::Conn(const QString& dir) : hostDir(dir)
 {
     lockPath = dir + QLatin1Char('/') + QLatin1String(kLockFile);
     const QByteArray file = (dir + QLatin1Char('/') + QLatin1String(kDbFile)).toUtf8();
+    // Memory statistics cost a mutex per allocation and nothing here reads them; this only
+    // takes effect before SQLite's first use in the process.
+    static const bool noMemStatus = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(noMemStatus);
     const int rc = sqlite3_open_v2(file.constData(), &db,
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
