@@ -176,6 +176,8 @@ bool Conversor::converte(const Opcoes& o)
         plat::showError(e.texto());
     } catch (const plat::DbError& e) {
         plat::showError(e.text());
+    } catch (const std::exception& e) {
+        plat::showError(QString::fromLocal8Bit(e.what()));
     }
     return false;
 }

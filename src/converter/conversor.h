@@ -11,7 +11,8 @@
 //   there ends the run with the converted tables kept.
 // - A target that already holds tables to be replaced asks first; No changes nothing.
 // - Folder texts with a double quote are refused (they reach a program's arguments), and so is
-//   a target whose company-list folder text would not fit the list's 60 characters.
+//   a target without a drive ("X:\...", which the company list leaves out) or, when it is to be
+//   registered, one whose company-list folder text would not fit the list's 60 characters.
 // - A record that cannot be converted is logged and left out; the rest of its table is copied.
 // Messages and questions go through the message service; the log and the progress through
 // Acompanhamento.
