@@ -206,6 +206,11 @@ TEST_F(ConversorTest, NoTablesOrAQuoteInAFolderText)
     EXPECT_FALSE(roda(opcoes(QStringLiteral("E:\\Folha\\A\" -x"))));
     EXPECT_TRUE(erro().contains(QStringLiteral("aspas")));
     EXPECT_FALSE(plat::dirExists(QStringLiteral("E:\\Folha\\A\" -x")));
+
+    msgs.shown.clear();
+    EXPECT_FALSE(roda(opcoes(QStringLiteral("Folha\\Nova"))));     // no drive: no company-list folder
+    EXPECT_TRUE(erro().contains(QStringLiteral("unidade")));
+    EXPECT_FALSE(plat::dirExists(QStringLiteral("Folha\\Nova")));
 }
 
 TEST_F(ConversorTest, CompanyListValues)
