@@ -53,6 +53,12 @@ enum class Durability {
 void setDurability(Durability d);
 Durability durability();
 
+// How long a statement waits for a database that another process is writing before it fails
+// with "busy" (default 10 s). Writers of every process take turns while they wait, so a
+// writer that keeps writing cannot starve another.
+void setBusyTimeout(int ms);
+int busyTimeout();
+
 // Aliases: name -> Windows folder. Start values come from the INI file aliasIniPath(),
 // section [Aliases], one key per alias ("Folha=E:\FOLHA\A\"). Names match without regard
 // to case. Re-pointing an alias closes every table and query open in the process.
@@ -367,7 +373,17 @@ public:
     void setRestricted(bool on) { m_restricted = on; }
     bool restricted() const { return m_restricted; }
     // Prepares the text without running it (restrictions apply); throws DbError as open would.
+    // A text holding a NUL character is refused by every call.
     StatementInfo describe();
+
+    // Limits for text typed by a user (0: none). A statement still running after the time
+    // limit is interrupted with DbError (a change it made is undone); open() keeps the first
+    // rowLimit rows and sets truncated().
+    void setTimeLimit(int ms) { m_timeLimitMs = ms; }
+    int timeLimit() const { return m_timeLimitMs; }
+    void setRowLimit(int rows) { m_rowLimit = rows; }
+    int rowLimit() const { return m_rowLimit; }
+    bool truncated() const { return m_truncated; }
 
     void open() override;                       // read-only cursor over the result
     int execSQL();                              // statements; returns rows changed
@@ -387,6 +403,9 @@ private:
     std::vector<Row> m_rows;
     int m_pos = -1;
     bool m_restricted = false;
+    int m_timeLimitMs = 0;
+    int m_rowLimit = 0;
+    bool m_truncated = false;
     std::shared_ptr<Database::Conn> m_conn;
 };
 

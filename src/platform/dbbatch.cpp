@@ -22,6 +22,7 @@ WriteBatch::WriteBatch(const QString& databaseName)
     // SQLite fixes the level for the whole transaction.
     m_conn->exec("PRAGMA synchronous=NORMAL");
     try {
+        WriteTurn turn(*m_conn);
         m_conn->exec("BEGIN IMMEDIATE");
     } catch (...) {
         m_conn->applyDurability();

@@ -4,6 +4,7 @@
 #include "platform/db.h"
 
 #include <sqlite3.h>
+#include <QElapsedTimer>
 #include <QHash>
 #include <map>
 #include <memory>
@@ -21,6 +22,8 @@ struct TableMeta {
     std::map<QString, Index> indexes; // by exact name; "" = primary key
     int fieldIndex(const QString& name) const;
 };
+
+class LockFile;
 
 struct Database::Conn {
     explicit Conn(const QString& hostDir);
@@ -50,11 +53,28 @@ struct Database::Conn {
 
     static std::shared_ptr<Conn> forFolder(const QString& winFolder);
 
+    // Turns of the writers of every process on this folder: a writer kept waiting by SQLite
+    // marks itself on the lock file; a writer about to start lets a marked one go first.
+    void beginWrite();
+    void endWrite();
+    std::unique_ptr<LockFile> turns;
+    bool writing = false;             // between beginWrite and endWrite, outside a transaction
+    bool waiting = false;             // holds the waiting mark
+    QElapsedTimer busySince;
+
 private:
     QHash<QString, sqlite3_stmt*> stmts;
     QHash<QString, std::shared_ptr<const TableMeta>> metaCache;
     int schemaCookie = -1;
     void ensureCatalogue();
+};
+
+// One write outside a transaction (a statement that commits by itself, or BEGIN IMMEDIATE).
+struct WriteTurn {
+    explicit WriteTurn(Database::Conn& c, bool on = true) : c(on ? &c : nullptr) { if (this->c) this->c->beginWrite(); }
+    ~WriteTurn() { if (c) c->endWrite(); }
+    WriteTurn(const WriteTurn&) = delete;
+    Database::Conn* c;
 };
 
 // A write transaction, rolled back unless committed; `on` false makes it a no-op (a single
@@ -63,7 +83,13 @@ private:
 struct WriteTxn {
     explicit WriteTxn(Database::Conn& c, bool on = true) : c(c), on(on), nested(c.inBatch)
     {
-        if (on) c.exec(nested ? "SAVEPOINT pm_txn" : "BEGIN IMMEDIATE");
+        if (!on) return;
+        if (nested) {
+            c.exec("SAVEPOINT pm_txn");
+            return;
+        }
+        WriteTurn turn(c);
+        c.exec("BEGIN IMMEDIATE");
     }
     ~WriteTxn()
     {
@@ -95,9 +121,13 @@ public:
     // true when taken; false when another holder conflicts.
     bool lock(qint64 offset, bool exclusive);
     void unlock(qint64 offset);
+    // Another open description (this or another process) holds a lock on the byte.
+    bool heldElsewhere(qint64 offset);
 private:
     int m_fd = -1;
 };
 inline qint64 tableLockBase(qint64 tableId) { return tableId << 32; }
+// Below every table's range: the mark of writers waiting for their turn.
+constexpr qint64 kWaitingWriterByte = 1;
 
 } // namespace plat
