@@ -213,6 +213,13 @@ TEST_F(DbBatchTest, DuplicateKeyValuesRefuseThePrimaryKeyNamingTheTable)
         EXPECT_TRUE(e.text().contains(QStringLiteral("000001"))) << e.what();
     }
     EXPECT_TRUE(db.tableDef(QStringLiteral("PESSOA2")).primaryKey.isEmpty());
+    // Blank keys repeat too, as Post counts them.
+    p.name = QStringLiteral("PESSOA3");
+    db.createTable(p);
+    BulkAppend blanks(folder, QStringLiteral("PESSOA3"));
+    blanks.append({QVariant(), QStringLiteral("A")});
+    blanks.append({QVariant(), QStringLiteral("B")});
+    EXPECT_THROW(db.addPrimaryKey(QStringLiteral("PESSOA3"), {QStringLiteral("CODIGO")}), KeyViolation);
     Table other(folder, QStringLiteral("PESSOA2"));
     other.open();
     EXPECT_THROW(db.addIndex(QStringLiteral("PESSOA2"), IndexDef{QStringLiteral("Nome"), {QStringLiteral("NOME")}}), TableInUse);

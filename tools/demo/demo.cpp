@@ -366,6 +366,23 @@ void criaFolha(const QString& p, const QDate& mes)
 
 } // namespace
 
+// The enterprise applications keep this table; the demo gives it two banks.
+void criaBancosEmpresa()
+{
+    const QString p = pastaTovian();
+    schema::criaTabelas(p, {schema::tabelaBancoEmpresa()});
+    gravaLinha(p, QStringLiteral("Banco"), {{QStringLiteral("COD_BANCO"), QStringLiteral("00000001")}},
+               {{QStringLiteral("NUMERO"), QStringLiteral("001")}, {QStringLiteral("AGENCIA"), QStringLiteral("1234")},
+                {QStringLiteral("NOME"), QStringLiteral("BANCO DO CERRADO S.A.")},
+                {QStringLiteral("NOMEAGENCI"), QStringLiteral("CENTRO")}, {QStringLiteral("CIDADE"), QStringLiteral("GOIÂNIA")},
+                {QStringLiteral("ESTADO"), QStringLiteral("GO")}, {QStringLiteral("BCO_CONTA"), QStringLiteral("10203")}});
+    gravaLinha(p, QStringLiteral("Banco"), {{QStringLiteral("COD_BANCO"), QStringLiteral("00000104")}},
+               {{QStringLiteral("NUMERO"), QStringLiteral("104")}, {QStringLiteral("AGENCIA"), QStringLiteral("0456")},
+                {QStringLiteral("NOME"), QStringLiteral("CAIXA REGIONAL")},
+                {QStringLiteral("NOMEAGENCI"), QStringLiteral("SETOR SUL")}, {QStringLiteral("CIDADE"), QStringLiteral("ANÁPOLIS")},
+                {QStringLiteral("ESTADO"), QStringLiteral("GO")}, {QStringLiteral("BCO_CONTA"), QStringLiteral("55001")}});
+}
+
 bool instalacaoExiste()
 {
     try {
@@ -383,6 +400,7 @@ Resultado criaInstalacao(const Opcoes& op)
     plat::forceDirectories(pastaTovian());
     criaLogin(op, r);
     criaListaEmpresas();
+    criaBancosEmpresa();
     criaEmpresa(1);
     criaEmpresa(2);
     return r;
