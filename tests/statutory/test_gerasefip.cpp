@@ -246,3 +246,34 @@ TEST_F(GeraSefip, IndividualListReportsOnlyListedEmployeesAndWritesNoRecord14)
     EXPECT_TRUE(gera(f));
     EXPECT_EQ(tipos(linhas()), (QStringList{"00", "10", "12", "14", "14", "30", "30", "30", "90"}));
 }
+
+TEST_F(GeraSefip, TakerPassWritesEachTakerWithItsWorkers)
+{
+    muda(kUm, "FILIAL", {{"CODIGO", "001"}}, {{"COD_RFGTS", "150"}});
+    funcionario(kUm, "000002", "BRUNO", 10000000002.0);
+    lancamento(kUm, "000001", "301", 58.86);
+    lancamento(kUm, "000002", "301", 40.00);
+    struct T { const char* cod; const char* tipo; const char* cgc; double retencao; };
+    for (const T& t : {T{"001", "1", "11111111000111", 100}, T{"002", "1", "22222222000122", 0},
+                       T{"003", "2", "333333333333", 50}, T{"004", "1", "44444444000144", 30}})
+        grava(kUm, "TOMADOR", {{"COD_TOMAD", t.cod}, {"NOME", QStringLiteral("TOMADOR %1").arg(t.cod)}, {"TIPO", t.tipo},
+                               {"CGC", t.cgc}, {"RETENCAO", t.retencao}, {"FATURAS", 1000.0}});
+    for (const char* tom : {"001", "002", "004"})
+        grava(kUm, "FUNTOMAD", {{"ANOMES", "201203"}, {"CODFUN", "000001"}, {"TOMADOR", tom}, {"PIS", "10000000001"},
+                                {"VALOR", 1.0}, {"VALORAFAST", 77.0}});
+    resposta.textos.ewTomadComp = "1";
+    resposta.textos.ewCompens = "12,5";
+    FormularioSefip f = formulario();
+    f.evCod_Recol = "150";
+    EXPECT_TRUE(gera(f));
+    const QList<QByteArray> ls = linhas();
+    // Code 150 writes no record 12.
+    ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "20", "21", "30", "20", "30", "90"}));
+    // Only the employee with taker rows counts in the totals; the first record 20 carries them.
+    EXPECT_EQ(Colunas(ls[1], 235, 249), "000000000000000");   // code 150 carries no family allowance in record 10
+    ConfereFatias(ls[2], {{19, 32, "11111111000111"}, {198, 212, "000000000005886"}, {243, 257, "000000000010000"}});
+    ConfereFatias(ls[3], {{54, 68, "000000000001250"}});
+    ConfereFatias(ls[4], {{18, 32, "111111111000111"}, {124, 134, "00000000001"}, {217, 231, "000000000007700"}});
+    ConfereFatias(ls[5], {{19, 32, "44444444000144"}, {198, 212, "000000000000000"}});
+    ConfereFatias(ls[6], {{18, 32, "144444444000144"}});
+}
