@@ -4,6 +4,7 @@
 #include "platform/encoding.h"
 #include "platform/messages.h"
 #include "platform/winpath.h"
+#include "schema/codigos.h"
 #include "schema/papeis.h"
 #include "shell/funcoes.h"
 #include "shell/globais.h"
@@ -157,11 +158,14 @@ QString LeValoresEmpresa(const TextosValoresEmpresa& t, ValoresEmpresa* v, QStri
         {"Periodo Compensacao", &t.ewInipercom, &ValoresEmpresa::ewInipercom},
         {"Periodo Compensacao", &t.ewFimPerCom, &ValoresEmpresa::ewFimPerCom},
     };
-    static const QRegularExpression mesAno(QStringLiteral("^(0[1-9]|1[0-2])/\\d{4}$"));
+    // A month typed with one digit (" 3/2012") is held as "03/2012".
+    static const QRegularExpression mesAno(QStringLiteral("^(0?[1-9]|1[0-2])/(\\d{4})$"));
     for (const auto& x : periodos) {
         const QString p = x.texto->trimmed();
-        if (!SoNumeros(p).isEmpty() && !mesAno.match(p).hasMatch()) return invalido(x.rotulo, *x.texto);
-        r.*x.campo = SoNumeros(p).isEmpty() ? QString() : p;
+        if (SoNumeros(p).isEmpty()) continue;
+        const auto m = mesAno.match(p);
+        if (!m.hasMatch()) return invalido(x.rotulo, *x.texto);
+        r.*x.campo = CompletaEsquerda(m.captured(1), 2, QLatin1Char('0')) + QLatin1Char('/') + m.captured(2);
     }
     const QString tom = t.ewTomadComp.trimmed();
     if (tom.size() > 3) return invalido("Tom", t.ewTomadComp);
@@ -531,7 +535,7 @@ void GeradorSefip::Execucao::empresa(const EmpresaGrade& g)
     const QString modal = fil.fieldByName(QStringLiteral("MODALIDADE")).asString();
     const QString periodo = AnoMesData(fil.fieldByName(QStringLiteral("DATA_FOLHA")).asDate());
     QString motivo;
-    if (tipoFol == QLatin1String("E")) motivo = QStringLiteral("tipo de folha E");
+    if (tipoFol == schema::TipoFolhaExcluida) motivo = QStringLiteral("tipo de folha E");
     else if (rfgts.trimmed() != e.CodRecolhimento) motivo = QStringLiteral("codigo de recolhimento FGTS \"%1\" diferente de %2").arg(rfgts, e.CodRecolhimento);
     else if (modal.trimmed() != e.Modalidade) motivo = QStringLiteral("modalidade \"%1\" diferente de \"%2\"").arg(modal, e.Modalidade);
     else if (periodo != ctx.PeriodoFolha) motivo = QStringLiteral("periodo da folha %1 diferente de %2").arg(periodo, ctx.PeriodoFolha);

@@ -33,6 +33,10 @@ protected:
         plat::forceDirectories(QStringLiteral("c:\\CAIXA\\SEFIP"));
         plat::forceDirectories(plat::installDir());
         plat::IniFile(ArquivoParamFolha()).writeString("Tovian", "CnpjFornecedor", "11222333000181");
+        schema::criaTabelas(plat::installDir(), {schema::tabelaEmpresaFolha()});
+        grava(plat::installDir(), "empresaFOLHA", {{"Codigo", 1}, {"Nome", "EMPRESA UM LTDA"}, {"Diretorio", "FOLHA\\UM"}});
+        grava(plat::installDir(), "empresaFOLHA", {{"Codigo", 2}, {"Nome", "EMPRESA DOIS LTDA"}, {"Diretorio", "FOLHA\\DOIS"}});
+        G().NivelUsuario = "SUP";
         G().DiretorioEmpresaAtual = kUm;
         G().CodigoEmpresaAtual = "001";
         G().CodigoEmpresaLista = 1;
