@@ -1,8 +1,9 @@
 #include "registro.h"
 
-#include "shell/comandos.h"
+#include "foemifolhadepagamento.h"
 
 void RegistraFormsRelatorios()
 {
     // One line per form class of the reports.
+    RegistraFolhaPagamento();
 }
