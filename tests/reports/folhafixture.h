@@ -71,6 +71,44 @@ protected:
         Ocorrencia(codfun, "913", salario - inss);
     }
 
+    // The data of the whole-sheet golden: an employee with an INSS number, one with only zero
+    // rows, one whose items cross the break line, one without rows, one without a position,
+    // and an item missing from the catalogue.
+    void DadosFolhaGeral()
+    {
+        Funcionario({"000001", "JOÃO DA SILVA", 1, 1, 1, 2500},
+                    {{"NR_INSS", "12345678901"}, {"CLAS_INSS", "05"}, {"VLRCONTINS", 187.5}});
+        Calculado("000001", 2500);
+        Ocorrencia("000001", "002", 340.9, 10.5);
+        Ocorrencia("000001", "777", 12.34, 1);
+        Funcionario({"000002", "MARIA ZERADA", 1, 2, 1, 1800, "02"});
+        Ocorrencia("000002", "001", 0, 30);
+        Ocorrencia("000002", "912", 0);
+        Funcionario({"000003", "PEDRO MUITAS LINHAS", 3, 2, 1, 12345.67, "02"});
+        Calculado("000003", 12345.67);
+        for (int i = 0; i < 45; ++i) {
+            const QString item = QString::asprintf("%03d", 200 + i);
+            Grava("HISTFP", {{"HCODIGO", item}, {"HNOME", QStringLiteral("EVENTO VARIAVEL NUMERO %1").arg(i)}, {"HPRODESC", 1}});
+            Ocorrencia("000003", item.toLatin1().constData(), 10 + i, 1.25 * i);
+        }
+        Ocorrencia("000003", "777", 1.0);
+        Funcionario({"000004", "SEM OCORRENCIA"});
+        Funcionario({"000005", "ANA ESTAGIARIA", 7, 9, 1, 900});
+        Calculado("000005", 900);
+    }
+    static OpcoesFolha OpcoesFolhaGeral()
+    {
+        OpcoesFolha o = Padrao();
+        o.percProlabore = "20";
+        o.valorProlabore = "1.000,00";
+        o.descrOutro = "Compensacao GPS";
+        o.valorOutro = "12,5";
+        o.operOutro = "D";
+        o.valorJuros = "3,21";
+        o.observacoes = {"Primeira observacao", "", QString::fromUtf8("Terceira, com acentuação")};
+        return o;
+    }
+
     bool Imprime(const OpcoesFolha& o)
     {
         EmissaoFolha f;
