@@ -1,4 +1,5 @@
 #include "platform/sysinfo.h"
+#include "registration/registro.h"
 #include "reports/registro.h"
 #include "shell/fologin.h"
 #include "shell/fomenufolha.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     InicializaSistema(plat::printerNames());
     // The forms of the subsystems are registered here as their work lands: RegistraForm(...).
     RegistraConsoleSql();
+    RegistraFormsCadastro();
     RegistraFormsRelatorios();
     TfoMenuFolha menu;
     LigaLoginAoMenu(menu);
