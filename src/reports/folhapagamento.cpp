@@ -220,20 +220,23 @@ void EmissaoFolha::Impl::LeCadastros()
 
 void EmissaoFolha::Impl::LeOcorrencias()
 {
+    // One read of the period: employee by employee as the index "id_ocor_func" leads
+    // (year, month, type, employee), an employee's rows in item-code order (the primary key).
     ocorrencias.clear();
-    plat::Table t(kFolha, QStringLiteral("OCORRENC.db"));
-    t.setIndexName(QStringLiteral("id_ocor_func"));
-    t.open();
-    const plat::FieldValues chave = {{QStringLiteral("OCORRANO"), ano}, {QStringLiteral("OCORRMES"), mes},
-                                     {QStringLiteral("TIPOFOLHA"), tipoFolha}};
-    t.setRange(chave, chave);
-    const plat::Field codfun = t.fieldByName(QStringLiteral("CODFUN"));
-    const plat::Field hcodigo = t.fieldByName(QStringLiteral("HCODIGO"));
-    const plat::Field refer = t.fieldByName(QStringLiteral("REFER"));
-    const plat::Field valor = t.fieldByName(QStringLiteral("VALOR"));
+    plat::Query q(kFolha);
+    q.setSql(QStringLiteral("SELECT CODFUN, HCODIGO, REFER, VALOR FROM \"OCORRENC.db\" "
+                            "WHERE OCORRANO = :ano AND OCORRMES = :mes AND TIPOFOLHA = :tipo ORDER BY CODFUN, HCODIGO"));
+    q.setParam(QStringLiteral("ano"), ano);
+    q.setParam(QStringLiteral("mes"), mes);
+    q.setParam(QStringLiteral("tipo"), tipoFolha);
+    q.open();
+    const plat::Field codfun = q.field(0);
+    const plat::Field hcodigo = q.field(1);
+    const plat::Field refer = q.field(2);
+    const plat::Field valor = q.field(3);
     std::vector<LinhaOcorrencia>* atual = nullptr;
     QString ultimo;
-    for (t.first(); !t.eof(); t.next()) {
+    for (q.first(); !q.eof(); q.next()) {
         const QString c = codfun.asString();
         if (!atual || c != ultimo) {
             atual = &ocorrencias[c];
@@ -241,6 +244,7 @@ void EmissaoFolha::Impl::LeOcorrencias()
         }
         atual->push_back({hcodigo.asString(), MoedaCampo(refer), MoedaCampo(valor)});
     }
+    q.close();
 }
 
 void EmissaoFolha::Impl::PercorreFuncionarios(bool doInicio, const std::function<void(const Funcionario&)>& fn)
