@@ -9,7 +9,6 @@
 #include "schema/tabelas.h"
 #include "shell/globais.h"
 #include "shell/relatoriopadrao.h"
-#include "shell/impressao.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -65,16 +64,9 @@ void CriaEmpresa()
 }
 
 // The destination dialog answered at once: the viewer, 66 lines.
-class MotorSemDialogo : public MotorImpressao {
+class MotorSemDialogo : public MotorPaginas {
 public:
     void EscolheImpressao() override { G().LinhasPorPagina = 66; G().DestinoImpressao = QLatin1Char('V'); }
-    bool AbreImpressao() override { return ::AbreImpressao(); }
-    void LimpaPagina() override { ::LimpaPagina(); }
-    void CabecalhoPadrao(const QString& t, const QString& s) override { ::CabecalhoPadrao(t, s); }
-    void EscreveTexto(int l, int c, const QString& t) override { ::EscreveTexto(l, c, t); }
-    void DescarregaPagina() override { ::DescarregaPagina(); }
-    void FechaImpressao() override { ::FechaImpressao(); }
-    void DescartaImpressao() override { ::DescartaImpressao(); }
 };
 
 } // namespace
