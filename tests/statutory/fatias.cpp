@@ -20,8 +20,11 @@ void ConfereFatias(const QByteArray& linha, std::initializer_list<Fatia> fatias)
 {
     if (!FormaDeLinha(linha)) return;
     for (const Fatia& f : fatias) {
-        const QString esperado = QString::fromUtf8(f.esperado);
-        EXPECT_EQ(esperado.size(), f.fim - f.inicio + 1) << "width of the expectation " << f.inicio << "-" << f.fim;
-        EXPECT_EQ(Colunas(linha, f.inicio, f.fim), esperado) << "columns " << f.inicio << "-" << f.fim;
+        EXPECT_EQ(f.esperado.size(), f.fim - f.inicio + 1) << "width of the expectation " << f.inicio << "-" << f.fim;
+        EXPECT_EQ(Colunas(linha, f.inicio, f.fim), f.esperado) << "columns " << f.inicio << "-" << f.fim;
     }
 }
+
+QString aDireita(int largura, const QString& t) { return t.rightJustified(largura, QLatin1Char(' ')); }
+QString aEsquerda(int largura, const QString& t) { return t.leftJustified(largura, QLatin1Char(' ')); }
+QString rep(int largura, char c) { return QString(largura, QLatin1Char(c)); }
