@@ -50,25 +50,6 @@ struct Funcionario {
     qint64 cargo = 0, condicao = 0;
 };
 
-// A box read as a number; the error names the box.
-Moeda Numero(const QString& texto, const QString& rotulo)
-{
-    try {
-        return LeNumero(texto);
-    } catch (const ErroEntrada& e) {
-        throw ErroEntrada(rotulo + QStringLiteral(": ") + e.texto());
-    }
-}
-
-qint64 Inteiro(const QString& texto, const QString& rotulo)
-{
-    try {
-        return LeInteiro(texto);
-    } catch (const ErroEntrada& e) {
-        throw ErroEntrada(rotulo + QStringLiteral(": ") + e.texto());
-    }
-}
-
 } // namespace
 
 FaixaOrdem FaixaDaOrdem(int ordem)
@@ -136,19 +117,19 @@ struct EmissaoFolha::Impl {
 bool EmissaoFolha::Impl::LeOpcoes()
 {
     try {
-        const Moeda perc = Numero(op.percAposent, QStringLiteral("% Aposent. Especial"));
+        const Moeda perc = LeNumero(op.percAposent, QStringLiteral("% Aposent. Especial"));
         percAposent = perc == Moeda(99) ? std::nullopt : std::optional<Moeda>(perc);
-        opResumo.percProlabore = Numero(op.percProlabore, QStringLiteral("% Prolabore"));
-        opResumo.valorProlabore = Numero(op.valorProlabore, QStringLiteral("Valor Prolabore"));
-        opResumo.valorOutro = Numero(op.valorOutro, QStringLiteral("Valor Outro"));
-        opResumo.valorJuros = Numero(op.valorJuros, QStringLiteral("Valor Juros\\Mora"));
+        opResumo.percProlabore = LeNumero(op.percProlabore, QStringLiteral("% Prolabore"));
+        opResumo.valorProlabore = LeNumero(op.valorProlabore, QStringLiteral("Valor Prolabore"));
+        opResumo.valorOutro = LeNumero(op.valorOutro, QStringLiteral("Valor Outro"));
+        opResumo.valorJuros = LeNumero(op.valorJuros, QStringLiteral("Valor Juros\\Mora"));
         opResumo.descrOutro = op.descrOutro;
         opResumo.operOutro = op.operOutro;
         cargoInicio.reset();
         cargoFim.reset();
         if (op.ordem == 2) {
-            cargoInicio = Inteiro(op.inicio, QStringLiteral("Cargo Inicial"));
-            cargoFim = Inteiro(op.fim, QStringLiteral("Cargo Final"));
+            cargoInicio = LeInteiro(op.inicio, QStringLiteral("Cargo Inicial"));
+            cargoFim = LeInteiro(op.fim, QStringLiteral("Cargo Final"));
         }
     } catch (const ErroEntrada& e) {
         plat::showError(e.texto());
