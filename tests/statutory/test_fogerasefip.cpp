@@ -129,3 +129,29 @@ TEST_F(FormSefip, TheMenuCommandIsEnabled)
     EXPECT_EQ(c->exibicao, ModoExibicao::Modal);
     RegistroForms::instancia().limpa();
 }
+
+TEST_F(FormSefip, ARefusedRunLeavesTheFormOpenWithItsValuesForTheNextOne)
+{
+    QPointer<TfoGeraSefip> f = new TfoGeraSefip();
+    f->show();
+    f->evCod_Recol->setText("115");
+    f->evModalidade->setText("");
+    f->evInd_FGTS->setText("1");
+    f->evInd_INSS->setText("1");
+    f->evCod_Res->setText("7");
+    f->BotaoCalcularFolha->click();
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Empresa responsavel, 007 não localizada!")});
+    esvazia();
+    ASSERT_FALSE(f.isNull());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->evCod_Recol->text(), "115");
+
+    f->evCod_Res->setText("1");
+    QTimer::singleShot(0, [] { foGeraSefip_RecebeValoresEmpresa->close(); });   // the close box
+    f->BotaoCalcularFolha->click();
+    EXPECT_EQ(msgs.texts().last(), "Arquivo gerado com sucesso!");
+    // Not confirmed: no record 12.
+    EXPECT_EQ(tipos(linhas()), (QStringList{"00", "10", "30", "90"}));
+    esvazia();
+    EXPECT_TRUE(f.isNull());
+}
