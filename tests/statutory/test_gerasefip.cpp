@@ -294,3 +294,20 @@ TEST_F(GeraSefip, NoRecord32WithoutTheWorkersRecord30)
     EXPECT_EQ(Colunas(ls[3], 124, 125), "Z2");
     EXPECT_EQ(Colunas(ls[0], 292, 297), "201113");
 }
+
+TEST_F(GeraSefip, ThePisRangeSelectsAndNegativeAmountsAreNamedInTheClosingMessage)
+{
+    funcionario(kUm, "000002", "BRUNO", 10000000002.0);
+    funcionario(kUm, "000003", "CELIA", 10000000003.0);
+    lancamento(kUm, "000002", "331", -12.34);
+    FormularioSefip f = formulario();
+    f.ePisInicial = "10000000002";
+    f.ePisFinal = "10000000002";
+    EXPECT_TRUE(gera(f));
+    const QList<QByteArray> ls = linhas();
+    ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "12", "30", "90"}));
+    EXPECT_EQ(Colunas(ls[3], 124, 134), "00000000002");
+    EXPECT_EQ(Colunas(ls[3], 168, 182), QString(15, '0'));
+    EXPECT_EQ(msgs.texts().last(), QString::fromUtf8("Arquivo gerado com sucesso!\n\nValores negativos gravados como zero:\n"
+                                                    "funcionário 000002 - BRUNO: remuneração sem 13º: -12,34"));
+}
