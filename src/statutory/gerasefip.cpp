@@ -347,10 +347,17 @@ struct GeradorSefip::Execucao {
     }
     bool servicoTomador() const { return umDe(e.CodRecolhimento, {"150", "151", "155"}); }
 
+    bool naFaixa(const FuncionarioSefip& f) const { return f.pis >= PisInicial && f.pis <= PisFinal; }
+    // The company totals: the PIS range, or the individual list when ticked.
+    bool contaNosTotais(const FuncionarioSefip& f) const
+    {
+        return RecolhimentoIndividual ? listaIndividual.contains(f.f.CODFUN) : naFaixa(f);
+    }
+    // The employees walked for records 30: the PIS range bounds the walk, the list (when
+    // ticked) selects within it.
     bool selecionado(const FuncionarioSefip& f) const
     {
-        if (RecolhimentoIndividual) return listaIndividual.contains(f.f.CODFUN);
-        return f.pis >= PisInicial && f.pis <= PisFinal;
+        return naFaixa(f) && (!RecolhimentoIndividual || listaIndividual.contains(f.f.CODFUN));
     }
 
     void confere(const FormularioSefip& form);
@@ -602,7 +609,7 @@ void GeradorSefip::Execucao::fol3611()
     // Company totals over the reported employees.
     const QString salMat = tabelas[QStringLiteral("FILIAL.db")].fieldByName(QStringLiteral("HISTSALMAT")).asString();
     for (const FuncionarioSefip& f : funcionarios) {
-        if (servicoTomador() != comTomador.contains(f.f.CODFUN) || !selecionado(f)) continue;
+        if (servicoTomador() != comTomador.contains(f.f.CODFUN) || !contaNosTotais(f)) continue;
         e.SalarioFamiliaEmpresa += lancamentos.V(ctx.hist.HistSalarioFamilia, P, ctx.TipoFolha, f.f.CODFUN);
         if (causa(f.f.CAUS_RESC) == QLatin1String("Q1"))
             e.SalarioMaternidadeEmpresa += lancamentos.V(salMat, P, ctx.TipoFolha, f.f.CODFUN);
@@ -616,8 +623,7 @@ void GeradorSefip::Execucao::fol3611()
 
     if (!RecolhimentoIndividual)
         for (const FuncionarioSefip& f : funcionarios) {
-            if (!selecionado(f)) continue;
-            if (causa(f.ALT_CADAST) != QLatin1String("E")) continue;
+            if (!naFaixa(f) || causa(f.ALT_CADAST) != QLatin1String("E")) continue;
             if (dataDefinida(f.f.DT_AFAST) && AnoMesData(f.f.DT_AFAST) < P &&
                 causasSaidaAnterior14().contains(causa(f.f.CAUS_RESC)))
                 continue;

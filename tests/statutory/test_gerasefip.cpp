@@ -311,3 +311,15 @@ TEST_F(GeraSefip, ThePisRangeSelectsAndNegativeAmountsAreNamedInTheClosingMessag
     EXPECT_EQ(msgs.texts().last(), QString::fromUtf8("Arquivo gerado com sucesso!\n\nValores negativos gravados como zero:\n"
                                                     "funcionário 000002 - BRUNO: remuneração sem 13º: -12,34"));
 }
+
+TEST_F(GeraSefip, AMissingOutputFolderIsReportedAndNothingIsWritten)
+{
+    ASSERT_TRUE(QDir(prefix.host("c/CAIXA/SEFIP")).removeRecursively());
+    EXPECT_FALSE(gera(formulario()));
+    ASSERT_EQ(msgs.texts().size(), 1);
+    EXPECT_TRUE(msgs.texts()[0].startsWith(QString::fromUtf8("Não foi possível criar o arquivo c:\\CAIXA\\SEFIP\\SEFIP.TXT")))
+        << msgs.texts()[0].toStdString();
+    EXPECT_FALSE(QDir(prefix.host("c/CAIXA/SEFIP")).exists());
+    EXPECT_TRUE(dialogos.isEmpty());
+    EXPECT_EQ(linhasSefipDb(kUm), 0);
+}
