@@ -739,6 +739,10 @@ bool GeradorSefip::Gera(const FormularioSefip& form)
     } catch (const plat::DbError& err) {
         plat::showError(err.text());
         return false;
+    } catch (const std::exception& err) {
+        // An amount out of the money range, for one.
+        plat::showError(QString::fromStdString(err.what()));
+        return false;
     }
 
     // The companies of the complete file.
