@@ -1,3 +1,4 @@
+#include "calculation/registro.h"
 #include "platform/sysinfo.h"
 #include "registration/registro.h"
 #include "reports/registro.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     RegistraConsoleSql();
     RegistraFormsCadastro();
     RegistraFormsRelatorios();
+    RegistraFormsCalculo();
     RegistraFormsEstatutarios();
     TfoMenuFolha menu;
     LigaLoginAoMenu(menu);
