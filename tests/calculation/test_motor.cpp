@@ -440,3 +440,25 @@ TEST_F(GuardaTest, TheUndoDeletesEveryMarkedRowWithItsRecords)
     r.open();
     EXPECT_EQ(r.recordCount(), 0);
 }
+
+TEST_F(MotorTest, AnItemRowHeldByAnotherUserEndsTheRunWithTheEmployeeAsBefore)
+{
+    funcionario("000001");
+    item("604", {{"HPARAMETRO", 3}});
+    item("158", {{"HPRODESC", 2}, {"HPARAMETRO", 0}});
+    papel("058", "158");
+    evento("000001", "604", 0, 20);
+    evento("000001", "158", 0, 1);
+    plat::Table outro(pasta, QStringLiteral("OCORRENC.db"));
+    outro.open();
+    ASSERT_TRUE(outro.findKey({{QStringLiteral("OCORRANO"), QStringLiteral("2026")}, {QStringLiteral("OCORRMES"), QStringLiteral("03")},
+                               {QStringLiteral("TIPOFOLHA"), QStringLiteral("F")}, {QStringLiteral("HCODIGO"), QStringLiteral("158")},
+                               {QStringLiteral("CODFUN"), QStringLiteral("000001")}}));
+    outro.edit();
+    EXPECT_THROW(calcula({}, {}, true, [](MotorCalculo& m) {
+                     noPasso(m, 2, [](MotorCalculo& m) { m.GravaPapel(schema::papel::SalarioContratual, Moeda(2200), Moeda(), false); });
+                 }),
+                 plat::LockConflict);
+    outro.cancel();
+    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"158", "0.00", "1.00", "", ""}, {"604", "0.00", "20.00", "", ""}}));
+}
