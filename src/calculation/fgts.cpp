@@ -32,6 +32,7 @@ void GeradorItens::parcelaFgtsFerias()
 void GeradorItens::fgts()
 {
     const DadosFuncionario& f = m_e.fun;
+    m_res.saldoFgts = f.vlrFgtsba;
     if (acc().BaseFgts > Moeda()) {
         escrevePapel(papel::BaseFgts, acc().BaseFgts, Moeda(), false);
         const bool afastado = !DataVazia(f.dtAfast);

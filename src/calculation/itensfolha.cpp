@@ -41,10 +41,10 @@ std::optional<Moeda> ParcelaFeriasSeguinte(const QDate& dataFolha, const QDate& 
     return Arredonda(Fracao::deInteiro(depois) / Fracao::deInteiro(total), 4);
 }
 
-GeradorItens::GeradorItens(const EntradaItens& entrada, ContextoItens& contexto)
-    : m_e(entrada), m_ctx(contexto)
+GeradorItens::GeradorItens(const EntradaItens& entrada, ContextoItens& contexto,
+                           const ResultadosItens& anteriores)
+    : m_e(entrada), m_ctx(contexto), m_res(anteriores)
 {
-    m_res.saldoFgts = entrada.fun.vlrFgtsba;
 }
 
 GeradorItens::Gravado GeradorItens::escrevePapel(const QString& papel, Moeda valor, Moeda refer,

@@ -148,7 +148,7 @@ struct ResultadosItens {
     Moeda valorInss;       // INSS withheld on the month (0 for a retired employee)
     Moeda valorInss13;
     Moeda salarioFamilia;  // the family allowance written in this run
-    Moeda saldoFgts;       // VLR_FGTSBA plus the deposits written in the run
+    Moeda saldoFgts;       // VLR_FGTSBA plus the FGTS deposits written (FGTS step)
 };
 
 // ---- Date helpers of the generated items ----
@@ -167,7 +167,9 @@ std::optional<Moeda> ParcelaFeriasSeguinte(const QDate& dataFolha, const QDate& 
 // is one line of the engine's table of generated steps.
 class GeradorItens {
 public:
-    GeradorItens(const EntradaItens& entrada, ContextoItens& contexto);
+    // `anteriores`: what the earlier steps of the same employee left (the engine runs each
+    // step with a new generator).
+    GeradorItens(const EntradaItens& entrada, ContextoItens& contexto, const ResultadosItens& anteriores = {});
 
     // 3.103 -- items of the payroll itself
     void itensAfastado();            // 1: 031, 013, 032 of an employee with CALCULO 4
