@@ -1,4 +1,7 @@
+#include "calculation/registro.h"
 #include "platform/sysinfo.h"
+#include "registration/registro.h"
+#include "reports/registro.h"
 #include "shell/fologin.h"
 #include "shell/fomenufolha.h"
 #include "shell/fotipoimpr.h"
@@ -13,6 +16,9 @@ int main(int argc, char** argv)
     InicializaSistema(plat::printerNames());
     // The forms of the subsystems are registered here as their work lands: RegistraForm(...).
     RegistraConsoleSql();
+    RegistraFormsCadastro();
+    RegistraFormsRelatorios();
+    RegistraFormsCalculo();
     TfoMenuFolha menu;
     LigaLoginAoMenu(menu);
     // The print destination dialog lives hidden until the program ends.

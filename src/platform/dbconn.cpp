@@ -9,8 +9,10 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace plat {
@@ -21,6 +23,22 @@ const char* const kDbFile = "paymora.sqlite";
 const char* const kLockFile = "paymora.locks";
 
 Durability g_durability = Durability::PowerSafe;
+int g_busyTimeoutMs = 10000;
+
+// New database and lock files: owner and group only (the login tables hold passwords).
+constexpr mode_t kFileMode = 0660;
+
+// SQLite's busy handler: short sleeps, so the database is taken soon after it is free; a
+// writer marks itself as waiting so that the writer holding the database lets it go next.
+int waitForTurn(void* arg, int count)
+{
+    auto* c = static_cast<Database::Conn*>(arg);
+    if (count == 0) c->busySince.start();
+    if (c->busySince.elapsed() >= g_busyTimeoutMs) return 0;
+    if (c->writing && !c->waiting) c->waiting = c->turns->lock(kWaitingWriterByte, false);
+    std::this_thread::sleep_for(std::chrono::microseconds(count < 50 ? 100 : 1000));
+    return 1;
+}
 
 std::map<QString, std::weak_ptr<Database::Conn>>& connRegistry()
 {
@@ -144,6 +162,9 @@ void setDurability(Durability d)
 }
 
 Durability durability() { return g_durability; }
+
+void setBusyTimeout(int ms) { g_busyTimeoutMs = std::max(ms, 0); }
+int busyTimeout() { return g_busyTimeoutMs; }
 
 // ---------------------------------------------------------------- values
 
@@ -286,6 +307,13 @@ Database::Conn::Conn(const QString& dir) : hostDir(dir)
 {
     lockPath = dir + QLatin1Char('/') + QLatin1String(kLockFile);
     const QByteArray file = (dir + QLatin1Char('/') + QLatin1String(kDbFile)).toUtf8();
+    // Memory statistics cost a mutex per allocation and nothing here reads them; this only
+    // takes effect before SQLite's first use in the process.
+    static const bool noMemStatus = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(noMemStatus);
+    // Created here with its mode; SQLite gives its WAL and shared-memory files the same one.
+    const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
+    if (fd >= 0) ::close(fd);
     const int rc = sqlite3_open_v2(file.constData(), &db,
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -295,7 +323,16 @@ Database::Conn::Conn(const QString& dir) : hostDir(dir)
         throw DbError(QStringLiteral("Não foi possível abrir o banco de dados em %1: %2").arg(dir, msg));
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 10000);
+    // fts3_tokenizer() would hand out and accept pointers into the process.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, static_cast<int*>(nullptr));
+    try {
+        turns = std::make_unique<LockFile>(lockPath);
+    } catch (...) {
+        sqlite3_close(db);
+        db = nullptr;
+        throw;
+    }
+    sqlite3_busy_handler(db, waitForTurn, this);
     exec("PRAGMA journal_mode=WAL");
     applyDurability();
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
@@ -312,8 +349,30 @@ Database::Conn::~Conn()
     sqlite3_close_v2(db);
 }
 
+void Database::Conn::beginWrite()
+{
+    // Inside a transaction the database is held already.
+    if (!sqlite3_get_autocommit(db)) return;
+    if (turns->heldElsewhere(kWaitingWriterByte)) {
+        // Bounded: the waiting writer may itself wait for a third one.
+        QElapsedTimer t;
+        t.start();
+        while (turns->heldElsewhere(kWaitingWriterByte) && t.elapsed() < 1000)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    writing = true;
+}
+
+void Database::Conn::endWrite()
+{
+    writing = false;
+    if (waiting) turns->unlock(kWaitingWriterByte);
+    waiting = false;
+}
+
 void Database::Conn::applyDurability()
 {
+    if (inBatch) return;          // the level may not change in a transaction; the batch's end applies it
     exec(g_durability == Durability::PowerSafe ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
 }
 
@@ -333,6 +392,7 @@ void Database::Conn::exec(const char* sql)
     if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : "?");
         sqlite3_free(err);
+        noteFailure();
         throw DbError(QStringLiteral("Erro do banco de dados: %1").arg(msg));
     }
 }
@@ -340,6 +400,7 @@ void Database::Conn::exec(const char* sql)
 void Database::Conn::fail(int rc, const QString& what)
 {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+    noteFailure();
     if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE)
         throw KeyViolation(QStringLiteral("Violação de chave: %1").arg(what));
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
@@ -372,6 +433,7 @@ quint32 Database::Conn::dataVersion()
 
 void stepDone(Database::Conn& c, sqlite3_stmt* st, const QString& what)
 {
+    WriteTurn turn(c, !sqlite3_stmt_readonly(st));
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE) {
@@ -484,7 +546,7 @@ std::shared_ptr<Database::Conn> Database::Conn::forFolder(const QString& winFold
 
 LockFile::LockFile(const QString& path)
 {
-    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, kFileMode);
     if (m_fd < 0) throw DbError(QStringLiteral("Não foi possível abrir o arquivo de bloqueios %1").arg(path));
 }
 
@@ -493,25 +555,37 @@ LockFile::~LockFile()
     if (m_fd >= 0) ::close(m_fd);
 }
 
-bool LockFile::lock(qint64 offset, bool exclusive)
+namespace {
+// One byte at the offset.
+struct flock byteLock(short type, qint64 offset)
 {
     struct flock fl {};
-    fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = offset;
     fl.l_len = 1;
+    return fl;
+}
+}
+
+bool LockFile::lock(qint64 offset, bool exclusive)
+{
+    struct flock fl = byteLock(exclusive ? F_WRLCK : F_RDLCK, offset);
     if (::fcntl(m_fd, F_OFD_SETLK, &fl) == 0) return true;
     if (errno == EAGAIN || errno == EACCES) return false;
     throw DbError(QStringLiteral("Falha ao bloquear registro (erro %1)").arg(errno));
 }
 
+bool LockFile::heldElsewhere(qint64 offset)
+{
+    struct flock fl = byteLock(F_WRLCK, offset);
+    if (::fcntl(m_fd, F_OFD_GETLK, &fl) != 0) return false;
+    return fl.l_type != F_UNLCK;
+}
+
 void LockFile::unlock(qint64 offset)
 {
-    struct flock fl {};
-    fl.l_type = F_UNLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = offset;
-    fl.l_len = 1;
+    struct flock fl = byteLock(F_UNLCK, offset);
     ::fcntl(m_fd, F_OFD_SETLK, &fl);
 }
 
@@ -593,10 +667,35 @@ QStringList Database::tableNames()
 
 void Database::flush() { m_conn->flush(); }
 
+bool Database::existsIn(const QString& databaseName)
+{
+    return fileExists(joinWin(Aliases::resolve(databaseName), QLatin1String(kDbFile)));
+}
+
+bool Database::isStorageFile(const QString& fileName)
+{
+    const QString n = extractFileName(fileName);
+    return n.startsWith(QLatin1String(kDbFile), Qt::CaseInsensitive) || n.compare(QLatin1String(kLockFile), Qt::CaseInsensitive) == 0;
+}
+
 void Database::Conn::flush()
 {
-    // Under CrashSafe the WAL is not synced at commit; a checkpoint syncs it first.
-    if (g_durability == Durability::CrashSafe) exec("PRAGMA wal_checkpoint(PASSIVE)");
+    // Under CrashSafe, or after a batch committed without sync, the WAL is written but not
+    // synced: sync the file itself (a checkpoint would skip it while another reader holds
+    // an older snapshot).
+    if (g_durability != Durability::CrashSafe && !unsynced) return;
+    syncWal();
+    unsynced = false;
+}
+
+void Database::Conn::syncWal()
+{
+    const QByteArray wal = QFile::encodeName(hostDir + QLatin1Char('/') + QLatin1String(kDbFile) + QLatin1String("-wal"));
+    const int fd = ::open(wal.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;            // no WAL: everything is in the database file
+    const int err = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    if (err) throw DbError(QStringLiteral("Falha ao gravar o banco de dados em disco (erro %1)").arg(err));
 }
 
 namespace {

@@ -2,6 +2,10 @@
 // read-only cursors.
 #include "platform/dbconn_p.h"
 
+#include <QElapsedTimer>
+#include <QLocale>
+#include <new>
+
 namespace plat {
 
 namespace {
@@ -38,7 +42,7 @@ int restrictedAuthorizer(void* arg, int action, const char* a, const char* b, co
         allowed = !internalTable(a) && !(a && sqlite3_strnicmp(a, "sqlite_", 7) == 0);
         break;
     case SQLITE_FUNCTION:
-        allowed = !(b && sqlite3_stricmp(b, "load_extension") == 0);
+        allowed = !(b && (sqlite3_stricmp(b, "load_extension") == 0 || sqlite3_stricmp(b, "fts3_tokenizer") == 0));
         break;
     default:
         break;
@@ -48,10 +52,35 @@ int restrictedAuthorizer(void* arg, int action, const char* a, const char* b, co
     return SQLITE_DENY;
 }
 
+// Interrupts the statements of one call once its time limit has passed.
+struct Deadline {
+    Deadline(sqlite3* db, int ms) : db(ms > 0 ? db : nullptr), ms(ms)
+    {
+        if (!this->db) return;
+        timer.start();
+        sqlite3_progress_handler(this->db, 1000, expire, this);
+    }
+    ~Deadline()
+    {
+        if (db) sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    }
+    Deadline(const Deadline&) = delete;
+    static int expire(void* arg)
+    {
+        auto* d = static_cast<Deadline*>(arg);
+        d->expired = d->expired || d->timer.elapsed() >= d->ms;
+        return d->expired ? 1 : 0;
+    }
+    sqlite3* db;
+    int ms;
+    QElapsedTimer timer;
+    bool expired = false;
+};
+
 // Keeps the authorizer on the shared connection only while restricted text is prepared or
 // stepped, so the layer's own statements never meet it.
 struct Restriction {
-    Restriction(sqlite3* db, bool on) : db(on ? db : nullptr)
+    Restriction(sqlite3* db, bool on, const Deadline& deadline) : db(on ? db : nullptr), deadline(deadline)
     {
         if (this->db) sqlite3_set_authorizer(this->db, restrictedAuthorizer, &denied);
     }
@@ -60,16 +89,31 @@ struct Restriction {
         if (db) sqlite3_set_authorizer(db, nullptr, nullptr);
     }
     Restriction(const Restriction&) = delete;
-    // The layer's error for a failed prepare or step; a denial says so in its own words.
+    // The layer's error for a failed prepare or step; a denial or the time limit says so in
+    // its own words.
     [[noreturn]] void fail(Database::Conn& conn, const QString& sql) const
     {
+        if (deadline.expired)
+            throw DbError(QStringLiteral("O comando SQL foi interrompido: passou do tempo limite de %1 segundos. "
+                                         "Nada foi alterado por ele.")
+                              .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(deadline.ms / 1000.0, 'f', deadline.ms % 1000 ? 1 : 0)));
         if (denied)
             throw DbError(QStringLiteral("Comando não permitido (%1): só as linhas das tabelas da pasta de dados podem ser usadas").arg(sql));
         conn.fail(sqlite3_extended_errcode(conn.db), sql);
     }
     sqlite3* db;
+    const Deadline& deadline;
     bool denied = false;
 };
+
+// The statement text for SQLite. SQLite ends a text at a NUL character, so the rest would be
+// dropped unseen (and the statement loop would never move past it).
+QByteArray statementText(const QString& sql)
+{
+    if (sql.contains(QChar(0)))
+        throw DbError(QStringLiteral("O comando SQL contém um caractere nulo (código 0) e não foi executado."));
+    return rewriteTableNames(sql).toUtf8();
+}
 }
 
 QString rewriteTableNames(const QString& sql)
@@ -179,11 +223,12 @@ FieldDef columnDef(Database::Conn& conn, sqlite3_stmt* st, int i)
 StatementInfo Query::describe()
 {
     if (m_sql.trimmed().isEmpty()) throw DbError(QStringLiteral("Consulta sem texto SQL"));
+    const QByteArray text = statementText(m_sql);
     auto conn = Database::Conn::forFolder(Aliases::resolve(m_databaseName));
-    const QByteArray text = rewriteTableNames(m_sql).toUtf8();
     const char* tail = text.constData();
     const char* end = tail + text.size();
-    Restriction r(conn->db, m_restricted);
+    const Deadline deadline(conn->db, m_timeLimitMs);
+    Restriction r(conn->db, m_restricted, deadline);
     StatementInfo info;
     bool first = true;
     while (tail < end) {
@@ -196,6 +241,7 @@ StatementInfo Query::describe()
             info.returnsRows = sqlite3_stmt_readonly(s.st) != 0 && sqlite3_column_count(s.st) > 0;
             first = false;
         }
+        if (next <= tail) break;
         tail = next;
     }
     if (first) throw DbError(QStringLiteral("Consulta sem texto SQL"));
@@ -206,11 +252,12 @@ void Query::open()
 {
     if (active()) return;
     if (m_sql.trimmed().isEmpty()) throw DbError(QStringLiteral("Consulta sem texto SQL"));
+    const QByteArray text = statementText(m_sql);
     auto conn = Database::Conn::forFolder(Aliases::resolve(m_databaseName));
-    const QByteArray text = rewriteTableNames(m_sql).toUtf8();
+    const Deadline deadline(conn->db, m_timeLimitMs);
     Stmt s;
     {
-        Restriction r(conn->db, m_restricted);
+        Restriction r(conn->db, m_restricted, deadline);
         if (sqlite3_prepare_v2(conn->db, text.constData(), int(text.size()), &s.st, nullptr) != SQLITE_OK)
             r.fail(*conn, m_sql);
     }
@@ -221,17 +268,26 @@ void Query::open()
     const int nc = sqlite3_column_count(s.st);
     for (int i = 0; i < nc; ++i) defs.push_back(columnDef(*conn, s.st, i));
     std::vector<Row> rows;
+    bool truncated = false;
     {
-        Restriction r(conn->db, m_restricted);
+        Restriction r(conn->db, m_restricted, deadline);
         int step;
-        while ((step = sqlite3_step(s.st)) == SQLITE_ROW) {
-            Row row;
-            row.rowid = qint64(rows.size()) + 1;
-            for (int i = 0; i < nc; ++i) row.v.push_back(columnValue(s.st, i));
-            rows.push_back(std::move(row));
+        try {
+            while ((step = sqlite3_step(s.st)) == SQLITE_ROW) {
+                if (m_rowLimit > 0 && int(rows.size()) >= m_rowLimit) { truncated = true; step = SQLITE_DONE; break; }
+                Row row;
+                row.rowid = qint64(rows.size()) + 1;
+                row.v.reserve(size_t(nc));
+                for (int i = 0; i < nc; ++i) row.v.push_back(columnValue(s.st, i));
+                rows.push_back(std::move(row));
+            }
+        } catch (const std::bad_alloc&) {
+            rows = {};
+            throw DbError(QStringLiteral("Memória insuficiente para o resultado da consulta; restrinja as linhas ou colunas pedidas."));
         }
         if (step != SQLITE_DONE) r.fail(*conn, m_sql);
     }
+    m_truncated = truncated;
     m_conn = conn;
     m_rows = std::move(rows);
     setFields(std::move(defs));
@@ -243,20 +299,23 @@ void Query::open()
 int Query::execSQL()
 {
     if (active()) close();
+    const QByteArray text = statementText(m_sql);
     auto conn = Database::Conn::forFolder(Aliases::resolve(m_databaseName));
-    const QByteArray text = rewriteTableNames(m_sql).toUtf8();
     const char* tail = text.constData();
     const char* end = tail + text.size();
+    const Deadline deadline(conn->db, m_timeLimitMs);
     int changed = 0;
     while (tail < end) {
         Stmt s;
         const char* next = nullptr;
-        Restriction r(conn->db, m_restricted);
+        Restriction r(conn->db, m_restricted, deadline);
         if (sqlite3_prepare_v2(conn->db, tail, int(end - tail), &s.st, &next) != SQLITE_OK) r.fail(*conn, m_sql);
+        if (next <= tail) break;
         tail = next;
         if (!s.st) continue;                               // blanks or a lone ';'
         bindParams(s.st, m_params);
         const int before = sqlite3_total_changes(conn->db);
+        WriteTurn turn(*conn, !sqlite3_stmt_readonly(s.st));
         int step;
         while ((step = sqlite3_step(s.st)) == SQLITE_ROW) {}
         if (step != SQLITE_DONE) r.fail(*conn, m_sql);
@@ -270,6 +329,7 @@ int Query::execSQL()
 void Query::close()
 {
     m_rows.clear();
+    m_truncated = false;
     m_pos = -1;
     m_conn.reset();
     DataSet::close();

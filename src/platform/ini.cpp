@@ -11,6 +11,30 @@
 
 namespace plat {
 
+namespace {
+bool breaksLine(const QString& s) { return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n')); }
+
+void checkName(const QString& section, const QString& key)
+{
+    if (breaksLine(section) || section.contains(QLatin1Char(']')))
+        throw std::invalid_argument(("Nome de seção inválido no arquivo INI: " + section).toStdString());
+    const QString k = key.trimmed();
+    if (breaksLine(key) || key.contains(QLatin1Char('=')) || k.startsWith(QLatin1Char('[')) || k.startsWith(QLatin1Char(';')))
+        throw std::invalid_argument(("Nome de chave inválido no arquivo INI: " + key).toStdString());
+}
+
+// A value stays one value: each line break (CR LF, CR or LF) becomes one blank.
+QString oneLine(const QString& value)
+{
+    if (!breaksLine(value)) return value;
+    QString v = value;
+    v.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    v.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    v.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return v;
+}
+}
+
 IniFile::IniFile(const QString& winPath) : m_winPath(winPath) { load(); }
 
 void IniFile::load()
@@ -126,8 +150,10 @@ bool IniFile::valueExists(const QString& section, const QString& key) const
     return false;
 }
 
-void IniFile::writeString(const QString& section, const QString& key, const QString& value)
+void IniFile::writeString(const QString& section, const QString& key, const QString& given)
 {
+    checkName(section, key);
+    const QString value = oneLine(given);
     if (!m_deferred) load(); // another writer may have changed the file since we read it
     Section* s = findSection(section);
     if (!s) {

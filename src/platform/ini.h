@@ -21,7 +21,9 @@ public:
     bool sectionExists(const QString& section) const;
     bool valueExists(const QString& section, const QString& key) const;
 
-    // Each write goes to disk at once, as the platform's INI calls do.
+    // Each write goes to disk at once, as the platform's INI calls do. One line per key: a
+    // line break in a value becomes a blank; a section or key that cannot stay on its line
+    // (a line break, "=" in a key, "]" in a section) is refused with std::invalid_argument.
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value);

@@ -1,5 +1,7 @@
 #include "comandos.h"
 
+#include "globais.h"
+#include "permissoes.h"
 #include "platform/messages.h"
 
 #include <QDialog>
@@ -20,6 +22,7 @@ struct Linha {
     const char* permissao;
     ModoExibicao exibicao;
     bool separadorAntes;
+    bool somenteSup = false;
 };
 
 // The rows in menu order; a separator stands before the rows marked so.
@@ -89,7 +92,7 @@ const Linha kLinhas[] = {
 
     {"Utilitarios|Geração GRRF", "GeraoGRRF1Click", "TfoGerarGRRF", "Fol-AcessoGeraGRRF", M, false},
     {"Utilitarios|Geração SEFIP", "GeraoSEFIP1Click", "TfoGeraSefip", "Fol-AcessoGeraSefip", M, false},
-    {"Utilitarios|Console SQL", "ConsoleSQL1Click", "TFSCRIPT", "", M, true},
+    {"Utilitarios|Console SQL", "ConsoleSQL1Click", "TFSCRIPT", "", M, true, true},
 };
 
 VerificaPermissao g_verifica;
@@ -128,7 +131,7 @@ const std::vector<ComandoMenu>& ComandosMenu()
         for (const Linha& l : kLinhas)
             v.push_back({QString::fromUtf8(l.caminho).split(QLatin1Char('|')), QString::fromLatin1(l.handler),
                          QString::fromLatin1(l.classe), QString::fromLatin1(l.permissao), l.exibicao,
-                         l.separadorAntes});
+                         l.separadorAntes, l.somenteSup});
         return v;
     }();
     return comandos;
@@ -207,6 +210,10 @@ void MostraForm(QWidget* form, ModoExibicao modo)
 
 QPointer<QWidget> ExecutaComando(const ComandoMenu& comando)
 {
+    if (comando.somenteSup && G().NivelUsuario != QLatin1String("SUP")) {
+        MostraAcessoNegado(G().CodUsuario, comando.caption() + QStringLiteral(" (usuários de nível SUP)"), QStringLiteral("SUP"));
+        return nullptr;
+    }
     if (!comando.permissao.isEmpty() && g_verifica && !g_verifica(comando.permissao))
         return nullptr;
     QPointer<QWidget> form;

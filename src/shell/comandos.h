@@ -21,6 +21,8 @@ struct ComandoMenu {
     ModoExibicao exibicao;
     // A separator stands before the item, or before its sub-menu when the row opens one.
     bool separadorAntes = false;
+    // Only a user of level "SUP" may run it (the SQL console reaches every table).
+    bool somenteSup = false;
 
     QString caption() const { return caminho.last(); }
     // The menu item's component name: the handler without "Click" ("Bancos1").
@@ -71,8 +73,8 @@ inline bool RegistraForm(const QString& classe, FabricaForm fabrica)
 using VerificaPermissao = std::function<bool(const QString& permissao)>;
 void DefineVerificaPermissao(VerificaPermissao verifica);
 
-// Runs one menu command: the permission check (skipped when the command has no
-// permission name), a new instance of its form, shown as the command says. An error
+// Runs one menu command: the level check of a command for "SUP" only, the permission
+// check (skipped when the command has no permission name), a new instance of its form, shown as the command says. An error
 // while the form is created or shown goes to the standard error box. Returns the form
 // while it lives (a modal form is usually gone when this returns).
 QPointer<QWidget> ExecutaComando(const ComandoMenu& comando);

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -20,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <new>
 
 QPointer<TFSCRIPT> FSCRIPT;
 
@@ -59,6 +61,8 @@ TFSCRIPT::TFSCRIPT(QWidget* parent) : QDialog(parent), m_modelo(new ModeloResult
     // Text typed here may be anything: it reaches the company's payroll tables and nothing else.
     QSCRIPT.setDatabaseName(QStringLiteral("Folha"));
     QSCRIPT.setRestricted(true);
+    QSCRIPT.setTimeLimit(kLimiteSegundos * 1000);
+    QSCRIPT.setRowLimit(kLimiteLinhas);
 
     GroupBox1 = new QGroupBox(QStringLiteral("SCRIPT :"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -210,10 +214,17 @@ void TFSCRIPT::BitBtn1Click()
             }
             QSCRIPT.open();
             mostraResultado();
+            if (QSCRIPT.truncated())
+                plat::showWarning(QStringLiteral("A consulta devolve mais de %1 linhas: só as primeiras %1 são mostradas.")
+                                      .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(kLimiteLinhas)));
         }
     } catch (const plat::DbError& e) {
         fechaResultado();
         plat::showError(e.text());
+        return;
+    } catch (const std::bad_alloc&) {
+        fechaResultado();
+        plat::showError(QStringLiteral("Memória insuficiente para mostrar o resultado da consulta."));
         return;
     }
     plat::showMessage(QStringLiteral("Script executado"));

@@ -1,7 +1,9 @@
 #pragma once
 // The SQL console: a statement typed by the user runs against the payroll database of the
 // logged-in company (alias "Folha"); a query shows its rows in a read-only grid, any other
-// statement runs when "UPDATE" is ticked. Table and field lists help to write it.
+// statement runs when "UPDATE" is ticked. Table and field lists help to write it. The menu
+// opens it for users of level "SUP" only; a statement is stopped after kLimiteSegundos and a
+// result keeps its first kLimiteLinhas rows, so that no statement hangs the program.
 #include "platform/db.h"
 
 #include <QDialog>
@@ -21,6 +23,9 @@ namespace plat { class DataSetModel; }
 class TFSCRIPT : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int kLimiteSegundos = 30;
+    static constexpr int kLimiteLinhas = 100000;
+
     explicit TFSCRIPT(QWidget* parent = nullptr);
     ~TFSCRIPT() override;
 

@@ -65,6 +65,16 @@ void carregaCatalogo(const QString& baseLogin)
 
 } // namespace
 
+void MostraAcessoNegado(const QString& codUsuario, const QString& descricao, const QString& permissao)
+{
+    plat::msgBox(plat::MsgKind::Warning,
+                 QString::fromUtf8("O usuário ") + codUsuario +
+                     QString::fromUtf8(" não possui permissão de acesso para esta função! ") +
+                     QString::fromUtf8("\r\n\r\nNome Permissão : ") + descricao + "\r\nNome Interno   : " + permissao +
+                     QString::fromUtf8("\r\n\r\nEntre em contato com o administrador de sistema para que "
+                                       "atribua esta permissão ao seu grupo de usuários!"));
+}
+
 void DescartaCachePermissoes()
 {
     g_direitos.clear();
@@ -97,13 +107,7 @@ bool TemPermissao(const QString& baseLogin, const QString& codFilial, const QStr
                                  "\r\n\r\nNome Bloqueio : " + descricao + "\r\nNome Interno   : " + permissao +
                                  "\r\n\r\nEntre em contato com o administrador de sistema!");
             } else if (!bloqueio && !tem) {
-                plat::msgBox(plat::MsgKind::Warning,
-                             QString::fromUtf8("O usuário ") + codUsuario +
-                                 QString::fromUtf8(" não possui permissão de acesso para esta função! ") +
-                                 QString::fromUtf8("\r\n\r\nNome Permissão : ") + descricao +
-                                 "\r\nNome Interno   : " + permissao +
-                                 QString::fromUtf8("\r\n\r\nEntre em contato com o administrador de sistema para que "
-                                                   "atribua esta permissão ao seu grupo de usuários!"));
+                MostraAcessoNegado(codUsuario, descricao, permissao);
             }
         }
         return tem;

@@ -5,11 +5,14 @@
 #include "schema/tabelas.h"
 #include "shell/comandos.h"
 #include "shell/fscript.h"
+#include "shell/globais.h"
 #include "support/testprefix.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -219,5 +222,61 @@ TEST_F(PrefixTest, MenuCreatesTheConsoleAndClosingFreesIt)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(FSCRIPT.isNull()) << fecha;
     }
+    RegistroForms::instancia().limpa();
+}
+
+TEST_F(ConsoleTest, ARunawayQueryStopsWithAMessageAtTheTimeLimit)
+{
+    form->QSCRIPT.setTimeLimit(300);
+    executa(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n"), false);
+    ASSERT_EQ(msgs.shown.size(), 1u);
+    EXPECT_EQ(msgs.shown[0].kind, MsgKind::Error);
+    EXPECT_TRUE(msgs.shown[0].text.contains(QStringLiteral("tempo limite de 0,3 segundos"))) << msgs.shown[0].text.toStdString();
+    EXPECT_EQ(linhasGrid(), 0);
+}
+
+TEST_F(ConsoleTest, AnEndlessResultShowsItsFirstRowsAndSaysSo)
+{
+    EXPECT_EQ(form->QSCRIPT.timeLimit(), 30000);
+    executa(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n"), false);
+    EXPECT_EQ(msgs.texts(), QStringList({QString::fromUtf8("A consulta devolve mais de 100.000 linhas: só as primeiras 100.000 são mostradas."),
+                                         "Script executado"}));
+    EXPECT_EQ(linhasGrid(), 100000);
+    EXPECT_EQ(celula(99999, 0), "100000");
+}
+
+// The console reads every salary and, with "UPDATE", changes any table.
+TEST_F(PrefixTest, OnlyAUserOfLevelSupGetsTheConsole)
+{
+    ScriptedMessages msgs;
+    RegistraConsoleSql();
+    const ComandoMenu* c = ComandoPorHandler(QStringLiteral("ConsoleSQL1Click"));
+    ASSERT_NE(c, nullptr);
+    int verificacoes = 0;
+    DefineVerificaPermissao([&](const QString&) { ++verificacoes; return true; });
+    for (const char* nivel : {"", "USU", "sup", "SUP"}) {
+        msgs.shown.clear();
+        G().CodUsuario = QStringLiteral("000002");
+        G().NivelUsuario = QString::fromLatin1(nivel);
+        bool aberto = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) { aberto = qobject_cast<TFSCRIPT*>(w) != nullptr; w->close(); }
+        });
+        ExecutaComando(*c);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const bool sup = QByteArray(nivel) == "SUP";
+        EXPECT_EQ(aberto, sup) << nivel;
+        const QStringList textos = msgs.texts();
+        if (sup) {
+            EXPECT_FALSE(textos.join("").contains(QStringLiteral("não possui permissão"))) << nivel;
+        } else {
+            ASSERT_EQ(msgs.shown.size(), 1u) << nivel;
+            EXPECT_EQ(msgs.shown[0].kind, MsgKind::Warning);
+            EXPECT_TRUE(msgs.shown[0].text.startsWith(QString::fromUtf8("O usuário 000002 não possui permissão de acesso para esta função!")))
+                << msgs.shown[0].text.toStdString();
+        }
+    }
+    EXPECT_EQ(verificacoes, 0);
+    DefineVerificaPermissao(nullptr);
     RegistroForms::instancia().limpa();
 }

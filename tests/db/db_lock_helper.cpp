@@ -3,16 +3,23 @@
 //                                               line "post" sets NOME to "B" and posts, says "POSTED"
 //   db_lock_helper FOLDER TABLE - exclusive     opens the table exclusively, says "OPEN"
 //   db_lock_helper FOLDER TABLE CODE insert     posts a row CODE, says "POSTED"
+//   db_lock_helper FOLDER TABLE P append N      on the line "go" appends N rows with codes P00001,
+//                                               P00002, ... one Post each, says "POSTED N"; a
+//                                               Post waits at most 0.5 s for the database
+//   db_lock_helper FOLDER TABLE CODE batch      in one write batch: posts a row CODE, sets NOME
+//                                               of every other row to "B", creates table NOVA,
+//                                               edits the first row again (lock held), says "BATCH"
 // and waits for the end of its input before it ends.
 #include "platform/db.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) return 2;
+    if (argc != 5 && argc != 6) return 2;
     try {
         plat::Table t(QString::fromUtf8(argv[1]), QString::fromUtf8(argv[2]));
         const std::string mode = argv[4];
@@ -20,6 +27,38 @@ int main(int argc, char** argv)
             t.setExclusive(true);
             t.open();
             std::cout << "OPEN" << std::endl;
+        } else if (mode == "append" && argc == 6) {
+            plat::setBusyTimeout(500);
+            t.open();
+            std::string line;
+            if (!std::getline(std::cin, line) || line != "go") return 2;
+            const int n = std::atoi(argv[5]);
+            for (int i = 1; i <= n; ++i) {
+                t.append();
+                t.fieldByName("CODIGO").setAsString(QString::fromUtf8(argv[3]) + QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')));
+                t.fieldByName("NOME").setAsString(QStringLiteral("N"));
+                t.post();
+            }
+            std::cout << "POSTED " << n << std::endl;
+        } else if (mode == "batch") {
+            // Never committed: the test kills the process mid-batch.
+            static plat::WriteBatch batch(QString::fromUtf8(argv[1]));
+            t.open();
+            for (t.first(); !t.eof(); t.next()) {
+                t.edit();
+                t.fieldByName("NOME").setAsString(QStringLiteral("B"));
+                t.post();
+            }
+            t.append();
+            t.fieldByName("CODIGO").setAsString(QString::fromUtf8(argv[3]));
+            t.post();
+            plat::TableDef nova = t.defs();
+            nova.name = QStringLiteral("NOVA");
+            nova.fields = {t.fieldDefs()[0]};
+            plat::Database(QString::fromUtf8(argv[1])).createTable(nova);
+            t.first();
+            t.edit();
+            std::cout << "BATCH" << std::endl;
         } else if (mode == "insert") {
             t.open();
             t.append();

@@ -7,10 +7,10 @@ using namespace plat;
 namespace {
 class OtherProcess {
 public:
-    OtherProcess(const QString& folder, const QString& code, const char* mode)
+    OtherProcess(const QString& folder, const QString& code, const char* mode, const QStringList& more = {})
     {
         p.setProgram(QStringLiteral(DB_LOCK_HELPER));
-        p.setArguments({folder, QStringLiteral("PESSOA.db"), code, QString::fromUtf8(mode)});
+        p.setArguments(QStringList{folder, QStringLiteral("PESSOA.db"), code, QString::fromUtf8(mode)} + more);
         p.start();
     }
     ~OtherProcess()
@@ -21,10 +21,10 @@ public:
             p.waitForFinished(5000);
         }
     }
-    QString line()
+    QString line(int waitMs = 10000)
     {
         while (!p.canReadLine())
-            if (!p.waitForReadyRead(10000)) return QStringLiteral("timeout; stderr: ") + p.readAllStandardError();
+            if (!p.waitForReadyRead(waitMs)) return QStringLiteral("timeout; stderr: ") + p.readAllStandardError();
         return QString::fromUtf8(p.readLine()).trimmed();
     }
     void say(const char* s) { p.write(s); p.write("\n"); p.waitForBytesWritten(); }
@@ -131,4 +131,23 @@ TEST_F(DbLockTest, APostedRowOutlivesTheKilledProcessThatPostedIt)
     t.open();
     EXPECT_TRUE(t.findKey({{"CODIGO", "000009"}}));
     EXPECT_EQ(t.recordCount(), 3);
+}
+
+// Two workstations appending at full speed: each waits its turn for the database, so no Post
+// of either fails while the other one keeps writing.
+TEST_F(DbLockTest, TwoProcessesAppendingAtOnceBothFinishWithoutAFailedPost)
+{
+    const int rows = 8000;
+    OtherProcess a(folder, QStringLiteral("A"), "append", {QString::number(rows)});
+    OtherProcess b(folder, QStringLiteral("B"), "append", {QString::number(rows)});
+    ASSERT_TRUE(a.p.waitForStarted(10000));
+    ASSERT_TRUE(b.p.waitForStarted(10000));
+    a.say("go");
+    b.say("go");
+    const std::string expected = "POSTED " + std::to_string(rows);
+    EXPECT_EQ(a.line(60000).toStdString(), expected);
+    EXPECT_EQ(b.line(60000).toStdString(), expected);
+    Table t(folder, QStringLiteral("PESSOA"));
+    t.open();
+    EXPECT_EQ(t.recordCount(), 2 + 2 * rows);
 }

@@ -1,5 +1,6 @@
 #include "dbfixture.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 using namespace plat;
@@ -179,4 +180,97 @@ TEST_F(DbTest, RestrictedTextReachesOnlyTheRowsOfItsOwnTables)
     t.fieldByName("COD_BANCO").setAsString(QStringLiteral("002"));
     t.post();
     EXPECT_EQ(t.recordCount(), 2);
+}
+
+// SQLite ends a statement text at a NUL: such a text was never moved past and hung the call.
+TEST_F(DbTest, ATextHoldingANulCharacterIsRefusedByEveryCall)
+{
+    Database(folder).createTable(bancoDef());
+    const QString text = QStringLiteral("SELECT 1") + QChar(0) + QStringLiteral("; DELETE FROM BANCO");
+    for (int how = 0; how < 3; ++how) {
+        Query q(folder);
+        q.setSql(text);
+        try {
+            if (how == 0) q.describe();
+            else if (how == 1) q.open();
+            else q.execSQL();
+            ADD_FAILURE() << "ran, way " << how;
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("caractere nulo"))) << e.what();
+        }
+    }
+}
+
+TEST_F(DbTest, Fts3TokenizerHandsOutNoPointer)
+{
+    Query q(folder);
+    q.setSql(QStringLiteral("SELECT fts3_tokenizer('simple')"));
+    q.open();
+    EXPECT_TRUE(q.field(0).isNull());
+    q.close();
+    q.setRestricted(true);
+    EXPECT_THROW(q.open(), DbError);
+}
+
+TEST_F(DbTest, ARunawayStatementStopsAtTheTimeLimitAndChangesNothing)
+{
+    Database(folder).createTable(bancoDef());
+    const char* const endless = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) ";
+    struct Case { QString sql; bool write; };
+    const Case cases[] = {
+        {QString::fromLatin1(endless) + QStringLiteral("SELECT COUNT(*) FROM n"), false},
+        {QStringLiteral("INSERT INTO BANCO (COD_BANCO) ") + QString::fromLatin1(endless) +
+             QStringLiteral("SELECT CASE WHEN i < 5 THEN CAST(i AS TEXT) ELSE NULL END FROM n"), true},
+    };
+    for (const Case& c : cases) {
+        Query q(folder);
+        q.setRestricted(true);
+        q.setTimeLimit(300);
+        q.setSql(c.sql);
+        QElapsedTimer t;
+        t.start();
+        try {
+            if (c.write) q.execSQL();
+            else q.open();
+            ADD_FAILURE() << "ended: " << c.sql.toStdString();
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("tempo limite"))) << e.what();
+        }
+        EXPECT_LT(t.elapsed(), 5000);
+    }
+    Query check(folder);
+    check.setSql(QStringLiteral("SELECT COUNT(*) FROM BANCO"));
+    check.open();
+    EXPECT_EQ(check.field(0).asInteger(), 0);
+}
+
+TEST_F(DbTest, ARowLimitKeepsTheFirstRowsAndSaysSo)
+{
+    Query q(folder);
+    q.setRowLimit(1000);
+    q.setSql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n"));
+    q.open();
+    EXPECT_EQ(q.recordCount(), 1000);
+    EXPECT_TRUE(q.truncated());
+    q.last();
+    EXPECT_EQ(q.field(0).asInteger(), 1000);
+    q.close();
+    q.setSql(QStringLiteral("SELECT 1 UNION ALL SELECT 2"));
+    q.open();
+    EXPECT_EQ(q.recordCount(), 2);
+    EXPECT_FALSE(q.truncated());
+}
+
+// The login tables hold passwords in clear text: their files are not for every account.
+TEST_F(DbTest, NewDatabaseAndLockFilesHaveNoWorldAccess)
+{
+    Database(folder).createTable(bancoDef());
+    Table t(folder, QStringLiteral("BANCO"));
+    t.open();
+    for (const char* name : {"paymora.sqlite", "paymora.sqlite-wal", "paymora.locks"}) {
+        const QFileInfo f(hostPath(folder + QString::fromLatin1(name)));
+        ASSERT_TRUE(f.exists()) << name;
+        EXPECT_EQ(f.permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther), 0) << name;
+        EXPECT_TRUE(f.permissions() & QFile::WriteOwner) << name;
+    }
 }

@@ -1,5 +1,6 @@
 #include "platform/messages.h"
 #include "registrofixture.h"
+#include "shell/globais.h"
 
 #include <QCloseEvent>
 #include <QSet>
@@ -151,6 +152,8 @@ TEST_F(RegistroTest, PermissionHookGuardsEveryCommandButTheSqlConsole)
     EXPECT_NE(ExecutaComando(comando("Bancos1Click")), nullptr);
     EXPECT_EQ(criados, 1);
 
+    // The console asks for the level "SUP" instead (OnlyAUserOfLevelSupGetsTheConsole).
+    G().NivelUsuario = QStringLiteral("SUP");
     const void* visto = nullptr;
     fechaModalDepois(&visto);
     ExecutaComando(comando("ConsoleSQL1Click"));
