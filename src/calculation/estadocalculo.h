@@ -81,6 +81,7 @@ struct EstadoFuncionario {
     Moeda LiquidoFerias;      // vacation import
     Moeda HorasTrabalhadas;   // vacation import
     int DependentesSalarioFamilia = 0;
+    Moeda SalarioFamiliaPago;  // the family allowance written (carried into a negative net)
 };
 
 struct EstadoCalculo {

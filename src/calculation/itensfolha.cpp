@@ -91,29 +91,4 @@ void GeradorItens::escreveParcelaFerias(const QString& papel, Moeda base)
     if (v > Moeda()) escrevePapel(papel, v, Moeda(), false);
 }
 
-void GeradorItens::executa()
-{
-    itensAfastado();
-    salarioContratual();
-    valeTransporte();
-    insalubridade();
-    reflexosDescanso();
-    reflexoComissoes();
-    itensFixos();
-    periculosidade();
-    tercoFerias();
-    descontoAdiantamento();
-    parcelaInssFerias();
-    inss();
-    salarioFamilia();
-    calculaIrrf();
-    itemSalarioFamilia();
-    parcelaFgtsFerias();
-    fgts();
-    saldosAnteriores();
-    liquidoNegativo();
-    arredondamento();
-    totais();
-}
-
 } // namespace calc

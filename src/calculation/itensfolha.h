@@ -17,6 +17,7 @@
 // - Amounts are `Moeda`; a formula is evaluated exactly (`Fracao`) and held only where the
 //   rules say: r2/r4/r5 = `Arredonda` to 2/4/5 decimals, "held with four decimals" = `fixa()`.
 // - An empty date (null or day zero) never takes part in a comparison or a day count.
+#include "calculation/estadocalculo.h"
 #include "shell/moeda.h"
 
 #include <QDate>
@@ -87,23 +88,8 @@ struct EntradaItens {
     TabelasTaxas tabelas;
 };
 
-// The employee's accumulators (kept by the accumulation of each item, zero at the start of
-// every employee). The names are the calculation's own.
-struct Acumuladores {
-    Moeda TotalProventos, TotalDescontos, Liquido;
-    Moeda BaseInss, BaseInss13, BaseInssFerias;
-    Moeda BaseIrrf, BaseIrrf13, BaseIrrfFerias;
-    Moeda BaseFgts, BaseFgtsFerias;
-    Moeda HorasInsalubridade, HorasInsalubridade13, HorasInsalubridadeFerias,
-        HorasInsalubridadeFeriasVencidas, HorasInsalubridadeFeriasProporcionais,
-        HorasInsalubridadeAviso;
-    Moeda BasePericulosidade, BasePericulosidade13, BasePericulosidadeFerias,
-        BasePericulosidadeFeriasVencidas, BasePericulosidadeFeriasProporcionais,
-        BasePericulosidadeAviso;
-    Moeda HorasReflexo100, HorasReflexo70, HorasReflexo60, HorasReflexo50, HorasReflexoAdicional;
-    Moeda BaseFeriasNormal, BaseFeriasVencidas, BaseFeriasProporcionais, Base13Normal;
-    Moeda BaseReflexoComissoes;
-};
+// The employee's accumulators, as the engine keeps them (estadocalculo.h).
+using Acumuladores = ::Acumuladores;
 
 // Which pair of texts the role lookup shows for a role whose item is below "001".
 enum class AvisoPapel {
@@ -197,8 +183,6 @@ public:
     void arredondamento();           // 20: 025
     void totais();                   // 21: 026, 027, 028 or 055
 
-    // Every step above in order.
-    void executa();
     // Role 027 with the total deductions (in mode 1 plus the net), not accumulated.
     void gravaTotalDescontos();
 
