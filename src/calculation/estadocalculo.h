@@ -16,6 +16,9 @@
 
 #include <QDate>
 #include <QString>
+#include <memory>
+
+namespace calc { struct EntradaItens; }
 
 // What `IncidenciaFolha` collects (the names are the system's own).
 struct Acumuladores {
@@ -82,6 +85,8 @@ struct EstadoFuncionario {
     Moeda HorasTrabalhadas;   // vacation import
     int DependentesSalarioFamilia = 0;
     Moeda SalarioFamiliaPago;  // the family allowance written (carried into a negative net)
+    // The inputs of the generated items, read once per employee (passositens.h).
+    std::shared_ptr<const calc::EntradaItens> EntradaItens;
 };
 
 struct EstadoCalculo {

@@ -158,10 +158,10 @@ EntradaItens entradaDoMotor(MotorCalculo& m)
 std::function<void(MotorCalculo&)> PassoItens(void (GeradorItens::*bloco)())
 {
     return [bloco](MotorCalculo& m) {
-        const EntradaItens e = entradaDoMotor(m);
-        ContextoMotor ctx(m);
         EstadoFuncionario& f = m.func();
-        GeradorItens g(e, ctx, {f.SalarioContratual, f.ValorInss, f.ValorInss13, f.SalarioFamiliaPago, {}});
+        if (!f.EntradaItens) f.EntradaItens = std::make_shared<const EntradaItens>(entradaDoMotor(m));
+        ContextoMotor ctx(m);
+        GeradorItens g(*f.EntradaItens, ctx, {f.SalarioContratual, f.ValorInss, f.ValorInss13, f.SalarioFamiliaPago, {}});
         (g.*bloco)();
         const ResultadosItens& r = g.resultados();
         f.SalarioContratual = r.salarioContratual;
