@@ -60,8 +60,8 @@ struct DadosFuncionario {
 struct DadosFilial {
     Moeda TetoInss;          // TABELAS "013" COL2_TAB
     Moeda FVALOR;            // rounding unit of the net
-    Moeda HorasDescansoMes;  // HORAS_DESC (employees with DT_AFAST set; else 0)
-    Moeda HorasUteisMes;     // HORAS_MES (the same)
+    Moeda HorasDescansoMes;  // HORAS_DESC
+    Moeda HorasUteisMes;     // HORAS_MES
 };
 
 struct EstadoFuncionario {

@@ -155,10 +155,10 @@ bool MotorCalculo::travaFuncionario()
 void MotorCalculo::carregaFilial()
 {
     DadosFilial& f = func().filial;
-    if (!tbCadFun.fieldByName(QStringLiteral("DT_AFAST")).isNull()) {
-        f.HorasDescansoMes = moeda(tbFilial, "HORAS_DESC");
-        f.HorasUteisMes = moeda(tbFilial, "HORAS_MES");
-    }
+    // For every employee, not only those with DT_AFAST set: otherwise nobody would get rest
+    // reflexes.
+    f.HorasDescansoMes = moeda(tbFilial, "HORAS_DESC");
+    f.HorasUteisMes = moeda(tbFilial, "HORAS_MES");
     f.FVALOR = moeda(tbFilial, "FVALOR");
     if (tbTabelas.findKey({{QStringLiteral("COD_TABELA"), CompletaEsquerda(QString::number(13), 3, QLatin1Char('0'))}})) {
         f.TetoInss = moeda(tbTabelas, "COL2_TAB");

@@ -132,10 +132,9 @@ EntradaItens entradaDoMotor(MotorCalculo& m)
     fil.tipoDis = inteiro(b, "TIPODIS");
     fil.vAssociac = moeda(b, "V_ASSOCIAC");
     fil.vlrMinimo = moeda(b, "VLR_MINIMO");
-    // The month's hours of the branch for every employee (not only those with DT_AFAST set).
-    fil.horasMes = moeda(b, "HORAS_MES");
-    fil.horasDesc = moeda(b, "HORAS_DESC");
-    fil.fvalor = moeda(b, "FVALOR");
+    fil.horasMes = m.func().filial.HorasUteisMes;
+    fil.horasDesc = m.func().filial.HorasDescansoMes;
+    fil.fvalor = m.func().filial.FVALOR;
 
     const EstadoCalculo& s = m.estado;
     e.exe.anoMes = s.AnoMesFolha;

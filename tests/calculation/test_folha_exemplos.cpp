@@ -74,11 +74,12 @@ protected:
         for (const auto& [n, x] : v) t.fieldByName(QString::fromLatin1(n)).setValue(x);
         t.post();
     }
-    Rows rows(const char* codfun)
+    Rows rows(const char* codfun, const char* mes = "03")
     {
         plat::Query q(pasta);
-        q.setSql(QStringLiteral("SELECT HCODIGO, REFER, VALOR FROM OCORRENC WHERE OCORRANO = '2026' AND OCORRMES = '03'"
+        q.setSql(QStringLiteral("SELECT HCODIGO, REFER, VALOR FROM OCORRENC WHERE OCORRANO = '2026' AND OCORRMES = :m"
                                 " AND TIPOFOLHA = 'F' AND CODFUN = :c ORDER BY HCODIGO"));
+        q.setParam(QStringLiteral("m"), QString::fromLatin1(mes));
         q.setParam(QStringLiteral("c"), QString::fromLatin1(codfun));
         q.open();
         Rows r;
@@ -206,4 +207,58 @@ TEST_F(FolhaExemplos, RetiredEmployeeAboveTheCeilingWithA13thSalaryAmount)
                                     {"911", "0.0000", "2221.46"},
                                     {"912", "0.0000", "13500.46"},
                                     {"913", "0.0000", "11279.00"}}));
+}
+
+TEST_F(FolhaExemplos, NegativeNetCarriedIntoTheNextMonth)
+{
+    // An earning and a deduction without incidences; the net of March is -200.00.
+    item("101", {{"HPARAMETRO", 3}});
+    item("301", {{"HPRODESC", 0}, {"HPARAMETRO", 3}});
+    item("023", {{"HPARAMETRO", 3}});
+    item("022", {{"HPRODESC", 0}, {"HPARAMETRO", 3}});
+    papel("023", "023");
+    papel("022", "022");
+    funcionario("000004", {{"VLR_SALAR", 1000.0}});
+    evento("000004", "101", 0, 1000.00);
+    evento("000004", "301", 0, 1200.00);
+    calcula();
+    // 023 = 200.00 (an earning: the net becomes 0.00, so no rounding and no 028).
+    EXPECT_EQ(rows("000004"), Rows({{"023", "0.0000", "200.00"},
+                                    {"058", "0.0000", "1000.00"},
+                                    {"101", "0.0000", "1000.00"},
+                                    {"301", "0.0000", "1200.00"},
+                                    {"911", "0.0000", "1200.00"},
+                                    {"912", "0.0000", "1200.00"}}));
+
+    // April: 30/04 less 40 days is in March, whose 023 comes back as the deduction 022.
+    filial({{"DATA_FOLHA", QDate(2026, 4, 30)}});
+    evento("000004", "101", 0, 1000.00, "", "F", "04");
+    calcula();
+    EXPECT_EQ(rows("000004", "04"), Rows({{"022", "0.0000", "200.00"},
+                                          {"058", "0.0000", "1000.00"},
+                                          {"101", "0.0000", "1000.00"},
+                                          {"911", "0.0000", "200.00"},
+                                          {"912", "0.0000", "1000.00"},
+                                          {"913", "0.0000", "800.00"}}));
+}
+
+TEST_F(FolhaExemplos, UnconfiguredNetRoleShowsBothPairsFromTheMenu)
+{
+    plat::Table f(pasta, QStringLiteral("FIXAOCOR.db"));
+    f.open();
+    ASSERT_TRUE(f.findKey({{QStringLiteral("FCODIGO"), QStringLiteral("028")}}));
+    f.edit();
+    f.fieldByName(QStringLiteral("FHISTORICO")).setAsString(QStringLiteral("000"));
+    f.post();
+    f.close();
+    item("101", {{"HPARAMETRO", 3}});
+    funcionario("000005", {{"VLR_SALAR", 1000.0}});
+    evento("000005", "101", 0, 1000.00);
+    calcula();
+    EXPECT_EQ(interacao.mensagens, QStringList({"Ocorrencia Fixa sem Historico:028",
+                                                "Corrija a Ocorrencia Fixa e Descalcule a Folha",
+                                                "Ocorrencia Fixa sem historico: 028",
+                                                "Corrija a Ocorrencia e Descalcule a Folha"}));
+    // The net is written under the unconfigured code all the same.
+    EXPECT_EQ(rows("000005").front(), (Row{"000", "0.0000", "1000.00"}));
 }
