@@ -74,6 +74,17 @@ protected:
         for (const auto& [n, x] : v) t.fieldByName(QString::fromLatin1(n)).setValue(x);
         t.post();
     }
+    // An earning (101) and a deduction (301) typed as amounts, without incidences; the roles of
+    // the negative net carried (023) and taken up (022).
+    void itensSaldo()
+    {
+        item("101", {{"HPARAMETRO", 3}});
+        item("301", {{"HPRODESC", 0}, {"HPARAMETRO", 3}});
+        item("023", {{"HPARAMETRO", 3}});
+        item("022", {{"HPRODESC", 0}, {"HPARAMETRO", 3}});
+        papel("023", "023");
+        papel("022", "022");
+    }
     Rows rows(const char* codfun, const char* mes = "03")
     {
         plat::Query q(pasta);
@@ -212,12 +223,7 @@ TEST_F(FolhaExemplos, RetiredEmployeeAboveTheCeilingWithA13thSalaryAmount)
 TEST_F(FolhaExemplos, NegativeNetCarriedIntoTheNextMonth)
 {
     // An earning and a deduction without incidences; the net of March is -200.00.
-    item("101", {{"HPARAMETRO", 3}});
-    item("301", {{"HPRODESC", 0}, {"HPARAMETRO", 3}});
-    item("023", {{"HPARAMETRO", 3}});
-    item("022", {{"HPRODESC", 0}, {"HPARAMETRO", 3}});
-    papel("023", "023");
-    papel("022", "022");
+    itensSaldo();
     funcionario("000004", {{"VLR_SALAR", 1000.0}});
     evento("000004", "101", 0, 1000.00);
     evento("000004", "301", 0, 1200.00);
@@ -261,4 +267,34 @@ TEST_F(FolhaExemplos, UnconfiguredNetRoleShowsBothPairsFromTheMenu)
                                                 "Corrija a Ocorrencia e Descalcule a Folha"}));
     // The net is written under the unconfigured code all the same.
     EXPECT_EQ(rows("000005").front(), (Row{"000", "0.0000", "1000.00"}));
+}
+
+TEST_F(FolhaExemplos, NothingOfOneEmployeeReachesTheNext)
+{
+    itensSaldo();
+    funcionario("000006", {{"VLR_SALAR", 1000.0}});
+    grava("DEPENDE", {{"CODFUN", "000006"}, {"NUMERO", "01"}, {"DT_NASC", QDate(2022, 6, 1)}});
+    evento("000006", "101", 0, 1000.00);
+    evento("000006", "301", 0, 1200.00);
+    funcionario("000007", {{"VLR_SALAR", 2000.0}});
+    evento("000007", "101", 0, 1000.00);
+    evento("000007", "301", 0, 1200.00);
+    calcula(QString(), QString(), true, [](MotorCalculo& m) { m.estado.SalarioFamilia = true; });
+    // 000006: no INSS base, so the quota of 65.00 for one child; net 1065.00 - 1200.00 = -135.00;
+    //   023 = 135.00 + the allowance 65.00 = 200.00; the net becomes 65.00.
+    EXPECT_EQ(rows("000006"), Rows({{"011", "1.0000", "65.00"},
+                                    {"023", "0.0000", "200.00"},
+                                    {"058", "0.0000", "1000.00"},
+                                    {"101", "0.0000", "1000.00"},
+                                    {"301", "0.0000", "1200.00"},
+                                    {"911", "0.0000", "1200.00"},
+                                    {"912", "0.0000", "1265.00"},
+                                    {"913", "0.0000", "65.00"}}));
+    // 000007: no child, so no allowance and none of the first one's in the carried net.
+    EXPECT_EQ(rows("000007"), Rows({{"023", "0.0000", "200.00"},
+                                    {"058", "0.0000", "2000.00"},
+                                    {"101", "0.0000", "1000.00"},
+                                    {"301", "0.0000", "1200.00"},
+                                    {"911", "0.0000", "1200.00"},
+                                    {"912", "0.0000", "1200.00"}}));
 }
