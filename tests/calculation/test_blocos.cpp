@@ -672,3 +672,70 @@ TEST_F(Blocos, UnconfiguredNetRoleMessagesByMode)
     gerador().totais();
     EXPECT_EQ(ctx.mensagens, MensagensPapelSemHistorico("028", AvisoPapel::Ocorrencia));
 }
+
+// Which payroll types write each item whose block depends on the type, with every input that
+// the item needs present.
+TEST_F(Blocos, ItemsByPayrollType)
+{
+    struct Caso {
+        void (GeradorItens::*bloco)();
+        const char* papel;
+        const char* tipos;   // the types that write it
+    };
+    const Caso casos[] = {
+        {&GeradorItens::itensAfastado, "031", "F"},
+        {&GeradorItens::itensAfastado, "013", "FIDA"},
+        {&GeradorItens::valeTransporte, "076", "F"},
+        {&GeradorItens::insalubridade, "002", "I"},
+        {&GeradorItens::itensFixos, "069", "F"},
+        {&GeradorItens::itensFixos, "072", "FIDA"},
+        {&GeradorItens::periculosidade, "064", "IDA"},
+        {&GeradorItens::periculosidade, "042", "FIDA"},
+        {&GeradorItens::tercoFerias, "041", "IDA"},
+        {&GeradorItens::tercoFerias, "074", "I"},
+        {&GeradorItens::descontoAdiantamento, "053", "F"},
+        {&GeradorItens::inss, "012", "FIA"},
+        {&GeradorItens::inss, "014", "FIDA"},
+        {&GeradorItens::fgts, "050", "F"},
+        {&GeradorItens::saldosAnteriores, "070", "F"},
+        {&GeradorItens::saldosAnteriores, "024", "FD"},
+        {&GeradorItens::arredondamento, "025", "FDA"},
+    };
+    for (const Caso& c : casos)
+        for (const char* tipo : {"F", "I", "D", "A"}) {
+            EntradaItens en = e;
+            en.exe.tipo = tipo;
+            en.fun.codLinha1 = "001";
+            en.fun.qtdLinha1 = 10;
+            en.fun.insalubre = 120;
+            en.fun.periculos = 1;
+            en.fun.causResc = "I1";
+            en.fun.vlrFgtsba = M("100.00");
+            en.fil.vlrMinimo = M("1518.00");
+            en.fil.vAssociac = M("25.00");
+            en.fil.tipoDis = 1;
+            en.fil.fvalor = M("10.00");
+            ContextoMemoria m;
+            m.tipo = tipo;
+            for (const char* p : {"031", "013", "076", "002", "069", "072", "064", "042", "041", "074", "043",
+                                  "053", "012", "014", "050", "025", "070", "024"})
+                m.papel(p, Base, M("0.10"));
+            m.tarifas = {{"001", M("4.00")}};
+            m.acc.HorasInsalubridadeFerias = Moeda(10);
+            m.acc.BasePericulosidadeFerias = m.acc.BasePericulosidade = M("100.00");
+            m.acc.BaseFeriasNormal = m.acc.Base13Normal = M("300.00");
+            m.acc.BaseInss = m.acc.BaseInss13 = M("1000.00");
+            m.acc.Liquido = M("1234.56");
+            m.linhas[{"202503", "A", "043"}] = M("600.00");
+            m.linhas[{"202503", "A", "025"}] = M("0.40");
+            m.linhas[{"202502", "F", "025"}] = M("3.21");
+            if (c.bloco == &GeradorItens::itensAfastado) en.fun.calculo = 4;
+            ResultadosItens antes;
+            antes.salarioContratual = M("1500.00");
+            GeradorItens g(en, m, antes);
+            (g.*c.bloco)();
+            const bool escrito = std::any_of(m.escritas.begin(), m.escritas.end(),
+                                             [&](const Escrita& w) { return w.item == QLatin1String(c.papel); });
+            EXPECT_EQ(escrito, QByteArray(c.tipos).contains(tipo)) << c.papel << " in type " << tipo;
+        }
+}
