@@ -7,6 +7,7 @@
 #include "shell/fotipoimpr.h"
 #include "shell/fscript.h"
 #include "shell/inicializacao.h"
+#include "statutory/registro.h"
 
 #include <QApplication>
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     RegistraFormsCadastro();
     RegistraFormsRelatorios();
     RegistraFormsCalculo();
+    RegistraFormsEstatutarios();
     TfoMenuFolha menu;
     LigaLoginAoMenu(menu);
     // The print destination dialog lives hidden until the program ends.

@@ -4,6 +4,7 @@
 #include "forelenvelope.h"
 #include "listagensfuncionarios.h"
 #include "shell/comandos.h"
+#include "foemifolhadepagamento.h"
 
 void RegistraFormsRelatorios()
 {
@@ -11,4 +12,5 @@ void RegistraFormsRelatorios()
     RegistraForm(QStringLiteral("TfoRelEnvelope"), [] { return new TfoRelEnvelope(); });
     RegistraListagensCadastro();
     RegistraListagensFuncionarios();
+    RegistraFolhaPagamento();
 }

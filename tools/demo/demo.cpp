@@ -72,7 +72,10 @@ void escreveIni()
     param.writeString(QStringLiteral("Tovian"), QStringLiteral("UrlAjuda"), QStringLiteral("https://www.tovian.example"));
     param.writeString(QStringLiteral("Tovian"), QStringLiteral("Site"), QStringLiteral("www.tovian.example"));
     param.writeString(QStringLiteral("Tovian"), QStringLiteral("Email"), QStringLiteral("suporte@tovian.example"));
+    // The supplier's CNPJ of the SEFIP header (a demo number).
+    param.writeString(QStringLiteral("Tovian"), QStringLiteral("CnpjFornecedor"), QStringLiteral("11222333000181"));
     param.flush();
+    plat::forceDirectories(QStringLiteral("c:\\CAIXA\\SEFIP"));
     plat::forceDirectories(plat::programDir());
     plat::IniFile aliases(plat::Aliases::iniPath());
     aliases.setDeferred(true);
@@ -217,6 +220,11 @@ void criaEmpresa(int n)
                {{QStringLiteral("NOME_SIND"), QString::fromUtf8("SINDICATO DOS EMPREGADOS NO COMÉRCIO")},
                 {QStringLiteral("CNPJ"), QStringLiteral("11222333000181")}});
     criaTabelasTaxas(p);
+    // The totals roles name the items the payroll sheet reads by code.
+    const std::pair<const char*, const char*> totais[] = {{"026", "912"}, {"027", "911"}, {"028", "913"}};
+    for (const auto& [papel, item] : totais)
+        gravaLinha(p, QStringLiteral("FIXAOCOR"), {{QStringLiteral("FCODIGO"), QString::fromLatin1(papel)}},
+                   {{QStringLiteral("FHISTORICO"), QString::fromLatin1(item)}});
 
     struct Func { const char* cod; const char* nome; double salario; int cargo; const char* cc; int dep; };
     const Func funcs[] = {
@@ -364,6 +372,41 @@ void criaFolha(const QString& p, const QDate& mes)
                    {{QStringLiteral("REFER"), e.refer}, {QStringLiteral("VALOR"), e.valor}});
 }
 
+// What a SEFIP run reads beyond the master data: the branch's statutory codes, the responsible
+// party, the employees' PIS and category, and a service taker with a row of the month.
+void criaDadosSefip(int n)
+{
+    const QString p = pastaEmpresa(n);
+    gravaLinha(p, QStringLiteral("FILIAL"), {{QStringLiteral("CODIGO"), QStringLiteral("001")}},
+               {{QStringLiteral("FIL_ENDERE"), QStringLiteral("RUA DAS FLORES 100")},
+                {QStringLiteral("FIL_BAIRRO"), QStringLiteral("CENTRO")}, {QStringLiteral("FIL_CEP"), QStringLiteral("01310100")},
+                {QStringLiteral("FIL_FONE"), QStringLiteral("1133334444")}, {QStringLiteral("COD_RFGTS"), QStringLiteral("115")},
+                {QStringLiteral("COD_FPAS"), QStringLiteral("515")}, {QStringLiteral("PER_GRPS17"), 23.0},
+                {QStringLiteral("COD_GRPS18"), QStringLiteral("0115")}, {QStringLiteral("COD_PAGA"), QStringLiteral("2100")},
+                {QStringLiteral("SIMPLES"), QStringLiteral("1")}, {QStringLiteral("COD_CNAE"), 4711302.0},
+                {QStringLiteral("FIL_ALTEND"), QStringLiteral("N")}, {QStringLiteral("FIL_ALTCNA"), QStringLiteral("N")}});
+    gravaLinha(p, QStringLiteral("RESPONSA"), {{QStringLiteral("COD_RES"), QStringLiteral("001")}},
+               {{QStringLiteral("NOME"), QStringLiteral("CONTABILIDADE EXEMPLO")}, {QStringLiteral("TIPO"), QStringLiteral("1")},
+                {QStringLiteral("CGC"), QStringLiteral("55666777000122")}, {QStringLiteral("CONTATO"), QStringLiteral("MARIA")},
+                {QStringLiteral("ENDERECO"), QStringLiteral("AV PAULISTA 1000")}, {QStringLiteral("BAIRRO"), QStringLiteral("BELA VISTA")},
+                {QStringLiteral("CIDADE"), QString::fromUtf8("SÃO PAULO")}, {QStringLiteral("UF"), QStringLiteral("SP")},
+                {QStringLiteral("CEP"), QStringLiteral("01310100")}, {QStringLiteral("DDDFONE"), QStringLiteral("011")},
+                {QStringLiteral("FONE"), QStringLiteral("33334444")}, {QStringLiteral("E_MAIL"), QStringLiteral("dp@exemplo.example")}});
+    for (int i = 1; i <= 5; ++i)
+        gravaLinha(p, QStringLiteral("CADFUN"), {{QStringLiteral("CODFUN"), QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'))}},
+                   {{QStringLiteral("NR_PIS"), 12000000000.0 + n * 100 + i}, {QStringLiteral("VINCULO"), 1},
+                    {QStringLiteral("CBO"), 411005.0}});
+    const QDate hoje = QDate::currentDate();
+    gravaLinha(p, QStringLiteral("TOMADOR"), {{QStringLiteral("COD_TOMAD"), QStringLiteral("001")}},
+               {{QStringLiteral("NOME"), QStringLiteral("TOMADORA EXEMPLO SA")}, {QStringLiteral("TIPO"), QStringLiteral("1")},
+                {QStringLiteral("CGC"), QStringLiteral("44555666000133")}, {QStringLiteral("CIDADE"), QStringLiteral("CAMPINAS")},
+                {QStringLiteral("UF"), QStringLiteral("SP")}, {QStringLiteral("RETENCAO"), 110.0}, {QStringLiteral("FATURAS"), 1000.0}});
+    gravaLinha(p, QStringLiteral("FUNTOMAD"),
+               {{QStringLiteral("ANOMES"), hoje.toString(QStringLiteral("yyyyMM"))}, {QStringLiteral("CODFUN"), QStringLiteral("000001")},
+                {QStringLiteral("TOMADOR"), QStringLiteral("001")}},
+               {{QStringLiteral("PIS"), QString::number(12000000001LL + n * 100)}, {QStringLiteral("VALOR"), 2500.0}});
+}
+
 } // namespace
 
 // The enterprise applications keep this table; the demo gives it two banks.
@@ -403,6 +446,8 @@ Resultado criaInstalacao(const Opcoes& op)
     criaBancosEmpresa();
     criaEmpresa(1);
     criaEmpresa(2);
+    criaDadosSefip(1);
+    criaDadosSefip(2);
     return r;
 }
 
