@@ -134,7 +134,7 @@ TEST_F(MotorTest, NothingOfTheFirstEmployeeReachesTheSecond)
     segundo.TotalProventos = segundo.Liquido = Moeda(20);
     EXPECT_EQ(vistos[1].acum, segundo);
     EXPECT_EQ(vistos[1].DependentesSalarioFamilia, 2);
-    EXPECT_EQ(vistos[1].filial.HorasUteisMes, Moeda());
+    EXPECT_EQ(vistos[1].filial.HorasUteisMes, Moeda(220)) << "the branch's hours also without DT_AFAST";
     EXPECT_EQ(vistos[1].func.CODFUN, QStringLiteral("000002"));
     EXPECT_EQ(linhas("000002"), (std::vector<Linha>{{"604", "0.00", "20.00", "CC02", ""}}));
 }

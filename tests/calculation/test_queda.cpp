@@ -77,5 +77,8 @@ TEST_F(QuedaTest, EveryEmployeeIsWhollyCalculatedOrUntouched)
     cad.cancel();
     cad.close();
     calcula(QStringLiteral("000020"), QStringLiteral("000020"));
-    EXPECT_EQ(linhas("000020"), (std::vector<Linha>{{"601", "10.00", "100.00", "CC01", ""}}));
+    // The engine's own steps write the same two items (only 058 and 026 have roles here).
+    EXPECT_EQ(linhas("000020"), (std::vector<Linha>{{"158", "0.00", "2200.00", "", "*"},
+                                                    {"601", "10.00", "100.00", "CC01", ""},
+                                                    {"912", "0.00", "100.00", "", "*"}}));
 }
