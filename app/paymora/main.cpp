@@ -1,3 +1,4 @@
+#include "platform/desktopapp.h"
 #include "platform/sysinfo.h"
 #include "shell/fologin.h"
 #include "shell/fomenufolha.h"
@@ -5,11 +6,9 @@
 #include "shell/fscript.h"
 #include "shell/inicializacao.h"
 
-#include <QApplication>
-
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    plat::Application app(argc, argv);
     InicializaSistema(plat::printerNames());
     // The forms of the subsystems are registered here as their work lands: RegistraForm(...).
     RegistraConsoleSql();
