@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTranslator>
+#include <QWidget>
+#include <cstdio>
 #include <exception>
 #include <new>
 
@@ -31,6 +33,37 @@ public:
         if (!botao || !botao->hasFocus() || !botao->isEnabled() || !botao->isVisible()) return false;
         if (!k->isAutoRepeat()) botao->click();
         return true;
+    }
+};
+
+// Names each window on standard output the first time it is shown.
+class AnunciaJanelas : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && obj->isWidgetType() && static_cast<QWidget*>(obj)->isWindow() &&
+            !obj->property(kAnunciada).toBool()) {
+            obj->setProperty(kAnunciada, true);
+            std::fprintf(stdout, "janela %s\n", qPrintable(obj->objectName()));
+            std::fflush(stdout);
+        }
+        return false;
+    }
+    static constexpr const char* kAnunciada = "_paymora_anunciada";
+};
+
+class AnunciaMensagens : public MessageService {
+public:
+    MsgButton ask(const MessageRequest& req) override
+    {
+        QString texto = req.text;
+        texto.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        std::fprintf(stdout, "mensagem %s\n", texto.toUtf8().constData());
+        std::fflush(stdout);
+        for (MsgButton b : {BtnOk, BtnNo, BtnCancel})
+            if (req.buttons & b) return b;
+        return BtnOk;
     }
 };
 
@@ -77,6 +110,11 @@ bool Application::notify(QObject* receiver, QEvent* event)
 void installDesktopConventions(QApplication& app)
 {
     app.installEventFilter(new EnterPressionaBotao(&app));
+    if (qEnvironmentVariableIsSet("PAYMORA_ANUNCIA_JANELAS")) {
+        app.installEventFilter(new AnunciaJanelas(&app));
+        static AnunciaMensagens anuncia;
+        setMessageService(&anuncia);
+    }
     const QString pasta = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
     auto* qtbase = new QTranslator(&app);
