@@ -9,12 +9,15 @@
 #include "platform/printing.h"
 #include "platform/winpath.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -121,6 +124,66 @@ TEST_F(PrintTest, FinishedFileGoesToItsDestination)
         EXPECT_EQ(launches.started.size(), c.viewer ? 1u : 0u);
         EXPECT_EQ(int(msgs.shown.size()), c.mensagens);
     }
+    SetVisualizaRelatorioGrafico(nullptr);
+    SetExportaRelatorioExcel(nullptr);
+}
+
+// No receiver installed: the preview form and the export form themselves take the file.
+TEST_F(PrintTest, WithoutReceiversThePreviewAndTheExportTakeTheFile)
+{
+    G().NomeSistema = QStringLiteral("FOLHA DE PAGAMENTO");
+    struct Caso { char destino; const char* forma; bool apagado; };
+    const Caso casos[] = {
+        {'@', "TfoImprimeRelTxtGrafico", true},   // the preview deletes the file when closed
+        {'$', "TfoExportarRelExcel", false},      // "Sair" in the export leaves it
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(1, c.destino));
+        Globais& g = G();
+        g.DestinoImpressao = QLatin1Char(c.destino);
+        g.PaginaAtual = 0;
+        g.TamanhoPagina = 10;
+        g.LarguraPagina = 80;
+        ASSERT_TRUE(AbreImpressao());
+        LimpaPagina();
+        CabecalhoPadrao(QStringLiteral("RELACAO DE BANCOS"), QString());
+        EscreveTexto(5, 1, QStringLiteral("CODIGO    NOME"));
+        EscreveTexto(6, 1, QStringLiteral("000001    BANCO DO BRASIL"));
+        DescarregaPagina();
+        QString aberta;
+        QTimer espera;
+        espera.setInterval(10);
+        QObject::connect(&espera, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible()) return;
+            espera.stop();
+            aberta = QString::fromLatin1(w->metaObject()->className());
+            w->close();
+        });
+        espera.start();
+        const QString arquivo = G().DispositivoImpressao;
+        FechaImpressao();
+        EXPECT_EQ(aberta, QString::fromLatin1(c.forma));
+        EXPECT_EQ(plat::fileExists(arquivo), !c.apagado);
+        EXPECT_TRUE(launches.started.empty());
+        EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join('|').toStdString();
+    }
+}
+
+// A report that never wrote a page hands nothing over: no viewer, no preview.
+TEST_F(PrintTest, ClosingWithoutAPageStartsNoViewer)
+{
+    std::vector<QString> recebidos;
+    SetVisualizaRelatorioGrafico([&](const QString& a) { recebidos.push_back(a); });
+    SetExportaRelatorioExcel([&](const QString& a) { recebidos.push_back(a); });
+    for (char destino : {'V', '@', '$'}) {
+        G().DestinoImpressao = QLatin1Char(destino);
+        G().PaginaAtual = 0;
+        ASSERT_TRUE(AbreImpressao());
+        FechaImpressao();
+    }
+    EXPECT_TRUE(launches.started.empty());
+    EXPECT_TRUE(recebidos.empty());
     SetVisualizaRelatorioGrafico(nullptr);
     SetExportaRelatorioExcel(nullptr);
 }
