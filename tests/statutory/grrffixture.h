@@ -47,9 +47,7 @@ protected:
                {"FIL_ENDERE", "RUA UM 10"}, {"FIL_BAIRRO", "CENTRO"}, {"FIL_CEP", "01001000"},
                {"FIL_CIDADE", "SAO PAULO"}, {"FIL_ESTADO", "SP"}, {"FIL_FONE", "1132100000"}, {"COD_CNAE", 4711302.0},
                {"SIMPLES", "2"}, {"COD_FPAS", "515"}, {"DATA_FOLHA", QDate(2026, 3, 1)}, {"TIPO_FOL", "F"}});
-        const std::pair<const char*, const char*> papeis[] = {{"012", "810"}, {"013", kItemBaseInss}, {"014", "812"},
-                                                              {"015", kItemBaseInss13}, {"031", kItemBaseFgts}, {"059", "830"}};
-        for (const auto& [papel, item] : papeis) grava(pasta(n), "FIXAOCOR", {{"FCODIGO", papel}, {"FHISTORICO", item}});
+        gravaPapeis(n);
         // Items: the salary and the notice accumulate in the normal base, the 13th on the
         // notice in the 13th-salary base, the bases in neither; "050" is an alimony item.
         struct Item { const char* cod; const char* nome; int normal, decimo; double perc; };
@@ -63,6 +61,12 @@ protected:
                                        {"HACUM13", i.decimo}, {"HPERC", i.perc}});
     }
 
+    static void gravaPapeis(int n)
+    {
+        const std::pair<const char*, const char*> papeis[] = {{"012", "810"}, {"013", kItemBaseInss}, {"014", "812"},
+                                                              {"015", kItemBaseInss13}, {"031", kItemBaseFgts}, {"059", "830"}};
+        for (const auto& [papel, item] : papeis) grava(pasta(n), "FIXAOCOR", {{"FCODIGO", papel}, {"FHISTORICO", item}});
+    }
     static void grava(const QString& pasta, const char* tabela, const plat::FieldValues& v)
     {
         plat::Table t(pasta, QString::fromLatin1(tabela) + QStringLiteral(".db"));

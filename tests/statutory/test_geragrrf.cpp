@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
+#include <tuple>
 
 using grrf::FormularioGrrf;
 using grrf::GeradorGrrf;
@@ -71,7 +73,21 @@ protected:
         writeHostFile(plat::hostPath(grrf::ArquivoGrrf()), kAntigo);
         grava(pasta(1), "grrf", {{"CGC", "99999999000199"}, {"NOME", "ANTERIOR"}, {"TIPO", "1"}});
     }
-    bool gera(const FormularioGrrf& f) { return GeradorGrrf().Gera(f); }
+    // A run; unless told to keep them, without the files of the run before (and their questions).
+    void confereArquivosAntigos()
+    {
+        EXPECT_EQ(arquivoGrrf(), kAntigo);
+        EXPECT_EQ(grrfDb(), QStringList{"99999999000199|ANTERIOR|1"});
+        EXPECT_FALSE(existe(grrf::ArquivoGrrfRe()));
+    }
+    bool gera(const FormularioGrrf& f, bool mantemArquivos = false)
+    {
+        if (!mantemArquivos) {
+            plat::deleteFile(grrf::ArquivoGrrf());
+            plat::deleteFile(grrf::ArquivoGrrfRe());
+        }
+        return GeradorGrrf().Gera(f);
+    }
 };
 
 } // namespace
@@ -150,4 +166,284 @@ TEST_F(GeraGrrfTest, GoldenFileOfOneCompanyWithThreeEmployees)
     EXPECT_TRUE(existe(grrf::ArquivoGrrfRe()));
     EXPECT_EQ(readHostFile(plat::hostPath(grrf::ArquivoGrrfRe())), QByteArray());
     EXPECT_EQ(grrfDb(), QStringList{"12345678000195|EMPRESA GRRF 1 LTDA|1"});
+}
+
+TEST_F(GeraGrrfTest, ChecksBeforeTheFileLeaveTheOldFileAndGrrfDbAsTheyWere)
+{
+    funcionariosGolden();
+    const QString regravar = QStringLiteral("ARQUIVO c:\\CAIXA\\GRRF\\GRRF.TXT Ja existe. Regravar ? ");
+    const QStringList papeis = {
+        "Ocorrencia fixa 012 (Valor INSS Normal) nao existe", "Ocorrencia fixa 013 (Base INSS Normal) nao existe",
+        "Ocorrencia fixa 014 (INSS 13 Salario) nao existe",   "Ocorrencia fixa 015 (Vlr Base INSS 13) nao existe",
+        "Ocorrencia fixa 031 (Vlr Base FGTS) nao existe",     "Ocorrencia fixa 059 (Vlr Base FGTS) nao existe"};
+    struct Caso {
+        const char* nome;
+        std::function<void(FormularioGrrf&)> prepara;
+        QStringList mensagens;
+        plat::MsgButton resposta = plat::BtnOk;
+    };
+    const Caso casos[] = {
+        {"empty collection date", [](FormularioGrrf& f) { f.evDtaPagFgts = "  /  /    "; },
+         {"Preencher Data recolheimento GRRF"}},
+        {"invalid notice date", [](FormularioGrrf& f) { f.evDtaAvPrev = "31/02/2026"; },
+         {"Data aviso previo invalida: 31/02/2026"}},
+        // The roles missing at the start give their messages and the run goes on to the next check.
+        {"roles missing, payroll type D",
+         [](FormularioGrrf&) {
+             altera(pasta(1), "DELETE FROM FIXAOCOR");
+             altera(pasta(1), "UPDATE FILIAL SET TIPO_FOL = 'D'");
+         },
+         papeis + QStringList{QString::fromUtf8("Folha não é do tipo F")}},
+        {"no responsible code", [](FormularioGrrf& f) { f.evCod_Res = "  "; }, {"Preencher codigo responsavel"}},
+        {"responsible not found", [](FormularioGrrf& f) { f.evCod_Res = "5"; }, {"Empresa responsavel Nao Cadastrada"}},
+        // The year is checked before the overwrite question.
+        {"year before 1967", [](FormularioGrrf&) { altera(pasta(1), "UPDATE FILIAL SET DATA_FOLHA = '1966-12-01'"); },
+         {"Competencia menor que 1967"}},
+        {"overwrite cancelled", [](FormularioGrrf&) {}, {regravar}, plat::BtnCancel},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        arquivosAntigos();
+        FormularioGrrf f = form();
+        c.prepara(f);
+        msgs.shown.clear();
+        msgs.answer(c.resposta);
+        EXPECT_FALSE(gera(f, true));
+        EXPECT_EQ(msgs.texts(), c.mensagens);
+        confereArquivosAntigos();
+        // Back to the fixture's state.
+        altera(pasta(1), "DELETE FROM grrf");
+        altera(pasta(1), "UPDATE FILIAL SET TIPO_FOL = 'F', DATA_FOLHA = '2026-03-01'");
+        if (c.mensagens.size() > 1) gravaPapeis(1);
+    }
+    EXPECT_EQ(msgs.shown.back().title, "Regravar");
+    EXPECT_EQ(msgs.shown.back().buttons, plat::BtnOk | plat::BtnCancel);
+}
+
+TEST_F(GeraGrrfTest, AFailureMidRunLeavesTheOldFileAndGrrfDbAsTheyWere)
+{
+    funcionariosGolden();
+    struct Caso { const char* nome; std::function<void(FormularioGrrf&)> prepara; };
+    const Caso casos[] = {
+        // The second company's folder holds no tables: the first one's lines are already written.
+        {"company folder without tables", [](FormularioGrrf& f) { f.empresas[1].Selecionada = true; }},
+        {"a number too long for its field",
+         [](FormularioGrrf&) { altera(pasta(1), "UPDATE CADFUN SET HR_SEMAN = 440 WHERE CODFUN = '000002'"); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        arquivosAntigos();
+        FormularioGrrf f = form();
+        c.prepara(f);
+        msgs.shown.clear();
+        msgs.answer(plat::BtnOk);
+        EXPECT_FALSE(gera(f, true));
+        ASSERT_FALSE(msgs.shown.empty());
+        EXPECT_EQ(msgs.shown.back().kind, plat::MsgKind::Error) << msgs.texts().join('\n').toStdString();
+        confereArquivosAntigos();
+        EXPECT_EQ(QDir(plat::hostPath("c:\\CAIXA\\GRRF\\")).entryList(QDir::Files), QStringList{"GRRF.TXT"});
+        altera(pasta(1), "DELETE FROM grrf");
+        altera(pasta(1), "UPDATE CADFUN SET HR_SEMAN = 40 WHERE CODFUN = '000002'");
+    }
+}
+
+TEST_F(GeraGrrfTest, CompaniesThatDoNotMatchTheRunAreSkippedAfterTheirMessage)
+{
+    const QString semMovimento = QStringLiteral("Empresa sem funcionarios com movimento");
+    const QStringList papeis = {
+        "Ocorrencia fixa 012 (Valor INSS Normal) nao existe", "Ocorrencia fixa 013 (Base INSS Normal) nao existe",
+        "Ocorrencia fixa 014 (Valor INSS 13) nao existe",     "Ocorrencia fixa 015 (Base INSS 13) nao existe",
+        "Ocorrencia fixa 031 (Base FGTS 13) nao existe",      "Ocorrencia fixa 059 (Vlr Base FGTS) nao existe"};
+    struct Caso { const char* nome; const char* sql; QStringList mensagens; bool gravada; };
+    const Caso casos[] = {
+        {"no branch rows", "DELETE FROM FILIAL", {}, false},
+        {"branch not found", "UPDATE FILIAL SET CODIGO = '002'",
+         {QString::fromUtf8("Filial não encontrada 001 na empresa EMPRESA DOIS")}, false},
+        {"payroll type E", "UPDATE FILIAL SET TIPO_FOL = 'E'", {"Empresa com tipo folha igual a E 001 na empresa EMPRESA DOIS"}, false},
+        {"another month", "UPDATE FILIAL SET DATA_FOLHA = '2026-02-01'",
+         {"Data da folha fora de prazo 202602 001 na empresa EMPRESA DOIS"}, false},
+        {"another payroll type", "UPDATE FILIAL SET TIPO_FOL = 'D'", {"tipo de folha diferente 001 na empresa EMPRESA DOIS"}, false},
+        {"nobody dismissed in the month", "UPDATE CADFUN SET CAUS_RESC = 'J '", {semMovimento}, false},
+        // Missing roles: the company's own texts, and the company goes into the file.
+        {"roles missing", "DELETE FROM FIXAOCOR", papeis, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QDir(plat::hostPath(pasta(2))).removeRecursively();
+        criaEmpresa(2, "98765432000110");
+        funcionario(2, "000001", "13000000001");
+        altera(pasta(2), QString::fromLatin1(c.sql));
+        FormularioGrrf f = form();
+        f.empresas[0].Selecionada = false;
+        f.empresas[1].Selecionada = true;
+        msgs.shown.clear();
+        EXPECT_TRUE(gera(f));
+        EXPECT_EQ(msgs.texts(), c.mensagens);
+        const QList<QByteArray> ls = linhas(arquivoGrrf());
+        ASSERT_EQ(ls.size(), c.gravada ? 4 : 2);
+        EXPECT_TRUE(ls.front().startsWith("00"));
+        EXPECT_TRUE(ls.back().startsWith("90"));
+        EXPECT_EQ(grrfDb(), c.gravada ? QStringList{"98765432000110|EMPRESA GRRF 2 LTDA|1"} : QStringList{});
+    }
+}
+
+TEST_F(GeraGrrfTest, WhichEmployeesGoIntoTheFile)
+{
+    struct Caso { const char* pis; plat::FieldValues campos; bool gravado; };
+    const Caso casos[] = {
+        {"12000000001", {}, true},                                                       // I1 in the month
+        {"12000000002", {{"CAUS_RESC", "I2"}, {"VINCULO", 7}}, true},
+        {"12000000003", {{"DT_AFAST", QVariant()}}, false},                              // no DT_AFAST
+        {"13000000004", {}, false},                                                      // PIS above the bound
+        {"11999999999", {}, false},                                                      // PIS below the bound
+        {"12000000005", {{"VINCULO", 8}}, false},
+        {"12000000006", {{"DT_AFAST", QDate(2026, 2, 27)}}, false},                      // an earlier month
+        {"12000000007", {{"CAUS_RESC", "J "}}, false},                                   // "J" in the month
+        {"12000000008", {{"CAUS_RESC", "L"}, {"DT_AFAST", QDate(2026, 4, 2)}}, true},    // "L" next month
+        {"12000000009", {{"CAUS_RESC", "P1"}, {"DT_AFAST", QDate(2026, 4, 2)}}, false},  // a leave next month
+    };
+    int n = 0;
+    QStringList esperados;
+    for (const Caso& c : casos) {
+        funcionario(1, QString::number(++n).rightJustified(6, '0').toLatin1().constData(), c.pis, c.campos);
+        if (c.gravado) esperados << QString::fromLatin1(c.pis);
+    }
+    FormularioGrrf f = form();
+    f.evInicio = "12000000000";
+    f.evFinal = "12999999999";
+    ASSERT_TRUE(gera(f));
+    EXPECT_EQ(pisGravados(linhas(arquivoGrrf())), esperados);   // in PIS order
+}
+
+TEST_F(GeraGrrfTest, PreviousMonthIsTheCalendarMonthBeforeThePayrollMonth)
+{
+    EXPECT_EQ(grrf::MesAnteriorGrrf("202603"), "202602");
+    EXPECT_EQ(grrf::MesAnteriorGrrf("202601"), "202512");
+    struct Caso { QDate dataFolha; const char* anterior; const char* menos32; };
+    // DATA_FOLHA minus 32 days would give another month for the first two.
+    const Caso casos[] = {{QDate(2026, 3, 1), "202602", "202601"},
+                          {QDate(2026, 3, 31), "202602", "202602"},
+                          {QDate(2026, 1, 15), "202512", "202512"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.dataFolha.toString().toStdString());
+        altera(pasta(1), "DELETE FROM CADFUN");
+        altera(pasta(1), "DELETE FROM OCORRENC");
+        altera(pasta(1), "UPDATE FILIAL SET DATA_FOLHA = :p0", {c.dataFolha});
+        funcionario(1, "000001", "12000000001", {{"DT_AFAST", c.dataFolha}});
+        ocorrencia(1, c.anterior, "F", "000001", kItemBaseInss, 1000.00);
+        ocorrencia(1, c.anterior, "F", "000001", kItemBaseInss13, 83.33);
+        ocorrencia(1, c.anterior, "D", "000001", kItemBaseInss13, 500.00);   // another payroll type
+        if (QLatin1String(c.menos32) != QLatin1String(c.anterior))
+            ocorrencia(1, c.menos32, "F", "000001", kItemBaseInss, 7777.00);
+        for (const bool marcado : {true, false}) {
+            FormularioGrrf f = form();
+            f.chkMesAnterior = marcado;
+            ASSERT_TRUE(gera(f));
+            ConfereFatias(linhas(arquivoGrrf())[2], {{209, 223, marcado ? "000000000108333" : "000000000000000"}});
+        }
+    }
+}
+
+TEST_F(GeraGrrfTest, TerminationMonthAmounts)
+{
+    struct Caso {
+        const char* nome;
+        plat::FieldValues campos;
+        std::vector<std::tuple<const char*, const char*, double>> linhas;   // type, item, value
+        const char* remuneracao;
+        const char* aviso;
+        QStringList mensagens;
+    };
+    const Caso casos[] = {
+        {"031 in D plus F", {}, {{"F", kItemBaseFgts, 1000.00}, {"D", kItemBaseFgts, 83.34}, {"F", "001", 1000.00}},
+         "000000000108334", "000000000000000", {}},
+        // FLAG_AVISO "S" but worked notice: the 13th-salary items still leave the remuneration.
+        {"notice items, FLAG_13I N", {{"FLAG_AVISO", "S"}}, {{"F", kItemBaseFgts, 1000.00}, {"F", "061", 100.00}},
+         "000000000090000", "000000000000000", {}},
+        {"notice items indemnified", {{"FLAG_AVISO", "S"}, {"FLAG_13I", "S"}},
+         {{"F", kItemBaseFgts, 1000.00}, {"F", "046", 300.00}, {"F", "061", 100.00}},
+         "000000000090000", "000000000040000", {}},
+        // FLAG_AVISO other than "S": the notice items count for nothing.
+        {"FLAG_AVISO N", {{"FLAG_13I", "S"}}, {{"F", kItemBaseFgts, 1000.00}, {"F", "046", 300.00}, {"F", "061", 100.00}},
+         "000000000100000", "000000000000000", {}},
+        // The 13th-salary items exceed the FGTS base: zeros, without a warning.
+        {"negative remuneration", {{"FLAG_AVISO", "S"}}, {{"F", kItemBaseFgts, 50.00}, {"F", "061", 100.00}},
+         "000000000000000", "000000000000000", {}},
+        {"item not in HISTFP", {{"FLAG_AVISO", "S"}, {"SAL_FAM", 77}}, {{"F", kItemBaseFgts, 1000.00}, {"F", "999", 10.00}},
+         "000000000100000", "000000000000000", {"Historico nao cadastrado 999", "Historico nao cadastrado 077"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        altera(pasta(1), "DELETE FROM CADFUN");
+        altera(pasta(1), "DELETE FROM OCORRENC");
+        funcionario(1, "000001", "12000000001", c.campos);
+        for (const auto& [tipo, item, valor] : c.linhas) ocorrencia(1, "202603", tipo, "000001", item, valor);
+        msgs.shown.clear();
+        ASSERT_TRUE(gera(form()));
+        EXPECT_EQ(msgs.texts(), c.mensagens);
+        ConfereFatias(linhas(arquivoGrrf())[2], {{224, 238, c.remuneracao}, {239, 253, c.aviso}});
+    }
+}
+
+TEST_F(GeraGrrfTest, AMissingRoleMatchesNoRow)
+{
+    funcionario(1, "000001", "12000000001");
+    ocorrencia(1, "202603", "F", "000001", kItemBaseFgts, 1000.00);
+    // A row of an empty item code would match an empty role.
+    altera(pasta(1), "DELETE FROM FIXAOCOR WHERE FCODIGO = '031'");
+    ASSERT_TRUE(gera(form()));
+    EXPECT_EQ(msgs.texts(), (QStringList{"Ocorrencia fixa 031 (Vlr Base FGTS) nao existe",
+                                         "Ocorrencia fixa 031 (Base FGTS 13) nao existe"}));
+    ConfereFatias(linhas(arquivoGrrf())[2], {{224, 238, rep(15, '0')}});
+}
+
+TEST_F(GeraGrrfTest, TwoCompaniesOfTheSameCgcBothGoIntoTheFileWithOneGrrfDbRow)
+{
+    arquivosAntigos();
+    funcionario(1, "000001", "12000000001");
+    criaEmpresa(2, "12345678000195");
+    funcionario(2, "000001", "12000000002");
+    criaEmpresa(3, "123456789012");   // a CEI: zero-filled, type "2"
+    funcionario(3, "000001", "12000000003");
+    FormularioGrrf f = form();
+    f.empresas[1].Selecionada = true;
+    f.empresas.push_back({3, "EMPRESA TRES", true, diretorio(3)});
+    msgs.answer(plat::BtnOk);
+    ASSERT_TRUE(gera(f, true));
+    EXPECT_EQ(msgs.texts(), QStringList{"ARQUIVO c:\\CAIXA\\GRRF\\GRRF.TXT Ja existe. Regravar ? "});
+    const QList<QByteArray> ls = linhas(arquivoGrrf());
+    QStringList tipos;
+    for (const QByteArray& l : ls) tipos << QString::fromLatin1(l.left(2));
+    EXPECT_EQ(tipos, QString("00 10 40 10 40 10 40 90").split(' '));
+    EXPECT_EQ(grrfDb(), (QStringList{"00123456789012|EMPRESA GRRF 3 LTDA|2", "12345678000195|EMPRESA GRRF 1 LTDA|1"}));
+}
+
+TEST_F(GeraGrrfTest, NoCompanySelectedGivesTheHeaderAndTheTrailer)
+{
+    FormularioGrrf f = form();
+    f.empresas[0].Selecionada = false;
+    ASSERT_TRUE(gera(f));
+    EXPECT_TRUE(msgs.texts().isEmpty());
+    const QList<QByteArray> ls = linhas(arquivoGrrf());
+    ASSERT_EQ(ls.size(), 2);
+    EXPECT_TRUE(ls[0].startsWith("00"));
+    EXPECT_TRUE(ls[1].startsWith("90"));
+    EXPECT_EQ(grrfDb(), QStringList{});
+}
+
+TEST_F(GeraGrrfTest, AnExistingCompanionIsEmptiedAfterItsOwnQuestion)
+{
+    funcionario(1, "000001", "12000000001");
+    const QString re = plat::hostPath(grrf::ArquivoGrrfRe());
+    for (const plat::MsgButton resposta : {plat::BtnCancel, plat::BtnOk}) {
+        plat::deleteFile(grrf::ArquivoGrrf());
+        writeHostFile(re, "CONTEUDO");
+        msgs.shown.clear();
+        msgs.answer(resposta);
+        ASSERT_TRUE(gera(form(), true));   // GRRF.TXT is in place either way
+        EXPECT_EQ(msgs.texts(), QStringList{"ARQUIVO c:\\CAIXA\\GRRF\\GRRF.RE Ja existe. Regravar ? "});
+        EXPECT_EQ(readHostFile(re), resposta == plat::BtnOk ? QByteArray() : QByteArray("CONTEUDO"));
+        EXPECT_EQ(linhas(arquivoGrrf()).size(), 4);
+        EXPECT_EQ(grrfDb().size(), 1);
+    }
 }
