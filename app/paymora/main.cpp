@@ -6,6 +6,7 @@
 #include "shell/fotipoimpr.h"
 #include "shell/fscript.h"
 #include "shell/inicializacao.h"
+#include "statutory/registro.h"
 
 #include <QApplication>
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     RegistraConsoleSql();
     RegistraFormsCadastro();
     RegistraFormsRelatorios();
+    RegistraFormsArquivosLegais();
     TfoMenuFolha menu;
     LigaLoginAoMenu(menu);
     // The print destination dialog lives hidden until the program ends.
