@@ -14,6 +14,14 @@
 #include <QDate>
 #include <QList>
 
+// The lines of a statutory file (360 columns and CR LF each).
+inline QList<QByteArray> linhas(const QByteArray& arquivo)
+{
+    QList<QByteArray> r;
+    for (qsizetype i = 0; i + 362 <= arquivo.size(); i += 362) r << arquivo.mid(i, 362);
+    return r;
+}
+
 class GrrfTest : public PrefixTest {
 protected:
     // Item codes of the roles in the fixture's FIXAOCOR.
@@ -119,12 +127,6 @@ protected:
 
     static QByteArray arquivoGrrf() { return readHostFile(plat::hostPath(grrf::ArquivoGrrf())); }
     static bool existe(const QString& winPath) { return plat::fileExists(winPath); }
-    static QList<QByteArray> linhas(const QByteArray& arquivo)
-    {
-        QList<QByteArray> r;
-        for (qsizetype i = 0; i + 362 <= arquivo.size(); i += 362) r << arquivo.mid(i, 362);
-        return r;
-    }
     // grrf.db of the logged-in folder: "CGC|NOME|TIPO" per row in key order.
     static QStringList grrfDb()
     {

@@ -3,6 +3,8 @@
 #include "fatias.h"
 #include "grrffixture.h"
 
+#include "demo/demo.h"
+
 #include <QDir>
 #include <QFile>
 #include <functional>
@@ -446,4 +448,23 @@ TEST_F(GeraGrrfTest, AnExistingCompanionIsEmptiedAfterItsOwnQuestion)
         EXPECT_EQ(linhas(arquivoGrrf()).size(), 4);
         EXPECT_EQ(grrfDb().size(), 1);
     }
+}
+
+TEST(GrrfDemo, TheDemoCompanyHasADismissalOfItsPayrollMonth)
+{
+    TestPrefix prefix;
+    plat::ScriptedMessages msgs;
+    demo::criaInstalacao({QStringLiteral("Adm#2024"), QStringLiteral("ana-9x")});
+    G().DiretorioEmpresaAtual = demo::pastaEmpresa(1);
+    G().CodigoEmpresaAtual = QStringLiteral("001");
+    FormularioGrrf f;
+    f.evDtaPagFgts = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    f.evDtaAvPrev = f.evDtaPagFgts;
+    f.chkMesAnterior = true;
+    f.empresas = {{1, QStringLiteral("EMPRESA DEMONSTRAÇÃO LTDA"), true, QStringLiteral("FOLHA\\EMPRESA1")}};
+    ASSERT_TRUE(GeradorGrrf().Gera(f)) << msgs.texts().join('\n').toStdString();
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('\n').toStdString();
+    const QList<QByteArray> ls = linhas(readHostFile(plat::hostPath(grrf::ArquivoGrrf())));
+    ASSERT_EQ(ls.size(), 4);
+    ConfereFatias(ls[2], {{33, 43, "12345678919"}, {209, 238, "000000000250000000000000125000"}});
 }

@@ -234,6 +234,46 @@ void criaEmpresa(int n)
                     {QStringLiteral("HR_SEMAN"), 44}});
 }
 
+// The GRRF of the demo month: the responsible party, the roles it reads with their items, and
+// one employee dismissed without cause ("I1", worked notice) with his payroll rows.
+void criaDemissaoGrrf(const QString& p, const QDate& mes)
+{
+    gravaLinha(p, QStringLiteral("RESPONSA"), {{QStringLiteral("COD_RES"), QStringLiteral("999")}},
+               {{QStringLiteral("NOME"), QStringLiteral("ESCRITORIO CONTABIL DEMO")}, {QStringLiteral("TIPO"), QStringLiteral("1")},
+                {QStringLiteral("CGC"), QStringLiteral("11222333000181")}, {QStringLiteral("CONTATO"), QStringLiteral("CARLOS")},
+                {QStringLiteral("ENDERECO"), QStringLiteral("AV PAULISTA 1000")}, {QStringLiteral("BAIRRO"), QStringLiteral("BELA VISTA")},
+                {QStringLiteral("CEP"), QStringLiteral("01310100")}, {QStringLiteral("CIDADE"), QString::fromUtf8("SÃO PAULO")},
+                {QStringLiteral("UF"), QStringLiteral("SP")}, {QStringLiteral("DDDFONE"), QStringLiteral("011")},
+                {QStringLiteral("FONE"), QStringLiteral("33334444")}});
+    struct Papel { const char* papel; const char* item; const char* nome; };
+    const Papel papeis[] = {{"012", "801", "INSS"},          {"013", "802", "BASE INSS"},
+                            {"014", "803", "INSS 13 SALARIO"}, {"015", "804", "BASE INSS 13 SALARIO"},
+                            {"031", "805", "BASE FGTS"},     {"059", "806", "ADIANTAMENTO 13 SALARIO"}};
+    for (const Papel& x : papeis) {
+        gravaLinha(p, QStringLiteral("FIXAOCOR"), {{QStringLiteral("FCODIGO"), QString::fromLatin1(x.papel)}},
+                   {{QStringLiteral("FDESCRICAO"), QString::fromLatin1(x.nome)}, {QStringLiteral("FHISTORICO"), QString::fromLatin1(x.item)}});
+        gravaLinha(p, QStringLiteral("HISTFP"), {{QStringLiteral("HCODIGO"), QString::fromLatin1(x.item)}},
+                   {{QStringLiteral("HNOME"), QString::fromLatin1(x.nome)}, {QStringLiteral("HPRODESC"), 2}});
+    }
+    gravaLinha(p, QStringLiteral("CADFUN"), {{QStringLiteral("CODFUN"), QStringLiteral("000006")}},
+               {{QStringLiteral("NOME"), QStringLiteral("LUCAS MARTINS ROCHA")}, {QStringLiteral("VLR_SALAR"), 2500.00},
+                {QStringLiteral("CARGO"), 1}, {QStringLiteral("CENTCUSTO"), QStringLiteral("02")}, {QStringLiteral("HR_SEMAN"), 44},
+                {QStringLiteral("NR_PIS"), 12345678919.0}, {QStringLiteral("NR_CPF"), 52998224725.0}, {QStringLiteral("CBO"), 411010.0},
+                {QStringLiteral("SEXO"), QStringLiteral("M")}, {QStringLiteral("INSTRUCAO"), 7},
+                {QStringLiteral("DT_NASC"), QDate(1992, 8, 14)}, {QStringLiteral("DT_ADMIS"), QDate(2021, 5, 10)},
+                {QStringLiteral("DT_OPCAO"), QDate(2021, 5, 10)}, {QStringLiteral("VINCULO"), 1}, {QStringLiteral("CONDICAO"), 0},
+                {QStringLiteral("CAUS_RESC"), QStringLiteral("I1")}, {QStringLiteral("DT_AFAST"), mes.addDays(14)},
+                {QStringLiteral("FLAG_13I"), QStringLiteral("N")}, {QStringLiteral("FLAG_AVISO"), QStringLiteral("N")}});
+    const QDate anterior = mes.addMonths(-1);
+    const struct { QDate mes; const char* item; double valor; } linhas[] = {{mes, "805", 1250.00}, {anterior, "802", 2500.00}};
+    for (const auto& l : linhas)
+        gravaLinha(p, QStringLiteral("OCORRENC"),
+                   {{QStringLiteral("OCORRANO"), l.mes.toString(QStringLiteral("yyyy"))}, {QStringLiteral("OCORRMES"), l.mes.toString(QStringLiteral("MM"))},
+                    {QStringLiteral("TIPOFOLHA"), QStringLiteral("F")}, {QStringLiteral("HCODIGO"), QString::fromLatin1(l.item)},
+                    {QStringLiteral("CODFUN"), QStringLiteral("000006")}},
+                   {{QStringLiteral("VALOR"), l.valor}});
+}
+
 } // namespace
 
 bool instalacaoExiste()
@@ -255,6 +295,9 @@ Resultado criaInstalacao(const Opcoes& op)
     criaListaEmpresas();
     criaEmpresa(1);
     criaEmpresa(2);
+    const QDate hoje = QDate::currentDate();
+    criaDemissaoGrrf(pastaEmpresa(1), QDate(hoje.year(), hoje.month(), 1));
+    plat::forceDirectories(QStringLiteral("c:\\CAIXA\\GRRF\\"));
     return r;
 }
 
