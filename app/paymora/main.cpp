@@ -1,3 +1,4 @@
+#include "calculation/registro.h"
 #include "platform/sysinfo.h"
 #include "registration/registro.h"
 #include "reports/registro.h"
@@ -18,7 +19,8 @@ int main(int argc, char** argv)
     RegistraConsoleSql();
     RegistraFormsCadastro();
     RegistraFormsRelatorios();
-    RegistraFormsArquivosLegais();
+    RegistraFormsCalculo();
+    RegistraFormsEstatutarios();
     TfoMenuFolha menu;
     LigaLoginAoMenu(menu);
     // The print destination dialog lives hidden until the program ends.

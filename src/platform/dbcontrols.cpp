@@ -1,5 +1,6 @@
 #include "platform/dbcontrols.h"
 
+#include "platform/clock.h"
 #include "platform/datagrid.h"
 #include "platform/messages.h"
 
@@ -7,6 +8,7 @@
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QListWidget>
@@ -183,6 +185,18 @@ void tryWrite(F&& f)
     }
 }
 
+bool isNumeric(FieldType t)
+{
+    return t == FieldType::Number || t == FieldType::Short || t == FieldType::Long || t == FieldType::AutoInc;
+}
+
+bool numericField(DataSource* src, const QString& field)
+{
+    if (!src || !src->dataSet()) return false;
+    const int i = src->dataSet()->fieldIndex(field);
+    return i >= 0 && isNumeric(src->dataSet()->fieldDefs()[size_t(i)].type);
+}
+
 int alphaSize(DataSource* src, const QString& field)
 {
     if (!src || !src->dataSet()) return 0;
@@ -205,10 +219,18 @@ DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent)
     });
 }
 
+void DbEdit::setTextAsTyped(const QString& t)
+{
+    setText(m_upper ? t.toUpper() : t);
+    m_dirty = true;
+    tryWrite([this] { writeToField(); });
+}
+
 void DbEdit::readFromField()
 {
     const int size = alphaSize(m_src, m_field);
     setMaxLength(size > 0 ? size : 32767);
+    setAlignment(numericField(m_src, m_field) ? Qt::AlignRight : Qt::AlignLeft);
     setText(m_src ? m_src->fieldText(m_field) : QString());
     m_dirty = false;
 }
@@ -262,6 +284,15 @@ void DbDateEdit::writeToField()
     m_dirty = false;
 }
 
+void DbDateEdit::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier)) {
+        showCalendar();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
 void DbDateEdit::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
@@ -277,6 +308,8 @@ void DbDateEdit::showCalendar()
         m_calendar->setObjectName(QStringLiteral("Calendario"));
         m_calendar->setWindowFlags(Qt::Popup);
         m_calendar->setGridVisible(true);
+        m_calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         connect(m_calendar, &QCalendarWidget::activated, this, [this](const QDate& d) {
             setDate(d);
             m_calendar->hide();
@@ -289,7 +322,7 @@ void DbDateEdit::showCalendar()
         });
     }
     const QDate d = date();
-    m_calendar->setSelectedDate(d.isValid() ? d : QDate::currentDate());
+    m_calendar->setSelectedDate(d.isValid() ? d : today());
     m_calendar->move(mapToGlobal(QPoint(0, height())));
     m_calendar->show();
     m_calendar->setFocus();
@@ -321,9 +354,7 @@ int DbFixedCombo::indexOfValue(const QVariant& stored) const
 {
     const DataSet* ds = m_src ? m_src->dataSet() : nullptr;
     const int fi = ds ? ds->fieldIndex(m_field) : -1;
-    const FieldType t = fi >= 0 ? ds->fieldDefs()[size_t(fi)].type : FieldType::Alpha;
-    const bool number = t == FieldType::Number || t == FieldType::Short || t == FieldType::Long ||
-                        t == FieldType::AutoInc;
+    const bool number = fi >= 0 && isNumeric(ds->fieldDefs()[size_t(fi)].type);
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const QVariant& v = m_entries[i].value;
         if (stored.isNull() || v.isNull()) {
@@ -522,9 +553,7 @@ QVariant DataSourceModel::data(const QModelIndex& index, int role) const
     if (role == Qt::TextAlignmentRole && m_src && m_src->dataSet()) {
         const BoundField& f = m_fields[size_t(index.column())];
         const int i = f.isLookup() ? -1 : m_src->dataSet()->fieldIndex(f.name);
-        const FieldType t = i < 0 ? FieldType::Alpha : m_src->dataSet()->fieldDefs()[size_t(i)].type;
-        const bool numeric = t == FieldType::Number || t == FieldType::Short || t == FieldType::Long ||
-                             t == FieldType::AutoInc;
+        const bool numeric = i >= 0 && isNumeric(m_src->dataSet()->fieldDefs()[size_t(i)].type);
         return QVariant::fromValue(Qt::Alignment((numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
     }
     return {};

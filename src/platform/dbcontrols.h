@@ -129,6 +129,8 @@ class DbEdit : public QLineEdit, public BoundControl {
 public:
     explicit DbEdit(QWidget* parent = nullptr);
     void setUpperCase(bool on) { m_upper = on; }
+    // Puts a text in as if typed (a code filled by a picker) and writes it into the field.
+    void setTextAsTyped(const QString& t);
     bool upperCase() const { return m_upper; }
     void readFromField() override;
     void writeToField() override;
@@ -141,7 +143,8 @@ private:
     bool m_dirty = false;
 };
 
-// Date edit that may stay empty: "dd/mm/yyyy" or nothing; the button opens a calendar.
+// Date edit that may stay empty: "dd/mm/yyyy" or nothing; the button or Alt+Down opens a
+// calendar, whose chosen day fills the edit.
 class DbDateEdit : public QLineEdit, public BoundControl {
     Q_OBJECT
 public:
@@ -156,6 +159,7 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     bool m_dirty = false;
@@ -230,6 +234,7 @@ class DataSourceModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit DataSourceModel(DataSource* src, QObject* parent = nullptr);
+    DataSource* dataSource() const { return m_src; }
     // Reads every row of the data set again (its order), the filter kept; empty when inactive.
     void refresh();
     void setFilter(const QString& fieldName, const QString& text);

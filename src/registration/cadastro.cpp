@@ -2,6 +2,7 @@
 
 #include "platform/formstorage.h"
 #include "platform/messages.h"
+#include "schema/tabelas.h"
 #include "shell/comandos.h"
 #include "shell/funcoes.h"
 #include "shell/globais.h"
@@ -16,6 +17,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -38,6 +40,14 @@ QString textoErro(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 } // namespace
+
+std::vector<CampoCadastro> CamposDoCatalogo(const QString& tabela)
+{
+    std::vector<CampoCadastro> r;
+    if (const plat::TableDef* t = schema::findTable(tabela))
+        for (const plat::FieldDef& f : t->fields) r.push_back(Campo(f.name, f.displayLabel));
+    return r;
+}
 
 CampoCadastro Campo(const QString& campo, const QString& rotulo)
 {
@@ -268,6 +278,24 @@ QPixmap logo()
     return p;
 }
 
+// An entry of the side bar: the action's caption, enabled with it; it never takes the focus.
+QPushButton* entradaLateral(QAction* a, QWidget* pai)
+{
+    auto* b = new QPushButton(a->text(), pai);
+    b->setObjectName(QStringLiteral("Entrada_") + a->objectName());
+    b->setFlat(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoDefault(false);
+    b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 2px 6px; }"));
+    b->setEnabled(a->isEnabled());
+    QObject::connect(b, &QPushButton::clicked, a, &QAction::trigger);
+    QObject::connect(a, &QAction::changed, b, [a, b] {
+        b->setEnabled(a->isEnabled());
+        b->setText(a->text());
+    });
+    return b;
+}
+
 QString legendaEstado(plat::DataSetState s)
 {
     switch (s) {
@@ -334,6 +362,9 @@ void TfoCadastro::montaJanela()
     connect(Act_LimpaFiltros, &QAction::triggered, this, &TfoCadastro::Act_LimpaFiltrosExecute);
     connect(Act_Listar, &QAction::triggered, this, &TfoCadastro::Act_ListarExecute);
     connect(Act_sair, &QAction::triggered, this, &TfoCadastro::Act_sairExecute);
+    connect(Act_Consultar, &QAction::triggered, this, &TfoCadastro::Act_ConsultarExecute);
+    connect(Act_Imprimir, &QAction::triggered, this, &TfoCadastro::Act_ImprimirExecute);
+    connect(Act_EnviarEmail, &QAction::triggered, this, &TfoCadastro::Act_EnviarEmailExecute);
 
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -392,22 +423,17 @@ void TfoCadastro::montaJanela()
         t->setFont(f);
         t->setContentsMargins(0, 6, 0, 2);
         ll->addWidget(t);
+        QWidget* ultima = t;
         for (QAction* a : acoes) {
-            auto* b = new QToolButton(JVLG_PainelLateral);
-            b->setDefaultAction(a);
-            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-            b->setAutoRaise(true);
-            b->setFocusPolicy(Qt::NoFocus);
-            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            ll->addWidget(b);
+            ultima = entradaLateral(a, JVLG_PainelLateral);
+            ll->addWidget(ultima);
         }
+        m_grupos[QString::fromLatin1(nome)] = ultima;
     }
     ll->addStretch(1);
-    Jv_Btn_Sair = new QToolButton(JVLG_PainelLateral);
+    Jv_Btn_Sair = entradaLateral(Act_sair, JVLG_PainelLateral);
     Jv_Btn_Sair->setObjectName(QStringLiteral("Jv_Btn_Sair"));
-    Jv_Btn_Sair->setDefaultAction(Act_sair);
-    Jv_Btn_Sair->setFocusPolicy(Qt::NoFocus);
-    Jv_Btn_Sair->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    Jv_Btn_Sair->setFlat(false);
     ll->addWidget(Jv_Btn_Sair);
     corpo->addWidget(JVLG_PainelLateral);
 
@@ -505,7 +531,6 @@ void TfoCadastro::montaJanela()
     DbGrid->horizontalHeader()->setSectionsClickable(true);
     DbGrid->horizontalHeader()->setHighlightSections(false);
     DbGrid->setStyleSheet(QStringLiteral("QTableView { selection-background-color: #3a6ea5; }"));
-    DbGrid->setSourceModel(&m_c.modelo);
     DbGrid->setColumns({});
     DbGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     PopupMenu1 = new QMenu(this);
@@ -538,7 +563,7 @@ void TfoCadastro::montaJanela()
     ls->addWidget(JvDbStatusTwo);
     ls->addStretch(1);
     raiz->addWidget(status);
-    connect(&m_c.dsTabelaPadraoForm, &plat::DataSource::recordMoved, this, &TfoCadastro::atualizaStatus);
+    connect(&m_c.dsTabelaPadraoForm, &plat::DataSource::recordMoved, this, &TfoCadastro::AtualizaStatus);
 }
 
 QWidget* TfoCadastro::paginaPainel(int pagina) const
@@ -550,68 +575,87 @@ QWidget* TfoCadastro::paginaPainel(int pagina) const
 void TfoCadastro::MontaPainel()
 {
     plat::DataSource* ds = &m_c.dsTabelaPadraoForm;
-    std::map<int, int> proximaLinha;
+    // Next free row per grid (a page or a titled group).
+    std::map<QGridLayout*, int> proximaLinha;
+    std::map<std::pair<int, QString>, QGridLayout*> caixas;
     const QFontMetrics fm(font());
     for (const ControlePainel& c : m_d.controles) {
         QWidget* pagina = paginaPainel(c.pagina);
         auto* grade = static_cast<QGridLayout*>(pagina->layout());
+        QWidget* pai = pagina;
+        if (!c.grupo.isEmpty()) {
+            QGridLayout*& g = caixas[{c.pagina, c.grupo}];
+            if (!g) {
+                auto* caixa = new QGroupBox(c.grupo, pagina);
+                caixa->setObjectName(QStringLiteral("Grupo_") + c.nome);
+                g = new QGridLayout(caixa);
+                const int linha = c.linha >= 0 && !grade->itemAtPosition(c.linha, c.coluna) ? c.linha : proximaLinha[grade];
+                proximaLinha[grade] = std::max(proximaLinha[grade], linha + 1);
+                grade->addWidget(caixa, linha, c.linha >= 0 ? c.coluna : 0, Qt::AlignLeft | Qt::AlignTop);
+            }
+            grade = g;
+            pai = g->parentWidget();
+        }
         QWidget* w = nullptr;
-        int caracteres = c.largura;
-        const CampoCadastro* campo = nullptr;
-        for (const CampoCadastro& k : m_d.campos)
-            if (k.campo.compare(c.campo, Qt::CaseInsensitive) == 0) campo = &k;
         switch (c.tipo) {
         case TipoControle::Edit:
         case TipoControle::EditMaiusculo: {
-            auto* e = new plat::DbEdit(pagina);
+            auto* e = new plat::DbEdit(pai);
             e->setUpperCase(c.tipo == TipoControle::EditMaiusculo);
+            e->setReadOnly(c.somenteLeitura);
             e->bind(ds, c.campo);
             w = e;
             break;
         }
         case TipoControle::Data: {
-            auto* e = new plat::DbDateEdit(pagina);
+            auto* e = new plat::DbDateEdit(pai);
+            e->setReadOnly(c.somenteLeitura);
             e->bind(ds, c.campo);
             w = e;
-            if (!caracteres) caracteres = 12;
+            if (!c.largura) w->setFixedWidth(fm.averageCharWidth() * 12 + 30);
             break;
         }
         case TipoControle::ListaFixa: {
-            auto* e = new plat::DbFixedCombo(pagina);
+            auto* e = new plat::DbFixedCombo(pai);
             e->bind(ds, c.campo);
             e->setEntries(c.itens);
             w = e;
-            if (!caracteres) caracteres = 36;
+            if (!c.largura) w->setFixedWidth(fm.averageCharWidth() * 36 + 24);
             break;
         }
         case TipoControle::ListaLookup: {
-            auto* e = new plat::DbLookupCombo(pagina);
+            auto* e = new plat::DbLookupCombo(pai);
             e->bind(ds, c.campo);
             w = e;
-            if (!caracteres) caracteres = 50;
+            if (!c.largura) w->setFixedWidth(fm.averageCharWidth() * 50 + 24);
             break;
         }
         }
         w->setObjectName(c.nome);
+        if (c.largura) w->setFixedWidth(fm.averageCharWidth() * c.largura + 24);
         // An edit without a width takes its field's size once the table is open.
-        if (caracteres) w->setFixedWidth(fm.averageCharWidth() * caracteres + 24);
-        else m_semLargura.push_back(w);
-        auto* celula = new QWidget(pagina);
-        auto* lv = new QVBoxLayout(celula);
+        else if (c.tipo == TipoControle::Edit || c.tipo == TipoControle::EditMaiusculo) m_semLargura.push_back(w);
+        auto* cel = new QWidget(pai);
+        cel->setObjectName(QStringLiteral("Celula_") + c.nome);
+        auto* lv = new QVBoxLayout(cel);
         lv->setContentsMargins(0, 0, 0, 0);
         lv->setSpacing(1);
         QString rotulo = c.rotulo;
-        if (rotulo.isEmpty()) rotulo = campo && !campo->rotulo.isEmpty() ? campo->rotulo : c.campo;
-        auto* l = new QLabel(rotulo, celula);
+        if (rotulo.isEmpty())
+            for (const CampoCadastro& k : m_d.campos)
+                if (k.campo.compare(c.campo, Qt::CaseInsensitive) == 0) rotulo = k.rotulo.isEmpty() ? k.campo : k.rotulo;
+        if (rotulo.isEmpty()) rotulo = c.campo;
+        auto* l = new QLabel(rotulo, cel);
         l->setObjectName(QStringLiteral("L") + c.nome);
         l->setBuddy(w);
         lv->addWidget(l);
-        w->setParent(celula);
+        w->setParent(cel);
         lv->addWidget(w);
-        const int linha = c.linha >= 0 ? c.linha : proximaLinha[c.pagina];
-        proximaLinha[c.pagina] = std::max(proximaLinha[c.pagina], linha + 1);
-        grade->addWidget(celula, linha, c.coluna, Qt::AlignLeft | Qt::AlignTop);
+        const int linha = c.linha >= 0 ? c.linha : proximaLinha[grade];
+        proximaLinha[grade] = std::max(proximaLinha[grade], linha + 1);
+        grade->addWidget(cel, linha, c.coluna, Qt::AlignLeft | Qt::AlignTop);
         m_controles[c.nome] = w;
+        m_celulas[c.nome] = cel;
         m_ordem.push_back(w);
     }
     const int paginas = PageControl ? PageControl->count() : 1;
@@ -627,6 +671,27 @@ void TfoCadastro::MontaPainel()
     }
     if (anterior) setTabOrder(anterior, BotaoGravar);
     setTabOrder(BotaoGravar, BotaoCancelar);
+}
+
+QAction* TfoCadastro::AdicionaAcao(const QString& nome, const QString& texto, Qt::Key tecla, const QString& grupo)
+{
+    QAction* a = acao(nome, texto, tecla);
+    auto* ll = static_cast<QVBoxLayout*>(JVLG_PainelLateral->layout());
+    const auto it = m_grupos.find(grupo);
+    QPushButton* b = entradaLateral(a, JVLG_PainelLateral);
+    if (it == m_grupos.end()) {
+        ll->insertWidget(ll->count() - 2, b);   // before the stretch and the exit button
+    } else {
+        ll->insertWidget(ll->indexOf(it->second) + 1, b);
+        it->second = b;
+    }
+    return a;
+}
+
+QWidget* TfoCadastro::celula(const QString& nome) const
+{
+    const auto it = m_celulas.find(nome);
+    return it == m_celulas.end() ? nullptr : it->second;
 }
 
 QWidget* TfoCadastro::controle(const QString& nome) const
@@ -654,48 +719,62 @@ void TfoCadastro::FormCreate()
     m_c.NomeCadastro = m_d.nomeCadastro;
     JVLG_TituloJanela->setText(QString(18, u' ') + QStringLiteral("Cadastro e Consulta de ") + m_c.NomeCadastro +
                                QStringLiteral(":"));
+    DbGrid->setSourceModel(&ModeloGrid());
     Act_LimpaFiltrosExecute();
     try {
         m_c.abreTabelas();
     } catch (const std::exception& e) {
         plat::showError(textoErro(e));
-        atualizaStatus();
+        AtualizaStatus();
         return;
     }
     ajustaControles();
     AposAbrirTabelas();
-    // The search-field list: every caption in field order, no choice shown.
-    {
-        const QSignalBlocker b(CbxComboCampoPesquisa);
-        CbxComboCampoPesquisa->clear();
-        for (const plat::BoundField& f : m_c.dsTabelaPadraoForm.fields())
-            CbxComboCampoPesquisa->addItem(m_c.dsTabelaPadraoForm.label(f.name));
-        CbxComboCampoPesquisa->setCurrentIndex(-1);
-        CbxComboCampoPesquisa->setEditText(QString());
-    }
-    // Default columns: one per field, titled with the captions.
-    std::vector<plat::GridColumn> colunas;
-    const QFontMetrics fm(DbGrid->font());
-    for (const plat::BoundField& f : m_c.dsTabelaPadraoForm.fields()) {
-        int largura = 10;
-        const int i = m_c.TabelaPadraoForm.fieldIndex(f.name);
-        if (f.isLookup()) largura = 30;
-        else if (i >= 0) {
-            const plat::FieldDef& d = m_c.TabelaPadraoForm.fieldDefs()[size_t(i)];
-            largura = d.type == plat::FieldType::Alpha ? std::clamp(d.size, 4, 40)
-                      : d.type == plat::FieldType::Date ? 11
-                                                         : 10;
-        }
-        const QString titulo = m_c.dsTabelaPadraoForm.label(f.name);
-        largura = std::max(largura, int(titulo.size()));
-        colunas.push_back({f.name, titulo, fm.averageCharWidth() * largura + 8, true});
-    }
-    DbGrid->setColumns(colunas);
+    ListaCamposPesquisa();
+    ColunasPadrao();
     CarregaColunasGrid(DbGrid);
     m_c.SalvaColunasGrid = true;
-    m_aberta = true;
-    vaiParaLinha(0);
-    atualizaStatus();
+    TelaAberta = true;
+    VaiParaLinha(0);
+    AtualizaStatus();
+}
+
+void TfoCadastro::ListaCamposPesquisa()
+{
+    // Every caption in field order, no choice shown.
+    const plat::DataSource& ds = *ModeloGrid().dataSource();
+    const QSignalBlocker b(CbxComboCampoPesquisa);
+    CbxComboCampoPesquisa->clear();
+    for (const plat::BoundField& f : ds.fields()) CbxComboCampoPesquisa->addItem(ds.label(f.name));
+    CbxComboCampoPesquisa->setCurrentIndex(-1);
+    CbxComboCampoPesquisa->setEditText(QString());
+}
+
+void TfoCadastro::ColunasPadrao()
+{
+    // One column per field, titled with the caption, wide enough for the text and the title.
+    const plat::DataSource& ds = *ModeloGrid().dataSource();
+    const plat::DataSet* dados = ds.dataSet();
+    std::vector<plat::GridColumn> colunas;
+    const QFontMetrics fm(DbGrid->font());
+    for (const plat::BoundField& f : ds.fields()) {
+        int caracteres = 10;
+        const int i = dados ? dados->fieldIndex(f.name) : -1;
+        int pedida = 0;
+        if (&ds == &m_c.dsTabelaPadraoForm)
+            for (const CampoCadastro& k : m_d.campos)
+                if (k.campo.compare(f.name, Qt::CaseInsensitive) == 0) pedida = k.largura;
+        if (pedida) caracteres = pedida;
+        else if (f.isLookup()) caracteres = 30;
+        else if (i >= 0) {
+            const plat::FieldDef& d = dados->fieldDefs()[size_t(i)];
+            caracteres = d.type == plat::FieldType::Alpha ? std::clamp(d.size, 4, 40) : 10;
+        }
+        const QString titulo = ds.label(f.name);
+        const int largura = std::max(fm.horizontalAdvance(QString(caracteres, u'0')), fm.horizontalAdvance(titulo)) + 10;
+        colunas.push_back({f.name, titulo, largura, true});
+    }
+    DbGrid->setColumns(colunas);
 }
 
 void TfoCadastro::ajustaControles()
@@ -736,7 +815,7 @@ void TfoCadastro::focaInicio(bool insercao)
 
 void TfoCadastro::Act_InserirExecute()
 {
-    if (!m_aberta || m_c.pendente()) return;
+    if (!TelaAberta || m_c.pendente()) return;
     if (!m_c.insere()) return;
     ajustaControles();
     mostraEdicao(true);
@@ -746,7 +825,7 @@ void TfoCadastro::Act_InserirExecute()
 
 void TfoCadastro::Act_AlterarExecute()
 {
-    if (!m_aberta || m_c.pendente()) return;
+    if (!TelaAberta || m_c.pendente()) return;
     if (!m_c.altera()) return;
     ajustaControles();
     mostraEdicao(true);
@@ -768,7 +847,7 @@ void TfoCadastro::BotaoGravarClick()
     if (!m_c.grava(TextoLog(m_c.Modo))) return;
     TabelaPadraoFormAfterPost();
     mostraEdicao(false);
-    vaiParaLinha(m_c.modelo.rowOfCurrent());
+    AtualizaGrid();
     DbGrid->setFocus();
     AposGravar();
 }
@@ -782,23 +861,24 @@ void TfoCadastro::BotaoCancelarClick()
 {
     m_c.cancela();
     mostraEdicao(false);
-    atualizaGrid();
+    AtualizaGrid();
     DbGrid->setFocus();
     AposCancelar();
 }
 
 void TfoCadastro::Act_ExcluirExecute()
 {
-    if (!m_aberta || m_c.pendente()) return;
+    if (!TelaAberta || m_c.pendente()) return;
     if (!m_c.temPermissao(m_d.permissaoExcluir)) return;
-    if (m_c.TabelaPadraoForm.isEmpty() || m_c.modelo.rowCount() == 0) return;
+    if (m_c.TabelaPadraoForm.isEmpty()) return;
     if (plat::msgBox(plat::MsgKind::Confirmation, QString::fromUtf8("Confirma exclusão do registro selecionado?"),
                      plat::BtnYes | plat::BtnNo) != plat::BtnYes)
         return;
     const int linha = DbGrid->currentIndex().row();
     if (!m_c.exclui(TextoLog(QStringLiteral("X")))) return;
-    const int atual = m_c.modelo.rowOfCurrent();
-    vaiParaLinha(atual >= 0 ? atual : std::min(linha, m_c.modelo.rowCount() - 1));
+    if (&ModeloGrid() != &m_c.modelo) ModeloGrid().refresh();
+    const int atual = ModeloGrid().rowOfCurrent();
+    VaiParaLinha(atual >= 0 ? atual : std::min(linha, ModeloGrid().rowCount() - 1));
     AposExcluir();
 }
 
@@ -816,16 +896,16 @@ void TfoCadastro::Act_LimpaFiltrosExecute()
 void TfoCadastro::CbxComboCampoPesquisaChange()
 {
     const QSignalBlocker b(ePesquisarPor);
-    ePesquisarPor->setDataSource(&m_c.dsTabelaPadraoForm);
+    ePesquisarPor->setDataSource(ModeloGrid().dataSource());
     ePesquisarPor->clear();
-    ePesquisarPor->setFieldName(m_c.dsTabelaPadraoForm.fieldByLabelOrName(CbxComboCampoPesquisa->currentText()));
+    ePesquisarPor->setFieldName(ModeloGrid().dataSource()->fieldByLabelOrName(CbxComboCampoPesquisa->currentText()));
     aplicaPesquisa();
 }
 
 void TfoCadastro::CbxComboCampoPesquisaClick(int indice)
 {
     // The entry's own field: two fields may share a caption.
-    const std::vector<plat::BoundField> fs = m_c.dsTabelaPadraoForm.fields();
+    const std::vector<plat::BoundField> fs = ModeloGrid().dataSource()->fields();
     if (indice >= 0 && indice < int(fs.size())) {
         const QSignalBlocker b(ePesquisarPor);
         ePesquisarPor->setFieldName(fs[size_t(indice)].name);
@@ -858,33 +938,34 @@ void TfoCadastro::chkFiltrarClick()
 
 void TfoCadastro::aplicaPesquisa()
 {
-    if (!m_aberta) return;
+    if (!TelaAberta) return;
     const QString campo = ePesquisarPor->fieldName();
     const QString texto = ePesquisarPor->text();
     if (campo.isEmpty() || ePesquisarPor->style() == plat::DbFindEdit::Style::Navigate) {
-        m_c.modelo.clearFilter();
+        ModeloGrid().clearFilter();
         if (!campo.isEmpty() && !texto.isEmpty()) {
-            const int r = m_c.modelo.findRow(campo, texto);
-            if (r >= 0) { vaiParaLinha(r); return; }
+            const int r = ModeloGrid().findRow(campo, texto);
+            if (r >= 0) { VaiParaLinha(r); return; }
         }
     } else {
-        m_c.modelo.setFilter(campo, texto);
+        ModeloGrid().setFilter(campo, texto);
     }
-    const int atual = m_c.modelo.rowOfCurrent();
-    vaiParaLinha(atual >= 0 ? atual : 0);
+    const int atual = ModeloGrid().rowOfCurrent();
+    VaiParaLinha(atual >= 0 ? atual : 0);
 }
 
-void TfoCadastro::atualizaGrid()
+void TfoCadastro::AtualizaGrid()
 {
     m_c.modelo.refresh();
-    const int atual = m_c.modelo.rowOfCurrent();
-    vaiParaLinha(atual >= 0 ? atual : 0);
+    if (&ModeloGrid() != &m_c.modelo) ModeloGrid().refresh();
+    const int atual = ModeloGrid().rowOfCurrent();
+    VaiParaLinha(atual >= 0 ? atual : 0);
 }
 
-void TfoCadastro::vaiParaLinha(int linha)
+void TfoCadastro::VaiParaLinha(int linha)
 {
-    if (linha < 0 || linha >= m_c.modelo.rowCount()) {
-        atualizaStatus();
+    if (linha < 0 || linha >= ModeloGrid().rowCount()) {
+        AtualizaStatus();
         return;
     }
     const QModelIndex i = DbGrid->model()->index(linha, 0);
@@ -897,17 +978,17 @@ void TfoCadastro::vaiParaLinha(int linha)
 void TfoCadastro::linhaMudou()
 {
     // The cursor follows the grid while browsing.
-    if (!m_aberta || m_c.pendente()) return;
+    if (!TelaAberta || m_c.pendente()) return;
     const int linha = DbGrid->currentIndex().row();
-    if (linha >= 0) m_c.modelo.moveCursorTo(linha);
-    atualizaStatus();
+    if (linha >= 0 && &ModeloGrid() == &m_c.modelo) m_c.modelo.moveCursorTo(linha);
+    AtualizaStatus();
 }
 
-void TfoCadastro::atualizaStatus()
+void TfoCadastro::AtualizaStatus()
 {
     JvDbStatusOne->setText(m_c.NomeCadastro + QStringLiteral(": ") + legendaEstado(m_c.TabelaPadraoForm.state()));
     const int linha = DbGrid->currentIndex().row();
-    JvDbStatusTwo->setText(QStringLiteral("%1:%2").arg(linha >= 0 ? linha + 1 : 0).arg(m_c.modelo.rowCount()));
+    JvDbStatusTwo->setText(QStringLiteral("%1:%2").arg(linha >= 0 ? linha + 1 : 0).arg(ModeloGrid().rowCount()));
 }
 
 void TfoCadastro::Act_ListarExecute()
@@ -966,7 +1047,7 @@ bool TfoCadastro::eventFilter(QObject* obj, QEvent* e)
     return QWidget::eventFilter(obj, e);
 }
 
-void RegistraCadastro(const DescricaoCadastro& d)
+bool RegistraCadastro(const DescricaoCadastro& d)
 {
-    RegistraForm(d.classe, [&d] { return CriaCadastro<TfoCadastro>(d); });
+    return RegistraForm(d.classe, [&d] { return CriaCadastro<TfoCadastro>(d); });
 }

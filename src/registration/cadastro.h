@@ -16,7 +16,8 @@
 //   flushed to disk (SalvaAlteracoes); a deletion is not.
 // - While a row is pending, F2, F3, F4, F6 and F9 do nothing.
 // - Enter typed anywhere in the window moves the focus to the next control in tab order
-//   (except on a push button, which the platform presses).
+//   (except on a push button, which the platform presses); the function keys belong to the
+//   window wherever the focus is.
 // - The search-field list binds the find edit when its text names a caption or a field and
 //   leaves it unbound otherwise, without a message; an entry chosen in the list and a column
 //   title clicked bind that entry's or column's own field.
@@ -33,6 +34,11 @@
 //   shown its message). AposGravar(), AposCancelar(), AposExcluir(): after each.
 // - TextoLog(acao): the audit text of "I", "E" or "X"; defaults to the description's.
 // - AoFechar(): before the tables close (extra tables).
+// - Every handler is virtual; AdicionaAcao() adds an action (F11) with its side-bar entry;
+//   JVLG_PainelGrid's vertical layout takes further panels (a filter panel at index 1);
+//   chkFiltrar may be hidden; ModeloGrid() lets the grid show a query instead of the table.
+// - Edit-panel controls are data (ControlePainel): kind, label, page, cell, width, titled
+//   group, read-only; celula(nome) gives a control's cell for a picker button or a label.
 #include "platform/datagrid.h"
 #include "platform/db.h"
 #include "platform/dbcontrols.h"
@@ -60,6 +66,7 @@ namespace plat { class FormStorage; class IniStorage; }
 struct CampoCadastro {
     QString campo;
     QString rotulo;
+    int largura = 0;          // the grid column's default width in characters; 0: from the field
     // Lookup fields only (not stored): the index of the lookup table in the description,
     // the row's key field, and the lookup table's key and result fields.
     int lookup = -1;
@@ -93,6 +100,9 @@ struct ControlePainel {
     int linha = -1;                  // grid cell of the panel; -1: the next row
     int coluna = 0;
     int largura = 0;                 // characters; 0: from the field
+    QString grupo;                   // a titled box of the page holding the controls that name it;
+                                     // linha and coluna are then cells of that box
+    bool somenteLeitura = false;     // shown, not typed into (a code filled by a picker)
 };
 
 struct DescricaoCadastro {
@@ -113,6 +123,10 @@ struct DescricaoCadastro {
     QStringList logInclusao, logAlteracao, logExclusao;
     QSize tamanho{844, 587};
 };
+
+// The fields of a catalogue table ("CADFUN.db") in table order, captioned with their display
+// labels (a field without one shows its name).
+std::vector<CampoCadastro> CamposDoCatalogo(const QString& tabela);
 
 // Short forms for descriptions written as data.
 CampoCadastro Campo(const QString& campo, const QString& rotulo);
@@ -181,25 +195,34 @@ public:
     const DescricaoCadastro& descricao() const { return m_d; }
     CadastroControle& controle() { return m_c; }
 
-    // Handlers of the screen, under the system's names.
-    void FormCreate();
-    void BotaoGravarClick();
-    void BotaoCancelarClick();
-    void TabelaPadraoFormAfterPost();
-    void ColunasdoGridRestaurarPadro1Click();
-    void Act_InserirExecute();
-    void Act_AlterarExecute();
-    void Act_ExcluirExecute();
-    void Act_LimpaFiltrosExecute();
-    void Act_ListarExecute();
-    void Act_sairExecute();
-    void CbxComboCampoPesquisaChange();
-    void CbxComboCampoPesquisaClick(int indice);
-    void chkFiltrarClick();
-    void DbGridTitleClick(int coluna);
+    // Handlers of the screen, under the system's names. A member that departs from the
+    // template overrides the handler and calls the template's where it keeps its steps.
+    virtual void FormCreate();
+    virtual void BotaoGravarClick();
+    virtual void BotaoCancelarClick();
+    virtual void TabelaPadraoFormAfterPost();
+    virtual void ColunasdoGridRestaurarPadro1Click();
+    virtual void Act_InserirExecute();
+    virtual void Act_AlterarExecute();
+    virtual void Act_ExcluirExecute();
+    virtual void Act_ConsultarExecute() {}       // F5: no effect in the template
+    virtual void Act_LimpaFiltrosExecute();
+    virtual void Act_ImprimirExecute() {}        // F8: no effect in the template
+    virtual void Act_ListarExecute();
+    virtual void Act_EnviarEmailExecute() {}     // F10: no effect in the template
+    virtual void Act_sairExecute();
+    virtual void CbxComboCampoPesquisaChange();
+    virtual void CbxComboCampoPesquisaClick(int indice);
+    virtual void chkFiltrarClick();
+    virtual void DbGridTitleClick(int coluna);
 
     // A control of the edit panel by component name; nullptr when none.
     QWidget* controle(const QString& nome) const;
+    // The cell that holds a control and its label (a vertical layout), to put a button or a
+    // description label beside or below it; nullptr when none.
+    QWidget* celula(const QString& nome) const;
+    // Adds an action with its key and its side-bar entry at the end of a group ("Jvl_Filtro").
+    QAction* AdicionaAcao(const QString& nome, const QString& texto, Qt::Key tecla, const QString& grupo);
 
     // Components.
     QLabel* JVLG_TituloJanela = nullptr;
@@ -219,7 +242,7 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QLabel* JvDbStatusOne = nullptr;
     QLabel* JvDbStatusTwo = nullptr;
-    QToolButton* Jv_Btn_Sair = nullptr;
+    QPushButton* Jv_Btn_Sair = nullptr;
     QAction *Act_Ajuda, *Act_Inserir, *Act_Alterar, *Act_Excluir, *Act_Consultar, *Act_LimpaFiltros,
         *Act_Seleciona, *Act_Imprimir, *Act_Listar, *Act_EnviarEmail, *Act_sair;
 
@@ -237,6 +260,21 @@ protected:
 
     // The page widget of the panel (the panel itself without pages).
     QWidget* paginaPainel(int pagina) const;
+    // What the grid shows: the edited table's rows unless a member shows another data set
+    // (a query); the search list, the find edit, the title click and the listing work on it.
+    // While the grid shows the edited table, the table's cursor follows the grid's row.
+    virtual plat::DataSourceModel& ModeloGrid() { return m_c.modelo; }
+    // Refills the search-field list from the grid's fields, with no choice shown.
+    void ListaCamposPesquisa();
+    // Sets the grid's default columns from the grid's fields (then the saved layout applies).
+    void ColunasPadrao();
+    // Reads the grid's rows again and stands on the current record (else the first row).
+    void AtualizaGrid();
+    void VaiParaLinha(int linha);
+    void AtualizaStatus();
+    // Set by FormCreate once the tables opened: the actions work from then on. A member
+    // that builds its own opening sets it at the same step.
+    bool TelaAberta = false;
 
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* e) override;
@@ -248,19 +286,17 @@ private:
     void mostraEdicao(bool edicao);
     void focaInicio(bool insercao);
     void aplicaPesquisa();
-    void atualizaGrid();
-    void vaiParaLinha(int linha);
     void linhaMudou();
-    void atualizaStatus();
 
     const DescricaoCadastro& m_d;
     CadastroControle m_c;
     std::map<QString, QWidget*> m_controles;
+    std::map<QString, QWidget*> m_celulas;
+    std::map<QString, QWidget*> m_grupos;
     std::vector<QWidget*> m_ordem;
     std::vector<QWidget*> m_semLargura;
     plat::FormStorage* JStoragePos = nullptr;
     plat::IniStorage* JStorageIniFile = nullptr;
-    bool m_aberta = false;
 };
 
 // A member's screen with FormCreate already run.
@@ -272,5 +308,6 @@ T* CriaCadastro(A&&... a)
     return f;
 }
 
-// Registers a member that is only data: its description lives for the program.
-void RegistraCadastro(const DescricaoCadastro& d);
+// Registers a member that is only data: its description lives for the program. False when
+// no menu command opens its class.
+bool RegistraCadastro(const DescricaoCadastro& d);

@@ -4,5 +4,5 @@
 
 void RegistraFormsCadastro()
 {
-    // Each member adds its RegistraCadastro(Descricao...()) or RegistraForm(...) here.
+    // One line per member (see registro.h).
 }

@@ -7,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -76,7 +78,7 @@ TEST_F(CadastroTest, ARegisteredMemberEnablesItsMenuCommand)
     const ComandoMenu* c = ComandoPorHandler("Cargos1Click");
     ASSERT_NE(c, nullptr);
     EXPECT_FALSE(RegistroForms::instancia().registrado("TfoCadCargos"));
-    RegistraCadastro(desc);
+    EXPECT_TRUE(RegistraCadastro(desc));
     EXPECT_TRUE(RegistroForms::instancia().registrado("TfoCadCargos"));
     QPointer<QWidget> w = ExecutaComando(*c);
     ASSERT_TRUE(w);
@@ -470,4 +472,189 @@ TEST_F(CadastroTest, F9ListsTheFilteredRowsUnderTheListingTitle)
     EXPECT_TRUE(motor.textos.contains("C03"));
     EXPECT_FALSE(motor.textos.contains("A01"));
     EXPECT_TRUE(motor.fechou);
+}
+
+TEST_F(CadastroTest, ATableWithoutKeyShowsStoredOrderEditsTheChosenRowAndListsWithoutAsking)
+{
+    ScriptedMessages msgs;
+    DescricaoCadastro b;
+    b.classe = "TfoCadBancos";
+    b.janela = "foCadBancos";
+    b.tabela = "BANCO.db";
+    b.nomeCadastro = "Bancos";
+    b.tituloListagem = QString::fromUtf8("Relatório de Bancos");
+    b.permissaoInserir = "Fol-IncCadBco";
+    b.permissaoAlterar = "Fol-AltCadTeste";   // held by the test user
+    b.permissaoExcluir = "Fol-ExcluirCadBco";
+    b.campos = {Campo("COD_BANCO", "Cod Banco"), Campo("NOME", "Nome")};
+    b.controles = {Controle("DbeCod", "COD_BANCO"), Controle("DbeNome", "NOME")};
+    b.controleCodigo = "DbeCod";
+    b.controleFocoAlteracao = "DbeNome";
+    DefineTextosLog(b, QString::fromUtf8("Edição de cadastro de banco |Codigo: "), QString::fromUtf8("Edição de cadastro de banco |Codigo: "),
+                    QString::fromUtf8("Exclusão de cadastro de banco |Codigo: "), {"COD_BANCO", " |Nome): ", "NOME"});
+    linha("BANCO", {{"COD_BANCO", "9"}, {"NOME", "PRIMEIRO"}});
+    linha("BANCO", {{"COD_BANCO", "1"}, {"NOME", "SEGUNDO"}});
+    linha("BANCO", {{"COD_BANCO", "1"}, {"NOME", "TERCEIRO"}});
+    desc = b;
+    TfoCadastro* f = abre();
+    EXPECT_EQ(colunaGrid(f, 1), QStringList({"PRIMEIRO", "SEGUNDO", "TERCEIRO"}));
+    f->DbGrid->setCurrentIndex(f->DbGrid->model()->index(2, 0));
+    f->Act_Alterar->trigger();
+    auto* nome = qobject_cast<plat::DbEdit*>(f->controle("DbeNome"));
+    ASSERT_EQ(nome->text(), "TERCEIRO");
+    nome->selectAll();
+    QTest::keyClicks(nome, "OUTRO");
+    f->BotaoGravar->click();
+    EXPECT_EQ(colunaGrid(f, 1), QStringList({"PRIMEIRO", "SEGUNDO", "OUTRO"}));
+    EXPECT_EQ(f->DbGrid->currentIndex().row(), 2);
+    EXPECT_EQ(auditoria(), QStringList({QString::fromUtf8("E:foCadBancos:Edição de cadastro de banco |Codigo: 1 |Nome): OUTRO")}));
+
+    MotorContado motor;
+    MotorImpressao* antes = motorImpressao();
+    setMotorImpressao(&motor);
+    G().LinhasPorPagina = 66;
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<TfoLayoutRelatorio*>(QApplication::activeModalWidget())) d->BotaoCancelarClick();
+    });
+    f->Act_Listar->trigger();
+    setMotorImpressao(antes);
+    EXPECT_EQ(G().TituloRelatorio, QString::fromUtf8("Relatório de Bancos"));
+    EXPECT_EQ(motor.textos, QStringList({"COD BANCO", "9", "1", "1"}));
+    for (const auto& m : msgs.shown) EXPECT_FALSE(m.text.contains(QString::fromUtf8("permissão")));
+}
+
+TEST_F(CadastroTest, AnEditRefusedByTheLockChangesNeitherModeNorTheCloseRule)
+{
+    ScriptedMessages msgs;
+    plat::Table outro(pasta, "TESTE.db");
+    outro.open();
+    outro.edit();   // A01, held by another cursor
+    QPointer<TfoCadastro> f = abre();
+    f->Act_Alterar->trigger();
+    ASSERT_EQ(msgs.shown.size(), 1u);
+    EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Error);
+    EXPECT_TRUE(msgs.shown[0].text.contains("bloqueado"));
+    EXPECT_FALSE(emEdicao(f));
+    EXPECT_TRUE(f->controle().Modo.isEmpty());
+    EXPECT_TRUE(f->controle().PodeFechar);
+    outro.cancel();
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(f);
+}
+
+namespace {
+// A member with behaviours of its own, through the template's extension points.
+class CadastroProprio : public TfoCadastro {
+public:
+    using TfoCadastro::TfoCadastro;
+    QAction* Act_Filtrar = nullptr;
+    bool recusa = false;
+    int consultas = 0;
+    void FormCreate() override
+    {
+        TfoCadastro::FormCreate();
+        Act_Filtrar = AdicionaAcao("Act_Filtrar", " F11 - Filtrar", Qt::Key_F11, "Jvl_Filtro");
+        chkFiltrar->hide();
+        auto* botao = new QPushButton("...", celula("DbeCargo"));
+        botao->setObjectName("BotaoPesquisaCargo");
+        celula("DbeCargo")->layout()->addWidget(botao);
+        connect(botao, &QPushButton::clicked, this,
+                [this] { qobject_cast<plat::DbEdit*>(controle("DbeCargo"))->setTextAsTyped("002"); });
+    }
+    void Act_ConsultarExecute() override { ++consultas; }
+
+protected:
+    void AposInserir() override { controle().dsTabelaPadraoForm.setFieldText("NOME", "PADRAO"); }
+    bool AntesGravar() override
+    {
+        if (recusa) plat::showWarning("recusado");
+        return !recusa;
+    }
+    QString TextoLog(const QString& acao) const override { return "proprio " + acao + " " + TfoCadastro::TextoLog(acao); }
+};
+} // namespace
+
+TEST_F(CadastroTest, AMemberAddsActionsControlsAndStepsThroughTheExtensionPoints)
+{
+    ScriptedMessages msgs;
+    desc.controles[5].somenteLeitura = true;   // DbeCargo: filled by its button
+    desc.controles[1].grupo = "Identidade";
+    desc.controles[2].grupo = "Identidade";
+    auto* f = CriaCadastro<CadastroProprio>(desc);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    EXPECT_TRUE(f->findChild<QGroupBox*>("Grupo_DbeNome"));
+    EXPECT_EQ(f->controle("DbeData")->parentWidget()->parentWidget(), f->findChild<QGroupBox*>("Grupo_DbeNome"));
+    QTest::keyClick(f->DbGrid, Qt::Key_F5);
+    EXPECT_EQ(f->consultas, 1);
+    ASSERT_TRUE(f->findChild<QPushButton*>("Entrada_Act_Filtrar"));
+
+    f->Act_Inserir->trigger();
+    EXPECT_EQ(qobject_cast<plat::DbEdit*>(f->controle("DbeNome"))->text(), "PADRAO");
+    EXPECT_TRUE(qobject_cast<plat::DbEdit*>(f->controle("DbeCargo"))->isReadOnly());
+    QTest::keyClicks(f->controle("DbeCod"), "n9");
+    f->findChild<QPushButton*>("BotaoPesquisaCargo")->click();
+    EXPECT_EQ(qobject_cast<plat::DbLookupCombo*>(f->controle("CbxCargo"))->currentText(), "MOTORISTA");
+    f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/cadastro_membro_edicao.png"));
+
+    f->recusa = true;
+    f->BotaoGravar->click();
+    EXPECT_EQ(msgs.texts(), QStringList({"recusado"}));
+    EXPECT_TRUE(f->controle().pendente());
+    EXPECT_TRUE(auditoria().isEmpty());
+    f->recusa = false;
+    f->BotaoGravar->click();
+    EXPECT_EQ(auditoria(), QStringList({QString::fromUtf8("I:foCadTeste:proprio I Inclusão de teste |Codigo: N9|Nome: PADRAO|Data: |Tipo: ")}));
+    plat::Table t(pasta, "TESTE.db");
+    t.open();
+    ASSERT_TRUE(t.findKey({{"CODIGO", "N9"}}));
+    EXPECT_EQ(t.fieldByName("COD_CARGO").asString(), "002");
+}
+
+TEST_F(CadastroTest, FunctionKeysBelongToTheWindowAlsoOverAList)
+{
+    ScriptedMessages msgs;
+    msgs.answer(plat::BtnNo);
+    TfoCadastro* f = abre();
+    f->CbxComboCampoPesquisa->setFocus();
+    QTest::keyClick(f->CbxComboCampoPesquisa, Qt::Key_F4);
+    ASSERT_EQ(msgs.shown.size(), 1u);
+    EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Confirmation);
+}
+
+TEST_F(CadastroTest, TheControllerAloneInsertsEditsAndDeletesWithItsAuditRows)
+{
+    ScriptedMessages msgs;
+    CadastroControle c(desc);
+    c.abreTabelas();
+    ASSERT_TRUE(c.insere());
+    c.dsTabelaPadraoForm.setFieldText("CODIGO", "D04");
+    c.dsTabelaPadraoForm.setFieldText("NOME", "DELTA");
+    c.dsTabelaPadraoForm.setFieldText("TIPO", "2");
+    c.dsTabelaPadraoForm.setFieldText("COD_CARGO", "001");
+    EXPECT_EQ(c.textoLog({"[", "CODIGO", "|", "TIPO", "|", "LKP_Cargo", "|", "DATA", "]"}), "[D04|002|ANALISTA|]");
+    ASSERT_TRUE(c.grava(c.textoLog(desc.logInclusao)));
+    EXPECT_FALSE(c.pendente());
+    EXPECT_TRUE(c.PodeFechar);
+    EXPECT_EQ(c.modelo.rowCount(), 4);
+    EXPECT_EQ(c.modelo.rowOfCurrent(), 3);
+
+    ASSERT_TRUE(c.modelo.moveCursorTo(1));
+    EXPECT_EQ(c.dsTabelaPadraoForm.fieldText("CODIGO"), "B02");
+    ASSERT_TRUE(c.exclui(c.textoLog(desc.logExclusao)));
+    EXPECT_EQ(codigos(), QStringList({"A01", "C03", "D04"}));
+    EXPECT_EQ(auditoria().size(), 2);
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+    c.fechaTabelas();
+}
+
+TEST(CamposDoCatalogo, TakeTheTableOrderAndItsDisplayLabels)
+{
+    const std::vector<CampoCadastro> c = CamposDoCatalogo("cargos.DB");
+    ASSERT_GE(c.size(), 2u);
+    EXPECT_EQ(c[0].campo, "COD_CARGOS");
+    EXPECT_EQ(c[0].rotulo, "Codigo");
+    EXPECT_EQ(c[1].campo, "NOME_CARGO");
+    EXPECT_TRUE(CamposDoCatalogo("NAOEXISTE.db").empty());
 }

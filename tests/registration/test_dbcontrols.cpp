@@ -3,6 +3,7 @@
 #include "cadastrofixture.h"
 
 #include <QCalendarWidget>
+#include <QListWidget>
 #include <QPushButton>
 
 using plat::ScriptedMessages;
@@ -103,6 +104,7 @@ TEST_F(CadastroTest, TheDateEditMayStayEmptyAndTakesADateFromItsCalendar)
 
     data->showCalendar();
     ASSERT_TRUE(data->calendar()->isVisible());
+    data->calendar()->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/cadastro_calendario.png"));
     data->calendar()->setSelectedDate(QDate(2024, 3, 15));
     emit data->calendar()->activated(QDate(2024, 3, 15));
     EXPECT_FALSE(data->calendar()->isVisible());
@@ -123,4 +125,25 @@ TEST_F(CadastroTest, TheDateEditMayStayEmptyAndTakesADateFromItsCalendar)
     EXPECT_TRUE(msgs.shown[0].text.contains(QString::fromUtf8("não é uma data válida")));
     EXPECT_TRUE(f->controle().pendente());
     EXPECT_EQ(auditoria().size(), 1);   // only the first save
+}
+
+TEST_F(CadastroTest, TheColumnChooserKeepsAtLeastOneColumn)
+{
+    ScriptedMessages msgs;
+    TfoCadastro* f = abre();
+    plat::ColumnChooser dlg(f->DbGrid, f);
+    QListWidget* l = dlg.list();
+    ASSERT_EQ(l->count(), 6);
+    EXPECT_EQ(dlg.windowTitle(), "Sel. Colunas");
+    dlg.grab().save(QStringLiteral(PAYMORA_BIN_DIR "/cadastro_selcolunas.png"));
+    for (int i = 0; i < l->count(); ++i) l->item(i)->setCheckState(Qt::Unchecked);
+    dlg.confirm();
+    ASSERT_EQ(msgs.shown.size(), 1u);
+    EXPECT_EQ(msgs.shown[0].text, "Sel. ao menos uma coluna");
+    EXPECT_FALSE(f->DbGrid->isColumnHidden(0));
+    l->item(1)->setCheckState(Qt::Checked);
+    dlg.confirm();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(f->DbGrid->isColumnHidden(0));
+    EXPECT_FALSE(f->DbGrid->isColumnHidden(1));
 }

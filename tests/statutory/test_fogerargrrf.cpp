@@ -37,7 +37,7 @@ protected:
 
 TEST_F(FormGrrfTest, TheMenuCommandOpensTheFormWhichStaysOpenAfterARun)
 {
-    RegistraFormsArquivosLegais();
+    RegistraFormsEstatutarios();
     const ComandoMenu* c = ComandoPorHandler("GeraoGRRF1Click");
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->caminho, QString::fromUtf8("Utilitarios|Geração GRRF").split('|'));
@@ -103,7 +103,7 @@ TEST_F(FormGrrfTest, TheRegistrationEnablesTheMenuCommand)
 {
     TfoMenuFolha menu;
     EXPECT_FALSE(menu.acao("GeraoGRRF1Click")->isEnabled());
-    RegistraFormsArquivosLegais();
+    RegistraFormsEstatutarios();
     EXPECT_TRUE(menu.acao("GeraoGRRF1Click")->isEnabled());
-    EXPECT_FALSE(menu.acao("GeraoSEFIP1Click")->isEnabled());
+    EXPECT_TRUE(menu.acao("GeraoSEFIP1Click")->isEnabled());
 }

@@ -1,0 +1,242 @@
+#include "focalculosfolha.h"
+
+#include "platform/formstorage.h"
+#include "platform/messages.h"
+#include "shell/foselecaomultipla.h"
+#include "shell/funcoes.h"
+#include "shell/globais.h"
+#include "shell/layouts.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+QPointer<TfoCalculosFolha> foCalculosFolha;
+
+// The engine's boxes, log and progress shown on the form.
+class TfoCalculosFolha::Interacao : public InteracaoCalculo {
+public:
+    explicit Interacao(TfoCalculosFolha* f) : m_f(f) {}
+    void limpaLog() override
+    {
+        InteracaoCalculo::limpaLog();
+        m_f->Memo1->clear();
+    }
+    void log(const QString& linha) override
+    {
+        InteracaoCalculo::log(linha);
+        m_f->Memo1->appendPlainText(linha);
+    }
+    void iniciaFuncionarios(int total) override
+    {
+        m_f->ProgressBar1->setRange(0, std::max(total, 1));
+        m_f->ProgressBar1->setValue(0);
+    }
+    void avancaFuncionario() override
+    {
+        m_f->ProgressBar1->setValue(std::min(m_f->ProgressBar1->value() + 1, m_f->ProgressBar1->maximum()));
+        // The run holds the window; let the bars paint.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    void terminaFuncionarios() override { m_f->ProgressBar1->setValue(m_f->ProgressBar1->maximum()); }
+    void iniciaEventos() override
+    {
+        m_f->ProgressBar2->setRange(0, kEventosIniciais);
+        m_f->ProgressBar2->setValue(0);
+    }
+    void avancaEvento() override
+    {
+        // The row count is not known in advance: the bar grows as rows come.
+        QProgressBar* p = m_f->ProgressBar2;
+        if (p->value() + 1 > p->maximum()) p->setMaximum(p->maximum() * 2);
+        p->setValue(p->value() + 1);
+    }
+
+private:
+    static constexpr int kEventosIniciais = 30;
+    TfoCalculosFolha* m_f;
+};
+
+namespace {
+
+QLineEdit* edit(QWidget* pai, const char* nome, int largura)
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setFixedWidth(largura);
+    return e;
+}
+
+QToolButton* lupa(QWidget* pai, const char* nome)
+{
+    auto* b = new QToolButton(pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setText(QStringLiteral("..."));
+    b->setToolTip(QString::fromUtf8("Pesquisar funcionário"));
+    return b;
+}
+
+} // namespace
+
+TfoCalculosFolha::TfoCalculosFolha(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("foCalculosFolha"));
+    setWindowTitle(QStringLiteral("Calculos da Folha"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    foCalculosFolha = this;
+
+    auto* coluna = new QVBoxLayout(this);
+    auto* grade = new QGridLayout;
+    eFtCodInicial = edit(this, "eFtCodInicial", 80);
+    eFtCodFinal = edit(this, "eFtCodFinal", 80);
+    BotaoPesquisaCodFunc = lupa(this, "BotaoPesquisaCodFunc");
+    JvXPButton1 = lupa(this, "JvXPButton1");
+    grade->addWidget(new QLabel(QString::fromUtf8("Funcionário Inicial:"), this), 0, 0);
+    grade->addWidget(eFtCodInicial, 0, 1);
+    grade->addWidget(BotaoPesquisaCodFunc, 0, 2);
+    grade->addWidget(new QLabel(QString::fromUtf8("Funcionário Final:"), this), 1, 0);
+    grade->addWidget(eFtCodFinal, 1, 1);
+    grade->addWidget(JvXPButton1, 1, 2);
+    chkSalarioFamilia = new QCheckBox(QStringLiteral("Sal. Familia <S/N>?:"), this);
+    chkSalarioFamilia->setObjectName(QStringLiteral("chkSalarioFamilia"));
+    chkSalarioFamilia->setLayoutDirection(Qt::RightToLeft);
+    CheckBox2 = new QCheckBox(QStringLiteral("Automatico <S/N>?:"), this);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    CheckBox2->setLayoutDirection(Qt::RightToLeft);
+    grade->addWidget(chkSalarioFamilia, 0, 4, Qt::AlignRight);
+    grade->addWidget(CheckBox2, 1, 4, Qt::AlignRight);
+    Edit3 = edit(this, "Edit3", 60);
+    Edit4 = edit(this, "Edit4", 60);
+    grade->addWidget(new QLabel(QStringLiteral("Horas Descanso Mes:"), this), 2, 0);
+    grade->addWidget(Edit3, 2, 1);
+    grade->addWidget(new QLabel(QStringLiteral("Horas Util Mes?"), this), 3, 0);
+    grade->addWidget(Edit4, 3, 1);
+    grade->setColumnStretch(3, 1);
+    coluna->addLayout(grade);
+
+    GroupBox1 = new QGroupBox(QString::fromUtf8("Variáveis especiais:"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto* variaveis = new QGridLayout(GroupBox1);
+    const std::pair<QLineEdit**, const char*> especiais[] = {
+        {&DbTetoInss, "Teto Inss"}, {&DbTipoFolha, "Tipo Folha"}, {&DbValorMinimo, "Valor do Mínimo"}, {&DbDataFolha, "Data Folha"}};
+    int col = 0;
+    for (const auto& [e, rotulo] : especiais) {
+        *e = new QLineEdit(GroupBox1);
+        (*e)->setReadOnly(true);
+        (*e)->setFixedWidth(90);
+        variaveis->addWidget(new QLabel(QString::fromUtf8(rotulo), GroupBox1), 0, col);
+        variaveis->addWidget(*e, 1, col++);
+    }
+    DbTetoInss->setObjectName(QStringLiteral("DbTetoInss"));
+    DbTipoFolha->setObjectName(QStringLiteral("DbTipoFolha"));
+    DbValorMinimo->setObjectName(QStringLiteral("DbValorMinimo"));
+    DbDataFolha->setObjectName(QStringLiteral("DbDataFolha"));
+    coluna->addWidget(GroupBox1);
+
+    auto* botoes = new QHBoxLayout;
+    BotaoCalcularFolha = new QPushButton(QStringLiteral("Calcular"), this);
+    BotaoCalcularFolha->setObjectName(QStringLiteral("BotaoCalcularFolha"));
+    Button2 = new QPushButton(QStringLiteral("Fechar"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    botoes->addStretch(1);
+    botoes->addWidget(BotaoCalcularFolha);
+    botoes->addWidget(Button2);
+    coluna->addLayout(botoes);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar2 = new QProgressBar(this);
+    ProgressBar2->setObjectName(QStringLiteral("ProgressBar2"));
+    for (QProgressBar* p : {ProgressBar1, ProgressBar2}) {
+        p->setValue(0);
+        p->setTextVisible(false);
+        coluna->addWidget(p);
+    }
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    coluna->addWidget(Memo1, 1);
+    resize(560, 460);
+
+    connect(BotaoCalcularFolha, &QPushButton::clicked, this, &TfoCalculosFolha::BotaoCalcularFolhaClick);
+    connect(BotaoPesquisaCodFunc, &QToolButton::clicked, this, &TfoCalculosFolha::BotaoPesquisaCodFuncClick);
+    connect(JvXPButton1, &QToolButton::clicked, this, &TfoCalculosFolha::JvXPButton1Click);
+    connect(Button2, &QPushButton::clicked, this, &TfoCalculosFolha::Button2Click);
+
+    // FormCreate.
+    JStoragePos = new plat::FormStorage(this);
+    JStoragePos->storedProps = {QStringLiteral("eFtCodInicial.Text"), QStringLiteral("eFtCodFinal.Text")};
+    JStorageIniFile = new plat::IniStorage(this);
+    RestauraPosicaoForm(objectName(), JStoragePos, JStorageIniFile);
+    m_interacao = std::make_unique<Interacao>(this);
+    m_motor = std::make_unique<MotorCalculo>(m_interacao.get());
+    m_motor->abre();
+    TipoFolhaCalculo = m_motor->estado.TipoFolhaCalculo;
+    mostraFilial();
+    if (!G().CodFunEscolhido.isEmpty()) {
+        eFtCodInicial->setText(G().CodFunEscolhido);
+        eFtCodFinal->setText(G().CodFunEscolhido);
+    }
+}
+
+TfoCalculosFolha::~TfoCalculosFolha() = default;
+
+void TfoCalculosFolha::mostraFilial()
+{
+    plat::Table& f = m_motor->tbFilial;
+    DbTetoInss->setText(f.fieldByName(QStringLiteral("TETO_INSS")).displayText());
+    DbTipoFolha->setText(f.fieldByName(QStringLiteral("TIPO_FOL")).displayText());
+    DbValorMinimo->setText(f.fieldByName(QStringLiteral("VLR_MINIMO")).displayText());
+    DbDataFolha->setText(f.fieldByName(QStringLiteral("DATA_FOLHA")).displayText());
+}
+
+void TfoCalculosFolha::BotaoCalcularFolhaClick()
+{
+    MotorCalculo& m = *m_motor;
+    m.CodInicial = eFtCodInicial->text();
+    m.CodFinal = eFtCodFinal->text();
+    m.estado.ModoCalculo = ModoCalculo;
+    m.estado.ChamadaExterna = ChamadaExterna;
+    m.estado.SalarioFamilia = chkSalarioFamilia->isChecked();
+    m.estado.Automatico = CheckBox2->isChecked();
+    try {
+        m.executa();
+    } catch (const plat::DbError& e) {
+        plat::showError(e.text());
+    } catch (const std::exception& e) {
+        plat::showError(QString::fromUtf8(e.what()));
+    }
+    TipoFolhaCalculo = m.estado.TipoFolhaCalculo;
+}
+
+void TfoCalculosFolha::BotaoPesquisaCodFuncClick()
+{
+    SelecionaCodigo(ConsultaFuncionarios(), eFtCodInicial);
+    eFtCodInicial->setText(SoNumeros(eFtCodInicial->text()));
+    eFtCodFinal->setText(eFtCodInicial->text());
+}
+
+void TfoCalculosFolha::JvXPButton1Click()
+{
+    SelecionaCodigo(ConsultaFuncionarios(), eFtCodFinal);
+    eFtCodFinal->setText(SoNumeros(eFtCodFinal->text()));
+}
+
+void TfoCalculosFolha::Button2Click() { close(); }
+
+void TfoCalculosFolha::closeEvent(QCloseEvent* e)
+{
+    // FormClose: the events table closes with the engine when the form is freed.
+    m_motor->fecha();
+    e->accept();
+}
