@@ -8,9 +8,9 @@
 #include "shell/funcoes.h"
 #include "shell/globais.h"
 #include "statutory/arquivosaida.h"
+#include "statutory/geracao.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <memory>
 
 namespace grrf {
@@ -66,17 +66,13 @@ Historicos LePapeis(plat::Table& fixa, bool inicio)
     return h;
 }
 
-// A date edit: dd/mm/yyyy; empty (or the bare mask) and invalid dates are refused by caption.
+// A date edit: empty (or the bare mask) and invalid dates are refused by caption.
 QDate LeDataEdit(const QString& texto, const QString& rotulo)
 {
-    const QString t = texto.trimmed();
-    static const QRegularExpression mascara(QStringLiteral("^[ /_]*$"));
-    if (mascara.match(t).hasMatch()) throw Recusa{QStringLiteral("Preencher ") + rotulo};
-    static const QRegularExpression forma(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
-    const auto m = forma.match(t);
-    const QDate d = m.hasMatch() ? QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()) : QDate();
-    if (!d.isValid()) throw Recusa{rotulo + QStringLiteral(" invalida: ") + texto};
-    return d;
+    const std::optional<QDate> d = DataDigitada(texto);
+    if (!d) throw Recusa{rotulo + QStringLiteral(" invalida: ") + texto};
+    if (d->isNull()) throw Recusa{QStringLiteral("Preencher ") + rotulo};
+    return *d;
 }
 
 // Dismissal causes of the file, compared with trailing blanks ignored.
@@ -355,22 +351,12 @@ void GeradorGrrf::Execucao::gravaGrrfDb()
     lote.commit();
 }
 
-namespace {
-// The overwrite question of an existing file; false when the user cancels.
-bool PodeGravar(const QString& caminho)
-{
-    return !plat::fileExists(caminho) ||
-           plat::msgBox(plat::MsgKind::Confirmation, QStringLiteral("ARQUIVO ") + caminho + QStringLiteral(" Ja existe. Regravar ? "),
-                        plat::BtnOk | plat::BtnCancel, QStringLiteral("Regravar")) == plat::BtnOk;
-}
-} // namespace
-
 bool GeradorGrrf::Gera(const FormularioGrrf& form)
 {
     Execucao x;
     try {
         x.confere(form);
-        if (!PodeGravar(ArquivoGrrf())) return false;
+        if (!PodeRegravar(ArquivoGrrf())) return false;
         x.arquivo = std::make_unique<ArquivoSaida>(ArquivoGrrf());
         x.grava(GravaTip00(x.e, x.responsavel));
         for (const EmpresaGrade& g : form.empresas)
@@ -397,7 +383,7 @@ bool GeradorGrrf::Gera(const FormularioGrrf& form)
     }
 
     try {
-        if (PodeGravar(ArquivoGrrfRe())) ArquivoSaida(ArquivoGrrfRe()).confirma();
+        if (PodeRegravar(ArquivoGrrfRe())) ArquivoSaida(ArquivoGrrfRe()).confirma();
     } catch (const ErroGeracao& err) {
         plat::showError(err.texto());
     }
