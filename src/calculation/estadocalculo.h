@@ -16,6 +16,9 @@
 
 #include <QDate>
 #include <QString>
+#include <memory>
+
+namespace calc { struct EntradaItens; }
 
 // What `IncidenciaFolha` collects (the names are the system's own).
 struct Acumuladores {
@@ -57,8 +60,8 @@ struct DadosFuncionario {
 struct DadosFilial {
     Moeda TetoInss;          // TABELAS "013" COL2_TAB
     Moeda FVALOR;            // rounding unit of the net
-    Moeda HorasDescansoMes;  // HORAS_DESC (employees with DT_AFAST set; else 0)
-    Moeda HorasUteisMes;     // HORAS_MES (the same)
+    Moeda HorasDescansoMes;  // HORAS_DESC
+    Moeda HorasUteisMes;     // HORAS_MES
 };
 
 struct EstadoFuncionario {
@@ -81,6 +84,9 @@ struct EstadoFuncionario {
     Moeda LiquidoFerias;      // vacation import
     Moeda HorasTrabalhadas;   // vacation import
     int DependentesSalarioFamilia = 0;
+    Moeda SalarioFamiliaPago;  // the family allowance written (carried into a negative net)
+    // The inputs of the generated items, read once per employee (passositens.h).
+    std::shared_ptr<const calc::EntradaItens> EntradaItens;
 };
 
 struct EstadoCalculo {

@@ -1,5 +1,7 @@
 #include "focalculosfolha.h"
 
+#include "formcalculo.h"
+
 #include "platform/formstorage.h"
 #include "platform/messages.h"
 #include "shell/foselecaomultipla.h"
@@ -67,27 +69,6 @@ private:
     TfoCalculosFolha* m_f;
 };
 
-namespace {
-
-QLineEdit* edit(QWidget* pai, const char* nome, int largura)
-{
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setFixedWidth(largura);
-    return e;
-}
-
-QToolButton* lupa(QWidget* pai, const char* nome)
-{
-    auto* b = new QToolButton(pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setText(QStringLiteral("..."));
-    b->setToolTip(QString::fromUtf8("Pesquisar funcionário"));
-    return b;
-}
-
-} // namespace
-
 TfoCalculosFolha::TfoCalculosFolha(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("foCalculosFolha"));
@@ -97,16 +78,11 @@ TfoCalculosFolha::TfoCalculosFolha(QWidget* parent) : QWidget(parent)
 
     auto* coluna = new QVBoxLayout(this);
     auto* grade = new QGridLayout;
-    eFtCodInicial = edit(this, "eFtCodInicial", 80);
-    eFtCodFinal = edit(this, "eFtCodFinal", 80);
-    BotaoPesquisaCodFunc = lupa(this, "BotaoPesquisaCodFunc");
-    JvXPButton1 = lupa(this, "JvXPButton1");
-    grade->addWidget(new QLabel(QString::fromUtf8("Funcionário Inicial:"), this), 0, 0);
-    grade->addWidget(eFtCodInicial, 0, 1);
-    grade->addWidget(BotaoPesquisaCodFunc, 0, 2);
-    grade->addWidget(new QLabel(QString::fromUtf8("Funcionário Final:"), this), 1, 0);
-    grade->addWidget(eFtCodFinal, 1, 1);
-    grade->addWidget(JvXPButton1, 1, 2);
+    const FaixaFuncionarios faixa = CriaFaixaFuncionarios(this, grade);
+    eFtCodInicial = faixa.eFtCodInicial;
+    eFtCodFinal = faixa.eFtCodFinal;
+    BotaoPesquisaCodFunc = faixa.BotaoPesquisaCodFunc;
+    JvXPButton1 = faixa.JvXPButton1;
     chkSalarioFamilia = new QCheckBox(QStringLiteral("Sal. Familia <S/N>?:"), this);
     chkSalarioFamilia->setObjectName(QStringLiteral("chkSalarioFamilia"));
     chkSalarioFamilia->setLayoutDirection(Qt::RightToLeft);
@@ -115,8 +91,8 @@ TfoCalculosFolha::TfoCalculosFolha(QWidget* parent) : QWidget(parent)
     CheckBox2->setLayoutDirection(Qt::RightToLeft);
     grade->addWidget(chkSalarioFamilia, 0, 4, Qt::AlignRight);
     grade->addWidget(CheckBox2, 1, 4, Qt::AlignRight);
-    Edit3 = edit(this, "Edit3", 60);
-    Edit4 = edit(this, "Edit4", 60);
+    Edit3 = EditCalculo(this, "Edit3", 60);
+    Edit4 = EditCalculo(this, "Edit4", 60);
     grade->addWidget(new QLabel(QStringLiteral("Horas Descanso Mes:"), this), 2, 0);
     grade->addWidget(Edit3, 2, 1);
     grade->addWidget(new QLabel(QStringLiteral("Horas Util Mes?"), this), 3, 0);
@@ -124,23 +100,12 @@ TfoCalculosFolha::TfoCalculosFolha(QWidget* parent) : QWidget(parent)
     grade->setColumnStretch(3, 1);
     coluna->addLayout(grade);
 
-    GroupBox1 = new QGroupBox(QString::fromUtf8("Variáveis especiais:"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto* variaveis = new QGridLayout(GroupBox1);
-    const std::pair<QLineEdit**, const char*> especiais[] = {
-        {&DbTetoInss, "Teto Inss"}, {&DbTipoFolha, "Tipo Folha"}, {&DbValorMinimo, "Valor do Mínimo"}, {&DbDataFolha, "Data Folha"}};
-    int col = 0;
-    for (const auto& [e, rotulo] : especiais) {
-        *e = new QLineEdit(GroupBox1);
-        (*e)->setReadOnly(true);
-        (*e)->setFixedWidth(90);
-        variaveis->addWidget(new QLabel(QString::fromUtf8(rotulo), GroupBox1), 0, col);
-        variaveis->addWidget(*e, 1, col++);
-    }
-    DbTetoInss->setObjectName(QStringLiteral("DbTetoInss"));
-    DbTipoFolha->setObjectName(QStringLiteral("DbTipoFolha"));
-    DbValorMinimo->setObjectName(QStringLiteral("DbValorMinimo"));
-    DbDataFolha->setObjectName(QStringLiteral("DbDataFolha"));
+    const VariaveisEspeciais v = CriaVariaveisEspeciais(this);
+    GroupBox1 = v.GroupBox1;
+    DbTetoInss = v.DbTetoInss;
+    DbTipoFolha = v.DbTipoFolha;
+    DbValorMinimo = v.DbValorMinimo;
+    DbDataFolha = v.DbDataFolha;
     coluna->addWidget(GroupBox1);
 
     auto* botoes = new QHBoxLayout;
@@ -193,11 +158,7 @@ TfoCalculosFolha::~TfoCalculosFolha() = default;
 
 void TfoCalculosFolha::mostraFilial()
 {
-    plat::Table& f = m_motor->tbFilial;
-    DbTetoInss->setText(f.fieldByName(QStringLiteral("TETO_INSS")).displayText());
-    DbTipoFolha->setText(f.fieldByName(QStringLiteral("TIPO_FOL")).displayText());
-    DbValorMinimo->setText(f.fieldByName(QStringLiteral("VLR_MINIMO")).displayText());
-    DbDataFolha->setText(f.fieldByName(QStringLiteral("DATA_FOLHA")).displayText());
+    VariaveisEspeciais{GroupBox1, DbTetoInss, DbTipoFolha, DbValorMinimo, DbDataFolha}.mostra(m_motor->tbFilial);
 }
 
 void TfoCalculosFolha::BotaoCalcularFolhaClick()

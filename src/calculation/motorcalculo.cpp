@@ -1,5 +1,7 @@
 #include "motorcalculo.h"
 
+#include "calculation/itensfolha.h"
+
 #include "platform/messages.h"
 #include "schema/codigos.h"
 #include "schema/criacao.h"
@@ -155,10 +157,10 @@ bool MotorCalculo::travaFuncionario()
 void MotorCalculo::carregaFilial()
 {
     DadosFilial& f = func().filial;
-    if (!tbCadFun.fieldByName(QStringLiteral("DT_AFAST")).isNull()) {
-        f.HorasDescansoMes = moeda(tbFilial, "HORAS_DESC");
-        f.HorasUteisMes = moeda(tbFilial, "HORAS_MES");
-    }
+    // For every employee, not only those with DT_AFAST set: otherwise nobody would get rest
+    // reflexes.
+    f.HorasDescansoMes = moeda(tbFilial, "HORAS_DESC");
+    f.HorasUteisMes = moeda(tbFilial, "HORAS_MES");
     f.FVALOR = moeda(tbFilial, "FVALOR");
     if (tbTabelas.findKey({{QStringLiteral("COD_TABELA"), CompletaEsquerda(QString::number(13), 3, QLatin1Char('0'))}})) {
         f.TetoInss = moeda(tbTabelas, "COL2_TAB");
@@ -310,15 +312,10 @@ std::optional<QString> MotorCalculo::LocalizaOcorrenciaFixa(const QString& papel
         return std::nullopt;
     }
     const QString item = campo(tbFixaOcor, "FHISTORICO");
-    if (!schema::papelConfigurado(item)) {
-        if (textos == TextosPapel::Padrao) {
-            m_interacao->mensagem(QStringLiteral("Ocorrencia Fixa sem Historico:") + papel);
-            m_interacao->mensagem(QStringLiteral("Corrija a Ocorrencia Fixa e Descalcule a Folha"));
-        } else {
-            m_interacao->mensagem(QStringLiteral("Ocorrencia Fixa sem historico: ") + papel);
-            m_interacao->mensagem(QStringLiteral("Corrija a Ocorrencia e Descalcule a Folha"));
-        }
-    }
+    if (!schema::papelConfigurado(item))
+        for (const QString& texto : calc::MensagensPapelSemHistorico(
+                 papel, textos == TextosPapel::Padrao ? calc::AvisoPapel::Fixa : calc::AvisoPapel::Ocorrencia))
+            m_interacao->mensagem(texto);
     LocalizaItem(item);
     return item;
 }

@@ -8,6 +8,12 @@
 // A step is plugged in by naming its function in its row of passosfolha.cpp; a row without a
 // function is skipped. Everything a step writes is part of the employee's write batch and of the
 // re-run guard when it goes through GravaOcorrenciaFolha.
+//
+// While the steps run, `tbCadFun` stands on the employee's record (in edit mode), `tbFilial` on
+// the branch record; the other tables of the engine are free for the steps' lookups. A value of
+// the employee record that several steps read belongs in `DadosFuncionario` (loaded by the
+// engine); one that a single step reads may be read from `tbCadFun` there. An error a step throws
+// ends the run and undoes the employee's batch.
 #include <functional>
 #include <vector>
 

@@ -50,25 +50,6 @@ struct Funcionario {
     qint64 cargo = 0, condicao = 0;
 };
 
-// A box read as a number; the error names the box.
-Moeda Numero(const QString& texto, const QString& rotulo)
-{
-    try {
-        return LeNumero(texto);
-    } catch (const ErroEntrada& e) {
-        throw ErroEntrada(rotulo + QStringLiteral(": ") + e.texto());
-    }
-}
-
-qint64 Inteiro(const QString& texto, const QString& rotulo)
-{
-    try {
-        return LeInteiro(texto);
-    } catch (const ErroEntrada& e) {
-        throw ErroEntrada(rotulo + QStringLiteral(": ") + e.texto());
-    }
-}
-
 } // namespace
 
 FaixaOrdem FaixaDaOrdem(int ordem)
@@ -112,7 +93,7 @@ struct EmissaoFolha::Impl {
     QStringList vagas;
     bool porVinculo = false;
     QChar situacao = QLatin1Char('T');
-    QHash<QString, ItemCatalogo> catalogo;
+    QHash<QString, ItemHistorico> catalogo;
     CadastroEmMemoria cargos, centros;
     QHash<QString, std::vector<LinhaOcorrencia>> ocorrencias;
     SessaoImpressao* sessao = nullptr;
@@ -136,19 +117,19 @@ struct EmissaoFolha::Impl {
 bool EmissaoFolha::Impl::LeOpcoes()
 {
     try {
-        const Moeda perc = Numero(op.percAposent, QStringLiteral("% Aposent. Especial"));
+        const Moeda perc = LeNumero(op.percAposent, QStringLiteral("% Aposent. Especial"));
         percAposent = perc == Moeda(99) ? std::nullopt : std::optional<Moeda>(perc);
-        opResumo.percProlabore = Numero(op.percProlabore, QStringLiteral("% Prolabore"));
-        opResumo.valorProlabore = Numero(op.valorProlabore, QStringLiteral("Valor Prolabore"));
-        opResumo.valorOutro = Numero(op.valorOutro, QStringLiteral("Valor Outro"));
-        opResumo.valorJuros = Numero(op.valorJuros, QStringLiteral("Valor Juros\\Mora"));
+        opResumo.percProlabore = LeNumero(op.percProlabore, QStringLiteral("% Prolabore"));
+        opResumo.valorProlabore = LeNumero(op.valorProlabore, QStringLiteral("Valor Prolabore"));
+        opResumo.valorOutro = LeNumero(op.valorOutro, QStringLiteral("Valor Outro"));
+        opResumo.valorJuros = LeNumero(op.valorJuros, QStringLiteral("Valor Juros\\Mora"));
         opResumo.descrOutro = op.descrOutro;
         opResumo.operOutro = op.operOutro;
         cargoInicio.reset();
         cargoFim.reset();
         if (op.ordem == 2) {
-            cargoInicio = Inteiro(op.inicio, QStringLiteral("Cargo Inicial"));
-            cargoFim = Inteiro(op.fim, QStringLiteral("Cargo Final"));
+            cargoInicio = LeInteiro(op.inicio, QStringLiteral("Cargo Inicial"));
+            cargoFim = LeInteiro(op.fim, QStringLiteral("Cargo Final"));
         }
     } catch (const ErroEntrada& e) {
         plat::showError(e.texto());
@@ -199,7 +180,7 @@ void EmissaoFolha::Impl::LePapeis(PapeisResumo& papeis)
 
 void EmissaoFolha::Impl::LeCadastros()
 {
-    std::vector<ItemCatalogo> itens;
+    std::vector<ItemHistorico> itens;
     catalogo.clear();
     plat::Table h(kFolha, QStringLiteral("HISTFP.db"));
     h.open();
@@ -207,7 +188,7 @@ void EmissaoFolha::Impl::LeCadastros()
     const plat::Field nome = h.fieldByName(QStringLiteral("HNOME"));
     const plat::Field tipo = h.fieldByName(QStringLiteral("HPRODESC"));
     for (h.first(); !h.eof(); h.next()) {
-        ItemCatalogo i{cod.asString(), nome.asString(), int(tipo.asInteger())};
+        ItemHistorico i{cod.asString(), nome.asString(), int(tipo.asInteger())};
         catalogo.insert(i.codigo, i);
         itens.push_back(i);
     }
@@ -354,18 +335,18 @@ void EmissaoFolha::Impl::Imprime(const Funcionario& f)
         if (!cadastrado) sessao->avisos().Avisa(l.codigo, MsgHistoricoAusente(l.codigo));
         if (l.valor.zero()) continue;
         algumValor = true;
-        const TipoItem tipo = cadastrado ? TipoDoItem(item->tipo) : TipoItem::Desconto;
+        const ColunaItem tipo = cadastrado ? ColunaDoItem(item->tipo) : ColunaItem::Desconto;
         const QString nome = cadastrado ? item->nome : QString();
         if (l.codigo == pp::ItemLiquido) liquido = l.valor;
         else if (l.codigo == pp::ItemTotalProventos) proventos = l.valor;
         else if (l.codigo == pp::ItemTotalDescontos) descontos = l.valor;
-        else if (tipo == TipoItem::Base)
+        else if (tipo == ColunaItem::Base)
             colunas[int(tipo)] << l.codigo + QLatin1Char(' ') + Coluna(nome, 24) + QLatin1Char(' ') + FormataN(l.valor, 9);
         else
             colunas[int(tipo)] << l.codigo + QLatin1Char(' ') + Coluna(nome, 21) + QLatin1Char(' ') + FormataN(l.refer, 9) +
                                       QLatin1Char(' ') + FormataN(l.valor, 10);
         // A row of an item missing from the catalogue has no summary entry of its kind.
-        resumo.AcumulaLinha(fr, l.codigo, cadastrado ? tipo : TipoItem::Desconto, l.refer, l.valor);
+        resumo.AcumulaLinha(fr, l.codigo, cadastrado ? tipo : ColunaItem::Desconto, l.refer, l.valor);
     }
     if (!algumValor) return;
 

@@ -1,10 +1,10 @@
 #include "registro.h"
 
+#include "foemifolhadepagamento.h"
 #include "folistagens.h"
 #include "forelenvelope.h"
 #include "listagensfuncionarios.h"
 #include "shell/comandos.h"
-#include "foemifolhadepagamento.h"
 
 void RegistraFormsRelatorios()
 {

@@ -22,11 +22,11 @@ bool Vinculo(const QString& v, std::initializer_list<int> valores)
 
 } // namespace
 
-TipoItem TipoDoItem(int hprodesc)
+ColunaItem ColunaDoItem(int hprodesc)
 {
-    if (hprodesc == 1) return TipoItem::Provento;
-    if (hprodesc == 2) return TipoItem::Base;
-    return TipoItem::Desconto;
+    if (hprodesc == 1) return ColunaItem::Provento;
+    if (hprodesc == 2) return ColunaItem::Base;
+    return ColunaItem::Desconto;
 }
 
 Moeda TaxaEmpregador(const FilialResumo& f)
@@ -62,10 +62,10 @@ void ResumoFolha::Inicia(const OpcoesResumo& opcoes, const FilialResumo& filial,
     m_geral.prolabore = opcoes.valorProlabore;
 }
 
-void ResumoFolha::CarregaCatalogo(const std::vector<ItemCatalogo>& itens)
+void ResumoFolha::CarregaCatalogo(const std::vector<ItemHistorico>& itens)
 {
-    for (const ItemCatalogo& i : itens) {
-        const int k = int(TipoDoItem(i.tipo));
+    for (const ItemHistorico& i : itens) {
+        const int k = int(ColunaDoItem(i.tipo));
         if (m_indice[k].contains(i.codigo)) continue;
         m_indice[k].insert(i.codigo, int(m_entradas[k].size()));
         Entrada e;
@@ -93,7 +93,7 @@ void ResumoFolha::ContaFuncionario(const FuncionarioResumo& f)
     }
 }
 
-void ResumoFolha::AcumulaLinha(const FuncionarioResumo& f, const QString& codigo, TipoItem tipo, Moeda refer, Moeda valor)
+void ResumoFolha::AcumulaLinha(const FuncionarioResumo& f, const QString& codigo, ColunaItem tipo, Moeda refer, Moeda valor)
 {
     namespace p = schema::papel;
     auto ambos = [&](Moeda Acumuladores::*campo, Moeda v) {
@@ -115,7 +115,7 @@ void ResumoFolha::AcumulaLinha(const FuncionarioResumo& f, const QString& codigo
             Entrada& e = m_entradas[k][std::size_t(*it)];
             e.valorFolha += valor;
             e.valorGeral += valor;
-            if (tipo != TipoItem::Base) {
+            if (tipo != ColunaItem::Base) {
                 const qint64 q = QuantidadeInteira(refer);
                 e.qtdFolha += q;
                 e.qtdGeral += q;
@@ -194,7 +194,7 @@ void ResumoFolha::ImprimeItens(PaginaFolha& p, bool geral) const
             const int* col = colunas[k];
             p.Escreve(col[0], e.codigo);
             p.Escreve(col[1], e.nome);
-            if (k != int(TipoItem::Base)) p.Escreve(col[2], QString::number(geral ? e.qtdGeral : e.qtdFolha));
+            if (k != int(ColunaItem::Base)) p.Escreve(col[2], QString::number(geral ? e.qtdGeral : e.qtdFolha));
             p.Escreve(col[3], AlinhaDireita(DecimalCurto(valor(e)), 9));
         }
     } while (algumAntesDoFim());

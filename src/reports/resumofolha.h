@@ -42,14 +42,14 @@ struct OpcoesResumo {
 };
 
 // One catalogue item: HCODIGO, HNOME, HPRODESC.
-struct ItemCatalogo {
+struct ItemHistorico {
     QString codigo, nome;
     int tipo = 0;
 };
 
 // 1 earning, 2 base, anything else a deduction.
-enum class TipoItem { Provento, Desconto, Base };
-TipoItem TipoDoItem(int hprodesc);
+enum class ColunaItem { Provento, Desconto, Base };
+ColunaItem ColunaDoItem(int hprodesc);
 
 // The employee and position values a row needs.
 struct FuncionarioResumo {
@@ -77,10 +77,10 @@ public:
     };
 
     void Inicia(const OpcoesResumo& opcoes, const FilialResumo& filial, const PapeisResumo& papeis);
-    void CarregaCatalogo(const std::vector<ItemCatalogo>& itens);
+    void CarregaCatalogo(const std::vector<ItemHistorico>& itens);
     void IniciaFolha();
     void ContaFuncionario(const FuncionarioResumo& f);
-    void AcumulaLinha(const FuncionarioResumo& f, const QString& codigo, TipoItem tipo, Moeda refer, Moeda valor);
+    void AcumulaLinha(const FuncionarioResumo& f, const QString& codigo, ColunaItem tipo, Moeda refer, Moeda valor);
 
     // Only in the one-sheet-per-category mode and when the sheet's net is not zero.
     void ImprimeResumoFolha(PaginaFolha& p) const;
@@ -94,7 +94,7 @@ public:
 
     const Acumuladores& folha() const { return m_folha; }
     const Acumuladores& geral() const { return m_geral; }
-    const std::vector<Entrada>& entradas(TipoItem t) const { return m_entradas[int(t)]; }
+    const std::vector<Entrada>& entradas(ColunaItem t) const { return m_entradas[int(t)]; }
     Moeda taxa() const { return m_taxa; }
 
 private:

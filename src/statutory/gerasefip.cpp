@@ -211,6 +211,30 @@ bool LancamentosSefip::existe(const QString& hcodigo, const QString& anoMes, con
     return !hcodigo.isEmpty() && m_valores.contains(chave(hcodigo, anoMes, tipo, codfun));
 }
 
+Moeda Decimo(const ContextoProcFun& c, const LancamentosSefip& l, const QString& codfun, int mes)
+{
+    return l.V(c.hist.HistBaseInss13, c.PeriodoFolha.left(4) + QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0')),
+               QStringLiteral("D"), codfun);
+}
+
+QString ListaIndividual::arquivo(const QString& periodoFolha, const QString& tipoFolha)
+{
+    return plat::programDir() + periodoFolha + tipoFolha + QStringLiteral(".TXT");
+}
+
+void ListaIndividual::le(const QString& winPath)
+{
+    QFile arq(plat::hostPath(winPath));
+    if (!arq.open(QIODevice::ReadOnly))
+        throw ErroArquivo(QStringLiteral("Erro ao ler o arquivo ") + winPath + QStringLiteral(": ") + arq.errorString());
+    m_codigos.clear();
+    for (const QByteArray& linha : arq.readAll().split('\n')) {
+        QByteArray x = linha;
+        if (x.endsWith('\r')) x.chop(1);
+        if (x.size() >= 6) m_codigos.insert(plat::fromCp1252(x.left(6)));
+    }
+}
+
 void ProcFun(Estado& e, const ContextoProcFun& c, const LancamentosSefip& l, const FuncionarioSefip& fun)
 {
     const Funcionario& f = fun.f;
@@ -240,9 +264,7 @@ void ProcFun(Estado& e, const ContextoProcFun& c, const LancamentosSefip& l, con
         (mesAfast == P && umDe(motivo, {"I", "I1", "I2", "I3", "I4", "J", "K", "L", "S", "S2", "S3", "U1"}))) {
         e.Base13Movimento = Moeda(0);
         const int mesP = P.mid(4, 2).toInt();
-        for (int m = 1; m <= mesP; ++m)   // Decimo
-            e.Base13Movimento += V(h.HistBaseInss13, P.left(4) + QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')),
-                                   QStringLiteral("D"));
+        for (int m = 1; m <= mesP; ++m) e.Base13Movimento += Decimo(c, l, cod, m);
     }
 
     if (em(f.VINCULO, {5, 11, 13, 15})) {
@@ -329,7 +351,7 @@ struct GeradorSefip::Execucao {
     std::vector<FuncionarioSefip> funcionarios;      // in PIS and admission order
     QHash<QString, int> porCodigo;
     QHash<QString, QString> ocorrenciaCargo;          // COD_CARGOS -> COD_OCORRE
-    QSet<QString> listaIndividual;
+    ListaIndividual listaIndividual;
     LancamentosSefip lancamentos;
 
     struct LinhaSefipDb { QString pasta, cgc, nome, tipo; };
@@ -343,17 +365,24 @@ struct GeradorSefip::Execucao {
     }
     bool servicoTomador() const { return umDe(e.CodRecolhimento, {"150", "151", "155"}); }
 
+    bool naFaixa(const FuncionarioSefip& f) const { return f.pis >= PisInicial && f.pis <= PisFinal; }
+    // The company totals: the PIS range, or the individual list when ticked.
+    bool contaNosTotais(const FuncionarioSefip& f) const
+    {
+        return RecolhimentoIndividual ? listaIndividual.PesqTexto(f.f.CODFUN) : naFaixa(f);
+    }
+    // The employees walked for records 30: the PIS range bounds the walk, the list (when
+    // ticked) selects within it.
     bool selecionado(const FuncionarioSefip& f) const
     {
-        if (RecolhimentoIndividual) return listaIndividual.contains(f.f.CODFUN);
-        return f.pis >= PisInicial && f.pis <= PisFinal;
+        return naFaixa(f) && (!RecolhimentoIndividual || listaIndividual.PesqTexto(f.f.CODFUN));
     }
 
     void confere(const FormularioSefip& form);
     void abreFilialLogada();
     void empresa(const EmpresaGrade& g);
     void leEmpresa();
-    void fol3611();
+    void Fol3611();
     void passeTomadores();
     void passeDireto();
     void funcionario(const FuncionarioSefip& f, const TomadorDoFuncionario* t, const Moeda* valorAfast);
@@ -424,7 +453,7 @@ void GeradorSefip::Execucao::confere(const FormularioSefip& form)
 
     RecolhimentoIndividual = form.chkwRecIndiv;
     if (RecolhimentoIndividual) {
-        arquivoIndividual = plat::programDir() + ctx.PeriodoFolha + ctx.TipoFolha + QStringLiteral(".TXT");
+        arquivoIndividual = ListaIndividual::arquivo(ctx.PeriodoFolha, ctx.TipoFolha);
         if (!plat::fileExists(arquivoIndividual))
             recusa(QStringLiteral("Arquivo ") + arquivoIndividual + QStringLiteral(" nao encontrado!"));
     }
@@ -561,24 +590,13 @@ void GeradorSefip::Execucao::empresa(const EmpresaGrade& g)
         }
     }
 
-    if (RecolhimentoIndividual) {
-        // The individual list: the employee codes in the first six characters of its lines.
-        QFile arq(plat::hostPath(arquivoIndividual));
-        if (!arq.open(QIODevice::ReadOnly))
-            throw ErroArquivo(QStringLiteral("Erro ao ler o arquivo ") + arquivoIndividual + QStringLiteral(": ") + arq.errorString());
-        listaIndividual.clear();
-        for (const QByteArray& l : arq.readAll().split('\n')) {
-            QByteArray x = l;
-            if (x.endsWith('\r')) x.chop(1);
-            if (x.size() >= 6) listaIndividual.insert(plat::fromCp1252(x.left(6)));
-        }
-    }
+    if (RecolhimentoIndividual) listaIndividual.le(arquivoIndividual);
     leEmpresa();
-    fol3611();
+    Fol3611();
     ++gravadas;
 }
 
-void GeradorSefip::Execucao::fol3611()
+void GeradorSefip::Execucao::Fol3611()
 {
     e.SalarioFamiliaEmpresa = e.SalarioMaternidadeEmpresa = Moeda(0);
     e.SalFamInformado = false;
@@ -598,7 +616,7 @@ void GeradorSefip::Execucao::fol3611()
     // Company totals over the reported employees.
     const QString salMat = tabelas[QStringLiteral("FILIAL.db")].fieldByName(QStringLiteral("HISTSALMAT")).asString();
     for (const FuncionarioSefip& f : funcionarios) {
-        if (servicoTomador() != comTomador.contains(f.f.CODFUN) || !selecionado(f)) continue;
+        if (servicoTomador() != comTomador.contains(f.f.CODFUN) || !contaNosTotais(f)) continue;
         e.SalarioFamiliaEmpresa += lancamentos.V(ctx.hist.HistSalarioFamilia, P, ctx.TipoFolha, f.f.CODFUN);
         if (causa(f.f.CAUS_RESC) == QLatin1String("Q1"))
             e.SalarioMaternidadeEmpresa += lancamentos.V(salMat, P, ctx.TipoFolha, f.f.CODFUN);
@@ -612,8 +630,7 @@ void GeradorSefip::Execucao::fol3611()
 
     if (!RecolhimentoIndividual)
         for (const FuncionarioSefip& f : funcionarios) {
-            if (!selecionado(f)) continue;
-            if (causa(f.ALT_CADAST) != QLatin1String("E")) continue;
+            if (!naFaixa(f) || causa(f.ALT_CADAST) != QLatin1String("E")) continue;
             if (dataDefinida(f.f.DT_AFAST) && AnoMesData(f.f.DT_AFAST) < P &&
                 causasSaidaAnterior14().contains(causa(f.f.CAUS_RESC)))
                 continue;
@@ -714,6 +731,10 @@ bool GeradorSefip::Gera(const FormularioSefip& form)
         return false;
     } catch (const plat::DbError& err) {
         plat::showError(err.text());
+        return false;
+    } catch (const std::exception& err) {
+        // An amount out of the money range, for one.
+        plat::showError(QString::fromStdString(err.what()));
         return false;
     }
 

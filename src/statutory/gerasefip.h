@@ -128,6 +128,9 @@ struct ContextoProcFun {
     HistoricosSefip hist;
 };
 
+// E: one month (1 to 12) of the employee's 13th-salary INSS base in the year of the period:
+// V(015, year + month, "D").
+Moeda Decimo(const ContextoProcFun& c, const LancamentosSefip& l, const QString& codfun, int mes);
 // D: the employee's amounts into the state (which starts from zero for each employee).
 void ProcFun(Estado& e, const ContextoProcFun& c, const LancamentosSefip& l, const FuncionarioSefip& fun);
 // The limit date of the movements after the period: 7th of the month after it.
@@ -135,6 +138,18 @@ QDate DataLimiteMovimento(const QString& periodoFolha);
 // F: the movement records written after record 30, then the amounts cleared.
 std::vector<QByteArray> ProcMov(Estado& e, const Filial& f, const FuncionarioSefip& fun,
                                 const TomadorDoFuncionario* tomador);
+
+// G: the individual list, the file PeriodoFolha + TipoFolha + ".TXT" of the program folder; an
+// employee is listed when a line's first six characters are its code.
+class ListaIndividual {
+public:
+    static QString arquivo(const QString& periodoFolha, const QString& tipoFolha);
+    // Reads the file; throws ErroArquivo when it cannot be read.
+    void le(const QString& winPath);
+    bool PesqTexto(const QString& codfun) const { return m_codigos.contains(codfun); }
+private:
+    QSet<QString> m_codigos;
+};
 
 class GeradorSefip {
 public:

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <tuple>
 #include <vector>
@@ -111,6 +112,20 @@ protected:
     {
         grava("OCORRENC", {{"OCORRANO", "2026"}, {"OCORRMES", mes}, {"TIPOFOLHA", tipo}, {"HCODIGO", hcodigo},
                            {"CODFUN", codfun}, {"REFER", refer}, {"VALOR", valor}, {"FLAG", flag}});
+    }
+
+    // Another user editing the employee's event row of March 2026, type "F" (a cursor holding
+    // its lock until it posts or cancels).
+    std::unique_ptr<plat::Table> seguraEvento(const char* codfun, const char* hcodigo)
+    {
+        auto t = std::make_unique<plat::Table>(pasta, QStringLiteral("OCORRENC.db"));
+        t->open();
+        const bool achou = t->findKey({{QStringLiteral("OCORRANO"), QStringLiteral("2026")}, {QStringLiteral("OCORRMES"), QStringLiteral("03")},
+                                       {QStringLiteral("TIPOFOLHA"), QStringLiteral("F")}, {QStringLiteral("HCODIGO"), QString::fromLatin1(hcodigo)},
+                                       {QStringLiteral("CODFUN"), QString::fromLatin1(codfun)}});
+        EXPECT_TRUE(achou);
+        if (achou) t->edit();
+        return t;
     }
 
     // The employee's rows of March 2026 and the type, in item order.

@@ -31,7 +31,8 @@ TEST_F(DemoCalculoTest, TheDemoMonthIsCalculatedFromItsEvents)
     m.abre();
     m.estado.ChamadaExterna = true;
     std::map<QString, Acumuladores> vistos;
-    m.passosGerados[20].executa = [&](MotorCalculo& m) { vistos[m.func().func.CODFUN] = m.acum(); };
+    // The accumulators right after the events loop, before any generated item.
+    m.passosGerados[0].executa = [&](MotorCalculo& m) { vistos[m.func().func.CODFUN] = m.acum(); };
     m.executa();
     m.fecha();
     EXPECT_TRUE(interacao.linhas.isEmpty()) << interacao.linhas.join(QLatin1Char('\n')).toStdString();
@@ -59,8 +60,9 @@ TEST_F(DemoCalculoTest, TheDemoMonthIsCalculatedFromItsEvents)
 
     // Building the installation again keeps one consistent set of rows.
     demo::criaInstalacao({});
-    plat::Table o(pasta, QStringLiteral("OCORRENC.db"));
+    plat::Query o(pasta);
+    o.setSql(QStringLiteral("SELECT COUNT(*) FROM OCORRENC WHERE FLAG IS NULL OR FLAG <> '*'"));
     o.open();
     // The month's ten events and the two rows of the employee dismissed in the month (GRRF).
-    EXPECT_EQ(o.recordCount(), 12);
+    EXPECT_EQ(o.field(0).asInteger(), 12) << "the month's events, besides the calculated rows";
 }

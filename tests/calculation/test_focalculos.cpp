@@ -88,3 +88,25 @@ TEST_F(FormCalculoTest, TheMenuCommandIsEnabledByTheRegistration)
     EXPECT_TRUE(RegistroForms::instancia().registrado(QStringLiteral("TfoCalculosFolha")));
     RegistroForms::instancia().limpa();
 }
+
+TEST_F(FormCalculoTest, TheRangeTypedIsKeptForTheNextOpeningUnlessAnEmployeeWasChosen)
+{
+    // The placement and the edits are stored when the shown form goes away.
+    auto* f = new TfoCalculosFolha();
+    f->show();
+    f->eFtCodInicial->setText(QStringLiteral("000001"));
+    f->eFtCodFinal->setText(QStringLiteral("000009"));
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    f = new TfoCalculosFolha();
+    EXPECT_EQ(f->eFtCodInicial->text(), QStringLiteral("000001"));
+    EXPECT_EQ(f->eFtCodFinal->text(), QStringLiteral("000009"));
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    G().CodFunEscolhido = QStringLiteral("000002");
+    f = new TfoCalculosFolha();
+    EXPECT_EQ(f->eFtCodInicial->text(), QStringLiteral("000002"));
+    EXPECT_EQ(f->eFtCodFinal->text(), QStringLiteral("000002"));
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

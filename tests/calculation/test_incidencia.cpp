@@ -150,7 +150,9 @@ TEST(PrecificaEvento, RulesByPayType)
         const PrecoEvento p = PrecificaEvento(c.regra, c.tipoPag, Moeda(c.hperc), Moeda(c.refer), Moeda(c.salario),
                                               c.hrSeman, Moeda("77.70"));
         EXPECT_EQ(p.resultado, c.resultado);
-        if (p.resultado == PrecoEvento::Precificado) EXPECT_EQ(p.valor.texto(2), QString::fromLatin1(c.valor));
+        if (p.resultado == PrecoEvento::Precificado) {
+            EXPECT_EQ(p.valor.texto(2), QString::fromLatin1(c.valor));
+        }
     }
 }
 

@@ -134,7 +134,7 @@ TEST_F(MotorTest, NothingOfTheFirstEmployeeReachesTheSecond)
     segundo.TotalProventos = segundo.Liquido = Moeda(20);
     EXPECT_EQ(vistos[1].acum, segundo);
     EXPECT_EQ(vistos[1].DependentesSalarioFamilia, 2);
-    EXPECT_EQ(vistos[1].filial.HorasUteisMes, Moeda());
+    EXPECT_EQ(vistos[1].filial.HorasUteisMes, Moeda(220)) << "the branch's hours also without DT_AFAST";
     EXPECT_EQ(vistos[1].func.CODFUN, QStringLiteral("000002"));
     EXPECT_EQ(linhas("000002"), (std::vector<Linha>{{"604", "0.00", "20.00", "CC02", ""}}));
 }
@@ -204,12 +204,8 @@ TEST_F(MotorTest, ALockedEventRowIsRetriedFromTheEmployeesStart)
     item("604", {{"HPARAMETRO", 3}});
     evento("000001", "601", 8, 0);
     evento("000001", "604", 0, 20);
-    plat::Table outro(pasta, QStringLiteral("OCORRENC.db"));
-    outro.open();
-    ASSERT_TRUE(outro.findKey({{QStringLiteral("OCORRANO"), QStringLiteral("2026")}, {QStringLiteral("OCORRMES"), QStringLiteral("03")},
-                               {QStringLiteral("TIPOFOLHA"), QStringLiteral("F")}, {QStringLiteral("HCODIGO"), QStringLiteral("604")},
-                               {QStringLiteral("CODFUN"), QStringLiteral("000001")}}));
-    outro.edit();
+    const auto segura = seguraEvento("000001", "604");
+    plat::Table& outro = *segura;
     // The other user stores the row while the question is open; the retry then goes through.
     interacao.antesDeResponder = [&] { if (outro.state() == plat::DataSetState::Edit) outro.post(); };
     interacao.respostas = {true};
@@ -231,12 +227,8 @@ TEST_F(MotorTest, ALockedEventRowGivenUpLeavesTheEmployeeAsBefore)
     evento("000001", "601", 8, 0);
     evento("000001", "604", 0, 20);
     evento("000002", "601", 1, 0);
-    plat::Table outro(pasta, QStringLiteral("OCORRENC.db"));
-    outro.open();
-    ASSERT_TRUE(outro.findKey({{QStringLiteral("OCORRANO"), QStringLiteral("2026")}, {QStringLiteral("OCORRMES"), QStringLiteral("03")},
-                               {QStringLiteral("TIPOFOLHA"), QStringLiteral("F")}, {QStringLiteral("HCODIGO"), QStringLiteral("604")},
-                               {QStringLiteral("CODFUN"), QStringLiteral("000001")}}));
-    outro.edit();
+    const auto segura = seguraEvento("000001", "604");
+    plat::Table& outro = *segura;
     calcula();
     EXPECT_EQ(interacao.mensagens, QStringList{QStringLiteral("FUNCIONARIO JOAO NAO CALCULADO")});
     EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"601", "8.00", "0.00", "", ""}, {"604", "0.00", "20.00", "", ""}}));
@@ -409,14 +401,9 @@ TEST_F(GuardaTest, AnItemNoLongerWrittenGoesAndACallersRowsStay)
     // A calling calculation writes its own rows, one of them under a key the engine wrote.
     evento("000001", "047", 30, 900, "*");
     {
-        plat::Table t(pasta, QStringLiteral("OCORRENC.db"));
-        t.open();
-        ASSERT_TRUE(t.findKey({{QStringLiteral("OCORRANO"), QStringLiteral("2026")}, {QStringLiteral("OCORRMES"), QStringLiteral("03")},
-                               {QStringLiteral("TIPOFOLHA"), QStringLiteral("F")}, {QStringLiteral("HCODIGO"), QStringLiteral("158")},
-                               {QStringLiteral("CODFUN"), QStringLiteral("000001")}}));
-        t.edit();
-        t.fieldByName(QStringLiteral("VALOR")).setAsFloat(55);
-        t.post();
+        const auto t = seguraEvento("000001", "158");
+        t->fieldByName(QStringLiteral("VALOR")).setAsFloat(55);
+        t->post();
     }
     calculadas::LiberaLinhaCalculada(QStringLiteral("Folha"), {"2026", "03", "F", "000001"}, QStringLiteral("158"));
     // The second run writes no association fee: its row of the first run must not stay. The
@@ -439,4 +426,22 @@ TEST_F(GuardaTest, TheUndoDeletesEveryMarkedRowWithItsRecords)
     plat::Table r(pasta, QStringLiteral("CALCOCOR.db"));
     r.open();
     EXPECT_EQ(r.recordCount(), 0);
+}
+
+TEST_F(MotorTest, AnItemRowHeldByAnotherUserEndsTheRunWithTheEmployeeAsBefore)
+{
+    funcionario("000001");
+    item("604", {{"HPARAMETRO", 3}});
+    item("158", {{"HPRODESC", 2}, {"HPARAMETRO", 0}});
+    papel("058", "158");
+    evento("000001", "604", 0, 20);
+    evento("000001", "158", 0, 1);
+    const auto segura = seguraEvento("000001", "158");
+    plat::Table& outro = *segura;
+    EXPECT_THROW(calcula({}, {}, true, [](MotorCalculo& m) {
+                     noPasso(m, 2, [](MotorCalculo& m) { m.GravaPapel(schema::papel::SalarioContratual, Moeda(2200), Moeda(), false); });
+                 }),
+                 plat::LockConflict);
+    outro.cancel();
+    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"158", "0.00", "1.00", "", ""}, {"604", "0.00", "20.00", "", ""}}));
 }

@@ -23,7 +23,7 @@ TEST_F(QuedaTest, EveryEmployeeIsWhollyCalculatedOrUntouched)
 
     QProcess filho;
     filho.setProgram(QStringLiteral(CALC_CRASH_HELPER));
-    filho.setArguments({pasta});
+    filho.setArguments({pasta, codigo(20)});
     filho.start();
     ASSERT_TRUE(filho.waitForStarted(10000));
     const QByteArray alvo = "DENTRO " + codigo(20).toLatin1();
@@ -33,7 +33,7 @@ TEST_F(QuedaTest, EveryEmployeeIsWhollyCalculatedOrUntouched)
             ASSERT_TRUE(filho.waitForReadyRead(20000)) << filho.readAllStandardError().toStdString();
         linha = filho.readLine().trimmed();
     }
-    filho.kill();  // SIGKILL, inside employee 20's batch
+    filho.kill();  // SIGKILL, while employee 20's batch waits for its input
     ASSERT_TRUE(filho.waitForFinished(10000));
     EXPECT_EQ(filho.exitStatus(), QProcess::CrashExit);
 
@@ -77,5 +77,8 @@ TEST_F(QuedaTest, EveryEmployeeIsWhollyCalculatedOrUntouched)
     cad.cancel();
     cad.close();
     calcula(QStringLiteral("000020"), QStringLiteral("000020"));
-    EXPECT_EQ(linhas("000020"), (std::vector<Linha>{{"601", "10.00", "100.00", "CC01", ""}}));
+    // The engine's own steps write the same two items (only 058 and 026 have roles here).
+    EXPECT_EQ(linhas("000020"), (std::vector<Linha>{{"158", "0.00", "2200.00", "", "*"},
+                                                    {"601", "10.00", "100.00", "CC01", ""},
+                                                    {"912", "0.00", "100.00", "", "*"}}));
 }

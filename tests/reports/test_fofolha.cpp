@@ -7,7 +7,9 @@
 #include "reports/registro.h"
 
 #include "shell/comandos.h"
+#include "shell/fomenufolha.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,10 +30,13 @@ protected:
 TEST_F(FoFolhaTest, TheMenuCommandIsEnabledAndOpensTheModalForm)
 {
     RegistroForms::instancia().limpa();
+    auto* menu = new TfoMenuFolha;
+    menu->encerrarAplicacao = [] {};
+    const QString handler = "EmissodeFolhadePagamento1Click";
+    ASSERT_NE(menu->acao(handler), nullptr);
+    EXPECT_FALSE(menu->acao(handler)->isEnabled());
     RegistraFormsRelatorios();
-    EXPECT_TRUE(RegistroForms::instancia().registrado("TfoEmiFolhadePagamento"));
-    const ComandoMenu* c = ComandoPorHandler("EmissodeFolhadePagamento1Click");
-    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(menu->acao(handler)->isEnabled());
     QString classe, caption;
     QTimer::singleShot(0, [&] {
         QWidget* w = QApplication::activeModalWidget();
@@ -40,11 +45,12 @@ TEST_F(FoFolhaTest, TheMenuCommandIsEnabledAndOpensTheModalForm)
         caption = w->windowTitle();
         if (auto* f = qobject_cast<TfoEmiFolhadePagamento*>(w)) f->Button2->click();
     });
-    ExecutaComando(*c);
+    menu->executa(handler);
     EXPECT_EQ(classe, "TfoEmiFolhadePagamento");
     EXPECT_EQ(caption, "Emissao da Folha de Pagamento");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(RegistroForms::instancia().formAtual("TfoEmiFolhadePagamento"), nullptr);
+    delete menu;
 }
 
 TEST_F(FoFolhaTest, PrintingThroughTheBoxesGivesTheGoldenSheet)

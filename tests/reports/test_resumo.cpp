@@ -30,14 +30,14 @@ FilialResumo Filial(const char* p17 = "20", const char* fap = "0", const char* s
     return f;
 }
 
-std::vector<ItemCatalogo> Catalogo()
+std::vector<ItemHistorico> Catalogo()
 {
     return {{"001", "SALARIO", 1}, {"040", "SAL MATERNIDADE", 1}, {"041", "AUX NATALIDADE", 1}, {"101", "VALE", 3},
             {"611", "SAL FAMILIA", 1}, {"612", "INSS", 3},     {"613", "BASE INSS", 2},      {"615", "BASE 13", 2},
             {"631", "BASE FGTS", 2},   {"632", "FGTS", 2}};
 }
 
-struct Linha { const char* vinculo; const char* causa; const char* codigo; TipoItem tipo; const char* valor; };
+struct Linha { const char* vinculo; const char* causa; const char* codigo; ColunaItem tipo; const char* valor; };
 
 ResumoFolha Acumula(const std::vector<Linha>& linhas, const PapeisResumo& papeis = Papeis(), const FilialResumo& f = Filial(),
                     const OpcoesResumo& o = {})
@@ -52,9 +52,9 @@ ResumoFolha Acumula(const std::vector<Linha>& linhas, const PapeisResumo& papeis
     return r;
 }
 
-const auto P = TipoItem::Provento;
-const auto D = TipoItem::Desconto;
-const auto B = TipoItem::Base;
+const auto P = ColunaItem::Provento;
+const auto D = ColunaItem::Desconto;
+const auto B = ColunaItem::Base;
 
 } // namespace
 

@@ -25,6 +25,16 @@ protected:
         lancamento(kUm, "000001", "331", 2500.00);
     }
     static void esvazia() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    // The values that pass every check, typed into the form.
+    static void preenche(TfoGeraSefip* f, const char* responsavel = "1")
+    {
+        f->show();
+        f->evCod_Recol->setText("115");
+        f->evModalidade->setText("");
+        f->evInd_FGTS->setText("1");
+        f->evInd_INSS->setText("1");
+        f->evCod_Res->setText(responsavel);
+    }
 };
 
 } // namespace
@@ -59,12 +69,7 @@ TEST_F(FormSefip, OpensWithItsDefaultsAndTheLoggedInCompanyTickedFirst)
 TEST_F(FormSefip, GerarWithTheValuesDialogWritesTheFileAndCloses)
 {
     QPointer<TfoGeraSefip> f = new TfoGeraSefip();
-    f->show();
-    f->evCod_Recol->setText("115");
-    f->evModalidade->setText("");
-    f->evInd_FGTS->setText("1");
-    f->evInd_INSS->setText("1");
-    f->evCod_Res->setText("1");
+    preenche(f);
     f->evDtaPagFGTS->setText("06/04/2012");
     bool viuDialogo = false;
     QTimer::singleShot(0, [&] {
@@ -128,4 +133,25 @@ TEST_F(FormSefip, TheMenuCommandIsEnabled)
     EXPECT_EQ(c->caminho, (QStringList{"Utilitarios", QString::fromUtf8("Geração SEFIP")}));
     EXPECT_EQ(c->exibicao, ModoExibicao::Modal);
     RegistroForms::instancia().limpa();
+}
+
+TEST_F(FormSefip, ARefusedRunLeavesTheFormOpenWithItsValuesForTheNextOne)
+{
+    QPointer<TfoGeraSefip> f = new TfoGeraSefip();
+    preenche(f, "7");
+    f->BotaoCalcularFolha->click();
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Empresa responsavel, 007 não localizada!")});
+    esvazia();
+    ASSERT_FALSE(f.isNull());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->evCod_Recol->text(), "115");
+
+    f->evCod_Res->setText("1");
+    QTimer::singleShot(0, [] { foGeraSefip_RecebeValoresEmpresa->close(); });   // the close box
+    f->BotaoCalcularFolha->click();
+    EXPECT_EQ(msgs.texts().last(), "Arquivo gerado com sucesso!");
+    // Not confirmed: no record 12.
+    EXPECT_EQ(tipos(linhas()), (QStringList{"00", "10", "30", "90"}));
+    esvazia();
+    EXPECT_TRUE(f.isNull());
 }

@@ -277,3 +277,49 @@ TEST_F(GeraSefip, TakerPassWritesEachTakerWithItsWorkers)
     ConfereFatias(ls[5], {{19, 32, "44444444000144"}, {198, 212, "000000000000000"}});
     ConfereFatias(ls[6], {{18, 32, "144444444000144"}});
 }
+
+TEST_F(GeraSefip, NoRecord32WithoutTheWorkersRecord30)
+{
+    // A competence-13 run reports categories 1, 4, 7, 12, 19, 20, 21 and 26 only: the return
+    // of the category-2 worker gets no record 32 either.
+    muda(kUm, "FILIAL", {{"CODIGO", "001"}}, {{"DATA_FOLHA", QDate(2011, 12, 1)}, {"TIPO_FOL", "D"}});
+    muda(kUm, "CADFUN", {{"CODFUN", "000001"}}, {{"CAUS_RETOR", "Z2"}, {"DT_RETORNO", QDate(2011, 12, 10)}});
+    funcionario(kUm, "000002", "BRUNO", 10000000002.0,
+                {{"VINCULO", 2}, {"CAUS_RETOR", "Z2"}, {"DT_RETORNO", QDate(2011, 12, 10)}});
+    resposta.confirmou = false;
+    EXPECT_TRUE(gera(formulario()));
+    const QList<QByteArray> ls = linhas();
+    ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "30", "32", "90"}));
+    EXPECT_EQ(Colunas(ls[2], 124, 134), "00000000001");
+    EXPECT_EQ(Colunas(ls[3], 124, 125), "Z2");
+    EXPECT_EQ(Colunas(ls[0], 292, 297), "201113");
+}
+
+TEST_F(GeraSefip, ThePisRangeSelectsAndNegativeAmountsAreNamedInTheClosingMessage)
+{
+    funcionario(kUm, "000002", "BRUNO", 10000000002.0);
+    funcionario(kUm, "000003", "CELIA", 10000000003.0);
+    lancamento(kUm, "000002", "331", -12.34);
+    FormularioSefip f = formulario();
+    f.ePisInicial = "10000000002";
+    f.ePisFinal = "10000000002";
+    EXPECT_TRUE(gera(f));
+    const QList<QByteArray> ls = linhas();
+    ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "12", "30", "90"}));
+    EXPECT_EQ(Colunas(ls[3], 124, 134), "00000000002");
+    EXPECT_EQ(Colunas(ls[3], 168, 182), QString(15, '0'));
+    EXPECT_EQ(msgs.texts().last(), QString::fromUtf8("Arquivo gerado com sucesso!\n\nValores negativos gravados como zero:\n"
+                                                    "funcionário 000002 - BRUNO: remuneração sem 13º: -12,34"));
+}
+
+TEST_F(GeraSefip, AMissingOutputFolderIsReportedAndNothingIsWritten)
+{
+    ASSERT_TRUE(QDir(prefix.host("c/CAIXA/SEFIP")).removeRecursively());
+    EXPECT_FALSE(gera(formulario()));
+    ASSERT_EQ(msgs.texts().size(), 1);
+    EXPECT_TRUE(msgs.texts()[0].startsWith(QString::fromUtf8("Não foi possível criar o arquivo c:\\CAIXA\\SEFIP\\SEFIP.TXT")))
+        << msgs.texts()[0].toStdString();
+    EXPECT_FALSE(QDir(prefix.host("c/CAIXA/SEFIP")).exists());
+    EXPECT_TRUE(dialogos.isEmpty());
+    EXPECT_EQ(linhasSefipDb(kUm), 0);
+}

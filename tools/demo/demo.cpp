@@ -220,11 +220,6 @@ void criaEmpresa(int n)
                {{QStringLiteral("NOME_SIND"), QString::fromUtf8("SINDICATO DOS EMPREGADOS NO COMÉRCIO")},
                 {QStringLiteral("CNPJ"), QStringLiteral("11222333000181")}});
     criaTabelasTaxas(p);
-    // The totals roles name the items the payroll sheet reads by code.
-    const std::pair<const char*, const char*> totais[] = {{"026", "912"}, {"027", "911"}, {"028", "913"}};
-    for (const auto& [papel, item] : totais)
-        gravaLinha(p, QStringLiteral("FIXAOCOR"), {{QStringLiteral("FCODIGO"), QString::fromLatin1(papel)}},
-                   {{QStringLiteral("FHISTORICO"), QString::fromLatin1(item)}});
 
     struct Func { const char* cod; const char* nome; double salario; int cargo; const char* cc; int dep; };
     const Func funcs[] = {
