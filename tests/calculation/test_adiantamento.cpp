@@ -164,3 +164,21 @@ TEST_F(AdiantamentoTest, TheFormPresetsAndRuns)
     f->close();
     G().CodFunEscolhido.clear();
 }
+
+TEST_F(AdiantamentoTest, TheNextMonthlyCalculationDeductsTheAdvance)
+{
+    filialUnidade(10);
+    item("053", {{"HPRODESC", 0}, {"HPARAMETRO", 3}});
+    papel("053", "053");
+    funcionario("000001", {{"PERC_ADI", 40.0}, {"VLR_SALAR", 1234.56}});
+    adianta();
+    calcula();
+    bool deduzido = false;
+    for (const Linha& l : linhas("000001"))
+        if (l.hcodigo == "053") {
+            EXPECT_EQ(l.valor, "500.00");
+            EXPECT_EQ(l.flag, "*");
+            deduzido = true;
+        }
+    EXPECT_TRUE(deduzido);
+}
