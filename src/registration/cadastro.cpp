@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 namespace {
 const QString kAliasFolha = QStringLiteral("Folha");
@@ -46,6 +47,18 @@ std::vector<CampoCadastro> CamposDoCatalogo(const QString& tabela)
     std::vector<CampoCadastro> r;
     if (const plat::TableDef* t = schema::findTable(tabela))
         for (const plat::FieldDef& f : t->fields) r.push_back(Campo(f.name, f.displayLabel));
+    return r;
+}
+
+std::vector<CampoCadastro> CamposDoCatalogo(const QString& tabela, const QStringList& nomes)
+{
+    const plat::TableDef* t = schema::findTable(tabela);
+    std::vector<CampoCadastro> r;
+    for (const QString& n : nomes) {
+        const plat::FieldDef* f = t ? schema::findField(*t, n) : nullptr;
+        if (!f) throw std::logic_error(("no field " + n + " in " + tabela).toStdString());
+        r.push_back(Campo(f->name, f->displayLabel));
+    }
     return r;
 }
 

@@ -127,6 +127,9 @@ struct DescricaoCadastro {
 // The fields of a catalogue table ("CADFUN.db") in table order, captioned with their display
 // labels (a field without one shows its name).
 std::vector<CampoCadastro> CamposDoCatalogo(const QString& tabela);
+// The named fields of a catalogue table, in the order given (a screen that shows some of
+// them, or in another order); a name the table lacks throws std::logic_error.
+std::vector<CampoCadastro> CamposDoCatalogo(const QString& tabela, const QStringList& nomes);
 
 // Short forms for descriptions written as data.
 CampoCadastro Campo(const QString& campo, const QString& rotulo);

@@ -658,3 +658,15 @@ TEST(CamposDoCatalogo, TakeTheTableOrderAndItsDisplayLabels)
     EXPECT_EQ(c[1].campo, "NOME_CARGO");
     EXPECT_TRUE(CamposDoCatalogo("NAOEXISTE.db").empty());
 }
+
+TEST(CamposDoCatalogo, ANamedSelectionKeepsTheGivenOrderAndRefusesUnknownNames)
+{
+    const std::vector<CampoCadastro> c = CamposDoCatalogo("FILIAL.db", {"nome", "TIPO_FOL", "CODIGO"});
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0].campo, "NOME");
+    EXPECT_EQ(c[1].campo, "TIPO_FOL");
+    EXPECT_EQ(c[1].rotulo, "Tipo Folha");
+    EXPECT_EQ(c[2].campo, "CODIGO");
+    EXPECT_THROW(CamposDoCatalogo("FILIAL.db", {"NOME", "NAOHA"}), std::logic_error);
+    EXPECT_THROW(CamposDoCatalogo("NAOEXISTE.db", {"NOME"}), std::logic_error);
+}
