@@ -12,6 +12,7 @@
 #include "schema/tabelas.h"
 #include "shell/globais.h"
 #include "shell/permissoes.h"
+#include "shell/relatoriopadrao.h"
 #include "support/testprefix.h"
 
 #include <QApplication>
@@ -52,6 +53,34 @@ inline DescricaoCadastro DescricaoTeste()
                     {"CODIGO", "|Nome: ", "NOME", "|Data: ", "DATA", "|Tipo: ", "TIPO"});
     return d;
 }
+
+// The listing's page engine, keeping what it is given.
+class MotorGravado : public MotorImpressao {
+public:
+    void EscolheImpressao() override {}
+    bool AbreImpressao() override { return true; }
+    void LimpaPagina() override {}
+    void CabecalhoPadrao(const QString& titulo, const QString&) override
+    {
+        cabecalhos << titulo;
+        G().LinhaAtual = 4;
+    }
+    void EscreveTexto(int, int coluna, const QString& texto) override { textos.push_back({coluna, texto}); }
+    void DescarregaPagina() override {}
+    void FechaImpressao() override { fechou = true; }
+    void DescartaImpressao() override {}
+    // The texts written at one column, in order.
+    QStringList coluna(int c) const
+    {
+        QStringList r;
+        for (const auto& [k, t] : textos)
+            if (k == c) r << t;
+        return r;
+    }
+    QStringList cabecalhos;
+    std::vector<std::pair<int, QString>> textos;
+    bool fechou = false;
+};
 
 class CadastroTest : public PrefixTest {
 protected:

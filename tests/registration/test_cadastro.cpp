@@ -434,26 +434,10 @@ TEST_F(CadastroTest, ATableThatCannotBeOpenedLeavesAnEmptyScreenThatCloses)
     EXPECT_FALSE(plat::fileExists("c:\\Paymora\\ini\\DbGrid_foCadTeste.ini"));
 }
 
-namespace {
-class MotorContado : public MotorImpressao {
-public:
-    void EscolheImpressao() override {}
-    bool AbreImpressao() override { return true; }
-    void LimpaPagina() override {}
-    void CabecalhoPadrao(const QString& titulo, const QString&) override { cabecalhos << titulo; G().LinhaAtual = 4; }
-    void EscreveTexto(int, int coluna, const QString& texto) override { if (coluna == 1) textos << texto; }
-    void DescarregaPagina() override {}
-    void FechaImpressao() override { fechou = true; }
-    void DescartaImpressao() override {}
-    QStringList cabecalhos, textos;
-    bool fechou = false;
-};
-} // namespace
-
 TEST_F(CadastroTest, F9ListsTheFilteredRowsUnderTheListingTitle)
 {
     ScriptedMessages msgs;
-    MotorContado motor;
+    MotorGravado motor;
     MotorImpressao* antes = motorImpressao();
     setMotorImpressao(&motor);
     G().LinhasPorPagina = 66;
@@ -469,8 +453,8 @@ TEST_F(CadastroTest, F9ListsTheFilteredRowsUnderTheListingTitle)
     setMotorImpressao(antes);
     EXPECT_EQ(G().TituloRelatorio, QString::fromUtf8("Relatório de Testes:"));
     EXPECT_EQ(motor.cabecalhos, QStringList({QString::fromUtf8("Relatório de Testes:")}));
-    EXPECT_TRUE(motor.textos.contains("C03"));
-    EXPECT_FALSE(motor.textos.contains("A01"));
+    EXPECT_TRUE(motor.coluna(1).contains("C03"));
+    EXPECT_FALSE(motor.coluna(1).contains("A01"));
     EXPECT_TRUE(motor.fechou);
 }
 
@@ -509,7 +493,7 @@ TEST_F(CadastroTest, ATableWithoutKeyShowsStoredOrderEditsTheChosenRowAndListsWi
     EXPECT_EQ(f->DbGrid->currentIndex().row(), 2);
     EXPECT_EQ(auditoria(), QStringList({QString::fromUtf8("E:foCadBancos:Edição de cadastro de banco |Codigo: 1 |Nome): OUTRO")}));
 
-    MotorContado motor;
+    MotorGravado motor;
     MotorImpressao* antes = motorImpressao();
     setMotorImpressao(&motor);
     G().LinhasPorPagina = 66;
@@ -519,7 +503,7 @@ TEST_F(CadastroTest, ATableWithoutKeyShowsStoredOrderEditsTheChosenRowAndListsWi
     f->Act_Listar->trigger();
     setMotorImpressao(antes);
     EXPECT_EQ(G().TituloRelatorio, QString::fromUtf8("Relatório de Bancos"));
-    EXPECT_EQ(motor.textos, QStringList({"COD BANCO", "9", "1", "1"}));
+    EXPECT_EQ(motor.coluna(1), QStringList({"COD BANCO", "9", "1", "1"}));
     for (const auto& m : msgs.shown) EXPECT_FALSE(m.text.contains(QString::fromUtf8("permissão")));
 }
 
