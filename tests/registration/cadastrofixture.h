@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -81,6 +82,19 @@ public:
     std::vector<std::pair<int, QString>> textos;
     bool fechou = false;
 };
+
+// F9 on a screen with the engine installed, the column dialog left as it opens.
+inline void ListaComMotor(TfoCadastro* f, MotorGravado& motor)
+{
+    MotorImpressao* antes = motorImpressao();
+    setMotorImpressao(&motor);
+    G().LinhasPorPagina = 66;
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<TfoLayoutRelatorio*>(QApplication::activeModalWidget())) d->BotaoCancelarClick();
+    });
+    f->Act_Listar->trigger();
+    setMotorImpressao(antes);
+}
 
 class CadastroTest : public PrefixTest {
 protected:

@@ -494,14 +494,7 @@ TEST_F(CadastroTest, ATableWithoutKeyShowsStoredOrderEditsTheChosenRowAndListsWi
     EXPECT_EQ(auditoria(), QStringList({QString::fromUtf8("E:foCadBancos:Edição de cadastro de banco |Codigo: 1 |Nome): OUTRO")}));
 
     MotorGravado motor;
-    MotorImpressao* antes = motorImpressao();
-    setMotorImpressao(&motor);
-    G().LinhasPorPagina = 66;
-    QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<TfoLayoutRelatorio*>(QApplication::activeModalWidget())) d->BotaoCancelarClick();
-    });
-    f->Act_Listar->trigger();
-    setMotorImpressao(antes);
+    ListaComMotor(f, motor);
     EXPECT_EQ(G().TituloRelatorio, QString::fromUtf8("Relatório de Bancos"));
     EXPECT_EQ(motor.coluna(1), QStringList({"COD BANCO", "9", "1", "1"}));
     for (const auto& m : msgs.shown) EXPECT_FALSE(m.text.contains(QString::fromUtf8("permissão")));

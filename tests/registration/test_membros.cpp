@@ -391,19 +391,6 @@ TEST_F(MembroTest, EveryMasterTableHasItsMemberAndEnablesItsCommand)
 }
 
 namespace {
-// Runs F9 with the column dialog confirmed as it opens.
-void lista(TfoCadastro* f, MotorGravado& motor)
-{
-    MotorImpressao* antes = motorImpressao();
-    setMotorImpressao(&motor);
-    G().LinhasPorPagina = 66;
-    QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<TfoLayoutRelatorio*>(QApplication::activeModalWidget())) d->BotaoCancelarClick();
-    });
-    f->Act_Listar->trigger();
-    setMotorImpressao(antes);
-}
-
 plat::DbEdit* edit(TfoCadastro* f, const char* nome) { return qobject_cast<plat::DbEdit*>(f->controle(nome)); }
 } // namespace
 
@@ -428,7 +415,7 @@ TEST_F(MembroTest, BanksListWithoutAPermissionAndAcceptTwoRowsWithOneCode)
     EXPECT_EQ(colunaGrid(f, 3), QStringList({"BANCO X", "BANCO Y"}));
 
     MotorGravado motor;
-    lista(f, motor);
+    ListaComMotor(f, motor);
     EXPECT_EQ(msgs.texts(), QStringList({"Confirma Emissao"}));
     EXPECT_EQ(G().TituloRelatorio, QString::fromUtf8("Relatório de Bancos"));
     EXPECT_EQ(motor.cabecalhos.value(0), QString::fromUtf8("Relatório de Bancos"));
@@ -439,7 +426,7 @@ TEST_F(MembroTest, BanksListWithoutAPermissionAndAcceptTwoRowsWithOneCode)
     ASSERT_NE(cargos, nullptr);
     MotorGravado outro;
     msgs.shown.clear();
-    lista(cargos, outro);
+    ListaComMotor(cargos, outro);
     ASSERT_EQ(msgs.shown.size(), 1u);
     EXPECT_TRUE(msgs.shown[0].text.contains(QString::fromUtf8("permissão")));
     EXPECT_TRUE(outro.cabecalhos.isEmpty());
