@@ -153,6 +153,21 @@ protected:
     }
 
     void linha(const QString& tabela, const plat::FieldValues& v) { linhaEm(pasta, tabela, v); }
+    // The test user's group holds these permission names too (an empty name is skipped).
+    void concede(const QStringList& nomes)
+    {
+        plat::Table t(login, "PermissoesPorGrupo.db");
+        t.open();
+        for (const QString& n : nomes) {
+            if (n.isEmpty()) continue;
+            t.append();
+            t.fieldByName("CodGrupoUsuario").setValue(1);
+            t.fieldByName("Permissao").setValue(100 + t.recordCount());
+            t.fieldByName("NomePermissao").setValue(n);
+            t.post();
+        }
+        DescartaCachePermissoes();
+    }
     static void linhaEm(const QString& pasta, const QString& tabela, const plat::FieldValues& v)
     {
         plat::Table t(pasta, tabela + ".db");

@@ -212,22 +212,6 @@ protected:
         RegistroForms::instancia().limpa();
     }
 
-    // The test user's group holds these permission names.
-    void concede(const QStringList& nomes)
-    {
-        plat::Table t(login, "PermissoesPorGrupo.db");
-        t.open();
-        for (const QString& n : nomes) {
-            if (n.isEmpty()) continue;
-            t.append();
-            t.fieldByName("CodGrupoUsuario").setValue(1);
-            t.fieldByName("Permissao").setValue(100 + t.recordCount());
-            t.fieldByName("NomePermissao").setValue(n);
-            t.post();
-        }
-        DescartaCachePermissoes();
-    }
-
     // A member's screen as its menu command opens it, shown.
     TfoCadastro* abreMembro(const QString& classe)
     {
