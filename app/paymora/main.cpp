@@ -1,3 +1,4 @@
+#include "calculation/registro.h"
 #include "platform/sysinfo.h"
 #include "registration/registro.h"
 #include "reports/registro.h"
@@ -6,6 +7,7 @@
 #include "shell/fotipoimpr.h"
 #include "shell/fscript.h"
 #include "shell/inicializacao.h"
+#include "statutory/registro.h"
 
 #include <QApplication>
 
@@ -17,6 +19,8 @@ int main(int argc, char** argv)
     RegistraConsoleSql();
     RegistraFormsCadastro();
     RegistraFormsRelatorios();
+    RegistraFormsCalculo();
+    RegistraFormsEstatutarios();
     TfoMenuFolha menu;
     LigaLoginAoMenu(menu);
     // The print destination dialog lives hidden until the program ends.

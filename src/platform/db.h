@@ -97,6 +97,13 @@ public:
     // batch was committed without sync).
     void flush();
 
+    // Whether the folder (alias or Windows folder) holds a database; unlike opening one,
+    // this creates nothing.
+    static bool existsIn(const QString& databaseName);
+    // Whether a file name is one of the layer's own storage files (database, its journal,
+    // the lock file), which file copies between data folders must leave alone.
+    static bool isStorageFile(const QString& fileName);
+
     struct Conn;
 private:
     QString m_folder;

@@ -31,6 +31,31 @@ void requireUnique(Database::Conn& c, const TableMeta& m, const QString& cols, c
                            .arg(m.def.name, what, key.join(QStringLiteral(", "))));
 }
 
+// Rows with a blank key part that repeat a key (SQLite's unique index lets them through).
+void requireUniqueBlanks(Database::Conn& c, const TableMeta& m, const QStringList& fields, const QString& what)
+{
+    QStringList anyBlank, cols;
+    for (const QString& f : fields) {
+        anyBlank << quoteIdent(f) + QStringLiteral(" IS NULL");
+        cols << quoteIdent(f);
+    }
+    const QString blankRows = QStringLiteral("(SELECT %1 FROM %2 WHERE %3) AS b").arg(cols.join(u','), m.quoted, anyBlank.join(QStringLiteral(" OR ")));
+    sqlite3_stmt* st = c.prepare(QStringLiteral("SELECT 1 FROM %1 GROUP BY %2 HAVING count(*) > 1 LIMIT 1").arg(blankRows, cols.join(u',')));
+    const bool dup = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_reset(st);
+    if (dup) requireUnique(c, m, cols.join(u','), what);
+}
+
+// Creates the index; repeated keys are reported naming the table and the first repeat.
+void createUnique(Database::Conn& c, const TableMeta& m, const QString& sql, const QString& cols, const QString& what)
+{
+    const QByteArray b = sql.toUtf8();
+    if (sqlite3_exec(c.db, b.constData(), nullptr, nullptr, nullptr) == SQLITE_OK) return;
+    const int rc = sqlite3_extended_errcode(c.db);
+    if (rc == SQLITE_CONSTRAINT_UNIQUE) requireUnique(c, m, cols, what);
+    c.fail(rc, m.def.name);
+}
+
 // The table's own lock, exclusive while its definition changes.
 std::unique_ptr<LockFile> lockExclusive(Database::Conn& c, const TableMeta& m)
 {
@@ -51,9 +76,11 @@ void Database::addPrimaryKey(const QString& table, const QStringList& fields)
     const QString cols = columnList(*m, fields, false, &names);
     auto lock = lockExclusive(*m_conn, *m);
     WriteTxn tx(*m_conn);
-    requireUnique(*m_conn, *m, cols, QStringLiteral("a chave primária"));
-    m_conn->exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-                     .arg(quoteIdent(m->def.name + QStringLiteral("$pk")), m->quoted, cols).toUtf8().constData());
+    // Blank key parts do not count as repeats in SQLite's unique index: look for those first.
+    requireUniqueBlanks(*m_conn, *m, names, QStringLiteral("a chave primária"));
+    createUnique(*m_conn, *m, QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                                  .arg(quoteIdent(m->def.name + QStringLiteral("$pk")), m->quoted, cols),
+                 cols, QStringLiteral("a chave primária"));
     sqlite3_stmt* st = m_conn->prepare(QStringLiteral("UPDATE _pm_tables SET pk = ? WHERE id = ?"));
     bindValue(st, 1, names.join(u';'));
     sqlite3_bind_int64(st, 2, m->id);
@@ -74,11 +101,12 @@ void Database::addIndex(const QString& table, const IndexDef& index)
     const QString cols = columnList(*m, index.fields, index.descending, &names);
     auto lock = lockExclusive(*m_conn, *m);
     WriteTxn tx(*m_conn);
-    if (index.unique) requireUnique(*m_conn, *m, columnList(*m, index.fields, false, nullptr), QStringLiteral("o índice ") + index.name);
-    m_conn->exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                     .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
-                          quoteIdent(m->def.name + u'$' + index.name), m->quoted, cols)
-                     .toUtf8().constData());
+    const QString what = QStringLiteral("o índice ") + index.name;
+    if (index.unique) requireUniqueBlanks(*m_conn, *m, names, what);
+    createUnique(*m_conn, *m, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                                  .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
+                                       quoteIdent(m->def.name + u'$' + index.name), m->quoted, cols),
+                 columnList(*m, index.fields, false, nullptr), what);
     sqlite3_stmt* st = m_conn->prepare(QStringLiteral("INSERT INTO _pm_indexes VALUES(?, ?, ?, ?, ?)"));
     sqlite3_bind_int64(st, 1, m->id);
     bindValue(st, 2, index.name);
@@ -135,6 +163,8 @@ struct BulkAppend::Impl {
     std::shared_ptr<const TableMeta> meta;
     sqlite3_stmt* insert = nullptr;
     sqlite3_stmt* blankKey = nullptr;     // looks for a row with the same key, blanks included
+    std::vector<QVariant> row;            // reused from row to row
+    std::vector<QByteArray> utf8;         // the texts of the row, bound without a copy
     ~Impl()
     {
         sqlite3_finalize(insert);
@@ -175,8 +205,9 @@ void BulkAppend::append(const std::vector<QVariant>& values)
     const std::vector<FieldDef>& fs = d->meta->def.fields;
     if (values.size() > fs.size())
         throw DbError(QStringLiteral("Valores demais para a tabela %1").arg(d->meta->def.name));
-    std::vector<QVariant> row(fs.size());
-    for (size_t i = 0; i < values.size(); ++i) row[i] = storageValue(fs[i], values[i], m_overflow);
+    std::vector<QVariant>& row = d->row;
+    row.resize(fs.size());
+    for (size_t i = 0; i < fs.size(); ++i) row[i] = i < values.size() ? storageValue(fs[i], values[i], m_overflow) : QVariant();
     for (size_t i = 0; i < fs.size(); ++i)
         if (fs[i].required && row[i].isNull())
             throw DbError(QStringLiteral("O campo %1 deve ter um valor").arg(fs[i].name));
@@ -193,7 +224,26 @@ void BulkAppend::append(const std::vector<QVariant>& values)
         }
     }
     sqlite3_reset(d->insert);
-    for (size_t i = 0; i < row.size(); ++i) bindValue(d->insert, int(i) + 1, row[i]);
+    d->utf8.resize(row.size());
+    for (size_t i = 0; i < row.size(); ++i) {
+        if (row[i].typeId() != QMetaType::QString) {
+            bindValue(d->insert, int(i) + 1, row[i]);
+            continue;
+        }
+        // The buffers live until the step; ASCII texts are copied into the room of the row before.
+        const QString& t = *static_cast<const QString*>(row[i].constData());
+        QByteArray& b = d->utf8[i];
+        bool ascii = true;
+        for (QChar c : t) ascii = ascii && c.unicode() < 0x80;
+        if (ascii) {
+            b.resize(t.size());
+            char* p = b.data();
+            for (QChar c : t) *p++ = char(c.unicode());
+        } else {
+            b = t.toUtf8();
+        }
+        sqlite3_bind_text(d->insert, int(i) + 1, b.constData(), int(b.size()), SQLITE_STATIC);
+    }
     stepDone(*d->conn, d->insert, d->meta->def.name);
     ++d->conn->writeGen;
     ++m_count;

@@ -307,6 +307,10 @@ Database::Conn::Conn(const QString& dir) : hostDir(dir)
 {
     lockPath = dir + QLatin1Char('/') + QLatin1String(kLockFile);
     const QByteArray file = (dir + QLatin1Char('/') + QLatin1String(kDbFile)).toUtf8();
+    // Memory statistics cost a mutex per allocation and nothing here reads them; this only
+    // takes effect before SQLite's first use in the process.
+    static const bool noMemStatus = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(noMemStatus);
     // Created here with its mode; SQLite gives its WAL and shared-memory files the same one.
     const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
     if (fd >= 0) ::close(fd);
@@ -662,6 +666,17 @@ QStringList Database::tableNames()
 }
 
 void Database::flush() { m_conn->flush(); }
+
+bool Database::existsIn(const QString& databaseName)
+{
+    return fileExists(joinWin(Aliases::resolve(databaseName), QLatin1String(kDbFile)));
+}
+
+bool Database::isStorageFile(const QString& fileName)
+{
+    const QString n = extractFileName(fileName);
+    return n.startsWith(QLatin1String(kDbFile), Qt::CaseInsensitive) || n.compare(QLatin1String(kLockFile), Qt::CaseInsensitive) == 0;
+}
 
 void Database::Conn::flush()
 {

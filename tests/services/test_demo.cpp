@@ -80,3 +80,16 @@ TEST_F(PrefixTest, VerifyReportsWhatAFolderLacks)
     EXPECT_THROW(schema::abreVerificada(t), DbError);
     EXPECT_FALSE(t.active());
 }
+
+TEST_F(PrefixTest, DemoTotalsRolesNameTheItemsThePayrollSheetReads)
+{
+    demo::criaInstalacao({});
+    for (int n : {1, 2}) {
+        Table t(demo::pastaEmpresa(n), "FIXAOCOR.db");
+        t.open();
+        for (const auto& [papel, item] : {std::pair{"026", "912"}, {"027", "911"}, {"028", "913"}}) {
+            ASSERT_TRUE(t.findKey({{"FCODIGO", papel}})) << papel;
+            EXPECT_EQ(t.fieldByName("FHISTORICO").asString(), item) << papel;
+        }
+    }
+}
