@@ -467,3 +467,19 @@ TEST_F(FuncionariosTest, TheMenuCommandOpensTheScreen)
     EXPECT_EQ(qobject_cast<TfoCadastro*>(w.data())->DbGrid->model()->rowCount(), 2);
     RegistroForms::instancia().limpa();
 }
+
+TEST_F(FuncionariosTest, AStoredValueOutsideItsListShowsNoEntryAndIsKeptOnSave)
+{
+    linha("CADFUN", {{"CODFUN", "000030"}, {"NOME", "CARLOS"}, {"SEXO", "X"}, {"VINCULO", 8}, {"CAUS_RESC", "J"}});
+    ScriptedMessages msgs;
+    TfoCadFuncionarios* f = abreTela();
+    vaiPara(f, "000030");
+    f->Act_Alterar->trigger();
+    for (const char* c : {"SEXO", "VINCULO", "CAUS_RESC"}) EXPECT_EQ(lista(f, c)->currentIndex(), -1) << c;
+    EXPECT_EQ(edit(f, "Dbe_VINCULO")->text(), "8");
+    f->BotaoGravar->click();
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+    EXPECT_EQ(valor("000030", "SEXO").toString(), "X");
+    EXPECT_EQ(valor("000030", "VINCULO").toInt(), 8);
+    EXPECT_EQ(valor("000030", "CAUS_RESC").toString(), "J");
+}
