@@ -1,12 +1,14 @@
+#include "converter/form1.h"
+
+#include "platform/messages.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QLabel placeholder(QStringLiteral("Datrella"));
-    placeholder.setWindowTitle(QStringLiteral("Datrella"));
-    placeholder.resize(400, 200);
-    placeholder.show();
+    plat::setApplicationTitle(QStringLiteral("Datrella"));
+    TForm1 form;
+    form.show();
     return app.exec();
 }

@@ -11,6 +11,7 @@
 // OE ligature, Y diaeresis); accented letters sort alike in both.
 //
 // Durability: WAL journal; by default every Post is synced to disk before it returns.
+// A WriteBatch gathers many writes into one transaction, synced once at its commit.
 // SQLite on a network share is unsafe (its locks do not hold there): a data folder must be
 // on a local disk; offices with several machines need a server backend.
 #include "platform/dbdefs.h"
@@ -83,8 +84,25 @@ public:
     bool tableExists(const QString& name);
     QStringList tableNames();                   // canonical names, without ".db", sorted
     TableDef tableDef(const QString& name);
-    // Syncs everything posted so far to disk (a no-op under PowerSafe).
+    // Adds the unique primary index over the fields of an existing table that has none;
+    // duplicate key values throw KeyViolation naming the table, and the table stays as it was.
+    // Needs the table free of other users (TableInUse).
+    void addPrimaryKey(const QString& table, const QStringList& fields);
+    // Adds a secondary index (a unique one fails on duplicates as above).
+    void addIndex(const QString& table, const IndexDef& index);
+    // The storage's own check of the folder's database and of the layer's table definitions
+    // against the stored tables; empty when sound.
+    QStringList integrityCheck();
+    // Syncs everything posted or committed so far to disk (a no-op under PowerSafe unless a
+    // batch was committed without sync).
     void flush();
+
+    // Whether the folder (alias or Windows folder) holds a database; unlike opening one,
+    // this creates nothing.
+    static bool existsIn(const QString& databaseName);
+    // Whether a file name is one of the layer's own storage files (database, its journal,
+    // the lock file), which file copies between data folders must leave alone.
+    static bool isStorageFile(const QString& fileName);
 
     struct Conn;
 private:
@@ -92,11 +110,66 @@ private:
     std::shared_ptr<Conn> m_conn;
 };
 
+// One write transaction over the tables of one folder (alias or Windows folder): every
+// write of this process to that folder between construction and commit() - Posts, deletes,
+// execSQL, createTable/dropTable, bulk appends, on any number of tables - is stored all
+// together or not at all. Rolled back by rollback(), by destruction without commit (an
+// exception unwinding past the batch), and by a crash of the process.
+// - Record locks work as outside a batch: Edit takes the lock, Post/Cancel release it.
+// - A Post inside the batch is not synced on its own; commit() syncs once.
+// - A write that fails inside the batch (a key violation, a value out of range) throws and
+//   leaves the rest of the batch as it was; the caller decides whether to go on. Where SQLite
+//   itself ended the transaction (disk full, I/O error), the batch is doomed: later writes
+//   are discarded too and commit() throws.
+// - While the batch is open, other processes read the folder as it was before the batch and
+//   their writes wait (the layer's busy timeout); keep a batch as short as the work allows.
+// One batch per folder at a time in a process: a second one throws DbError.
+class WriteBatch {
+public:
+    explicit WriteBatch(const QString& databaseName);  // starts the transaction
+    ~WriteBatch();                 // rolls back unless committed
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+    // sync=false: handed to the OS only (survives a crash of the program; a later
+    // Database::flush() syncs it). Throws DbError when the commit fails; the batch is then
+    // rolled back.
+    void commit(bool sync = true);
+    void rollback();               // a no-op once ended
+    bool active() const { return m_active; }
+private:
+    void end();
+    std::shared_ptr<Database::Conn> m_conn;
+    bool m_active = false;
+};
+
 // "CadFun.db", "CADFUN.DB", "cadfun" -> "cadfun" as a lookup name without extension.
 QString tableBaseName(const QString& fileName);
 
-enum class DataSetState { Inactive, Browse, Edit, Insert };
 enum class TextOverflow { Refuse, Cut };
+
+// Appends rows to one table through one prepared insert: no cursor, no record locks, values
+// in the table's field order, converted as Field::setValue converts them. Meant to run
+// inside a WriteBatch (outside one, each row commits on its own).
+class BulkAppend {
+public:
+    BulkAppend(const QString& databaseName, const QString& tableName);
+    ~BulkAppend();
+    BulkAppend(const BulkAppend&) = delete;
+    BulkAppend& operator=(const BulkAppend&) = delete;
+    const std::vector<FieldDef>& fields() const;
+    void setTextOverflow(TextOverflow t) { m_overflow = t; }
+    // One row; a value that does not convert or a key violation throws DbError and stores
+    // nothing of the row. Missing trailing values are blank.
+    void append(const std::vector<QVariant>& values);
+    qint64 count() const { return m_count; }
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    TextOverflow m_overflow = TextOverflow::Refuse;
+    qint64 m_count = 0;
+};
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
 
 class DataSet;
 

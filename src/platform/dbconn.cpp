@@ -307,6 +307,10 @@ Database::Conn::Conn(const QString& dir) : hostDir(dir)
 {
     lockPath = dir + QLatin1Char('/') + QLatin1String(kLockFile);
     const QByteArray file = (dir + QLatin1Char('/') + QLatin1String(kDbFile)).toUtf8();
+    // Memory statistics cost a mutex per allocation and nothing here reads them; this only
+    // takes effect before SQLite's first use in the process.
+    static const bool noMemStatus = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(noMemStatus);
     // Created here with its mode; SQLite gives its WAL and shared-memory files the same one.
     const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
     if (fd >= 0) ::close(fd);
@@ -368,6 +372,7 @@ void Database::Conn::endWrite()
 
 void Database::Conn::applyDurability()
 {
+    if (inBatch) return;          // the level may not change in a transaction; the batch's end applies it
     exec(g_durability == Durability::PowerSafe ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
 }
 
@@ -387,6 +392,7 @@ void Database::Conn::exec(const char* sql)
     if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : "?");
         sqlite3_free(err);
+        noteFailure();
         throw DbError(QStringLiteral("Erro do banco de dados: %1").arg(msg));
     }
 }
@@ -394,6 +400,7 @@ void Database::Conn::exec(const char* sql)
 void Database::Conn::fail(int rc, const QString& what)
 {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+    noteFailure();
     if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE)
         throw KeyViolation(QStringLiteral("Violação de chave: %1").arg(what));
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
@@ -660,10 +667,35 @@ QStringList Database::tableNames()
 
 void Database::flush() { m_conn->flush(); }
 
+bool Database::existsIn(const QString& databaseName)
+{
+    return fileExists(joinWin(Aliases::resolve(databaseName), QLatin1String(kDbFile)));
+}
+
+bool Database::isStorageFile(const QString& fileName)
+{
+    const QString n = extractFileName(fileName);
+    return n.startsWith(QLatin1String(kDbFile), Qt::CaseInsensitive) || n.compare(QLatin1String(kLockFile), Qt::CaseInsensitive) == 0;
+}
+
 void Database::Conn::flush()
 {
-    // Under CrashSafe the WAL is not synced at commit; a checkpoint syncs it first.
-    if (g_durability == Durability::CrashSafe) exec("PRAGMA wal_checkpoint(PASSIVE)");
+    // Under CrashSafe, or after a batch committed without sync, the WAL is written but not
+    // synced: sync the file itself (a checkpoint would skip it while another reader holds
+    // an older snapshot).
+    if (g_durability != Durability::CrashSafe && !unsynced) return;
+    syncWal();
+    unsynced = false;
+}
+
+void Database::Conn::syncWal()
+{
+    const QByteArray wal = QFile::encodeName(hostDir + QLatin1Char('/') + QLatin1String(kDbFile) + QLatin1String("-wal"));
+    const int fd = ::open(wal.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;            // no WAL: everything is in the database file
+    const int err = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    if (err) throw DbError(QStringLiteral("Falha ao gravar o banco de dados em disco (erro %1)").arg(err));
 }
 
 namespace {

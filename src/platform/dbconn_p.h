@@ -34,6 +34,9 @@ struct Database::Conn {
     QString hostDir;
     QString lockPath;
     quint64 writeGen = 0;             // bumped by every write of this process
+    bool inBatch = false;             // a WriteBatch holds the write transaction
+    bool batchBroken = false;         // SQLite ended the batch's transaction on an error
+    bool unsynced = false;            // a commit was handed to the OS only; flush() syncs it
 
     sqlite3_stmt* prepare(const QString& sql);      // cached, reset
     void exec(const char* sql);
@@ -41,6 +44,8 @@ struct Database::Conn {
     quint32 dataVersion();            // changes when another connection commits
     void applyDurability();
     void flush();                     // posted changes synced to disk
+    void syncWal();                   // fsync of the WAL file
+    void noteFailure();               // after an error: a batch whose transaction SQLite ended stays doomed
 
     std::shared_ptr<const TableMeta> meta(const QString& name);  // throws when missing
     std::shared_ptr<const TableMeta> findMeta(const QString& name);
@@ -73,19 +78,29 @@ struct WriteTurn {
 };
 
 // A write transaction, rolled back unless committed; `on` false makes it a no-op (a single
-// statement commits by itself).
+// statement commits by itself). Inside a write batch it is a savepoint: its failure undoes
+// its own writes only, and its commit waits for the batch's.
 struct WriteTxn {
-    explicit WriteTxn(Database::Conn& c, bool on = true) : c(c), on(on)
+    explicit WriteTxn(Database::Conn& c, bool on = true) : c(c), on(on), nested(c.inBatch)
     {
         if (!on) return;
+        if (nested) {
+            c.exec("SAVEPOINT pm_txn");
+            return;
+        }
         WriteTurn turn(c);
         c.exec("BEGIN IMMEDIATE");
     }
-    ~WriteTxn() { if (on) sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr); }
+    ~WriteTxn()
+    {
+        if (on)
+            sqlite3_exec(c.db, nested ? "ROLLBACK TO pm_txn; RELEASE pm_txn" : "ROLLBACK", nullptr, nullptr, nullptr);
+    }
     WriteTxn(const WriteTxn&) = delete;
-    void commit() { if (on) c.exec("COMMIT"); on = false; }
+    void commit() { if (on) c.exec(nested ? "RELEASE pm_txn" : "COMMIT"); on = false; }
     Database::Conn& c;
     bool on;
+    bool nested;
 };
 
 // Binds a storage value (null, integer, double, text) to parameter i (1-based).

@@ -12,4 +12,12 @@ QString fromCp1252(const QByteArray& bytes);
 char cp1252Byte(QChar c);
 QChar cp1252Char(unsigned char b);
 
+// The code pages of older DOS and Windows data files: 437, 850, 860 (DOS) and 1252. Bytes
+// below 0x80 are ASCII in all of them.
+bool knownCodePage(int codePage);
+// Decodes with the given code page (1252 when it is not a known one).
+QString fromCodePage(const QByteArray& bytes, int codePage);
+// Encodes with the given code page (1252 when unknown); a character it lacks becomes '?'.
+QByteArray toCodePage(const QString& text, int codePage);
+
 } // namespace plat

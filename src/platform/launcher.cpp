@@ -25,10 +25,28 @@ public:
         p.waitForFinished(-1);
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
+    RunResult runCaptured(const Launch& l) override
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(l.program, l.args);
+        if (!p.waitForStarted()) return {RunResult::NotStarted, 0, {}};
+        p.waitForFinished(-1);
+        const QByteArray out = p.readAllStandardOutput();
+        if (p.exitStatus() != QProcess::NormalExit) return {RunResult::Crashed, 0, out};
+        return {RunResult::Exited, p.exitCode(), out};
+    }
 };
 ProcessLauncher g_proc;
 LauncherService* g_svc = nullptr;
 } // namespace
+
+RunResult LauncherService::runCaptured(const Launch& l)
+{
+    const int code = runAndWait(l);
+    if (code == -1) return {RunResult::NotStarted, 0, {}};
+    return {RunResult::Exited, code, {}};
+}
 
 LauncherService& launcher() { return g_svc ? *g_svc : g_proc; }
 void setLauncherService(LauncherService* svc) { g_svc = svc; }

@@ -1,6 +1,7 @@
 #pragma once
 // Starts outside programs and web pages: argument lists, never a shell.
 // Tests install a recorder that keeps what was started.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -14,6 +15,14 @@ struct Launch {
     bool maximised = false;
 };
 
+// How a program run to its end ended.
+struct RunResult {
+    enum Status { Exited, NotStarted, Crashed };
+    Status status = NotStarted;
+    int exitCode = 0;          // 0..255 on this system: a program's exit(-2) reads 254
+    QByteArray output;         // its standard output
+};
+
 class LauncherService {
 public:
     virtual ~LauncherService() = default;
@@ -21,6 +30,8 @@ public:
     virtual bool start(const Launch& l) = 0;
     // Runs the program and waits; returns its exit code, -1 when it could not be started.
     virtual int runAndWait(const Launch& l) = 0;
+    // Runs the program, waits without a time limit and keeps its standard output.
+    virtual RunResult runCaptured(const Launch& l);
 };
 
 LauncherService& launcher();
@@ -40,9 +51,16 @@ public:
     ~RecordingLauncher() override;
     bool start(const Launch& l) override { started.push_back(l); return result; }
     int runAndWait(const Launch& l) override { started.push_back(l); return exitCode; }
+    RunResult runCaptured(const Launch& l) override
+    {
+        started.push_back(l);
+        return {runStatus, exitCode, output};
+    }
     std::vector<Launch> started;
     bool result = true;
     int exitCode = 0;
+    RunResult::Status runStatus = RunResult::Exited;
+    QByteArray output;
 private:
     LauncherService* m_previous;
 };

@@ -87,6 +87,8 @@ bool choosePrinter(QWidget* parent)
 
 void setPrinterChooser(std::function<bool(QWidget*)> chooser) { g_chooser = std::move(chooser); }
 
+void configurePrinter(QPrinter& printer) { setupPrinter(printer, g_printer); }
+
 PrintResult printGraphicPage(const GraphicPage& page)
 {
     QPrinter printer(QPrinter::HighResolution);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+class QPrinter;
 class QWidget;
 
 namespace plat {
@@ -43,6 +44,8 @@ void setCurrentPrinter(const GraphicPrinter& p);
 // false when cancelled. Tests install another chooser; nullptr restores the dialog.
 bool choosePrinter(QWidget* parent);
 void setPrinterChooser(std::function<bool(QWidget*)> chooser);
+// Points the printer at the current printer (its queue, or its PDF file).
+void configurePrinter(QPrinter& printer);
 
 struct GraphicPage {
     // One entry per line, one text per cell; a cell's text is drawn where the previous

@@ -15,6 +15,19 @@ QString prefix()
     return QDir::homePath() + QStringLiteral("/.local/share/paymora");
 }
 
+QString winPathFromHost(const QString& host)
+{
+    const QString root = QDir::cleanPath(prefix()) + QLatin1Char('/');
+    const QString h = QDir::cleanPath(host);
+    if (!h.startsWith(root)) return QString();
+    const QString rest = h.mid(root.size());
+    const QString drive = rest.section(QLatin1Char('/'), 0, 0);
+    if (drive.size() != 1 || !drive.at(0).isLetter()) return QString();
+    QString tail = rest.section(QLatin1Char('/'), 1);
+    tail.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return drive.toUpper() + QStringLiteral(":\\") + tail;
+}
+
 QString programDir() { return QStringLiteral("C:\\Paymora\\"); }
 QString installDir() { return QStringLiteral("c:\\arquivos de programas\\tovian\\"); }
 

@@ -16,6 +16,10 @@ QString prefix();
 // the prefix.
 QString hostPath(const QString& winPath);
 
+// The Windows path of a host path inside the prefix ("<prefix>/e/Folha/A" -> "E:\\Folha\\A");
+// empty when the path lies outside the prefix's drives.
+QString winPathFromHost(const QString& hostPath);
+
 // The program folder ("beside the executable"), with a closing backslash.
 QString programDir();      // "C:\\Paymora\\"
 // The fixed installation folder, with a closing backslash.

@@ -717,6 +717,12 @@ const TableDef& tabelaLogSysTipos()
     return t;
 }
 
+const TableDef& tabelaBancoEmpresa()
+{
+    static const TableDef t = tabela("Banco", campos(camposBANCO), {"COD_BANCO"}, {{"Nome do Banco", {"NOME"}}});
+    return t;
+}
+
 std::vector<TableDef> tabelasAuditoria(const QDate& dia)
 {
     return {tabelaLogSys(dia), tabelaLogSysTipos()};
@@ -744,6 +750,8 @@ const TableDef* findTable(const QString& nome, Pasta pasta)
     case Pasta::Auditoria:
         if (tabelaLogSysTipos().name.compare(n, Qt::CaseInsensitive) == 0)
             return &tabelaLogSysTipos();
+        if (tabelaBancoEmpresa().name.compare(n, Qt::CaseInsensitive) == 0)
+            return &tabelaBancoEmpresa();
         return logSysPorNome(n);
     }
     return nullptr;

@@ -34,6 +34,9 @@ const std::vector<plat::TableDef>& tabelasLogin();
 QString nomeTabelaLogSys(const QDate& dia);
 plat::TableDef tabelaLogSys(const QDate& dia);
 const plat::TableDef& tabelaLogSysTipos();
+// The bank table "Banco.DB" of the enterprise database, kept by the enterprise applications:
+// the fields of the payroll BANCO, keyed by COD_BANCO, with the name index "Nome do Banco".
+const plat::TableDef& tabelaBancoEmpresa();
 // The two audit tables for the month of the given day.
 std::vector<plat::TableDef> tabelasAuditoria(const QDate& dia);
 

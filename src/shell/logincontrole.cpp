@@ -54,7 +54,6 @@ LoginControle::LoginControle()
     m_tUsuarios.setTableName(QStringLiteral("Usuarios.DB"));
     for (const char* f : {"Codigo", "Nome", "Senha", "Nivel"})
         m_tUsuarios.declareField(QString::fromLatin1(f), plat::FieldType::Alpha);
-    m_tEmpresasUsu.setTableName(QStringLiteral("UsuariosPorEmpresa.DB"));
     m_tFilial.setTableName(QStringLiteral("Filial.db"));
     const Globais& g = G();
     m_aliasAntes = plat::Aliases::path(QStringLiteral("Folha"));
@@ -74,8 +73,6 @@ void LoginControle::FormCreate()
 
     m_tUsuarios.close();
     m_tUsuarios.setDatabaseName(G().BaseLogin);
-    m_tEmpresasUsu.close();
-    m_tEmpresasUsu.setDatabaseName(G().BaseLogin);
     try {
         m_tUsuarios.open();
         listaUsuarios();
@@ -206,39 +203,8 @@ void LoginControle::EnterSenha(const QString& senha)
 void LoginControle::listaEmpresas(const QString& nivel)
 {
     const Usuario* u = usuarioEscolhido();
-    const bool sup = nivel == QLatin1String("SUP");
-    QStringList liberadas;
-    if (!sup) {
-        m_tEmpresasUsu.close();
-        m_tEmpresasUsu.open();
-        m_tEmpresasUsu.setRange({{QStringLiteral("Usuario"), u->codigo}}, {{QStringLiteral("Usuario"), u->codigo}});
-        for (m_tEmpresasUsu.first(); !m_tEmpresasUsu.eof(); m_tEmpresasUsu.next())
-            liberadas << QString::number(m_tEmpresasUsu.fieldByName(QStringLiteral("Empresa")).asInteger());
-        m_tEmpresasUsu.close();
-    }
     m_empresas.clear();
-    if (!sup && liberadas.isEmpty()) return;
-
-    QString sql = QStringLiteral(" SELECT Codigo, Nome, Diretorio FROM Empresafolha where diretorio is not null ");
-    m_qEmpresa.close();
-    m_qEmpresa.clearParams();
-    m_qEmpresa.setDatabaseName(plat::installDir());
-    if (!sup) {
-        // The codes are bound one parameter each.
-        QStringList marcas;
-        for (int i = 0; i < liberadas.size(); ++i) {
-            const QString nome = QStringLiteral("e%1").arg(i);
-            marcas << QLatin1Char(':') + nome;
-            m_qEmpresa.setParam(nome, liberadas[i].toLongLong());
-        }
-        sql += QStringLiteral("\n and Codigo IN (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')');
-    }
-    m_qEmpresa.setSql(sql);
-    m_qEmpresa.open();
-    for (m_qEmpresa.first(); !m_qEmpresa.eof(); m_qEmpresa.next())
-        m_empresas.push_back({int(m_qEmpresa.fieldByName(QStringLiteral("Codigo")).asInteger()),
-                              m_qEmpresa.fieldByName(QStringLiteral("Nome")).asString(),
-                              m_qEmpresa.fieldByName(QStringLiteral("Diretorio")).asString()});
+    m_empresas = EmpresasLiberadas(G().BaseLogin, u ? u->codigo : QString(), nivel);
     if (m_empresa && !empresaEscolhida()) m_empresa.reset();
 }
 

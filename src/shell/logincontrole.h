@@ -4,6 +4,7 @@
 // go through plat::messages(). The chosen user, company and branch are held by their keys,
 // so they are found again after re-pointing the alias closed every table.
 #include "platform/db.h"
+#include "shell/empresasliberadas.h"
 
 #include <QString>
 #include <optional>
@@ -21,7 +22,7 @@ void LimpaUltimoLogin();
 class LoginControle {
 public:
     struct Usuario { QString codigo, nome; };
-    struct Empresa { int codigo = 0; QString nome, diretorio; };
+    using Empresa = EmpresaLista;
     struct Filial { QString codigo, nome; };
     enum class Foco { Nenhum, CbxUsuario, ESenha, CbxBase, CbxFilial, BotaoConfirma };
 
@@ -86,8 +87,6 @@ private:
     bool abreFiliais(bool mostraErro);
 
     plat::Table m_tUsuarios;
-    plat::Table m_tEmpresasUsu;
-    plat::Query m_qEmpresa;
     plat::Table m_tFilial;
 
     // Remembered from "LoginFolha.ini"; forgotten when it cannot be preselected.

@@ -6,6 +6,9 @@
 //   db_lock_helper FOLDER TABLE P append N      on the line "go" appends N rows with codes P00001,
 //                                               P00002, ... one Post each, says "POSTED N"; a
 //                                               Post waits at most 0.5 s for the database
+//   db_lock_helper FOLDER TABLE CODE batch      in one write batch: posts a row CODE, sets NOME
+//                                               of every other row to "B", creates table NOVA,
+//                                               edits the first row again (lock held), says "BATCH"
 // and waits for the end of its input before it ends.
 #include "platform/db.h"
 
@@ -37,6 +40,25 @@ int main(int argc, char** argv)
                 t.post();
             }
             std::cout << "POSTED " << n << std::endl;
+        } else if (mode == "batch") {
+            // Never committed: the test kills the process mid-batch.
+            static plat::WriteBatch batch(QString::fromUtf8(argv[1]));
+            t.open();
+            for (t.first(); !t.eof(); t.next()) {
+                t.edit();
+                t.fieldByName("NOME").setAsString(QStringLiteral("B"));
+                t.post();
+            }
+            t.append();
+            t.fieldByName("CODIGO").setAsString(QString::fromUtf8(argv[3]));
+            t.post();
+            plat::TableDef nova = t.defs();
+            nova.name = QStringLiteral("NOVA");
+            nova.fields = {t.fieldDefs()[0]};
+            plat::Database(QString::fromUtf8(argv[1])).createTable(nova);
+            t.first();
+            t.edit();
+            std::cout << "BATCH" << std::endl;
         } else if (mode == "insert") {
             t.open();
             t.append();

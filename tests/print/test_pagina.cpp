@@ -72,6 +72,24 @@ TEST(BufferPagina, CellsHoldOneCharacterEmptyTextOrAWholeControlText)
     EXPECT_TRUE(G().TituloRelatorio.isEmpty());
 }
 
+TEST(BufferPagina, ClearingBlanksEveryLineWrittenSinceAndAfterARelease)
+{
+    TBufferPagina& b = BufferPagina();
+    b.Libera();
+    b.Limpa();
+    EXPECT_EQ(b.Celula(5000, 300), QStringLiteral(" "));
+    b.DefineCelula(4999, 7, QStringLiteral("x"));
+    b.DefineCelula(3, 1, QString());
+    b.Limpa();
+    EXPECT_EQ(b.Celula(4999, 7), QStringLiteral(" "));
+    EXPECT_EQ(b.Celula(3, 1), QStringLiteral(" "));
+    b.DefineCelula(2, 2, QStringLiteral("y"));
+    b.Limpa();
+    EXPECT_EQ(b.Celula(2, 2), QStringLiteral(" "));
+    EXPECT_EQ(b.Celula(5000, 300), QStringLiteral(" "));
+    b.Libera();
+}
+
 TEST_F(PrintTest, SmallPageWithControlCellCutAndBlankLine)
 {
     struct Caso { QString prefixo; const char* golden; };

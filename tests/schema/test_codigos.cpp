@@ -231,3 +231,18 @@ TEST(Codigos, OtherCodesAndBranchModes)
     EXPECT_TRUE(calculaComissao(1));
     EXPECT_FALSE(calculaComissao(2));
 }
+
+#include "schema/papeis.h"
+
+TEST(Papeis, AverageRolesBySection)
+{
+    using namespace schema::papel;
+    EXPECT_EQ(mediaFeriasHoras(0), "551");
+    EXPECT_EQ(media13Valor(1), "782");
+    EXPECT_EQ(mediaRescisaoHoras(0, 4), "505");
+    EXPECT_EQ(mediaRescisaoHoras(4, 0), "541");
+    EXPECT_EQ(mediaRescisaoValor(2, 1), "766");
+    EXPECT_EQ(mediaRescisaoValor(4, 1), "770");
+    EXPECT_THROW(mediaFeriasHoras(5), std::out_of_range);
+    EXPECT_THROW(mediaRescisaoValor(5, 0), std::out_of_range);
+}

@@ -1,0 +1,302 @@
+#include "converter/conversor.h"
+
+#include "converter/arquivodbf.h"
+#include "converter/estrutura.h"
+
+#include "platform/db.h"
+#include "platform/encoding.h"
+#include "platform/ini.h"
+#include "platform/launcher.h"
+#include "platform/messages.h"
+#include "platform/winpath.h"
+#include "schema/tabelas.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+
+namespace conv {
+
+namespace {
+
+const QString SecaoConversao = QStringLiteral("Conversao");
+
+struct Fonte {
+    QString nome;                       // as the file names it, without ".dbf"
+    std::unique_ptr<ArquivoDbf> arquivo;
+};
+
+// The .dbf files of the folder, by name, letter case ignored.
+QStringList tabelasDaPasta(const QString& pasta)
+{
+    QDir d(plat::hostPath(pasta));
+    if (!plat::dirExists(pasta)) return {};
+    QStringList nomes;
+    for (const QFileInfo& fi : d.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase))
+        if (fi.suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) == 0) nomes << fi.fileName();
+    return nomes;
+}
+
+QString semDbf(const QString& arquivo) { return arquivo.left(arquivo.size() - 4); }
+
+// The highest folder of the path that does not exist yet (what a failed run removes); empty
+// when the folder exists.
+QString primeiraPastaNova(const QString& pasta)
+{
+    const QStringList partes = pasta.split(u'\\', Qt::SkipEmptyParts);
+    if (partes.isEmpty()) return {};
+    QString acc = partes.first();
+    if (!acc.endsWith(u'\\')) acc += u'\\';
+    for (int i = 1; i < partes.size(); ++i) {
+        acc = plat::joinWin(acc, partes[i]);
+        if (!plat::dirExists(acc)) return acc;
+    }
+    return {};
+}
+
+// The storage files of a database the run opened in a folder that had none.
+void removeBanco(const QString& pasta)
+{
+    QDir d(plat::hostPath(pasta));
+    for (const QString& f : d.entryList(QDir::Files | QDir::Hidden))
+        if (plat::Database::isStorageFile(f)) d.remove(f);
+}
+
+QString letrasMaiusculas(const QString& s)
+{
+    QString r = s;
+    for (QChar& c : r)
+        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
+    return r;
+}
+
+// One table: dropped when it exists, created, filled, keyed.
+struct Tabela {
+    Acompanhamento& a;
+    const Opcoes& o;
+    int pagina;
+
+    void converte(Fonte& f)
+    {
+        ArquivoDbf& arq = *f.arquivo;
+        const Estrutura e = estruturaAlvo(f.nome, arq.campos());
+        plat::Database db(o.destino);
+        if (db.tableExists(e.alvo.name)) db.dropTable(e.alvo.name);
+        db.createTable(e.alvo);
+        int origem = 0;
+        qint64 destino = 0;
+        const int total = arq.registros();
+        if (o.copiaDados) {
+            plat::BulkAppend alvo(o.destino, e.alvo.name);
+            const ConversorRegistro conv(e, arq, pagina);
+            QStringList cortes;
+            std::vector<QVariant> valores;
+            a.registros(0, total, 0);
+            for (int r = 0; r < total; ++r) {
+                const char* bruto = arq.registro(r);
+                a.registros(r + 1, total, r + 1);
+                if (ArquivoDbf::excluido(bruto)) continue;
+                ++origem;
+                try {
+                    cortes.clear();
+                    conv.converte(bruto, valores, &cortes);
+                    alvo.append(valores);
+                    for (const QString& c : cortes)
+                        a.log(QStringLiteral("Linha %1: o texto do campo %2 foi cortado para caber no campo").arg(r + 1).arg(c));
+                } catch (const Erro& err) {
+                    a.log(QStringLiteral("Linha %1 não foi importada: %2").arg(r + 1).arg(err.texto()));
+                } catch (const plat::DbError& err) {
+                    a.log(QStringLiteral("Linha %1 não foi importada: %2").arg(r + 1).arg(err.text()));
+                }
+            }
+            destino = alvo.count();
+        } else {
+            for (int r = 0; r < total; ++r)
+                if (!ArquivoDbf::excluido(arq.registro(r))) ++origem;
+        }
+        if (o.recriaIndices) {
+            if (e.catalogo && !e.catalogo->primaryKey.isEmpty()) db.addPrimaryKey(e.alvo.name, e.catalogo->primaryKey);
+            if (origem != destino)
+                a.log(QStringLiteral("Diferença no numero de reg. importados: %1.dbf -  Origem: %2 Destino: %3")
+                          .arg(f.nome).arg(origem).arg(destino));
+        }
+        // The secondary indexes come from the catalogue: index files of the old engine mean
+        // nothing to this one.
+        if (o.copiaIdSec && e.catalogo)
+            for (const plat::IndexDef& ix : e.catalogo->indexes) db.addIndex(e.alvo.name, ix);
+    }
+};
+
+} // namespace
+
+QString arquivoIni() { return plat::programDir() + QStringLiteral("Datrella.ini"); }
+
+Configuracao leConfiguracao()
+{
+    plat::IniFile ini(arquivoIni());
+    Configuracao c;
+    const int p = ini.readInteger(SecaoConversao, QStringLiteral("PaginaCodigo"), 1252);
+    c.paginaPadrao = plat::knownCodePage(p) ? p : 1252;
+    c.verificador = ini.readString(SecaoConversao, QStringLiteral("Verificador"));
+    return c;
+}
+
+QString diretorioDaLista(const QString& destino) { return letrasMaiusculas(destino).mid(3); }
+
+QString nomeDaLista(const QString& destino)
+{
+    const QStringList partes = destino.split(u'\\', Qt::SkipEmptyParts);
+    return partes.isEmpty() ? QString() : partes.last().left(30);
+}
+
+bool copiaDoModelo(const QString& arquivo)
+{
+    const QString ext = QFileInfo(arquivo).suffix().toUpper();
+    return ext != QLatin1String("DB") && ext != QLatin1String("PX") && ext != QLatin1String("MB")
+        && !plat::Database::isStorageFile(arquivo);
+}
+
+QStringList argumentosVerificador(const QString& destino)
+{
+    return {QStringLiteral("-Q+"), QStringLiteral("-R1"), QStringLiteral("-P+"), QStringLiteral("-L+"), QStringLiteral("/F") + destino};
+}
+
+Conversor::Conversor(Acompanhamento& a, Configuracao cfg) : m_a(a), m_cfg(std::move(cfg)) {}
+
+bool Conversor::converte(const Opcoes& o)
+{
+    m_a.tabelas(0, 1);
+    m_a.registros(0, 1, 0);
+    m_a.limpaLog();
+    try {
+        return executa(o);
+    } catch (const Erro& e) {
+        plat::showError(e.texto());
+    } catch (const plat::DbError& e) {
+        plat::showError(e.text());
+    } catch (const std::exception& e) {
+        plat::showError(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+bool Conversor::executa(const Opcoes& o)
+{
+    for (const QString& pasta : {o.origem, o.destino})
+        if (pasta.contains(u'"')) {
+            plat::showError(QStringLiteral("O nome da pasta não pode conter aspas: %1").arg(pasta));
+            return false;
+        }
+    if (o.destino.trimmed().size() < 3 || o.destino.at(1) != u':') {
+        plat::showError(QStringLiteral("Informe a pasta de destino com a unidade, por exemplo E:\\Folha\\Empresa"));
+        return false;
+    }
+    const QStringList arquivos = tabelasDaPasta(o.origem);
+    if (arquivos.isEmpty()) {
+        plat::showMessage(QStringLiteral("Nenhuma tabela encontrada no diretorio..."));
+        return false;
+    }
+    if (o.guardaDir && diretorioDaLista(o.destino).size() > 60) {
+        plat::showError(QStringLiteral("A pasta %1 não cabe na lista de empresas (mais de 60 caracteres sem a unidade). "
+                                       "Escolha um caminho mais curto.").arg(o.destino));
+        return false;
+    }
+
+    // Every file is checked before anything is written.
+    std::vector<Fonte> fontes;
+    for (const QString& arq : arquivos)
+        fontes.push_back({semDbf(arq), std::make_unique<ArquivoDbf>(plat::joinWin(o.origem, arq))});
+
+    if (plat::dirExists(o.destino) && plat::Database::existsIn(o.destino)) {
+        plat::Database db(o.destino);
+        QStringList existentes;
+        for (const Fonte& f : fontes) {
+            const plat::TableDef* cat = schema::findTable(f.nome, schema::Pasta::Empresa);
+            const QString nome = cat ? cat->name : f.nome;
+            if (db.tableExists(nome)) existentes << nome;
+        }
+        if (!existentes.isEmpty()
+            && !plat::confirmYesNo(QStringLiteral("A pasta %1 já tem as tabelas %2, que serão substituídas. Continuar?")
+                                       .arg(o.destino, existentes.join(QStringLiteral(", ")))))
+            return false;
+    }
+
+    const QString criada = primeiraPastaNova(o.destino);
+    const bool tinhaBanco = plat::Database::existsIn(o.destino);
+    if (!plat::forceDirectories(o.destino)) throw Erro(QStringLiteral("Não foi possível criar a pasta %1").arg(o.destino));
+    try {
+        plat::WriteBatch lote(o.destino);
+        Tabela t{m_a, o, 0};
+        for (size_t i = 0; i < fontes.size(); ++i) {
+            Fonte& f = fontes[i];
+            m_a.tabelas(int(i) + 1, int(fontes.size()));
+            m_a.estrutura(QStringLiteral("Estrutura atual: ") + f.nome);
+            const int pagina = paginaDoIdioma(f.arquivo->idiomaDriver());
+            t.pagina = pagina ? pagina : m_cfg.paginaPadrao;
+            t.converte(f);
+        }
+        lote.commit();
+    } catch (...) {
+        // Rolled back; leave no trace of the run either.
+        if (!criada.isEmpty()) QDir(plat::hostPath(criada)).removeRecursively();
+        else if (!tinhaBanco) removeBanco(o.destino);
+        throw;
+    }
+
+    if (o.guardaDir) registraEmpresa(o.destino);
+    if (o.copiaIdSec) {
+        copiaModelos(o.destino);
+        verifica(o.destino);
+    }
+    return true;
+}
+
+void Conversor::registraEmpresa(const QString& destino)
+{
+    plat::Table lista(plat::installDir(), schema::tabelaEmpresaFolha().name + QStringLiteral(".DB"));
+    lista.open();
+    const QString dir = diretorioDaLista(destino);
+    std::vector<int> codigos;
+    for (lista.first(); !lista.eof(); lista.next()) {
+        if (letrasMaiusculas(lista.fieldByName(QStringLiteral("Diretorio")).asString()) == dir) return;
+        codigos.push_back(int(lista.fieldByName(QStringLiteral("Codigo")).asInteger()));
+    }
+    lista.append();
+    lista.fieldByName(QStringLiteral("Codigo")).setAsInteger(schema::proximoCodigoEmpresa(codigos));
+    lista.fieldByName(QStringLiteral("Diretorio")).setAsString(dir.left(60));
+    lista.fieldByName(QStringLiteral("Nome")).setAsString(nomeDaLista(destino));
+    lista.post();
+}
+
+void Conversor::copiaModelos(const QString& destino)
+{
+    if (!plat::dirExists(PastaModelos)) throw Erro(QStringLiteral("Pasta de modelos não encontrada: %1").arg(PastaModelos));
+    const QDir modelos(plat::hostPath(PastaModelos));
+    for (const QString& arq : modelos.entryList(QDir::Files, QDir::Name)) {
+        if (!copiaDoModelo(arq)) continue;
+        const QString alvo = plat::hostPath(plat::joinWin(destino, arq));
+        if (QFile::exists(alvo) && !QFile::remove(alvo))
+            throw Erro(QStringLiteral("Não foi possível substituir o arquivo %1").arg(plat::joinWin(destino, arq)));
+        if (!QFile::copy(modelos.filePath(arq), alvo))
+            throw Erro(QStringLiteral("Não foi possível copiar o arquivo %1 para %2").arg(arq, destino));
+    }
+}
+
+void Conversor::verifica(const QString& destino)
+{
+    QString programa = m_cfg.verificador;
+    if (programa.isEmpty()) programa = QCoreApplication::applicationDirPath() + QStringLiteral("/verimax");
+    else programa = plat::hostProgram(programa);
+    const plat::RunResult r = plat::launcher().runCaptured({programa, argumentosVerificador(destino)});
+    if (r.status == plat::RunResult::NotStarted) throw Erro(QStringLiteral("Error during CreateProcess"));
+    if (r.status == plat::RunResult::Crashed) throw Erro(QStringLiteral("Error in GetExitCodeProcess"));
+    for (const QString& linha : QString::fromUtf8(r.output).split(u'\n', Qt::SkipEmptyParts))
+        m_a.log(linha.trimmed());
+    // The program's -2 reads 254 here.
+    if (r.exitCode == 254 || r.exitCode == -2)
+        plat::showMessage(QStringLiteral("A base de dados está em uso por outro usuário. Não foi possível efetuar a verificação!!!"));
+}
+
+} // namespace conv

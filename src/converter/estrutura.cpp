@@ -1,0 +1,231 @@
+#include "converter/estrutura.h"
+
+#include "platform/encoding.h"
+#include "schema/codigos.h"
+#include "schema/tabelas.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace conv {
+
+using plat::FieldDef;
+using plat::FieldType;
+
+namespace {
+
+// The tables whose text fields hold the employee record's code lists.
+bool tabelaComListas(const QString& tabela)
+{
+    return tabela.compare(QLatin1String("CADFUN"), Qt::CaseInsensitive) == 0
+        || tabela.compare(QLatin1String("AFASTFUN"), Qt::CaseInsensitive) == 0;
+}
+
+bool temBrancoFinal(const schema::ListaCodigos& l)
+{
+    if (l.numerico) return false;
+    for (const schema::ItemCodigo& i : l.itens)
+        if (i.valor.toString().endsWith(u' ')) return true;
+    return false;
+}
+
+QString restaura(const QString& valor, const FieldDef& f)
+{
+    const schema::ListaCodigos* l = schema::listaCodigos(f.name);
+    if (!l) return valor;
+    for (const schema::ItemCodigo& i : l->itens) {
+        const QString codigo = i.valor.toString();
+        if (codigo.size() == valor.size() + 1 && codigo.endsWith(u' ') && codigo.startsWith(valor)) return codigo;
+    }
+    return valor;
+}
+
+// The value without the blanks dBASE pads it with.
+QByteArrayView semBrancos(QByteArrayView v)
+{
+    qsizetype i = 0, n = v.size();
+    while (i < n && (v[i] == ' ' || v[i] == '\0')) ++i;
+    while (n > i && (v[n - 1] == ' ' || v[n - 1] == '\0')) --n;
+    return v.sliced(i, n - i);
+}
+
+QString latin1(QByteArrayView v) { return QString::fromLatin1(v.data(), v.size()); }
+
+// A dBASE number: optional sign, digits with an optional point, optional exponent (F fields).
+bool numeroValido(QByteArrayView t, bool* inteiro)
+{
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    if (i < n && (t[i] == '-' || t[i] == '+')) ++i;
+    int digitos = 0;
+    bool ponto = false, expoente = false;
+    for (; i < n; ++i) {
+        const char c = t[i];
+        if (c >= '0' && c <= '9') { ++digitos; continue; }
+        if (c == '.' && !ponto && !expoente) { ponto = true; continue; }
+        if ((c == 'e' || c == 'E') && digitos && !expoente) {
+            expoente = true;
+            if (i + 1 < n && (t[i + 1] == '-' || t[i + 1] == '+')) ++i;
+            if (i + 1 >= n) return false;
+            continue;
+        }
+        return false;
+    }
+    *inteiro = !ponto && !expoente;
+    return digitos > 0;
+}
+
+bool inteiro(FieldType t) { return t == FieldType::Short || t == FieldType::Long || t == FieldType::AutoInc; }
+
+template <class T>
+T converteNumero(QByteArrayView t)
+{
+    const char* p = t.data();
+    const char* fim = p + t.size();
+    if (p < fim && *p == '+') ++p;
+    T v{};
+    std::from_chars(p, fim, v);
+    return v;
+}
+
+QVariant numero(const CampoDbf& c, QByteArrayView bruto, const FieldDef& alvo)
+{
+    const QByteArrayView t = semBrancos(bruto);
+    if (t.isEmpty()) return QVariant();
+    bool semFracao = false;
+    if (!numeroValido(t, &semFracao))
+        throw Erro(QStringLiteral("valor numérico inválido '%1' no campo %2").arg(latin1(t), c.nome));
+    if (inteiro(alvo.type)) {
+        if (semFracao && t.size() < 18) return QVariant(converteNumero<qint64>(t));
+        const double d = converteNumero<double>(t);
+        if (d != std::floor(d) || std::fabs(d) > 9.0e15)
+            throw Erro(QStringLiteral("'%1' não é um número inteiro (campo %2)").arg(latin1(t), c.nome));
+        return QVariant(qint64(d));
+    }
+    if (alvo.type == FieldType::Alpha) return latin1(t);
+    return QVariant(converteNumero<double>(t));
+}
+
+QVariant data(const CampoDbf& c, QByteArrayView bruto, const FieldDef& alvo)
+{
+    const QByteArrayView t = semBrancos(bruto);
+    bool zeros = true;
+    for (char ch : t) zeros = zeros && ch == '0';
+    if (zeros) return QVariant();
+    bool digitos = t.size() == 8;
+    for (char ch : t) digitos = digitos && ch >= '0' && ch <= '9';
+    const QDate d = digitos ? QDate(converteNumero<int>(t.first(4)), converteNumero<int>(t.sliced(4, 2)), converteNumero<int>(t.sliced(6, 2)))
+                            : QDate();
+    if (!d.isValid()) throw Erro(QStringLiteral("data inválida '%1' no campo %2").arg(latin1(t), c.nome));
+    if (alvo.type == FieldType::Alpha) return d.toString(QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+QVariant logico(const CampoDbf& c, QByteArrayView bruto, const FieldDef& alvo)
+{
+    const char v = bruto.isEmpty() ? ' ' : bruto[0];
+    bool b;
+    if (v == 'T' || v == 't' || v == 'Y' || v == 'y' || v == 'S' || v == 's') b = true;
+    else if (v == 'F' || v == 'f' || v == 'N' || v == 'n') b = false;
+    else if (v == ' ' || v == '?' || v == '\0') return QVariant();
+    else throw Erro(QStringLiteral("valor lógico inválido '%1' no campo %2").arg(QString::fromLatin1(&v, 1), c.nome));
+    if (alvo.type == FieldType::Alpha) return b ? QStringLiteral("T") : QStringLiteral("F");
+    if (inteiro(alvo.type) || alvo.type == FieldType::Number) return QVariant(qint64(b));
+    return b;
+}
+
+// C text: trailing blanks dropped, leading kept; ASCII needs no table.
+QString texto(QByteArrayView bruto, int pagina)
+{
+    qsizetype fim = bruto.size();
+    while (fim > 0 && (bruto[fim - 1] == ' ' || bruto[fim - 1] == '\0')) --fim;
+    const QByteArrayView v = bruto.first(fim);
+    bool ascii = true;
+    for (char ch : v) ascii = ascii && uchar(ch) < 0x80;
+    if (ascii) return latin1(v);
+    return plat::fromCodePage(v.toByteArray(), pagina);
+}
+
+} // namespace
+
+FieldDef campoGenerico(const CampoDbf& c)
+{
+    FieldDef f;
+    f.name = c.nome;
+    switch (c.tipo) {
+    case 'C': f.type = FieldType::Alpha; f.size = c.largura; break;
+    case 'N': f.type = c.decimais == 0 && c.largura <= 4 ? FieldType::Short : FieldType::Number; break;
+    case 'F': f.type = FieldType::Number; break;
+    case 'D': f.type = FieldType::Date; break;
+    case 'L': f.type = FieldType::Logical; break;
+    }
+    return f;
+}
+
+Estrutura estruturaAlvo(const QString& nomeTabela, const std::vector<CampoDbf>& campos)
+{
+    Estrutura e;
+    e.catalogo = schema::findTable(nomeTabela, schema::Pasta::Empresa);
+    if (e.catalogo) {
+        e.alvo.name = e.catalogo->name;
+        e.alvo.fields = e.catalogo->fields;
+    } else {
+        e.alvo.name = nomeTabela;
+    }
+    for (const FieldDef& f : e.alvo.fields) {
+        int o = -1;
+        for (size_t i = 0; i < campos.size() && o < 0; ++i)
+            if (campos[i].nome.compare(f.name, Qt::CaseInsensitive) == 0) o = int(i);
+        e.origem.push_back(o);
+    }
+    for (size_t i = 0; i < campos.size(); ++i) {
+        if (schema::findField(e.alvo, campos[i].nome)) continue;
+        e.alvo.fields.push_back(campoGenerico(campos[i]));
+        e.origem.push_back(int(i));
+    }
+    const bool listas = tabelaComListas(e.alvo.name);
+    for (const FieldDef& f : e.alvo.fields) {
+        const schema::ListaCodigos* l = listas && f.type == FieldType::Alpha ? schema::listaCodigos(f.name) : nullptr;
+        e.restauraCodigo.push_back(l && temBrancoFinal(*l));
+    }
+    return e;
+}
+
+ConversorRegistro::ConversorRegistro(const Estrutura& e, const ArquivoDbf& arquivo, int paginaCodigo)
+    : m_e(e), m_arquivo(arquivo), m_pagina(paginaCodigo)
+{
+}
+
+void ConversorRegistro::converte(const char* registro, std::vector<QVariant>& out, QStringList* cortes) const
+{
+    out.resize(m_e.alvo.fields.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        const int o = m_e.origem[i];
+        out[i].clear();
+        if (o < 0) continue;
+        const CampoDbf& c = m_arquivo.campos()[size_t(o)];
+        const FieldDef& alvo = m_e.alvo.fields[i];
+        const QByteArrayView bruto = m_arquivo.bruto(registro, o);
+        switch (c.tipo) {
+        case 'C': {
+            QString t = texto(bruto, m_pagina);
+            if (t.isEmpty()) break;
+            if (alvo.type == FieldType::Alpha) {
+                if (m_e.restauraCodigo[i]) t = restaura(t, alvo);
+                if (t.size() > alvo.size) {
+                    t.truncate(alvo.size);
+                    if (cortes) *cortes << alvo.name;
+                }
+            }
+            out[i] = t;
+            break;
+        }
+        case 'N':
+        case 'F': out[i] = numero(c, bruto, alvo); break;
+        case 'D': out[i] = data(c, bruto, alvo); break;
+        case 'L': out[i] = logico(c, bruto, alvo); break;
+        }
+    }
+}
+
+} // namespace conv

@@ -1,0 +1,662 @@
+#include "platform/dbcontrols.h"
+
+#include "platform/clock.h"
+#include "platform/datagrid.h"
+#include "platform/messages.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace plat {
+
+// ---------------------------------------------------------------- data source
+
+DataSource::DataSource(QObject* parent) : QObject(parent) {}
+
+std::vector<BoundField> DataSource::fields() const
+{
+    if (!m_fields.empty() || !m_ds) return m_fields;
+    std::vector<BoundField> all;
+    for (const FieldDef& d : m_ds->fieldDefs()) {
+        BoundField f;
+        f.name = d.name;
+        f.label = d.displayLabel;
+        all.push_back(f);
+    }
+    return all;
+}
+
+const BoundField* DataSource::boundField(const QString& name) const
+{
+    for (const BoundField& f : m_fields)
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0) return &f;
+    return nullptr;
+}
+
+QString DataSource::label(const QString& name) const
+{
+    // A field of the screen without a caption shows its name.
+    if (const BoundField* f = boundField(name)) return f->label.isEmpty() ? f->name : f->label;
+    if (m_ds) {
+        const int i = m_ds->fieldIndex(name);
+        if (i >= 0) {
+            const FieldDef& d = m_ds->fieldDefs()[size_t(i)];
+            return d.displayLabel.isEmpty() ? d.name : d.displayLabel;
+        }
+    }
+    return QString();
+}
+
+QString DataSource::storedField(const QString& name) const
+{
+    const BoundField* f = boundField(name);
+    return f && f->isLookup() ? f->keyField : name;
+}
+
+QString DataSource::fieldByLabelOrName(const QString& text) const
+{
+    const std::vector<BoundField> fs = fields();
+    for (const BoundField& f : fs)
+        if (label(f.name) == text) return f.name;
+    for (const BoundField& f : fs)
+        if (f.name.compare(text, Qt::CaseInsensitive) == 0) return f.name;
+    return QString();
+}
+
+bool DataSource::editing() const
+{
+    return m_ds && (m_ds->state() == DataSetState::Edit || m_ds->state() == DataSetState::Insert);
+}
+
+QString DataSource::fieldText(const QString& name) const
+{
+    if (!m_ds || !m_ds->active()) return QString();
+    if (const BoundField* f = boundField(name); f && f->isLookup())
+        return lookupText(*f, fieldText(f->keyField));
+    const int i = m_ds->fieldIndex(name);
+    if (i < 0) return QString();
+    if (m_ds->isEmpty()) return QString();
+    return m_ds->field(i).displayText();
+}
+
+QVariant DataSource::fieldValue(const QString& name) const
+{
+    if (!m_ds || !m_ds->active() || m_ds->isEmpty()) return {};
+    const int i = m_ds->fieldIndex(name);
+    return i < 0 ? QVariant() : m_ds->field(i).value();
+}
+
+void DataSource::setFieldText(const QString& name, const QString& text)
+{
+    if (!m_ds) throw DbError(QStringLiteral("Sem conjunto de dados"));
+    m_ds->fieldByName(name).setAsString(text);
+    emit fieldChanged(name);
+}
+
+void DataSource::setFieldValue(const QString& name, const QVariant& value)
+{
+    if (!m_ds) throw DbError(QStringLiteral("Sem conjunto de dados"));
+    m_ds->fieldByName(name).setValue(value);
+    emit fieldChanged(name);
+}
+
+QString DataSource::lookupText(const BoundField& f, const QString& keyText) const
+{
+    const auto it = m_lookups.find(f.name.toUpper());
+    if (it == m_lookups.end() || keyText.isEmpty()) return QString();
+    const auto k = it->second.find(keyText);
+    return k == it->second.end() ? QString() : k->second;
+}
+
+void DataSource::refreshLookups()
+{
+    m_lookups.clear();
+    for (const BoundField& f : m_fields) {
+        if (!f.isLookup() || !f.lookupDataSet->active()) continue;
+        DataSet& l = *f.lookupDataSet;
+        const int ik = l.fieldIndex(f.lookupKeyField), ir = l.fieldIndex(f.lookupResultField);
+        if (ik < 0 || ir < 0) continue;
+        auto& map = m_lookups[f.name.toUpper()];
+        for (const Row& r : l.snapshot()) {
+            const QString key = formatFieldValue(l.fieldDefs()[size_t(ik)], r.v[size_t(ik)]);
+            map.emplace(key, formatFieldValue(l.fieldDefs()[size_t(ir)], r.v[size_t(ir)]));
+        }
+    }
+}
+
+void DataSource::updateRecord()
+{
+    const std::vector<BoundControl*> cs = m_controls;
+    for (BoundControl* c : cs) c->writeToField();
+}
+
+void DataSource::recordChanged() { emit recordMoved(); }
+
+void DataSource::attach(BoundControl* c)
+{
+    if (std::find(m_controls.begin(), m_controls.end(), c) == m_controls.end()) m_controls.push_back(c);
+}
+
+void DataSource::detach(BoundControl* c) { std::erase(m_controls, c); }
+
+// ---------------------------------------------------------------- bound controls
+
+BoundControl::~BoundControl()
+{
+    if (m_src) m_src->detach(this);
+}
+
+void BoundControl::bind(DataSource* src, const QString& fieldName)
+{
+    if (m_src) m_src->detach(this);
+    m_src = src;
+    m_field = fieldName;
+    if (!src) return;
+    src->attach(this);
+    QObject* self = dynamic_cast<QObject*>(this);
+    QObject::connect(src, &DataSource::recordMoved, self, [this] { readFromField(); });
+    QObject::connect(src, &DataSource::fieldChanged, self, [this](const QString& f) {
+        if (f.compare(m_src->storedField(m_field), Qt::CaseInsensitive) == 0 ||
+            f.compare(m_field, Qt::CaseInsensitive) == 0)
+            readFromField();
+    });
+    readFromField();
+}
+
+namespace {
+// A write on leaving the control that the field refuses stays pending: the save gathers it
+// again and reports the error then, once.
+template <class F>
+void tryWrite(F&& f)
+{
+    try {
+        f();
+    } catch (const DbError&) {
+    }
+}
+
+bool isNumeric(FieldType t)
+{
+    return t == FieldType::Number || t == FieldType::Short || t == FieldType::Long || t == FieldType::AutoInc;
+}
+
+bool numericField(DataSource* src, const QString& field)
+{
+    if (!src || !src->dataSet()) return false;
+    const int i = src->dataSet()->fieldIndex(field);
+    return i >= 0 && isNumeric(src->dataSet()->fieldDefs()[size_t(i)].type);
+}
+
+int alphaSize(DataSource* src, const QString& field)
+{
+    if (!src || !src->dataSet()) return 0;
+    const int i = src->dataSet()->fieldIndex(field);
+    if (i < 0) return 0;
+    const FieldDef& d = src->dataSet()->fieldDefs()[size_t(i)];
+    return d.type == FieldType::Alpha ? d.size : 0;
+}
+} // namespace
+
+DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
+        m_dirty = true;
+        if (m_upper && t != t.toUpper()) {
+            const int pos = cursorPosition();
+            setText(t.toUpper());
+            setCursorPosition(pos);
+        }
+    });
+}
+
+void DbEdit::setTextAsTyped(const QString& t)
+{
+    setText(m_upper ? t.toUpper() : t);
+    m_dirty = true;
+    tryWrite([this] { writeToField(); });
+}
+
+void DbEdit::readFromField()
+{
+    const int size = alphaSize(m_src, m_field);
+    setMaxLength(size > 0 ? size : 32767);
+    setAlignment(numericField(m_src, m_field) ? Qt::AlignRight : Qt::AlignLeft);
+    setText(m_src ? m_src->fieldText(m_field) : QString());
+    m_dirty = false;
+}
+
+void DbEdit::writeToField()
+{
+    if (!m_dirty || !m_src || !m_src->editing()) return;
+    m_src->setFieldText(m_field, text());
+    m_dirty = false;
+}
+
+void DbEdit::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    tryWrite([this] { writeToField(); });
+}
+
+DbDateEdit::DbDateEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setInputMask(QStringLiteral("99/99/9999; "));
+    connect(this, &QLineEdit::textEdited, this, [this] { m_dirty = true; });
+    QAction* a = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    a->setObjectName(QStringLiteral("BotaoCalendario"));
+    connect(a, &QAction::triggered, this, &DbDateEdit::showCalendar);
+}
+
+QDate DbDateEdit::date() const
+{
+    return QDate::fromString(text(), QStringLiteral("dd/MM/yyyy"));
+}
+
+void DbDateEdit::setDate(const QDate& d)
+{
+    setText(d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    m_dirty = true;
+}
+
+void DbDateEdit::readFromField()
+{
+    setText(m_src ? m_src->fieldText(m_field) : QString());
+    m_dirty = false;
+}
+
+void DbDateEdit::writeToField()
+{
+    if (!m_dirty || !m_src || !m_src->editing()) return;
+    // The mask leaves only its separators in an empty edit.
+    QString t = text();
+    if (QString(t).remove(u'/').trimmed().isEmpty()) t.clear();
+    m_src->setFieldText(m_field, t);
+    m_dirty = false;
+}
+
+void DbDateEdit::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier)) {
+        showCalendar();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void DbDateEdit::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    // The calendar takes the focus while it is open; the edit keeps its text pending.
+    if (m_calendar && m_calendar->isVisible()) return;
+    tryWrite([this] { writeToField(); });
+}
+
+void DbDateEdit::showCalendar()
+{
+    if (!m_calendar) {
+        m_calendar = new QCalendarWidget(this);
+        m_calendar->setObjectName(QStringLiteral("Calendario"));
+        m_calendar->setWindowFlags(Qt::Popup);
+        m_calendar->setGridVisible(true);
+        m_calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        connect(m_calendar, &QCalendarWidget::activated, this, [this](const QDate& d) {
+            setDate(d);
+            m_calendar->hide();
+            setFocus();
+        });
+        connect(m_calendar, &QCalendarWidget::clicked, this, [this](const QDate& d) {
+            setDate(d);
+            m_calendar->hide();
+            setFocus();
+        });
+    }
+    const QDate d = date();
+    m_calendar->setSelectedDate(d.isValid() ? d : today());
+    m_calendar->move(mapToGlobal(QPoint(0, height())));
+    m_calendar->show();
+    m_calendar->setFocus();
+}
+
+DbFixedCombo::DbFixedCombo(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(false);
+    connect(this, &QComboBox::activated, this, [this](int i) {
+        if (!m_src || i < 0 || i >= int(m_entries.size())) return;
+        try {
+            m_src->setFieldValue(m_field, m_entries[size_t(i)].value);
+        } catch (const DbError& e) {
+            showError(e.text());
+            readFromField();
+        }
+    });
+}
+
+void DbFixedCombo::setEntries(const std::vector<FixedEntry>& entries)
+{
+    m_entries = entries;
+    clear();
+    for (const FixedEntry& e : entries) addItem(e.text, e.value);
+    readFromField();
+}
+
+int DbFixedCombo::indexOfValue(const QVariant& stored) const
+{
+    const DataSet* ds = m_src ? m_src->dataSet() : nullptr;
+    const int fi = ds ? ds->fieldIndex(m_field) : -1;
+    const bool number = fi >= 0 && isNumeric(ds->fieldDefs()[size_t(fi)].type);
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const QVariant& v = m_entries[i].value;
+        if (stored.isNull() || v.isNull()) {
+            if (stored.isNull() && v.isNull()) return int(i);
+            continue;
+        }
+        if (number ? v.toDouble() == stored.toDouble() : v.toString() == stored.toString()) return int(i);
+    }
+    return -1;
+}
+
+void DbFixedCombo::readFromField()
+{
+    setCurrentIndex(m_src ? indexOfValue(m_src->fieldValue(m_field)) : -1);
+}
+
+DbLookupCombo::DbLookupCombo(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(false);
+    connect(this, &QComboBox::activated, this, [this](int i) {
+        if (!m_src || i < 0 || i >= m_keys.size()) return;
+        try {
+            m_src->setFieldText(m_src->storedField(m_field), m_keys[i]);
+        } catch (const DbError& e) {
+            showError(e.text());
+            readFromField();
+        }
+    });
+}
+
+void DbLookupCombo::setLookup(DataSet* ds, const QString& keyField, const QString& listField)
+{
+    m_lookup = ds;
+    m_keyField = keyField;
+    m_listField = listField;
+    refreshList();
+}
+
+void DbLookupCombo::refreshList()
+{
+    clear();
+    m_keys.clear();
+    DataSet* l = m_lookup;
+    QString keyField = m_keyField, listField = m_listField;
+    if (!l && m_src)
+        if (const BoundField* f = m_src->boundField(m_field); f && f->isLookup()) {
+            l = f->lookupDataSet;
+            keyField = f->lookupKeyField;
+            listField = f->lookupResultField;
+        }
+    if (!l || !l->active()) return;
+    const int ik = l->fieldIndex(keyField), il = l->fieldIndex(listField);
+    if (ik < 0 || il < 0) return;
+    for (const Row& r : l->snapshot()) {
+        m_keys << formatFieldValue(l->fieldDefs()[size_t(ik)], r.v[size_t(ik)]);
+        addItem(formatFieldValue(l->fieldDefs()[size_t(il)], r.v[size_t(il)]));
+    }
+    readFromField();
+}
+
+void DbLookupCombo::readFromField()
+{
+    const QString key = m_src ? m_src->fieldText(m_src->storedField(m_field)) : QString();
+    setCurrentIndex(key.isEmpty() ? -1 : int(m_keys.indexOf(key)));
+}
+
+// ---------------------------------------------------------------- find edit
+
+DbFindEdit::DbFindEdit(QWidget* parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textChanged, this, &DbFindEdit::searchChanged);
+}
+
+void DbFindEdit::setFieldName(const QString& f)
+{
+    m_field = f;
+    emit searchChanged();
+}
+
+void DbFindEdit::setStyle(Style s)
+{
+    m_style = s;
+    emit searchChanged();
+}
+
+bool DbFindEdit::matches(const QString& cell, const QString& typed)
+{
+    return typed.isEmpty() || cell.contains(typed, Qt::CaseInsensitive);
+}
+
+// ---------------------------------------------------------------- grid model
+
+DataSourceModel::DataSourceModel(DataSource* src, QObject* parent) : QAbstractTableModel(parent), m_src(src) {}
+
+void DataSourceModel::refresh()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_fields.clear();
+    DataSet* ds = m_src ? m_src->dataSet() : nullptr;
+    if (ds && ds->active()) {
+        m_fields = m_src->fields();
+        const auto& defs = ds->fieldDefs();
+        std::vector<int> idx;
+        for (const BoundField& f : m_fields) idx.push_back(ds->fieldIndex(f.isLookup() ? f.keyField : f.name));
+        for (Row& r : ds->snapshot()) {
+            Line l;
+            for (size_t c = 0; c < m_fields.size(); ++c) {
+                const QString t = idx[c] < 0 ? QString() : formatFieldValue(defs[size_t(idx[c])], r.v[size_t(idx[c])]);
+                l.texts << (m_fields[c].isLookup() ? m_src->lookupText(m_fields[c], t) : t);
+            }
+            l.row = std::move(r);
+            m_rows.push_back(std::move(l));
+        }
+    }
+    applyFilter();
+    endResetModel();
+}
+
+void DataSourceModel::setFilter(const QString& fieldName, const QString& text)
+{
+    beginResetModel();
+    m_filterField = fieldName;
+    m_filterText = text;
+    applyFilter();
+    endResetModel();
+}
+
+void DataSourceModel::applyFilter()
+{
+    m_shown.clear();
+    const int c = m_filterText.isEmpty() ? -1 : columnOf(m_filterField);
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (c < 0 || DbFindEdit::matches(m_rows[i].texts[c], m_filterText)) m_shown.push_back(int(i));
+}
+
+int DataSourceModel::findRow(const QString& fieldName, const QString& text) const
+{
+    const int c = columnOf(fieldName);
+    if (c < 0) return -1;
+    for (size_t r = 0; r < m_shown.size(); ++r)
+        if (DbFindEdit::matches(m_rows[size_t(m_shown[r])].texts[c], text)) return int(r);
+    return -1;
+}
+
+bool DataSourceModel::sameRecord(const Row& r) const
+{
+    DataSet* ds = m_src ? m_src->dataSet() : nullptr;
+    if (!ds || !ds->active() || ds->isEmpty()) return false;
+    auto* t = dynamic_cast<Table*>(ds);
+    QStringList key = (t && t->indexName().isEmpty()) ? t->indexFieldNames() : QStringList();
+    if (key.isEmpty())
+        for (const FieldDef& d : ds->fieldDefs()) key << d.name;
+    for (const QString& k : key) {
+        const int i = ds->fieldIndex(k);
+        if (i < 0 || ds->field(i).value() != r.v[size_t(i)]) return false;
+    }
+    return true;
+}
+
+int DataSourceModel::rowOfCurrent() const
+{
+    for (size_t r = 0; r < m_shown.size(); ++r)
+        if (sameRecord(m_rows[size_t(m_shown[r])].row)) return int(r);
+    return -1;
+}
+
+bool DataSourceModel::moveCursorTo(int r)
+{
+    DataSet* ds = m_src ? m_src->dataSet() : nullptr;
+    if (!ds || !ds->active() || r < 0 || r >= int(m_shown.size())) return false;
+    const Row& row = m_rows[size_t(m_shown[size_t(r)])].row;
+    if (sameRecord(row)) return true;
+    auto* t = dynamic_cast<Table*>(ds);
+    const QStringList key = (t && t->indexName().isEmpty()) ? t->indexFieldNames() : QStringList();
+    bool found = false;
+    if (!key.isEmpty()) {
+        FieldValues kv;
+        for (const QString& k : key) kv.emplace_back(k, row.v[size_t(ds->fieldIndex(k))]);
+        found = t->findKey(kv);
+    } else {
+        for (ds->first(); !ds->eof(); ds->next())
+            if (sameRecord(row)) { found = true; break; }
+    }
+    m_src->recordChanged();
+    return found;
+}
+
+int DataSourceModel::rowCount(const QModelIndex& p) const { return p.isValid() ? 0 : int(m_shown.size()); }
+int DataSourceModel::columnCount(const QModelIndex& p) const { return p.isValid() ? 0 : int(m_fields.size()); }
+
+QVariant DataSourceModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_shown.size()) || index.column() >= int(m_fields.size())) return {};
+    if (role == Qt::DisplayRole) return m_rows[size_t(m_shown[size_t(index.row())])].texts[index.column()];
+    if (role == Qt::TextAlignmentRole && m_src && m_src->dataSet()) {
+        const BoundField& f = m_fields[size_t(index.column())];
+        const int i = f.isLookup() ? -1 : m_src->dataSet()->fieldIndex(f.name);
+        const bool numeric = i >= 0 && isNumeric(m_src->dataSet()->fieldDefs()[size_t(i)].type);
+        return QVariant::fromValue(Qt::Alignment((numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+    }
+    return {};
+}
+
+QVariant DataSourceModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o == Qt::Vertical) return role == Qt::DisplayRole ? QVariant() : QVariant();
+    if (section < 0 || section >= int(m_fields.size())) return {};
+    if (role == FieldNameRole) return m_fields[size_t(section)].name;
+    if (role == Qt::DisplayRole) return m_src ? m_src->label(m_fields[size_t(section)].name) : QVariant();
+    return {};
+}
+
+int DataSourceModel::columnOf(const QString& fieldName) const
+{
+    if (fieldName.isEmpty()) return -1;
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name.compare(fieldName, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+
+QString DataSourceModel::fieldNameOf(int column) const
+{
+    return column >= 0 && column < int(m_fields.size()) ? m_fields[size_t(column)].name : QString();
+}
+
+// ---------------------------------------------------------------- column chooser
+
+ColumnChooser::ColumnChooser(DataGrid* grid, QWidget* parent) : QDialog(parent), m_grid(grid)
+{
+    setObjectName(QStringLiteral("SelColunas"));
+    setWindowTitle(QStringLiteral("Sel. Colunas"));
+    auto* l = new QVBoxLayout(this);
+    m_list = new QListWidget(this);
+    l->addWidget(m_list);
+    QHeaderView* h = grid->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int logical = h->logicalIndex(v);
+        auto* it = new QListWidgetItem(grid->model()->headerData(logical, Qt::Horizontal).toString(), m_list);
+        it->setData(Qt::UserRole, logical);
+        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        it->setCheckState(grid->isColumnHidden(logical) ? Qt::Unchecked : Qt::Checked);
+    }
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("BotaoOk"));
+    l->addWidget(ok, 0, Qt::AlignRight);
+    connect(ok, &QPushButton::clicked, this, &ColumnChooser::confirm);
+}
+
+void ColumnChooser::confirm()
+{
+    bool any = false;
+    for (int i = 0; i < m_list->count(); ++i) any = any || m_list->item(i)->checkState() == Qt::Checked;
+    if (!any) {
+        showWarning(QStringLiteral("Sel. ao menos uma coluna"));
+        return;
+    }
+    for (int i = 0; i < m_list->count(); ++i) {
+        const int logical = m_list->item(i)->data(Qt::UserRole).toInt();
+        const bool on = m_list->item(i)->checkState() == Qt::Checked;
+        m_grid->setColumnHidden(logical, !on);
+        if (on && m_grid->columnWidth(logical) <= 0) m_grid->setColumnWidth(logical, 64);
+    }
+    accept();
+}
+
+namespace {
+// Keeps the arrow over the corner of the grid's headers.
+class CornerArrow : public QObject {
+public:
+    CornerArrow(DataGrid* grid, QToolButton* b) : QObject(b), m_grid(grid), m_b(b) { grid->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show || e->type() == QEvent::LayoutRequest) place();
+        return false;
+    }
+    void place()
+    {
+        const int f = m_grid->frameWidth();
+        m_b->setGeometry(f, f, std::max(16, m_grid->verticalHeader()->isVisible() ? m_grid->verticalHeader()->width() : 16),
+                         m_grid->horizontalHeader()->height());
+        m_b->raise();
+    }
+private:
+    DataGrid* m_grid;
+    QToolButton* m_b;
+};
+} // namespace
+
+void addColumnChooserArrow(DataGrid* grid)
+{
+    auto* b = new QToolButton(grid);
+    b->setObjectName(QStringLiteral("BotaoSelColunas"));
+    b->setArrowType(Qt::DownArrow);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    auto* keeper = new CornerArrow(grid, b);
+    keeper->place();
+    QObject::connect(b, &QToolButton::clicked, grid, [grid] {
+        ColumnChooser dlg(grid, grid->window());
+        dlg.exec();
+    });
+}
+
+} // namespace plat

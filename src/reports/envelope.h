@@ -1,0 +1,83 @@
+#pragma once
+// The payslip's data: for every active employee of a code range, the current payroll's item
+// lines and boxes copied into the work tables "Tmp0001.db" (one row per employee and copy)
+// and "Tmp0002.db" (the item lines, shared by both copies), and read back as the copies the
+// layout prints. No widgets here; the form only hands the boxes' texts in.
+//
+// Rules kept here:
+// - The period is DATA_FOLHA and the type TIPO_FOL of the first branch row in key order.
+// - The boxes come from the rows of the fixed roles (026, 027, 028, 013 or 015 for type "D",
+//   017, 032); a role that is missing matches no row. 031's row is neither box nor line.
+// - The INSS base is capped at TETO_INSS only when the branch has a ceiling (TETO_INSS > 0).
+// - A range applies only when both boxes hold text; a box of digits only is padded with zeros
+//   to six first, so "1" to "10" means 000001 to 000010. Codes compare as texts.
+// - An item missing from the catalogue is told once per code in a run and gives no line.
+// - Print order: "Nome" by name, "Cartão" by time-card number, each then by code; any other
+//   text by code. Copy 1 comes before copy 2.
+// - Amounts are copied as stored (four-decimal fixed point), never summed or recomputed.
+#include "platform/db.h"
+#include "shell/moeda.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+plat::TableDef DefinicaoTmp0001();
+plat::TableDef DefinicaoTmp0002();
+
+// A range box's code as it is compared: digits only are padded with zeros to six.
+QString CodigoDaFaixa(const QString& caixa);
+// The REFER of an event row as the line shows it: "0" for zero, "7,5", empty when null.
+QString TextoQuantidade(const plat::Field& refer);
+
+struct PedidoEnvelope {
+    QString codInicial;
+    QString codFinal;
+    QString ordem = QStringLiteral("Código");
+    QString mensagens[3];
+};
+
+struct LinhaEnvelope {
+    QString codigo;
+    QString descricao;
+    QString quantidade;
+    std::optional<Moeda> vencimentos;
+    std::optional<Moeda> descontos;
+};
+
+// One copy as printed.
+struct CopiaEnvelope {
+    QString funcCod;
+    int copia = 1;
+    QString nome;
+    QDate admissao;           // invalid when the employee has none
+    QString cargo;
+    QString filialNome;
+    QString filialFantasia;
+    QString filialCnpj;
+    QString periodo;          // "Folha mensal MM/YYYY"
+    Moeda salario, baseInss, baseIrrf, fgts, totalVencimentos, totalDescontos, liquido;
+    QString mensagens[3];
+    std::vector<LinhaEnvelope> linhas;
+};
+
+class GeradorEnvelope {
+public:
+    // baseDados: alias or folder of the payroll tables.
+    explicit GeradorEnvelope(const QString& baseDados = QStringLiteral("Folha"));
+
+    // Creates both work tables again, empty, in this process's "TmpDb" folder and opens them.
+    void criaTabelas();
+    // Fills the work tables for the request (the Gerar steps). Database errors propagate;
+    // what was written until then stays in the work tables.
+    void gera(const PedidoEnvelope& pedido);
+    // The copies in print order, each with its employee's lines in item order.
+    std::vector<CopiaEnvelope> copias();
+
+    plat::Table tbTmp0001;
+    plat::Table tbTmp0002;
+
+private:
+    QString m_base;
+};

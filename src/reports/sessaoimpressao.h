@@ -1,0 +1,62 @@
+#pragma once
+// One print of a text report, from the destination dialog to the hand-over, over the page
+// engine installed in `motorImpressao()` (shell/relatoriopadrao.h; tests install their own).
+//
+//   SessaoImpressao s;                     // engine = motorImpressao()
+//   s.EscolheDestino();                    // prefix char 15, "T", destination dialog
+//   if (!s.Confirma()) return;             // "Confirma Emissao", Yes/No
+//   if (!s.Abre(132)) return;              // TamanhoPagina := LinhasPorPagina, LinhaAtual 99,
+//                                          // PaginaAtual 0, AbreImpressao, LimpaPagina
+//   ... s.motor().CabecalhoPadrao / EscreveTexto ...
+//   s.Conclui();                           // DescarregaPagina + FechaImpressao
+//
+// Leaving the scope after Abre without Conclui (an exception, an early return) discards the
+// output (`DescartaImpressao`) and empties `TituloRelatorio`, so no half report reaches a
+// destination and the next report starts clean. An error raised by Conclui itself discards
+// too, and propagates.
+#include "shell/relatoriopadrao.h"
+
+#include <QSet>
+#include <QString>
+
+// Messages about missing rows ("Historico nao cadastrado 123 "), shown once per key and print
+// in a plain message box.
+class AvisosUnicos {
+public:
+    // Shows the text unless the key was already shown; true when it was shown now.
+    bool Avisa(const QString& chave, const QString& texto);
+    void Limpa() { m_vistos.clear(); }
+private:
+    QSet<QString> m_vistos;
+};
+
+class SessaoImpressao {
+public:
+    explicit SessaoImpressao(MotorImpressao* motor = nullptr);
+    ~SessaoImpressao();
+    SessaoImpressao(const SessaoImpressao&) = delete;
+    SessaoImpressao& operator=(const SessaoImpressao&) = delete;
+
+    MotorImpressao& motor() { return *m_motor; }
+
+    // PrefixoImpressora := character 15 (condensed), TipoImpressao := "T", then the dialog.
+    void EscolheDestino();
+    // "Confirma Emissao" with Yes and No.
+    static bool Confirma();
+    // TamanhoPagina := `tamanho` (LinhasPorPagina when negative), LarguraPagina := largura,
+    // LinhaAtual := 99, PaginaAtual := paginaInicial; opens the output and blanks the page.
+    // False when the output could not be opened (the engine has said why).
+    bool Abre(int largura = 132, int paginaInicial = 0, int tamanho = -1);
+    bool aberta() const { return m_aberta; }
+    // Writes out the last page and hands the output to its destination.
+    void Conclui();
+    // Closes the output without handing it over.
+    void Descarta();
+
+    AvisosUnicos& avisos() { return m_avisos; }
+
+private:
+    MotorImpressao* m_motor;
+    bool m_aberta = false;
+    AvisosUnicos m_avisos;
+};

@@ -1,0 +1,95 @@
+#pragma once
+// The modal preview of a document of drawn pages: A4 sheets browsed and zoomed, printed on
+// the printer the user picks (plat::choosePrinter), or saved as PDF, HTML, RTF or a
+// spreadsheet. What a page shows and how each format is written belongs to the document;
+// the preview only shows it and hands the user's choices on.
+#include <QDialog>
+#include <QString>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QPainter;
+class QPrinter;
+class QRectF;
+class QScrollArea;
+class QToolButton;
+
+enum class FormatoExportacao { RichText, PaginaWeb, Pdf, Planilha };
+
+class DocumentoPaginas {
+public:
+    virtual ~DocumentoPaginas() = default;
+    virtual int paginas() const = 0;
+    // Paints the page into folha, the whole A4 sheet in device coordinates.
+    virtual void pinta(QPainter& painter, const QRectF& folha, int pagina) const = 0;
+    // Writes the document to the host file; throws std::runtime_error.
+    virtual void exporta(FormatoExportacao formato, const QString& hostArquivo, const QString& titulo) const = 0;
+    // Every page on one A4 sheet of the printer, without the printer's margins;
+    // throws std::runtime_error when the printer cannot start.
+    virtual void imprime(QPrinter& printer) const;
+};
+
+// Every page of the document as one A4 PDF file; throws std::runtime_error.
+void GravaPdfDocumento(const DocumentoPaginas& documento, const QString& hostArquivo, const QString& titulo);
+
+// Draws one sheet of the preview at the chosen zoom.
+class PaginaPreview : public QWidget {
+    Q_OBJECT
+public:
+    explicit PaginaPreview(QWidget* parent = nullptr);
+    void setPagina(const DocumentoPaginas* documento, int pagina);
+    void setZoom(double zoom);
+    double zoom() const { return m_zoom; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    const DocumentoPaginas* m_documento = nullptr;
+    int m_pagina = -1;
+    double m_zoom = 1.0;
+};
+
+class TfoVisualizaPaginas : public QDialog {
+    Q_OBJECT
+public:
+    using Formato = FormatoExportacao;
+
+    explicit TfoVisualizaPaginas(QWidget* parent = nullptr);
+    ~TfoVisualizaPaginas() override;
+
+    // The document shown (not owned; it must outlive the preview or be replaced).
+    void setDocumento(const DocumentoPaginas* documento);
+    const DocumentoPaginas* documento() const { return m_documento; }
+    void setTitulo(const QString& titulo);
+    QString titulo() const { return m_titulo; }
+
+    int folhas() const;
+    int folhaAtual() const { return m_folha; }
+    void mostraFolha(int indice);
+    double zoom() const;
+    // Writes the pages in the format to the host file; throws std::runtime_error.
+    void Exporta(Formato formato, const QString& hostArquivo) const;
+
+public slots:
+    // Asks for the printer, then prints every page on it; a failure goes to the error box.
+    void Imprime();
+    void Salva();
+
+private:
+    void atualiza();
+
+    const DocumentoPaginas* m_documento = nullptr;
+    QString m_titulo;
+    int m_folha = 0;
+    PaginaPreview* RLReport1;
+    QScrollArea* m_scroll;
+    QLabel* m_lblFolha;
+    QComboBox* m_zoom;
+    QToolButton* m_primeira;
+    QToolButton* m_anterior;
+    QToolButton* m_proxima;
+    QToolButton* m_ultima;
+};

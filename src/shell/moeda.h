@@ -1,0 +1,115 @@
+#pragma once
+// Money and quantities of the payroll.
+//
+// `Moeda` is a signed fixed-point number with four decimals held in a 64-bit integer (the value
+// times 10000; range +/- 922,337,203,685,477.5807). Sums and differences are exact. Products and
+// quotients give a `Fracao`, an exact fraction, so that a formula is evaluated without any
+// rounding until the point where it is held: `fixa()` holds it with four decimals (nearest, ties
+// to even), `trunca(n)` cuts it to n decimals, `Arredonda` rounds it as the rounding routine does.
+// Tables store amounts in floating-point fields: `deDouble` reads them (nearest ten-thousandth,
+// ties to even), `toDouble` writes them. A double is never used for arithmetic on money.
+//
+// Example: INSS of 7.5% on 1025.60 is (Moeda("1025.60") * Moeda("7.5") / 100).trunca(2) = 76.92,
+// where the double product 1025.6 * 0.075 = 76.91999... would be cut to 76.91.
+//
+// Arithmetic that leaves the range throws std::overflow_error; a division by zero throws
+// std::domain_error; a text that is not a number throws std::invalid_argument.
+#include <QString>
+#include <compare>
+#include <cstdint>
+
+namespace plat { class Field; }
+
+class Fracao;
+
+class Moeda {
+public:
+    static constexpr int64_t kEscala = 10000;
+
+    constexpr Moeda() = default;
+    // Whole units: Moeda(220) is 220.0000.
+    constexpr Moeda(int inteiro) : m_bruto(int64_t(inteiro) * kEscala) {}
+    // A decimal text with "." or "," as separator ("1025.60", "-0,5", "7"); more than four
+    // decimals are held with four (ties to even).
+    explicit Moeda(const char* texto) : Moeda(deTexto(QString::fromLatin1(texto))) {}
+
+    static constexpr Moeda deBruto(int64_t bruto) { Moeda m; m.m_bruto = bruto; return m; }
+    static Moeda deInteiro(int64_t inteiro);
+    static Moeda deDouble(double valor);
+    static Moeda deTexto(const QString& texto);
+
+    constexpr int64_t bruto() const { return m_bruto; }
+    double toDouble() const;
+    // The whole part, cut toward zero.
+    int64_t parteInteira() const { return m_bruto / kEscala; }
+    bool zero() const { return m_bruto == 0; }
+    int sinal() const { return (m_bruto > 0) - (m_bruto < 0); }
+    Moeda abs() const { return m_bruto < 0 ? -*this : *this; }
+
+    // Cut toward zero to 0..4 decimals.
+    Moeda trunca(int decimais) const;
+    // Half away from zero to 0..4 decimals (1234.565 -> 1234.57, -0.005 -> -0.01): the rule of
+    // printed amounts and of the statutory files.
+    Moeda arredondaMeioAcima(int decimais) const;
+
+    // "1234.5600" with the given number of decimals (0..4, half away from zero) and separator;
+    // no thousands separator.
+    QString texto(int decimais = 4, QChar separador = QLatin1Char('.')) const;
+
+    Moeda operator-() const;
+    Moeda& operator+=(Moeda o);
+    Moeda& operator-=(Moeda o);
+    friend Moeda operator+(Moeda a, Moeda b) { return a += b; }
+    friend Moeda operator-(Moeda a, Moeda b) { return a -= b; }
+    friend constexpr bool operator==(Moeda a, Moeda b) = default;
+    friend constexpr std::strong_ordering operator<=>(Moeda a, Moeda b) = default;
+
+private:
+    int64_t m_bruto = 0;
+};
+
+// An exact fraction num/den (den > 0, in lowest terms) in 128-bit integers.
+class Fracao {
+public:
+    Fracao() = default;
+    Fracao(Moeda m);
+    Fracao(int inteiro) : Fracao(Moeda(inteiro)) {}
+    static Fracao deInteiro(int64_t inteiro);
+
+    // Held with four decimals: the nearest ten-thousandth, ties to even.
+    Moeda fixa() const;
+    // Cut toward zero to 0..4 decimals (the INSS amount is cut to the cent).
+    Moeda trunca(int decimais) const;
+    double toDouble() const;
+    int sinal() const { return (m_num > 0) - (m_num < 0); }
+
+    Fracao operator-() const;
+    friend Fracao operator+(const Fracao& a, const Fracao& b);
+    friend Fracao operator-(const Fracao& a, const Fracao& b);
+    friend Fracao operator*(const Fracao& a, const Fracao& b);
+    friend Fracao operator/(const Fracao& a, const Fracao& b);
+    friend bool operator==(const Fracao& a, const Fracao& b);
+    friend std::strong_ordering operator<=>(const Fracao& a, const Fracao& b);
+
+private:
+    friend Moeda Arredonda(const Fracao& valor, int decimais);
+    Fracao(__int128 num, __int128 den);
+    __int128 m_num = 0;
+    __int128 m_den = 1;
+};
+
+// Products and quotients of amounts are exact fractions.
+inline Fracao operator*(Moeda a, Moeda b) { return Fracao(a) * Fracao(b); }
+inline Fracao operator/(Moeda a, Moeda b) { return Fracao(a) / Fracao(b); }
+inline Fracao operator*(Moeda a, int b) { return Fracao(a) * Fracao(b); }
+inline Fracao operator/(Moeda a, int b) { return Fracao(a) / Fracao(b); }
+
+// The rounding routine on the money type: S = value x 10^decimais held with four decimals
+// (ties to even), then half up on the magnitude (the sign mirrors); a count outside 0..6
+// rounds to whole units. Results of 5 or 6 decimals are held with four (ties to even).
+Moeda Arredonda(Moeda valor, int decimais);
+Moeda Arredonda(const Fracao& valor, int decimais);
+
+// Floating-point table fields: NULL reads 0.
+Moeda MoedaCampo(const plat::Field& campo);
+void GravaMoedaCampo(const plat::Field& campo, Moeda valor);

@@ -1,0 +1,43 @@
+#pragma once
+// The output file of a statutory generator (SEFIP.TXT, GRRF.TXT): the government programs
+// import whatever file they find, so a run never leaves a partial one.
+//
+// Lines go into a temporary file in the folder of the final file, each written and flushed
+// before the next is built. confirma() syncs it to disk and renames it over the final name in
+// one step; an error, descarta() or destruction without confirma() deletes it. The final file
+// is therefore the complete new one or the previous one untouched, and no other file is left.
+#include "statutory/erros.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+class QSaveFile;
+
+class ArquivoSaida {
+public:
+    // winPath: the final file ("c:\CAIXA\SEFIP\SEFIP.TXT"); its folder must exist. Throws
+    // ErroArquivo when the temporary file cannot be created.
+    explicit ArquivoSaida(const QString& winPath);
+    ~ArquivoSaida();
+    ArquivoSaida(const ArquivoSaida&) = delete;
+    ArquivoSaida& operator=(const ArquivoSaida&) = delete;
+
+    // Writes the line's bytes as given and flushes them; throws ErroArquivo.
+    void grava(const QByteArray& linha);
+    // Puts the complete file in place of the final name; throws ErroArquivo (the previous file
+    // then stays as it was). Nothing can be written afterwards.
+    void confirma();
+    // Deletes what was written; the final file stays as it was.
+    void descarta();
+
+    QString caminho() const { return m_winPath; }
+    int linhas() const { return m_linhas; }
+    bool confirmado() const { return m_confirmado; }
+
+private:
+    QString m_winPath;
+    std::unique_ptr<QSaveFile> m_arquivo;
+    int m_linhas = 0;
+    bool m_confirmado = false;
+};

@@ -1,0 +1,382 @@
+// The conversion run: values of every type, failing and deleted records, keys, the one
+// transaction, the company list, the template copy and the table-check start.
+#include "conversorfixture.h"
+
+#include <QProcess>
+
+using namespace conv;
+
+namespace {
+EscritorDbf cadfunDoisFuncionarios(const char* segundo = "000002")
+{
+    EscritorDbf e = cadfunDbf();
+    e.linha({"000001", "Ana"}).linha({QString::fromLatin1(segundo), "Bia"});
+    return e;
+}
+}
+
+TEST_F(ConversorTest, EveryFieldTypeRoundTripsIntoAGenericTable)
+{
+    EscritorDbf e({{"TEXTO", 'C', 8}, {"CURTO", 'N', 4}, {"VALOR", 'N', 10, 2}, {"LONGO", 'N', 6},
+                   {"FLT", 'F', 12, 4}, {"DATA", 'D', 8}, {"ATIVO", 'L', 1}});
+    e.linha({"  Ab  ", "12", "-3.25", "123456", "150.5000", "20260131", "T"})
+        .linha({QStringLiteral("ção"), "-7", "", "", "", "        ", "F"})
+        .linha({"", "", "0.10", "-1", "-0.0001", "00000000", "?"});
+    fonte("TIPOS.DBF", e);
+    ASSERT_TRUE(roda()) << erro().toStdString();
+
+    const plat::TableDef def = plat::Database(destino).tableDef(QStringLiteral("TIPOS"));
+    std::vector<plat::FieldType> tipos;
+    for (const auto& f : def.fields) tipos.push_back(f.type);
+    using T = plat::FieldType;
+    EXPECT_EQ(tipos, (std::vector<T>{T::Alpha, T::Short, T::Number, T::Number, T::Number, T::Date, T::Logical}));
+    EXPECT_EQ(def.fields[0].size, 8);
+    EXPECT_EQ(linhas(QStringLiteral("TIPOS")),
+              (QStringList{QStringLiteral("  Ab|12|-3,25|123456|150,5|31/01/2026|True"),
+                           QStringLiteral("ção|-7|||||False"),
+                           QStringLiteral("||0,1|-1|-0,0001||")}));
+    EXPECT_TRUE(def.primaryKey.isEmpty());   // no key for a table the catalogue does not know
+}
+
+TEST_F(ConversorTest, CatalogueTablesGetTheirTypesCodesAndKeyAndBadRecordsAreLoggedAndLeftOut)
+{
+    EscritorDbf e = cadfunDbf();
+    e.linha({"000001", QStringLiteral("Ação É"), "J", "5", "1500.50", "20200102", "12345678901", "x"})
+        .linha({"000002", QStringLiteral("ABCDEFGHIJ").repeated(4) + QStringLiteral("KLMNO"), "H"})
+        .linha({"000003", "Excluido"}, true)
+        .linha({"000004", "Falha", "", "5.5"})
+        .linha({"000005", "Estrela", "", "", "***"})
+        .linha({"000006", "Data", "", "", "", "20261345"})
+        .linha({"000007", "Grande", "", "99999"})
+        .linha({"000008", "  Ok", "I1", "12", "-10.00", "", "", "  e  "});
+    fonte("CadFun.DBF", e);
+    ASSERT_TRUE(roda()) << erro().toStdString();
+
+    EXPECT_EQ(reg.linhas, (QStringList{
+        QStringLiteral("Linha 2: o texto do campo NOME foi cortado para caber no campo"),
+        QStringLiteral("Linha 4 não foi importada: '5.5' não é um número inteiro (campo CARGO)"),
+        QStringLiteral("Linha 5 não foi importada: valor numérico inválido '***' no campo VLR_SALAR"),
+        QStringLiteral("Linha 6 não foi importada: data inválida '20261345' no campo DT_ADMIS"),
+        QStringLiteral("Linha 7 não foi importada: Valor 99999 fora dos limites do campo CARGO"),
+        QStringLiteral("Diferença no numero de reg. importados: CadFun.dbf -  Origem: 7 Destino: 3")}));
+
+    plat::Database db(destino);
+    const plat::TableDef def = db.tableDef(QStringLiteral("cadfun"));
+    EXPECT_EQ(def.name, QStringLiteral("CADFUN"));
+    EXPECT_EQ(def.primaryKey, QStringList{QStringLiteral("CODFUN")});
+    EXPECT_EQ(def.fields.back().name, QStringLiteral("EXTRA"));          // appended by the generic rule
+    EXPECT_TRUE(schema::verifica(destino, {*schema::findTable(QStringLiteral("CADFUN"))}).isEmpty());
+
+    plat::Table t(destino, QStringLiteral("CADFUN"));
+    t.open();
+    EXPECT_EQ(t.recordCount(), 3);
+    ASSERT_TRUE(t.findKey({{"CODFUN", "000001"}}));
+    EXPECT_EQ(t.fieldByName("NOME").asString(), QStringLiteral("Ação É"));
+    EXPECT_EQ(t.fieldByName("CAUS_RESC").asString(), QStringLiteral("J "));   // the code's blank restored
+    EXPECT_EQ(t.fieldByName("CARGO").asInteger(), 5);
+    EXPECT_EQ(t.fieldByName("VLR_SALAR").asFloat(), 1500.5);
+    EXPECT_EQ(t.fieldByName("DT_ADMIS").asDate(), QDate(2020, 1, 2));
+    EXPECT_EQ(t.fieldByName("NR_PIS").asFloat(), 12345678901.0);
+    ASSERT_TRUE(t.findKey({{"CODFUN", "000002"}}));
+    EXPECT_EQ(t.fieldByName("NOME").asString(), QStringLiteral("ABCDEFGHIJ").repeated(4));
+    EXPECT_EQ(t.fieldByName("CAUS_RESC").asString(), QStringLiteral("H"));
+    EXPECT_TRUE(t.fieldByName("DT_ADMIS").isNull());
+    ASSERT_TRUE(t.findKey({{"CODFUN", "000008"}}));
+    EXPECT_EQ(t.fieldByName("NOME").asString(), QStringLiteral("  Ok"));
+    EXPECT_EQ(t.fieldByName("CAUS_RESC").asString(), QStringLiteral("I1"));
+    EXPECT_EQ(t.fieldByName("EXTRA").asString(), QStringLiteral("  e"));
+    // The catalogue's secondary indexes were added.
+    EXPECT_NO_THROW(t.setIndexName(QStringLiteral("Pis_DataAdmis")));
+}
+
+TEST_F(ConversorTest, TextIsDecodedByTheLanguageDriverOrTheSetting)
+{
+    struct Caso { int idioma; int pagina; int padrao; const char* texto; };
+    const std::vector<Caso> casos = {{0x02, 850, 1252, "Ação É"}, {0x03, 1252, 850, "Ação É"}, {0x24, 860, 1252, "Ação É"},
+                                     {0x01, 437, 1252, "Çé Ü"}, {0x00, 850, 850, "Ação É"}, {0x7E, 1252, 1252, "Ação É"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.idioma);
+        cfg.paginaPadrao = c.padrao;
+        EscritorDbf e = cadfunDbf(c.idioma, c.pagina);
+        e.linha({"000001", QString::fromUtf8(c.texto)});
+        fonte("CADFUN.dbf", e);
+        msgs.answer(plat::BtnYes);
+        ASSERT_TRUE(roda()) << erro().toStdString();
+        EXPECT_EQ(linhas(QStringLiteral("CADFUN")).value(0).section(u'|', 1, 1), QString::fromUtf8(c.texto));
+    }
+}
+
+TEST_F(ConversorTest, DuplicateKeyValuesEndTheRunWithNothingWritten)
+{
+    fonte("TIPOS.dbf", EscritorDbf({{"A", 'C', 2}}).linha({"x"}));
+    fonte("CADFUN.dbf", cadfunDoisFuncionarios("000001"));
+    EXPECT_FALSE(roda());
+    EXPECT_TRUE(erro().contains(QStringLiteral("CADFUN"))) << erro().toStdString();
+    EXPECT_TRUE(erro().contains(QStringLiteral("000001"))) << erro().toStdString();
+    // The target (the source's parent) holds only what it held: no database left behind.
+    EXPECT_EQ(QDir(plat::hostPath(destino)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Dbx")});
+    EXPECT_TRUE(empresas().empty());
+    EXPECT_TRUE(lancador.started.empty());
+
+    // A folder the run created is removed with its missing parents.
+    EXPECT_FALSE(roda(opcoes(QStringLiteral("E:\\Novas\\Pardel"))));
+    EXPECT_FALSE(plat::dirExists(QStringLiteral("E:\\Novas")));
+    EXPECT_TRUE(empresas().empty());
+}
+
+TEST_F(ConversorTest, AnExistingTargetIsReplacedOnlyAfterYesAndAFailedRunLeavesItAsItWas)
+{
+    EscritorDbf um = cadfunDbf();
+    um.linha({"000001", "Ana"});
+    fonte("CADFUN.dbf", um);
+    ASSERT_TRUE(roda());
+    fonte("CADFUN.dbf", cadfunDoisFuncionarios());
+
+    msgs.answer(plat::BtnNo);
+    EXPECT_FALSE(roda());
+    ASSERT_EQ(msgs.shown.size(), 1u);
+    EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Confirmation);
+    EXPECT_TRUE(msgs.shown[0].text.contains(QStringLiteral("CADFUN")));
+    EXPECT_EQ(linhas(QStringLiteral("CADFUN")).size(), 1);
+
+    // Repeated keys: rolled back, the earlier table is still there.
+    fonte("CADFUN.dbf", cadfunDoisFuncionarios("000001"));
+    msgs.answer(plat::BtnYes);
+    EXPECT_FALSE(roda());
+    EXPECT_EQ(linhas(QStringLiteral("CADFUN")).size(), 1);
+    EXPECT_EQ(plat::Database(destino).tableDef(QStringLiteral("CADFUN")).primaryKey, QStringList{QStringLiteral("CODFUN")});
+
+    fonte("CADFUN.dbf", cadfunDoisFuncionarios());
+    msgs.answer(plat::BtnYes);
+    EXPECT_TRUE(roda());
+    EXPECT_EQ(linhas(QStringLiteral("CADFUN")).size(), 2);
+    EXPECT_EQ(empresas().size(), 1u);                            // a second run adds no row
+}
+
+TEST_F(ConversorTest, AMalformedFileChangesNeitherTargetNorCompanyList)
+{
+    EscritorDbf um = cadfunDbf();
+    um.linha({"000001", "Ana"});
+    fonte("CADFUN.dbf", um);
+    ASSERT_TRUE(roda());
+    fonte("CADFUN.dbf", cadfunDoisFuncionarios());
+    QByteArray ruim = EscritorDbf({{"A", 'C', 2}}).linha({"x"}).bytes();
+    EscritorDbf::put16(ruim, 10, 9);
+    EscritorDbf::gravaBytes(plat::joinWin(origem, QStringLiteral("ZZ.dbf")), ruim);
+    msgs.shown.clear();
+    EXPECT_FALSE(roda());
+    EXPECT_EQ(erro(), QStringLiteral("Arquivo ZZ.dbf: tamanho do registro (9) difere da soma dos campos (3)"));
+    EXPECT_EQ(msgs.shown.size(), 1u);                           // refused before the overwrite question
+    EXPECT_EQ(linhas(QStringLiteral("CADFUN")).size(), 1);
+    EXPECT_EQ(empresas().size(), 1u);
+}
+
+TEST_F(ConversorTest, WithoutCopyingDataEveryNonEmptyTableReportsTargetZero)
+{
+    fonte("CADFUN.dbf", cadfunDoisFuncionarios());
+    fonte("VAZIA.dbf", EscritorDbf({{"A", 'C', 2}}));
+    conv::Opcoes o = opcoes();
+    o.copiaDados = false;
+    ASSERT_TRUE(roda(o));
+    EXPECT_EQ(reg.linhas, QStringList{QStringLiteral("Diferença no numero de reg. importados: CADFUN.dbf -  Origem: 2 Destino: 0")});
+    EXPECT_TRUE(linhas(QStringLiteral("CADFUN")).isEmpty());
+    EXPECT_TRUE(plat::Database(destino).tableExists(QStringLiteral("VAZIA")));
+}
+
+TEST_F(ConversorTest, WithoutRecreatingIndexesNoKeyAndNoCountCheck)
+{
+    fonte("CADFUN.dbf", cadfunDoisFuncionarios("000001"));
+    conv::Opcoes o = opcoes();
+    o.recriaIndices = false;
+    o.copiaIdSec = false;
+    ASSERT_TRUE(roda(o)) << erro().toStdString();
+    EXPECT_TRUE(plat::Database(destino).tableDef(QStringLiteral("CADFUN")).primaryKey.isEmpty());
+    EXPECT_EQ(linhas(QStringLiteral("CADFUN")).size(), 2);
+    EXPECT_TRUE(lancador.started.empty());
+}
+
+TEST_F(ConversorTest, NoTablesOrAQuoteInAFolderText)
+{
+    EXPECT_FALSE(roda());
+    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Nenhuma tabela encontrada no diretorio...")});
+    EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Plain);
+
+    fonte("CADFUN.dbf", cadfunDoisFuncionarios());
+    msgs.shown.clear();
+    EXPECT_FALSE(roda(opcoes(QStringLiteral("E:\\Folha\\A\" -x"))));
+    EXPECT_TRUE(erro().contains(QStringLiteral("aspas")));
+    EXPECT_FALSE(plat::dirExists(QStringLiteral("E:\\Folha\\A\" -x")));
+
+    msgs.shown.clear();
+    EXPECT_FALSE(roda(opcoes(QStringLiteral("Folha\\Nova"))));     // no drive: no company-list folder
+    EXPECT_TRUE(erro().contains(QStringLiteral("unidade")));
+    EXPECT_FALSE(plat::dirExists(QStringLiteral("Folha\\Nova")));
+}
+
+TEST_F(ConversorTest, CompanyListValues)
+{
+    struct Caso { const char* destino; const char* diretorio; const char* nome; };
+    const std::vector<Caso> casos = {
+        {"E:\\Folha\\Empresa X\\", "FOLHA\\EMPRESA X\\", "Empresa X"},
+        {"E:\\Folha\\Empresa X", "FOLHA\\EMPRESA X", "Empresa X"},
+        {"e:\\folha\\ação ltda", "FOLHA\\AçãO LTDA", "ação ltda"},
+        {"E:\\Um nome de empresa com mais de trinta letras", "UM NOME DE EMPRESA COM MAIS DE TRINTA LETRAS", "Um nome de empresa com mais de"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.destino);
+        EXPECT_EQ(diretorioDaLista(QString::fromUtf8(c.destino)), QString::fromUtf8(c.diretorio));
+        EXPECT_EQ(nomeDaLista(QString::fromUtf8(c.destino)), QString::fromUtf8(c.nome));
+    }
+}
+
+TEST_F(ConversorTest, TheTargetIsRegisteredOnceWithTheNextFreeCode)
+{
+    fonte("CADFUN.dbf", cadfunDoisFuncionarios());
+    ASSERT_TRUE(roda(opcoes(QStringLiteral("E:\\Folha\\Empresa X\\"))));
+    ASSERT_EQ(empresas().size(), 1u);
+    EXPECT_EQ(empresas()[0].codigo, 1);                          // an empty list
+    EXPECT_EQ(empresas()[0].diretorio, QStringLiteral("FOLHA\\EMPRESA X\\"));
+    EXPECT_EQ(empresas()[0].nome, QStringLiteral("Empresa X"));
+
+    addEmpresa(7, QStringLiteral("Sete"), QStringLiteral("FOLHA\\SETE"));
+    addEmpresa(3, QStringLiteral("Tres"), QStringLiteral("folha\\tres"));
+    msgs.answer(plat::BtnYes);
+    ASSERT_TRUE(roda(opcoes(QStringLiteral("E:\\Folha\\Empresa X\\"))));
+    EXPECT_EQ(empresas().size(), 3u);                            // listed already
+    ASSERT_TRUE(roda(opcoes(QStringLiteral("E:\\Folha\\Tres"))));   // listed in other letter case
+    EXPECT_EQ(empresas().size(), 3u);
+    ASSERT_TRUE(roda(opcoes(QStringLiteral("E:\\Folha\\Nova"))));
+    ASSERT_EQ(empresas().size(), 4u);
+    EXPECT_EQ(empresas()[3].codigo, 8);                          // highest + 1, not last + 1
+
+    conv::Opcoes semLista = opcoes(QStringLiteral("E:\\Folha\\Outra"));
+    semLista.guardaDir = false;
+    ASSERT_TRUE(roda(semLista));
+    EXPECT_EQ(empresas().size(), 4u);
+}
+
+TEST_F(ConversorTest, AFolderTooLongForTheCompanyListIsRefusedBeforeAnythingIsWritten)
+{
+    fonte("CADFUN.dbf", cadfunDoisFuncionarios());
+    const QString longa = QStringLiteral("E:\\") + QStringLiteral("x").repeated(61);
+    EXPECT_FALSE(roda(opcoes(longa)));
+    EXPECT_TRUE(erro().contains(QStringLiteral("60 caracteres")));
+    EXPECT_FALSE(plat::dirExists(longa));
+    conv::Opcoes semLista = opcoes(longa);
+    semLista.guardaDir = false;
+    EXPECT_TRUE(roda(semLista));
+}
+
+TEST_F(ConversorTest, TemplateFilesAreCopiedExceptTableFilesInAnyLetterCase)
+{
+    for (const char* f : {"CADFUN.DB", "cadfun.px", "Cadfun.Mb", "CADFUN.X02", "cadfun.y02", "LEIAME.TXT", "paymora.sqlite", "paymora.locks"})
+        writeHostFile(plat::hostPath(plat::joinWin(PastaModelos, QString::fromLatin1(f))), QByteArray("modelo ") + f);
+    fonte("CADFUN.dbf", cadfunDoisFuncionarios());
+    plat::forceDirectories(destino);
+    writeHostFile(plat::hostPath(destino + QStringLiteral("\\leiame.txt")), "antigo");
+    ASSERT_TRUE(roda()) << erro().toStdString();
+    QStringList copiados;
+    for (const QString& f : QDir(plat::hostPath(destino)).entryList(QDir::Files, QDir::Name))
+        if (!plat::Database::isStorageFile(f)) copiados << f;
+    EXPECT_EQ(copiados, (QStringList{QStringLiteral("CADFUN.X02"), QStringLiteral("cadfun.y02"), QStringLiteral("leiame.txt")}));
+    EXPECT_EQ(readHostFile(plat::hostPath(destino + QStringLiteral("\\LEIAME.TXT"))), QByteArray("modelo LEIAME.TXT"));
+    EXPECT_EQ(linhas(QStringLiteral("CADFUN")).size(), 2);    // the template's own database was left alone
+}
+
+TEST_F(ConversorTest, AMissingTemplateFolderEndsTheRunAfterTheCommit)
+{
+    QDir(plat::hostPath(PastaModelos)).removeRecursively();
+    fonte("CADFUN.dbf", cadfunDoisFuncionarios());
+    EXPECT_FALSE(roda());
+    EXPECT_EQ(erro(), QStringLiteral("Pasta de modelos não encontrada: C:\\StruTmpFolha"));
+    EXPECT_EQ(linhas(QStringLiteral("CADFUN")).size(), 2);
+    EXPECT_EQ(empresas().size(), 1u);
+    EXPECT_TRUE(lancador.started.empty());
+}
+
+TEST_F(ConversorTest, TheTableCheckIsStartedWithItsArgumentsAsAList)
+{
+    fonte("CADFUN.dbf", cadfunDoisFuncionarios());
+    cfg.verificador = QStringLiteral("/opt/tovian/verimax");
+    lancador.output = "Tabela FILIAL: não existe\nTabela HISTFP: não existe\n";
+    lancador.exitCode = 1;
+    ASSERT_TRUE(roda());
+    ASSERT_EQ(lancador.started.size(), 1u);
+    EXPECT_EQ(lancador.started[0].program, QStringLiteral("/opt/tovian/verimax"));
+    EXPECT_EQ(lancador.started[0].args, (QStringList{QStringLiteral("-Q+"), QStringLiteral("-R1"), QStringLiteral("-P+"),
+                                                     QStringLiteral("-L+"), QStringLiteral("/FE:\\Folha\\Pardel")}));
+    EXPECT_EQ(reg.linhas, (QStringList{QStringLiteral("Tabela FILIAL: não existe"), QStringLiteral("Tabela HISTFP: não existe")}));
+    EXPECT_TRUE(msgs.shown.empty());
+
+    cfg.verificador.clear();
+    msgs.answer(plat::BtnYes);
+    ASSERT_TRUE(roda());
+    EXPECT_TRUE(lancador.started[1].program.endsWith(QStringLiteral("/verimax")));
+}
+
+TEST_F(ConversorTest, OnlyTheInUseExitCodeShowsAMessage)
+{
+    fonte("CADFUN.dbf", cadfunDoisFuncionarios());
+    for (int codigo : {0, 1, 2, 3, 255, 254, -2}) {
+        SCOPED_TRACE(codigo);
+        lancador.exitCode = codigo;
+        msgs.shown.clear();
+        msgs.answer(plat::BtnYes);
+        EXPECT_TRUE(roda());
+        QStringList avisos;
+        for (const auto& m : msgs.shown)
+            if (m.kind != plat::MsgKind::Confirmation) avisos << m.text;
+        if (codigo == 254 || codigo == -2)
+            EXPECT_EQ(avisos, QStringList{QStringLiteral("A base de dados está em uso por outro usuário. Não foi possível efetuar a verificação!!!")});
+        else
+            EXPECT_TRUE(avisos.isEmpty());
+    }
+}
+
+TEST_F(ConversorTest, AToolThatDoesNotStartOrCrashesEndsTheRun)
+{
+    fonte("CADFUN.dbf", cadfunDoisFuncionarios());
+    const std::vector<std::pair<plat::RunResult::Status, QString>> casos = {
+        {plat::RunResult::NotStarted, QStringLiteral("Error during CreateProcess")},
+        {plat::RunResult::Crashed, QStringLiteral("Error in GetExitCodeProcess")}};
+    for (const auto& [status, texto] : casos) {
+        lancador.runStatus = status;
+        msgs.shown.clear();
+        msgs.answer(plat::BtnYes);
+        EXPECT_FALSE(roda());
+        EXPECT_EQ(erro(), texto);
+        EXPECT_EQ(linhas(QStringLiteral("CADFUN")).size(), 2);   // converted before the tool ran
+    }
+}
+
+TEST_F(ConversorTest, ATargetTableInUseByAnotherProcessEndsTheRunWithTheTargetUnchanged)
+{
+    EscritorDbf um = cadfunDbf();
+    um.linha({"000001", "Ana"});
+    fonte("CADFUN.dbf", um);
+    ASSERT_TRUE(roda());
+    fonte("CADFUN.dbf", cadfunDoisFuncionarios());
+
+    QProcess outro;
+    outro.start(QStringLiteral(DB_LOCK_HELPER), {destino, QStringLiteral("CADFUN.db"), QStringLiteral("-"), QStringLiteral("exclusive")});
+    ASSERT_TRUE(outro.waitForReadyRead(10000));
+    ASSERT_EQ(outro.readLine().trimmed(), QByteArray("OPEN"));
+    msgs.answer(plat::BtnYes);
+    EXPECT_FALSE(roda());
+    EXPECT_EQ(erro(), QStringLiteral("Tabela em uso por outro usuário: CADFUN"));
+    outro.closeWriteChannel();
+    ASSERT_TRUE(outro.waitForFinished(5000));
+    EXPECT_EQ(linhas(QStringLiteral("CADFUN")).size(), 1);
+}
+
+TEST_F(ConversorTest, TheKeyedTablesAreTheTwentyOfTheKeyList)
+{
+    QStringList comChave;
+    for (const plat::TableDef& t : schema::tabelasEmpresa())
+        if (!t.primaryKey.isEmpty()) comChave << t.name.toUpper();
+    comChave.sort();
+    QStringList lista = {"CENTCUST", "FUNTOMAD", "CADFUN", "HISTFP", "HISTAFAS", "AFASTFUN", "FIXAOCOR", "TABELAS", "CARGOS", "DEPENDE",
+                         "MOVPLANT", "SINDICAT", "LINHA", "CUSTOFP", "FILIAL", "RESPONSA", "PLANTOES", "TOMADOR", "OCORRENC", "GRRF"};
+    lista.sort();
+    EXPECT_EQ(comChave, lista);
+}

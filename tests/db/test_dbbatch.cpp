@@ -1,0 +1,252 @@
+#include "dbfixture.h"
+
+#include <QProcess>
+#include <csignal>
+
+using namespace plat;
+
+namespace {
+void addPessoa(Table& t, const char* code, const char* nome = "A")
+{
+    t.append();
+    t.fieldByName("CODIGO").setAsString(QString::fromUtf8(code));
+    t.fieldByName("NOME").setAsString(QString::fromUtf8(nome));
+    t.post();
+}
+
+int rows(const QString& folder, const char* table)
+{
+    Table t(folder, QString::fromUtf8(table));
+    t.open();
+    return t.recordCount();
+}
+}
+
+class DbBatchTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        Database db(folder);
+        db.createTable(pessoaDef());
+        db.createTable(ocorrencDef());
+        Table t(folder, QStringLiteral("PESSOA"));
+        t.open();
+        addPessoa(t, "000001");
+        addPessoa(t, "000002");
+    }
+    // Writes on both tables: one insert, one edit, one insert into OCORRENC.
+    void writeBoth()
+    {
+        Table p(folder, QStringLiteral("PESSOA"));
+        p.open();
+        addPessoa(p, "000003");
+        ASSERT_TRUE(p.findKey({{"CODIGO", "000001"}}));
+        p.edit();
+        p.fieldByName("NOME").setAsString(QStringLiteral("B"));
+        p.post();
+        Table o(folder, QStringLiteral("OCORRENC"));
+        o.open();
+        addOcorr(o, "2026", "11", "M", "001", "000001", 10);
+    }
+    QString nome(const char* code)
+    {
+        Table t(folder, QStringLiteral("PESSOA"));
+        t.open();
+        return t.findKey({{"CODIGO", QString::fromUtf8(code)}}) ? t.fieldByName("NOME").asString() : QStringLiteral("-");
+    }
+};
+
+TEST_F(DbBatchTest, PostsOnTwoTablesAreUndoneTogether)
+{
+    enum Ending { Rollback, Destruction, Exception };
+    for (Ending e : {Rollback, Destruction, Exception}) {
+        SCOPED_TRACE(int(e));
+        try {
+            WriteBatch b(folder);
+            EXPECT_TRUE(b.active());
+            writeBoth();
+            // Inside the batch this process reads its own writes.
+            EXPECT_EQ(rows(folder, "PESSOA"), 3);
+            if (e == Rollback) { b.rollback(); EXPECT_FALSE(b.active()); }
+            if (e == Exception) throw DbError(QStringLiteral("falha no meio do lote"));
+        } catch (const DbError&) {
+        }
+        EXPECT_EQ(rows(folder, "PESSOA"), 2);
+        EXPECT_EQ(rows(folder, "OCORRENC"), 0);
+        EXPECT_EQ(nome("000001"), QStringLiteral("A"));
+    }
+}
+
+TEST_F(DbBatchTest, CommitStoresEverythingAndAFailedWriteOnlyItself)
+{
+    WriteBatch b(folder);
+    writeBoth();
+    Table p(folder, QStringLiteral("PESSOA"));
+    p.open();
+    EXPECT_THROW(addPessoa(p, "000002"), KeyViolation);   // the batch goes on
+    p.cancel();
+    addPessoa(p, "000004");
+    b.commit();
+    EXPECT_FALSE(b.active());
+    EXPECT_THROW(b.commit(), DbError);
+    EXPECT_EQ(rows(folder, "PESSOA"), 4);
+    EXPECT_EQ(rows(folder, "OCORRENC"), 1);
+    EXPECT_EQ(nome("000001"), QStringLiteral("B"));
+    EXPECT_EQ(nome("000002"), QStringLiteral("A"));
+}
+
+TEST_F(DbBatchTest, TablesDroppedAndCreatedInABatchComeBackOnRollback)
+{
+    {
+        WriteBatch b(folder);
+        Database db(folder);
+        db.dropTable(QStringLiteral("PESSOA"));
+        db.createTable(cargosDef());
+        TableDef p = pessoaDef();
+        p.fields.push_back(fd("IDADE", FieldType::Short));
+        db.createTable(p);
+        EXPECT_EQ(db.tableDef(QStringLiteral("PESSOA")).fields.size(), 3u);
+        Table t(folder, QStringLiteral("PESSOA"));
+        t.open();
+        addPessoa(t, "000009");
+    }
+    Database db(folder);
+    EXPECT_FALSE(db.tableExists(QStringLiteral("CARGOS")));
+    EXPECT_EQ(db.tableDef(QStringLiteral("PESSOA")).fields.size(), 2u);
+    EXPECT_EQ(rows(folder, "PESSOA"), 2);
+    EXPECT_EQ(nome("000009"), QStringLiteral("-"));
+}
+
+TEST_F(DbBatchTest, OneBatchPerFolderAndAnUnsyncedCommitIsFlushedLater)
+{
+    WriteBatch b(QStringLiteral("c:\\DADOS"));   // the same folder in other letters
+    EXPECT_THROW(WriteBatch second(folder), DbError);
+    writeBoth();
+    b.commit(false);
+    EXPECT_NO_THROW(Database(folder).flush());
+    EXPECT_EQ(rows(folder, "PESSOA"), 3);
+    WriteBatch again(folder);                    // the first one ended
+    again.commit();
+}
+
+TEST_F(DbBatchTest, AProcessKilledMidBatchLeavesNoneOfItAndItsLocksFree)
+{
+    QProcess other;
+    other.setProgram(QStringLiteral(DB_LOCK_HELPER));
+    other.setArguments({folder, QStringLiteral("PESSOA"), QStringLiteral("000007"), QStringLiteral("batch")});
+    other.start();
+    ASSERT_TRUE(other.waitForStarted(5000));
+    while (!other.canReadLine()) ASSERT_TRUE(other.waitForReadyRead(10000)) << other.readAllStandardError().constData();
+    ASSERT_EQ(QString::fromUtf8(other.readLine()).trimmed(), QStringLiteral("BATCH"));
+
+    Table t(folder, QStringLiteral("PESSOA"));
+    t.open();
+    ASSERT_TRUE(t.findKey({{"CODIGO", "000001"}}));
+    EXPECT_THROW(t.edit(), LockConflict);
+    EXPECT_EQ(t.recordCount(), 2);                // the batch is not visible from outside
+
+    ::kill(pid_t(other.processId()), SIGKILL);
+    ASSERT_TRUE(other.waitForFinished(5000));
+
+    EXPECT_NO_THROW(t.edit());                   // the lock died with the process
+    EXPECT_EQ(t.fieldByName("NOME").asString(), QStringLiteral("A"));
+    t.fieldByName("NOME").setAsString(QStringLiteral("C"));
+    t.post();                                    // and so did its write transaction
+    EXPECT_EQ(t.recordCount(), 2);
+    EXPECT_EQ(nome("000002"), QStringLiteral("A"));
+    EXPECT_FALSE(Database(folder).tableExists(QStringLiteral("NOVA")));
+    Query q(folder);
+    q.setSql(QStringLiteral("PRAGMA integrity_check"));
+    q.open();
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("ok"));
+}
+
+TEST_F(DbBatchTest, BulkAppendThenKeysAndIndexesInOneBatch)
+{
+    TableDef semChave = ocorrencDef();
+    semChave.primaryKey.clear();
+    semChave.indexes.clear();
+    semChave.name = QStringLiteral("OCORR2");
+    {
+        WriteBatch b(folder);
+        Database db(folder);
+        db.createTable(semChave);
+        BulkAppend in(folder, QStringLiteral("ocorr2.db"));
+        in.append({QStringLiteral("2026"), QStringLiteral("11"), QStringLiteral("F"), QStringLiteral("002"), QStringLiteral("000001"), 1.5});
+        in.append({QStringLiteral("2026"), QStringLiteral("11"), QStringLiteral("F"), QStringLiteral("001"), QStringLiteral("000001")});
+        EXPECT_THROW(in.append({QStringLiteral("20261")}), DbError);      // too long: nothing stored
+        EXPECT_EQ(in.count(), 2);
+        db.addPrimaryKey(QStringLiteral("OCORR2"), ocorrencDef().primaryKey);
+        db.addIndex(QStringLiteral("OCORR2"), ocorrencDef().indexes.front());
+        EXPECT_THROW(db.addIndex(QStringLiteral("OCORR2"), ocorrencDef().indexes.front()), DbError);
+        EXPECT_TRUE(db.integrityCheck().isEmpty()) << db.integrityCheck().join(u'\n').toStdString();
+        b.commit();
+    }
+    Table t(folder, QStringLiteral("OCORR2"));
+    t.open();
+    EXPECT_EQ(t.fieldByName("HCODIGO").asString(), QStringLiteral("001"));   // primary key order
+    EXPECT_TRUE(t.findKey({{"OCORRANO", "2026"}, {"OCORRMES", "11"}, {"TIPOFOLHA", "F"}, {"HCODIGO", "002"}, {"CODFUN", "000001"}}));
+    EXPECT_EQ(t.fieldByName("REFER").asFloat(), 1.5);
+    t.setIndexName(QStringLiteral("id_ocor_func"));
+    EXPECT_EQ(t.indexFieldNames().first(), QStringLiteral("OCORRANO"));
+    t.close();
+    BulkAppend again(folder, QStringLiteral("OCORR2"));
+    EXPECT_THROW(again.append({QStringLiteral("2026"), QStringLiteral("11"), QStringLiteral("F"), QStringLiteral("001"), QStringLiteral("000001")}), KeyViolation);
+}
+
+TEST_F(DbBatchTest, DuplicateKeyValuesRefuseThePrimaryKeyNamingTheTable)
+{
+    TableDef p = pessoaDef();
+    p.name = QStringLiteral("PESSOA2");
+    p.primaryKey.clear();
+    Database db(folder);
+    db.createTable(p);
+    BulkAppend in(folder, QStringLiteral("PESSOA2"));
+    in.append({QStringLiteral("000001"), QStringLiteral("A")});
+    in.append({QStringLiteral("000001"), QStringLiteral("B")});
+    try {
+        db.addPrimaryKey(QStringLiteral("pessoa2"), {QStringLiteral("codigo")});
+        FAIL() << "no key violation";
+    } catch (const KeyViolation& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("PESSOA2"))) << e.what();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("000001"))) << e.what();
+    }
+    EXPECT_TRUE(db.tableDef(QStringLiteral("PESSOA2")).primaryKey.isEmpty());
+    // Blank keys repeat too, as Post counts them.
+    p.name = QStringLiteral("PESSOA3");
+    db.createTable(p);
+    BulkAppend blanks(folder, QStringLiteral("PESSOA3"));
+    blanks.append({QVariant(), QStringLiteral("A")});
+    blanks.append({QVariant(), QStringLiteral("B")});
+    EXPECT_THROW(db.addPrimaryKey(QStringLiteral("PESSOA3"), {QStringLiteral("CODIGO")}), KeyViolation);
+    Table other(folder, QStringLiteral("PESSOA2"));
+    other.open();
+    EXPECT_THROW(db.addIndex(QStringLiteral("PESSOA2"), IndexDef{QStringLiteral("Nome"), {QStringLiteral("NOME")}}), TableInUse);
+}
+
+TEST_F(DbBatchTest, AWalkEditingItsRowsInABatchSeesEveryRowOnceAndOtherCursorsWrites)
+{
+    Table p(folder, QStringLiteral("PESSOA"));
+    p.open();
+    for (const char* c : {"000003", "000004", "000005", "000006"}) addPessoa(p, c);
+    WriteBatch b(folder);
+    Table outro(folder, QStringLiteral("PESSOA"));
+    outro.open();
+    QStringList vistos;
+    for (p.first(); !p.eof(); p.next()) {
+        vistos << p.fieldByName("CODIGO").asString() + p.fieldByName("NOME").asString();
+        p.edit();
+        p.fieldByName("NOME").setAsString(QStringLiteral("W"));
+        p.post();
+        if (vistos.size() == 2) {
+            ASSERT_TRUE(outro.findKey({{"CODIGO", "000005"}}));
+            outro.edit();
+            outro.fieldByName("NOME").setAsString(QStringLiteral("X"));
+            outro.post();
+        }
+    }
+    b.commit();
+    EXPECT_EQ(vistos, (QStringList{"000001A", "000002A", "000003A", "000004A", "000005X", "000006A"}));
+    EXPECT_EQ(nome("000006"), QStringLiteral("W"));
+}
