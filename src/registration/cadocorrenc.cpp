@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,18 +70,18 @@ const DescricaoCadastro& DescricaoCadOcorrenc()
         // A code and the name list beside it share one label; the list's own stays blank.
         d.controles = {
             Posicionado(Controle("DbeAno", "OCORRANO"), 0, 0, 0),
-            Posicionado(Controle("DBEdit2", "OCORRMES"), 0, 1, 0),
-            Posicionado(Controle("DBEdit3", "TIPOFOLHA"), 0, 2, 0),
+            Posicionado(Controle("DBEdit2", "OCORRMES"), 0, 0, 1),
+            Posicionado(Controle("DBEdit3", "TIPOFOLHA"), 0, 0, 2),
             Posicionado(Controle("DBEdit5", "CODFUN", TipoControle::Edit, QString::fromUtf8("Código \\ Nome do Funcionário")),
-                        0, 3, 0),
-            Posicionado(Controle("DBLookupComboBox1", "LKP_NomeFunc", TipoControle::ListaLookup, " "), 0, 3, 1),
+                        0, 1, 0),
+            Posicionado(Controle("DBLookupComboBox1", "LKP_NomeFunc", TipoControle::ListaLookup, " "), 0, 1, 1),
             Posicionado(Controle("DbeCodHistorico", "HCODIGO", TipoControle::Edit,
                                  QString::fromUtf8("Código \\ Descrição do Histórico")),
-                        0, 4, 0),
-            Posicionado(Controle("DBLookupComboBox3", "LKP_Historico", TipoControle::ListaLookup, " "), 0, 4, 1),
-            Posicionado(Controle("DBEdit6", "REFER"), 0, 5, 0),
-            Posicionado(Controle("DBEdit7", "VALOR"), 0, 6, 0),
-            Posicionado(Controle("DbeFlag", "FLAG"), 0, 7, 0),
+                        0, 2, 0),
+            Posicionado(Controle("DBLookupComboBox3", "LKP_Historico", TipoControle::ListaLookup, " "), 0, 2, 1),
+            Posicionado(Controle("DBEdit6", "REFER"), 0, 3, 0),
+            Posicionado(Controle("DBEdit7", "VALOR"), 0, 3, 1),
+            Posicionado(Controle("DbeFlag", "FLAG"), 0, 3, 2),
         };
         d.controleFocoAlteracao = QStringLiteral("DbeCodHistorico");
         DefineTextosLog(d, QString::fromUtf8("Inclusão de cadastro de "), QString::fromUtf8("Edição de cadastro de "),
@@ -209,15 +210,33 @@ TfoCadOcorrenc::TfoCadOcorrenc() : TfoTelaOcorrenc(DescricaoCadOcorrenc(), m_o.c
     AdicionaNaLinha(m_painel, BotaoPesquisa);
     connect(BotaoPesquisa, &QPushButton::clicked, this, &TfoCadOcorrenc::BotaoPesquisaClick);
 
-    // A name list spans the rest of its row, so that the short fields above keep their places.
-    for (const char* nome : {"DBLookupComboBox1", "DBLookupComboBox3"}) {
-        QWidget* cel = celula(QString::fromLatin1(nome));
+    // Each name list stands right beside its code, under the code's label, across the panel.
+    for (const auto& [codigo, lista] : {std::pair{"DBEdit5", "DBLookupComboBox1"}, std::pair{"DbeCodHistorico", "DBLookupComboBox3"}}) {
+        QWidget* cel = celula(QString::fromLatin1(codigo));
+        QWidget* celLista = celula(QString::fromLatin1(lista));
+        auto* lv = static_cast<QVBoxLayout*>(cel->layout());
+        QWidget* e = controle(QString::fromLatin1(codigo));
+        lv->removeWidget(e);
+        auto* lh = new QHBoxLayout;
+        lh->setContentsMargins(0, 0, 0, 0);
+        lh->addWidget(e);
+        lh->addWidget(controle(QString::fromLatin1(lista)));
+        lv->addLayout(lh);
         auto* grade = static_cast<QGridLayout*>(cel->parentWidget()->layout());
         int linha = 0, coluna = 0, rs = 0, cs = 0;
         grade->getItemPosition(grade->indexOf(cel), &linha, &coluna, &rs, &cs);
+        grade->removeWidget(celLista);
+        celLista->hide();
         grade->removeWidget(cel);
-        grade->addWidget(cel, linha, coluna, 1, grade->columnCount() - coluna, Qt::AlignLeft | Qt::AlignTop);
+        grade->addWidget(cel, linha, 0, 1, grade->columnCount(), Qt::AlignLeft | Qt::AlignTop);
     }
+    // Moving the lists took them out of the tab order: the description's order again.
+    QWidget* anterior = nullptr;
+    for (const ControlePainel& c : descricao().controles) {
+        if (anterior) setTabOrder(anterior, controle(c.nome));
+        anterior = controle(c.nome);
+    }
+    setTabOrder(anterior, BotaoGravar);
     controle(QStringLiteral("DbeFlag"))->setEnabled(false);
 }
 

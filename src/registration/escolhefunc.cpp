@@ -125,7 +125,8 @@ TfoEscolheFunc::TfoEscolheFunc(QWidget* parent) : QDialog(parent)
     connect(BotaoGravar, &QPushButton::clicked, this, &TfoEscolheFunc::BotaoGravarClick);
     connect(BotaoCancelar, &QPushButton::clicked, this, &TfoEscolheFunc::BotaoCancelarClick);
     for (QWidget* w : {static_cast<QWidget*>(eFT_Ano), static_cast<QWidget*>(eFT_Mes),
-                       static_cast<QWidget*>(eCbxTipoFolha->lineEdit()), static_cast<QWidget*>(eFT_CodFun)})
+                       static_cast<QWidget*>(eCbxTipoFolha), static_cast<QWidget*>(eCbxTipoFolha->lineEdit()),
+                       static_cast<QWidget*>(eFT_CodFun)})
         w->installEventFilter(this);
     adjustSize();
     setFixedSize(sizeHint());

@@ -15,6 +15,20 @@
 #include <functional>
 #include <memory>
 
+// The rows of a query model as "item/employee" (the period's part left out).
+inline QStringList itensFuncs(const plat::DataSourceModel& m)
+{
+    QStringList r;
+    const int h = m.columnOf("HCODIGO"), f = m.columnOf("CODFUN");
+    for (int i = 0; i < m.rowCount(); ++i) r << m.index(i, h).data().toString() + "/" + m.index(i, f).data().toString();
+    return r;
+}
+// The rows a screen's grid shows, the same way.
+inline QStringList itensFuncsDe(TfoTelaOcorrenc* f)
+{
+    return itensFuncs(static_cast<const plat::DataSourceModel&>(*f->DbGrid->sourceModel()));
+}
+
 class OcorrencTest : public CadastroTest {
 protected:
     void SetUp() override
@@ -76,15 +90,6 @@ protected:
         }
         return r;
     }
-    // The rows of a query model as "item/employee" (the period's part left out).
-    static QStringList itensFuncs(const plat::DataSourceModel& m)
-    {
-        QStringList r;
-        const int h = m.columnOf("HCODIGO"), f = m.columnOf("CODFUN");
-        for (int i = 0; i < m.rowCount(); ++i) r << m.index(i, h).data().toString() + "/" + m.index(i, f).data().toString();
-        return r;
-    }
-
     // Runs the action on the chooser once a caller shows it; a chooser the action leaves
     // open is cancelled, so that a failing test does not hang.
     static void quandoEscolher(std::function<void(TfoEscolheFunc&)> acao, int tentativas = 200)
@@ -96,6 +101,7 @@ protected:
                 else ADD_FAILURE() << "chooser not open";
                 return;
             }
+            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
             acao(*f);
             if (foEscolheFunc == f && f->isVisible()) f->reject();
         });
@@ -126,12 +132,17 @@ protected:
     // action does not say otherwise).
     TfoCadOcorrenc* abreEntrada(std::function<void(TfoEscolheFunc&)> acao = [](TfoEscolheFunc& e) { e.BotaoGravar->click(); })
     {
-        quandoEscolher(std::move(acao));
+        auto feito = std::make_shared<bool>(false);
+        quandoEscolher([acao, feito](TfoEscolheFunc& e) {
+            acao(e);
+            *feito = true;
+        });
         auto* f = CriaCadastro<TfoCadOcorrenc>();
         f->show();
+        for (int i = 0; i < 500 && (!*feito || foEscolheFunc); ++i) QTest::qWait(10);
+        EXPECT_TRUE(*feito) << "the chooser did not open";
+        f->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(f));
-        // The chooser has come and gone.
-        for (int i = 0; i < 100 && (foEscolheFunc || !f->isActiveWindow()); ++i) QTest::qWait(10);
         return f;
     }
 };
