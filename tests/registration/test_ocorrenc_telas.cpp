@@ -339,3 +339,20 @@ TEST_F(OcorrencTest, BothScreensAreMenuCommands)
     EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Sessão de teste"));
     RegistroForms::instancia().limpa();
 }
+
+TEST_F(OcorrencTest, AFailedPostLeavesTheAuditRowAndTheCalculatedRows)
+{
+    ScriptedMessages msgs;
+    TfoCadOcorrenc* f = abreEntrada(escolhe("000012"));
+    const QStringList antes = eventos();
+    f->Act_Inserir->trigger();
+    edit(f, "DbeCodHistorico")->setTextAsTyped("010");   // the key of a stored event
+    f->BotaoGravar->click();
+    ASSERT_EQ(msgs.shown.size(), 1u);
+    EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Error);
+    EXPECT_TRUE(f->controle().pendente());
+    EXPECT_EQ(eventos(), antes);
+    EXPECT_EQ(auditoria().size(), 1);
+    f->BotaoCancelar->click();
+    EXPECT_EQ(itensFuncsDe(f).size(), 3);
+}
