@@ -154,7 +154,7 @@ void CadastroControle::abreTabelas()
     TabelaPadraoForm.open();
     for (auto& l : m_lookups) l->open();
     dsTabelaPadraoForm.refreshLookups();
-    modelo.refresh();
+    if (LeModelo) modelo.refresh();
     dsTabelaPadraoForm.recordChanged();
 }
 
@@ -229,7 +229,7 @@ bool CadastroControle::grava(const QString& texto)
     }
     PodeFechar = true;
     SalvaAlteracoes(TabelaPadraoForm);
-    modelo.refresh();
+    if (LeModelo) modelo.refresh();
     dsTabelaPadraoForm.recordChanged();
     return true;
 }
@@ -254,7 +254,7 @@ bool CadastroControle::exclui(const QString& texto)
         plat::showError(textoErro(e));
         return false;
     }
-    modelo.refresh();
+    if (LeModelo) modelo.refresh();
     dsTabelaPadraoForm.recordChanged();
     return true;
 }
@@ -740,6 +740,7 @@ void TfoCadastro::FormCreate()
     JVLG_TituloJanela->setText(QString(18, u' ') + QStringLiteral("Cadastro e Consulta de ") + m_c.NomeCadastro +
                                QStringLiteral(":"));
     DbGrid->setSourceModel(&ModeloGrid());
+    m_c.LeModelo = &ModeloGrid() == &m_c.modelo;
     Act_LimpaFiltrosExecute();
     try {
         m_c.abreTabelas();
@@ -976,7 +977,7 @@ void TfoCadastro::aplicaPesquisa()
 
 void TfoCadastro::AtualizaGrid()
 {
-    m_c.modelo.refresh();
+    if (m_c.LeModelo) m_c.modelo.refresh();
     if (&ModeloGrid() != &m_c.modelo) ModeloGrid().refresh();
     const int atual = ModeloGrid().rowOfCurrent();
     VaiParaLinha(atual >= 0 ? atual : 0);

@@ -36,7 +36,8 @@
 // - AoFechar(): before the tables close (extra tables).
 // - Every handler is virtual; AdicionaAcao() adds an action (F11) with its side-bar entry;
 //   JVLG_PainelGrid's vertical layout takes further panels (a filter panel at index 1);
-//   chkFiltrar may be hidden; ModeloGrid() lets the grid show a query instead of the table.
+//   chkFiltrar may be hidden; ModeloGrid() lets the grid show a query instead of the table
+//   (the edited table's rows are then not read into the template's model).
 // - Edit-panel controls are data (ControlePainel): kind, label, page, cell, width, titled
 //   group, read-only; celula(nome) gives a control's cell for a picker button or a label.
 #include "platform/datagrid.h"
@@ -168,6 +169,9 @@ public:
     QString NomeCadastro;
     bool PodeFechar = true;
     bool SalvaColunasGrid = false;
+    // Whether the table's own rows are read into `modelo` (open, save, delete). A screen whose
+    // grid shows another data set switches it off, so that a large table is never read whole.
+    bool LeModelo = true;
 
     // Opens the edited table, then the lookups in order; errors propagate.
     void abreTabelas();

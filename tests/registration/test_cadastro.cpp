@@ -673,3 +673,51 @@ TEST_F(CadastroTest, TitledBoxesTakeTheirPageCellsAndAControlMaySpanColumns)
     EXPECT_EQ(posicao(f->findChild<QGroupBox*>("Grupo_CbxTipo")), QRect(0, 3, 1, 1));
     EXPECT_EQ(posicao(f->celula("CbxCargo")), QRect(1, 4, 2, 1));
 }
+
+namespace {
+// A member whose grid shows a query of its own instead of the edited table.
+class CadastroSobreConsulta : public TfoCadastro {
+public:
+    explicit CadastroSobreConsulta(const DescricaoCadastro& d) : TfoCadastro(d), consulta("Folha"), modeloConsulta(&ds)
+    {
+        consulta.setSql("SELECT CODIGO, NOME FROM TESTE WHERE NOME <> 'GAMA' ORDER BY CODIGO");
+        ds.setDataSet(&consulta);
+        ds.setFields({{"CODIGO", "Cod.", {}, nullptr, {}, {}}, {"NOME", "Nome", {}, nullptr, {}, {}}});
+    }
+    plat::Query consulta;
+    plat::DataSource ds;
+    plat::DataSourceModel modeloConsulta;
+
+protected:
+    plat::DataSourceModel& ModeloGrid() override { return modeloConsulta; }
+    void AposAbrirTabelas() override
+    {
+        consulta.open();
+        modeloConsulta.refresh();
+    }
+};
+} // namespace
+
+TEST_F(CadastroTest, AGridOverAnotherDataSetLeavesTheTableRowsUnread)
+{
+    ScriptedMessages msgs;
+    auto* f = CriaCadastro<CadastroSobreConsulta>(desc);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    EXPECT_EQ(colunaGrid(f, 0), QStringList({"A01", "B02"}));
+    EXPECT_FALSE(f->controle().LeModelo);
+    EXPECT_EQ(f->controle().modelo.rowCount(), 0);
+
+    f->Act_Inserir->trigger();
+    QTest::keyClicks(f->controle("DbeCod"), "d04");
+    f->BotaoGravar->click();
+    EXPECT_EQ(codigos(), QStringList({"A01", "B02", "C03", "D04"}));
+    EXPECT_EQ(f->controle().modelo.rowCount(), 0);
+
+    // The search list and the find edit work on the query's fields.
+    EXPECT_EQ(f->CbxComboCampoPesquisa->itemText(0), "Cod.");
+    f->CbxComboCampoPesquisa->setEditText("Nome");
+    f->ePesquisarPor->setText("bet");
+    EXPECT_EQ(colunaGrid(f, 0), QStringList({"B02"}));
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+}
