@@ -871,8 +871,9 @@ void Table::post()
         tx.commit();
         ++c.writeGen;
         // Rows read ahead stay valid when only this row changed, it kept its place, and the
-        // write met no commit of another process (our own commit counts one).
-        if (wasFresh && !keyChanged && c.dataVersion() == dvBefore + 1) d->markSeen();
+        // write met no commit of another process (our own commit counts one; inside a write
+        // batch nothing is committed and no other process can commit).
+        if (wasFresh && !keyChanged && c.dataVersion() == dvBefore + (c.inBatch ? 0 : 1)) d->markSeen();
         else d->ahead.clear();
     }
     releaseLock();

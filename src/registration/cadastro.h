@@ -44,6 +44,7 @@
 #include "platform/db.h"
 #include "platform/dbcontrols.h"
 
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -101,8 +102,11 @@ struct ControlePainel {
     int linha = -1;                  // grid cell of the panel; -1: the next row
     int coluna = 0;
     int largura = 0;                 // characters; 0: from the field
+    int colunas = 1;                 // grid columns the control's cell spans
     QString grupo;                   // a titled box of the page holding the controls that name it;
                                      // linha and coluna are then cells of that box
+    QRect celulaGrupo;               // on the first control of a box: the page cells it takes
+                                     // (column, row, columns, rows); null: placed by that control
     bool somenteLeitura = false;     // shown, not typed into (a code filled by a picker)
 };
 
@@ -128,6 +132,9 @@ struct DescricaoCadastro {
 // The fields of a catalogue table ("CADFUN.db") in table order, captioned with their display
 // labels (a field without one shows its name).
 std::vector<CampoCadastro> CamposDoCatalogo(const QString& tabela);
+// The named fields of a catalogue table, in the order given (a screen that shows some of
+// them, or in another order); a name the table lacks throws std::logic_error.
+std::vector<CampoCadastro> CamposDoCatalogo(const QString& tabela, const QStringList& nomes);
 
 // Short forms for descriptions written as data.
 CampoCadastro Campo(const QString& campo, const QString& rotulo);

@@ -38,3 +38,19 @@ QDate LeData(const QString& texto)
     if (!d.isValid()) throw ErroEntrada(MsgDataInvalida(texto));
     return d;
 }
+
+namespace {
+template <typename F>
+auto ComRotulo(const QString& rotulo, F leitura)
+{
+    try {
+        return leitura();
+    } catch (const ErroEntrada& e) {
+        throw ErroEntrada(rotulo + QStringLiteral(": ") + e.texto());
+    }
+}
+} // namespace
+
+Moeda LeNumero(const QString& texto, const QString& rotulo) { return ComRotulo(rotulo, [&] { return LeNumero(texto); }); }
+qint64 LeInteiro(const QString& texto, const QString& rotulo) { return ComRotulo(rotulo, [&] { return LeInteiro(texto); }); }
+QDate LeData(const QString& texto, const QString& rotulo) { return ComRotulo(rotulo, [&] { return LeData(texto); }); }

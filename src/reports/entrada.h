@@ -26,3 +26,9 @@ Moeda LeNumero(const QString& texto);
 // A whole number (an optional sign and digits).
 qint64 LeInteiro(const QString& texto);
 QDate LeData(const QString& texto);
+
+// The same for a form's box: the message starts with the box's label
+// ("Valor Juros\Mora: '1,5x' não é um número válido").
+Moeda LeNumero(const QString& texto, const QString& rotulo);
+qint64 LeInteiro(const QString& texto, const QString& rotulo);
+QDate LeData(const QString& texto, const QString& rotulo);

@@ -9,9 +9,9 @@
 //     and calls the report class.
 //  2. The report class, without widgets: it reads the tables, writes the pages through a
 //     SessaoImpressao (sessaoimpressao.h) and shows messages through plat::messages():
-//       - typed boxes are read with LeNumero / LeInteiro / LeData (entrada.h) BEFORE the
-//         destination dialog; an ErroEntrada is shown as an error box naming the box's label
-//         and nothing is opened;
+//       - typed boxes are read with LeNumero / LeInteiro / LeData (entrada.h; the overloads
+//         with the box's label put it in front of the message) BEFORE the destination dialog;
+//         an ErroEntrada is shown in an error box (plat::showError) and nothing is opened;
 //       - s.EscolheDestino(); if (!SessaoImpressao::Confirma()) return; if (!s.Abre(132)) return;
 //       - pages: s.motor().CabecalhoPadrao(title, subtitle), s.motor().EscreveTexto(l, c, text);
 //       - a missing catalogue or master row: s.avisos().Avisa(code, text) (once per code);

@@ -1,5 +1,6 @@
 #include "registro.h"
 
+#include "foemifolhadepagamento.h"
 #include "folistagens.h"
 #include "forelenvelope.h"
 #include "listagensfuncionarios.h"
@@ -11,4 +12,5 @@ void RegistraFormsRelatorios()
     RegistraForm(QStringLiteral("TfoRelEnvelope"), [] { return new TfoRelEnvelope(); });
     RegistraListagensCadastro();
     RegistraListagensFuncionarios();
+    RegistraFolhaPagamento();
 }

@@ -8,19 +8,23 @@ TBufferPagina::TBufferPagina() : m_celulas(std::size_t(Linhas) * Colunas, kVazia
 
 void TBufferPagina::Limpa()
 {
-    std::fill(m_celulas.begin(), m_celulas.end(), std::uint32_t(u' '));
+    // Lines past m_linhasSujas hold blanks already.
+    std::fill(m_celulas.begin(), m_celulas.begin() + std::ptrdiff_t(m_linhasSujas) * Colunas, std::uint32_t(u' '));
+    m_linhasSujas = 0;
     m_textos.clear();
 }
 
 void TBufferPagina::Libera()
 {
     std::fill(m_celulas.begin(), m_celulas.end(), kVazia);
+    m_linhasSujas = Linhas;
     m_textos.clear();
 }
 
 void TBufferPagina::DefineCelula(int linha, int coluna, const QString& texto)
 {
     if (!dentro(linha, coluna)) return;
+    m_linhasSujas = std::max(m_linhasSujas, linha);
     if (texto.isEmpty()) {
         at(linha, coluna) = kVazia;
     } else if (texto.size() == 1) {

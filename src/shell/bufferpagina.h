@@ -2,7 +2,8 @@
 // The in-memory text page of the reports: 5000 lines of 300 cells. A cell holds one
 // character, an empty text, or a control sequence written as one text. Cells are kept
 // as one 32-bit code each (a character, "empty", or an index into the page's list of
-// control texts), so the page is one allocation and clearing it is a plain fill.
+// control texts), so the page is one allocation and clearing it is a plain fill of the
+// lines written since the last clearing.
 #include <QByteArray>
 #include <QString>
 
@@ -42,4 +43,5 @@ private:
 
     std::vector<std::uint32_t> m_celulas;
     std::vector<QString> m_textos; // control texts of the current page; reset by Limpa/Libera
+    int m_linhasSujas = Linhas;    // lines 1..m_linhasSujas may hold something other than blanks
 };

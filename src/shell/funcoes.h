@@ -35,6 +35,9 @@ void TrocaBaseDados(plat::DataSet& ds, const QString& baseDados);
 // holds it. True when in edit mode; False when the user gave up. Errors other than a
 // lock conflict propagate.
 bool EditaRegistro(plat::Table& tabela);
+// The question EditaRegistro asks when another workstation holds the record: true to try
+// again, false when the user gives up.
+bool PerguntaRegistroBloqueado();
 // Makes the index current, retrying while the table cannot be reopened. False when the
 // user gave up (the table may then be closed): the caller must end its run.
 [[nodiscard]] bool MudaChave(plat::Table& tabela, const QString& indice);

@@ -20,6 +20,12 @@ void TrocaBaseDados(plat::DataSet& ds, const QString& baseDados)
     ds.open();
 }
 
+bool PerguntaRegistroBloqueado()
+{
+    return plat::msgBox(plat::MsgKind::Plain, QString::fromUtf8("Existe outro usuário alterando este registro"),
+                        plat::BtnOk | plat::BtnCancel, QStringLiteral("Registro bloqueado")) == plat::BtnOk;
+}
+
 bool EditaRegistro(plat::Table& tabela)
 {
     for (;;) {
@@ -27,10 +33,7 @@ bool EditaRegistro(plat::Table& tabela)
             tabela.edit();
             return true;
         } catch (const plat::LockConflict&) {
-            const plat::MsgButton b = plat::msgBox(plat::MsgKind::Plain,
-                QString::fromUtf8("Existe outro usuário alterando este registro"),
-                plat::BtnOk | plat::BtnCancel, QStringLiteral("Registro bloqueado"));
-            if (b != plat::BtnOk) return false;
+            if (!PerguntaRegistroBloqueado()) return false;
         }
     }
 }

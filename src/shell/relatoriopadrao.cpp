@@ -20,18 +20,6 @@
 #include <stdexcept>
 
 namespace {
-// The process's page engine behind the listing's interface.
-class MotorPaginas : public MotorImpressao {
-public:
-    void EscolheImpressao() override { ::EscolheImpressao(); }
-    bool AbreImpressao() override { return ::AbreImpressao(); }
-    void LimpaPagina() override { ::LimpaPagina(); }
-    void CabecalhoPadrao(const QString& t, const QString& s) override { ::CabecalhoPadrao(t, s); }
-    void EscreveTexto(int l, int c, const QString& t) override { ::EscreveTexto(l, c, t); }
-    void DescarregaPagina() override { ::DescarregaPagina(); }
-    void FechaImpressao() override { ::FechaImpressao(); }
-    void DescartaImpressao() override { ::DescartaImpressao(); }
-};
 MotorPaginas g_paginas;
 MotorImpressao* g_motor = &g_paginas;
 
@@ -53,10 +41,7 @@ int colunaDoCampo(const QAbstractItemModel* m, const QString& campo)
 // make the engine take the whole text as one control sequence.
 QString textoDaCelula(const QString& texto, int posicao)
 {
-    QString t = texto.left(kLarguraBuffer - posicao + 1);
-    for (QChar& c : t)
-        if (c.unicode() < 0x20) c = QLatin1Char(' ');
-    return t;
+    return SemControles(texto.left(kLarguraBuffer - posicao + 1));
 }
 
 void garanteDirRelCfg()
@@ -81,6 +66,15 @@ public:
     QProgressBar* barra;
 };
 } // namespace
+
+void MotorPaginas::EscolheImpressao() { ::EscolheImpressao(); }
+bool MotorPaginas::AbreImpressao() { return ::AbreImpressao(); }
+void MotorPaginas::LimpaPagina() { ::LimpaPagina(); }
+void MotorPaginas::CabecalhoPadrao(const QString& t, const QString& s) { ::CabecalhoPadrao(t, s); }
+void MotorPaginas::EscreveTexto(int l, int c, const QString& t) { ::EscreveTexto(l, c, t); }
+void MotorPaginas::DescarregaPagina() { ::DescarregaPagina(); }
+void MotorPaginas::FechaImpressao() { ::FechaImpressao(); }
+void MotorPaginas::DescartaImpressao() { ::DescartaImpressao(); }
 
 void setMotorImpressao(MotorImpressao* motor) { g_motor = motor ? motor : &g_paginas; }
 MotorImpressao* motorImpressao() { return g_motor; }

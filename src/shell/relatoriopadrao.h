@@ -30,6 +30,20 @@ public:
     virtual void DescartaImpressao() = 0;
 };
 
+// The process's page engine (impressao.h) behind this interface; derive from it to replace
+// one step (a test answering the destination dialog).
+class MotorPaginas : public MotorImpressao {
+public:
+    void EscolheImpressao() override;
+    bool AbreImpressao() override;
+    void LimpaPagina() override;
+    void CabecalhoPadrao(const QString& titulo, const QString& subtitulo) override;
+    void EscreveTexto(int linha, int coluna, const QString& texto) override;
+    void DescarregaPagina() override;
+    void FechaImpressao() override;
+    void DescartaImpressao() override;
+};
+
 // The engine the three-argument RelatorioPadrao uses (not owned); the page engine unless
 // another is installed (tests).
 void setMotorImpressao(MotorImpressao* motor);

@@ -224,3 +224,29 @@ TEST_F(DbBatchTest, DuplicateKeyValuesRefuseThePrimaryKeyNamingTheTable)
     other.open();
     EXPECT_THROW(db.addIndex(QStringLiteral("PESSOA2"), IndexDef{QStringLiteral("Nome"), {QStringLiteral("NOME")}}), TableInUse);
 }
+
+TEST_F(DbBatchTest, AWalkEditingItsRowsInABatchSeesEveryRowOnceAndOtherCursorsWrites)
+{
+    Table p(folder, QStringLiteral("PESSOA"));
+    p.open();
+    for (const char* c : {"000003", "000004", "000005", "000006"}) addPessoa(p, c);
+    WriteBatch b(folder);
+    Table outro(folder, QStringLiteral("PESSOA"));
+    outro.open();
+    QStringList vistos;
+    for (p.first(); !p.eof(); p.next()) {
+        vistos << p.fieldByName("CODIGO").asString() + p.fieldByName("NOME").asString();
+        p.edit();
+        p.fieldByName("NOME").setAsString(QStringLiteral("W"));
+        p.post();
+        if (vistos.size() == 2) {
+            ASSERT_TRUE(outro.findKey({{"CODIGO", "000005"}}));
+            outro.edit();
+            outro.fieldByName("NOME").setAsString(QStringLiteral("X"));
+            outro.post();
+        }
+    }
+    b.commit();
+    EXPECT_EQ(vistos, (QStringList{"000001A", "000002A", "000003A", "000004A", "000005X", "000006A"}));
+    EXPECT_EQ(nome("000006"), QStringLiteral("W"));
+}

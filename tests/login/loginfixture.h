@@ -7,6 +7,7 @@
 #include "shell/dmfolhageral.h"
 #include "shell/globais.h"
 #include "shell/permissoes.h"
+#include "support/linhateste.h"
 #include "support/testprefix.h"
 
 inline const QString kSenhaSup = QStringLiteral("Adm#2024");
@@ -28,11 +29,7 @@ protected:
 
     static void grava(const QString& pasta, const QString& tabela, const plat::FieldValues& v)
     {
-        plat::Table t(pasta, tabela + QStringLiteral(".db"));
-        t.open();
-        t.append();
-        for (const auto& [c, x] : v) t.fieldByName(c).setValue(x);
-        t.post();
+        GravaLinhaTeste(pasta, tabela, v);
     }
     plat::ScriptedMessages msgs;
 };

@@ -22,21 +22,19 @@ void DestinoRoteirizado::EscolheImpressao()
 bool DestinoRoteirizado::AbreImpressao()
 {
     ++aberturas;
-    return ::AbreImpressao();
+    return MotorPaginas::AbreImpressao();
 }
-void DestinoRoteirizado::LimpaPagina() { ::LimpaPagina(); }
-void DestinoRoteirizado::CabecalhoPadrao(const QString& t, const QString& s) { ::CabecalhoPadrao(t, s); }
-void DestinoRoteirizado::EscreveTexto(int l, int c, const QString& t) { ::EscreveTexto(l, c, t); }
-void DestinoRoteirizado::DescarregaPagina() { ::DescarregaPagina(); }
+
 void DestinoRoteirizado::FechaImpressao()
 {
     ++fechamentos;
-    ::FechaImpressao();
+    MotorPaginas::FechaImpressao();
 }
+
 void DestinoRoteirizado::DescartaImpressao()
 {
     ++descartes;
-    ::DescartaImpressao();
+    MotorPaginas::DescartaImpressao();
 }
 
 RelatorioTest::RelatorioTest()

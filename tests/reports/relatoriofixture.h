@@ -22,14 +22,10 @@
 #include <functional>
 #include <ostream>
 
-class DestinoRoteirizado : public MotorImpressao {
+class DestinoRoteirizado : public MotorPaginas {
 public:
     void EscolheImpressao() override;
     bool AbreImpressao() override;
-    void LimpaPagina() override;
-    void CabecalhoPadrao(const QString& titulo, const QString& subtitulo) override;
-    void EscreveTexto(int linha, int coluna, const QString& texto) override;
-    void DescarregaPagina() override;
     void FechaImpressao() override;
     void DescartaImpressao() override;
 

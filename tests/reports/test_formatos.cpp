@@ -80,6 +80,12 @@ TEST(Entrada, TypedNumbersReadInTheBrazilianFormatOrAreRefused)
     EXPECT_EQ(LeInteiro("-3"), -3);
     EXPECT_THROW(LeInteiro("9,5"), ErroEntrada);
     EXPECT_THROW(LeInteiro(""), ErroEntrada);
+    try {
+        LeData("32/01/2026", "Data Inicial");
+        ADD_FAILURE();
+    } catch (const ErroEntrada& e) {
+        EXPECT_EQ(e.texto(), QString::fromUtf8("Data Inicial: '32/01/2026' não é uma data válida"));
+    }
 }
 
 TEST(Entrada, TypedDates)

@@ -6,6 +6,7 @@
 #include "shell/globais.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -66,6 +67,8 @@ TEST_F(FormRelatorioTest, FrameCaptionButtonsEnterHelpAndClose)
     f->show();
     QApplication::setActiveWindow(f);
     EXPECT_EQ(f->mostrado, 1);
+    QDir().mkpath(QStringLiteral(PAYMORA_BIN_DIR "/screenshots"));
+    EXPECT_TRUE(f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/screenshots/TFormRelatorio.png")));
     f->eA->setFocus();
     QTest::keyClick(f->eA, Qt::Key_Return);
     EXPECT_TRUE(f->eB->hasFocus());

@@ -35,7 +35,8 @@ TEST_F(PrefixTest, DemoInstallationIsCompleteAndRebuildingItChangesNothing)
         EXPECT_EQ(linhas(demo::pastaLogin(), "Usuarios.DB"), 2);
         EXPECT_EQ(linhas(demo::pastaEmpresa(1), "FILIAL.db"), 2);
         EXPECT_EQ(linhas(demo::pastaEmpresa(2), "FILIAL.db"), 1);
-        EXPECT_EQ(linhas(demo::pastaEmpresa(1), "CADFUN.db"), 5);
+        // Five active employees and one dismissed in the payroll month (the GRRF).
+        EXPECT_EQ(linhas(demo::pastaEmpresa(1), "CADFUN.db"), 6);
     };
     confere();
 
@@ -79,4 +80,17 @@ TEST_F(PrefixTest, VerifyReportsWhatAFolderLacks)
     Table t(p, "Cargos.db");
     EXPECT_THROW(schema::abreVerificada(t), DbError);
     EXPECT_FALSE(t.active());
+}
+
+TEST_F(PrefixTest, DemoTotalsRolesNameTheItemsThePayrollSheetReads)
+{
+    demo::criaInstalacao({});
+    for (int n : {1, 2}) {
+        Table t(demo::pastaEmpresa(n), "FIXAOCOR.db");
+        t.open();
+        for (const auto& [papel, item] : {std::pair{"026", "912"}, {"027", "911"}, {"028", "913"}}) {
+            ASSERT_TRUE(t.findKey({{"FCODIGO", papel}})) << papel;
+            EXPECT_EQ(t.fieldByName("FHISTORICO").asString(), item) << papel;
+        }
+    }
 }

@@ -1,4 +1,7 @@
 #include "statutory/empresas.h"
+#include "statutory/gerasefip.h"
+
+#include "platform/messages.h"
 
 #include "demo/demo.h"
 #include "platform/db.h"
@@ -95,4 +98,27 @@ TEST_F(EmpresasTest, CompanyTablesOpenByFolderWithoutRepointingTheAlias)
 
     EXPECT_TRUE(naAlias.active());
     EXPECT_EQ(plat::Aliases::path("Folha"), demo::pastaEmpresa(1));
+}
+
+TEST_F(EmpresasTest, TheDemoCompanyGivesASefipFile)
+{
+    loga("000001", "SUP", 1);
+    G().CodigoEmpresaAtual = "001";
+    plat::ScriptedMessages msgs;
+    sefip::FormularioSefip f;
+    f.evCod_Recol = "115";
+    f.evModalidade = "";
+    f.evInd_FGTS = "1";
+    f.evInd_INSS = "1";
+    f.evCod_Res = "1";
+    f.empresas = GradeEmpresasUsuario();
+    sefip::GeradorSefip g([](const EmpresaGrade&) {
+        sefip::RespostaValores r;
+        r.textos.ewTipo = "P";
+        return r;
+    });
+    ASSERT_TRUE(g.Gera(f)) << msgs.texts().join("\n").toStdString();
+    const QByteArray txt = readHostFile(prefix.host("c/CAIXA/SEFIP/SEFIP.TXT"));
+    // Header, company, five employees, the one dismissed in the month with his movement, trailer.
+    EXPECT_EQ(txt.size(), 10 * 362);
 }

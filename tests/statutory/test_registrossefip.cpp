@@ -780,3 +780,35 @@ TEST_F(RegistrosSefip, ANumberLongerThanItsFieldStopsTheRunNamingTheWorker)
                                             "(funcionário 000123 - JOSÉ DA SILVA)."));
     }
 }
+
+TEST_F(RegistrosSefip, CategorySetsDecideWhichWorkerFieldsAreWritten)
+{
+    // Per VINCULO, "1" where the field carries its value, in this order: record 14 admission and
+    // CTPS; record 30 admission, registration, CTPS, option date and birth date; record 32 admission.
+    struct Campo { int registro, inicio, fim; QString valor, ausente; };
+    const Campo campos[] = {
+        {14, 65, 72, "01022010", rep(8, ' ')},      {14, 145, 156, "005432100123", rep(12, ' ')},
+        {30, 44, 51, "01022010", rep(8, '0')},      {30, 124, 134, "00000000123", rep(11, ' ')},
+        {30, 135, 146, "005432100123", rep(12, '0')}, {30, 147, 154, "01022010", rep(8, ' ')},
+        {30, 155, 162, "15071980", rep(8, ' ')},    {32, 44, 51, "01022010", rep(8, ' ')},
+    };
+    const std::pair<int, const char*> categorias[] = {
+        {1, "11111111"}, {2, "01011000"}, {3, "11111111"}, {4, "11111111"}, {5, "10110111"},
+        {6, "11101111"}, {7, "11111111"}, {11, "10110001"}, {12, "10110011"}, {13, "00000000"},
+        {19, "00110011"}, {21, "00110011"}, {99, "00000000"},
+    };
+    for (const auto& [vinculo, marcas] : categorias) {
+        SCOPED_TRACE(vinculo);
+        Estado e = estado();
+        Funcionario fun = funcionario();
+        fun.VINCULO = vinculo;
+        const QByteArray l14 = GravaTip14(e, filial(), fun);
+        const QByteArray l30 = GravaTip30(e, filial(), fun, kCargo, nullptr);
+        const QByteArray l32 = GravTip32D(e, filial(), fun, nullptr);
+        for (int i = 0; i < 8; ++i) {
+            const Campo& c = campos[i];
+            const QByteArray& l = c.registro == 14 ? l14 : c.registro == 30 ? l30 : l32;
+            ConfereFatias(l, {{c.inicio, c.fim, marcas[i] == '1' ? c.valor : c.ausente}});
+        }
+    }
+}

@@ -4,6 +4,7 @@
 #include "platform/ini.h"
 #include "platform/winpath.h"
 #include "schema/criacao.h"
+#include "schema/papeis.h"
 #include "schema/tabelas.h"
 #include "shell/configsistema.h"
 
@@ -71,7 +72,10 @@ void escreveIni()
     param.writeString(QStringLiteral("Tovian"), QStringLiteral("UrlAjuda"), QStringLiteral("https://www.tovian.example"));
     param.writeString(QStringLiteral("Tovian"), QStringLiteral("Site"), QStringLiteral("www.tovian.example"));
     param.writeString(QStringLiteral("Tovian"), QStringLiteral("Email"), QStringLiteral("suporte@tovian.example"));
+    // The supplier's CNPJ of the SEFIP header (a demo number).
+    param.writeString(QStringLiteral("Tovian"), QStringLiteral("CnpjFornecedor"), QStringLiteral("11222333000181"));
     param.flush();
+    plat::forceDirectories(QStringLiteral("c:\\CAIXA\\SEFIP"));
     plat::forceDirectories(plat::programDir());
     plat::IniFile aliases(plat::Aliases::iniPath());
     aliases.setDeferred(true);
@@ -177,6 +181,8 @@ void criaTabelasTaxas(const QString& p)
                     {QStringLiteral("COL3_TAB"), l.c3}, {QStringLiteral("COL4_TAB"), l.c4}});
 }
 
+void criaFolha(const QString& p, const QDate& mes);
+
 void criaEmpresa(int n)
 {
     const QString p = pastaEmpresa(n);
@@ -232,6 +238,203 @@ void criaEmpresa(int n)
                     {QStringLiteral("DEPENDEN"), f.dep},
                     {QStringLiteral("DT_ADMIS"), QDate(2020, 2, 3)},
                     {QStringLiteral("HR_SEMAN"), 44}});
+    criaFolha(p, QDate(hoje.year(), hoje.month(), 1));
+}
+
+
+// The item catalogue of a monthly payroll: kind (1 earning, 0 deduction, 2 base), pricing rule
+// (1 quantity x hours, 3 amount as entered), factor, and the incidences that make the bases.
+struct ItemDemo {
+    const char* cod;
+    const char* nome;
+    int tipo, regra;
+    double perc;
+    int inss, irrf, fgts;
+    const char* outros;   // further flags set to 1, separated by blanks
+};
+const ItemDemo kItens[] = {
+    {"001", "HORAS NORMAIS", 1, 1, 1.0, 1, 1, 1, "HFLAGFEN HFLAGFEV HFLAGFEP HFLAG13N"},
+    {"002", "HORAS EXTRAS 50%", 1, 1, 1.5, 1, 1, 1, "HFLAGRE50"},
+    {"003", "HORAS EXTRAS 100%", 1, 1, 2.0, 1, 1, 1, "HFLAGRE100"},
+    {"004", "ADICIONAL NOTURNO", 1, 1, 0.2, 1, 1, 1, "HFLAGREAD"},
+    {"005", "DSR S/ HORAS EXTRAS", 1, 3, 0, 1, 1, 1, ""},
+    {"006", "FALTAS (HORAS)", 0, 1, 1.0, 1, 1, 1, ""},
+    {"007", "COMISSOES", 1, 3, 0, 1, 1, 1, "HFLAG13I"},
+    {"008", "DSR S/ COMISSOES", 1, 3, 0, 1, 1, 1, ""},
+    {"010", "ADIANTAMENTO SALARIAL", 1, 3, 0, 0, 0, 0, ""},
+    {"011", "DESCONTO ADIANTAMENTO", 0, 3, 0, 0, 0, 0, ""},
+    {"012", "SALARIO FAMILIA", 1, 3, 0, 0, 0, 0, ""},
+    {"013", "VALE TRANSPORTE", 0, 3, 0, 0, 0, 0, ""},
+    {"014", "CONVENIO MEDICO", 0, 3, 0, 0, 0, 0, ""},
+    {"015", "MENSALIDADE ASSOCIACAO", 0, 3, 0, 0, 0, 0, ""},
+    {"016", "CONTRIBUICAO ASSISTENCIAL", 0, 3, 0, 0, 0, 0, ""},
+    {"020", "INSS", 0, 3, 0, 0, 0, 0, ""},
+    {"021", "IMPOSTO DE RENDA", 0, 3, 0, 0, 0, 0, ""},
+    {"022", "INSS 13o SALARIO", 0, 3, 0, 0, 0, 0, ""},
+    {"023", "IRRF 13o SALARIO", 0, 3, 0, 0, 0, 0, ""},
+    {"024", "IRRF FERIAS", 0, 3, 0, 0, 0, 0, ""},
+    {"030", "SALARIO CONTRATUAL", 2, 3, 0, 0, 0, 0, ""},
+    {"031", "BASE INSS", 2, 3, 0, 0, 0, 0, ""},
+    {"032", "BASE FGTS", 2, 3, 0, 0, 0, 0, ""},
+    {"033", "FGTS DO MES", 2, 3, 0, 0, 0, 0, ""},
+    {"034", "BASE IRRF", 2, 3, 0, 0, 0, 0, ""},
+    {"035", "DEDUCAO DEPENDENTES IRRF", 2, 3, 0, 0, 0, 0, ""},
+    {"036", "TETO INSS", 2, 3, 0, 0, 0, 0, ""},
+    {"037", "BASE INSS 13o SALARIO", 2, 3, 0, 0, 0, 0, ""},
+    {"038", "BASE IRRF 13o SALARIO", 2, 3, 0, 0, 0, 0, ""},
+    {"040", "ARREDONDAMENTO", 1, 3, 0, 0, 0, 0, ""},
+    {"041", "ARREDONDAMENTO MES ANTERIOR", 0, 3, 0, 0, 0, 0, ""},
+    {"042", "SALDO NEGATIVO MES ANTERIOR", 0, 3, 0, 0, 0, 0, ""},
+    {"043", "SALDO NEGATIVO", 1, 3, 0, 0, 0, 0, ""},
+    {"050", "HORAS DE FERIAS", 1, 1, 1.0, 3, 3, 1, ""},
+    {"051", "1/3 DE FERIAS", 1, 3, 0, 3, 3, 1, ""},
+    {"052", "13o SALARIO", 1, 1, 1.0, 2, 2, 1, ""},
+    {"055", "LIQUIDO DE FERIAS", 1, 3, 0, 0, 0, 0, ""},
+    {"059", "ADIANTAMENTO 13o SALARIO", 1, 3, 0, 0, 0, 0, ""},
+    {"911", "TOTAL DE DESCONTOS", 2, 3, 0, 0, 0, 0, ""},
+    {"912", "TOTAL DE PROVENTOS", 2, 3, 0, 0, 0, 0, ""},
+    {"913", "LIQUIDO A RECEBER", 2, 3, 0, 0, 0, 0, ""},
+    {"914", "LIQUIDO DA RESCISAO", 2, 3, 0, 0, 0, 0, ""},
+};
+
+// Fixed roles and the items they are booked under; the payroll sheet and the SEFIP file read
+// the totals under "912", "911" and "913".
+const std::pair<const QString*, const char*> kPapeis[] = {
+    {&schema::papel::SalarioContratual, "030"}, {&schema::papel::HorasNormais, "001"},
+    {&schema::papel::HoraExtra50, "002"},        {&schema::papel::HoraExtra100, "003"},
+    {&schema::papel::AdicionalNoturno, "004"},   {&schema::papel::DsrExtra100, "005"},
+    {&schema::papel::DsrExtra70e50, "005"},      {&schema::papel::DsrExtra60, "005"},
+    {&schema::papel::DsrAdicional, "005"},       {&schema::papel::Comissao079, "008"},
+    {&schema::papel::Adiantamento, "010"},       {&schema::papel::DescontoAdiantamento, "011"},
+    {&schema::papel::SalarioFamilia, "012"},     {&schema::papel::ValeTransporte, "013"},
+    {&schema::papel::Associacao, "015"},         {&schema::papel::ContribuicaoSindical, "016"},
+    {&schema::papel::Inss, "020"},               {&schema::papel::Irrf, "021"},
+    {&schema::papel::Inss13, "022"},             {&schema::papel::Irrf13, "023"},
+    {&schema::papel::IrrfFerias, "024"},         {&schema::papel::BaseInss, "031"},
+    {&schema::papel::BaseFgts, "032"},           {&schema::papel::Fgts, "033"},
+    {&schema::papel::BaseIrrf, "034"},           {&schema::papel::DeducaoDependentes, "035"},
+    {&schema::papel::TetoInss, "036"},           {&schema::papel::BaseInss13, "037"},
+    {&schema::papel::BaseIrrf13, "038"},         {&schema::papel::Arredondamento, "040"},
+    {&schema::papel::ArredondamentoAnterior, "041"}, {&schema::papel::SaldoNegativoAnterior, "042"},
+    {&schema::papel::SaldoNegativo, "043"},      {&schema::papel::HorasFerias, "050"},
+    {&schema::papel::TercoFerias, "051"},        {&schema::papel::Horas13, "052"},
+    {&schema::papel::LiquidoFerias, "055"},      {&schema::papel::TotalProventos, "912"},
+    {&schema::papel::TotalDescontos, "911"},     {&schema::papel::Liquido, "913"},
+    {&schema::papel::LiquidoRescisao, "914"},   {&schema::papel::Adiantamento13Pago, "059"},
+};
+
+// The catalogue, the fixed roles and the month's events of a company; the employees become
+// active monthly-paid staff calculated in the payroll.
+void criaFolha(const QString& p, const QDate& mes)
+{
+    for (const ItemDemo& i : kItens) {
+        FieldValues v = {{QStringLiteral("HNOME"), QString::fromUtf8(i.nome)}, {QStringLiteral("HPRODESC"), i.tipo},
+                         {QStringLiteral("HPARAMETRO"), i.regra}, {QStringLiteral("HPERC"), i.perc},
+                         {QStringLiteral("HFLAGINPS"), i.inss}, {QStringLiteral("HFLAGIRRF"), i.irrf},
+                         {QStringLiteral("HFLAGFGTS"), i.fgts}};
+        for (const QString& f : QString::fromLatin1(i.outros).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            v.emplace_back(f, 1);
+        gravaLinha(p, QStringLiteral("HISTFP"), {{QStringLiteral("HCODIGO"), QString::fromLatin1(i.cod)}}, v);
+    }
+    for (const auto& [papel, item] : kPapeis)
+        gravaLinha(p, QStringLiteral("FIXAOCOR"), {{QStringLiteral("FCODIGO"), *papel}},
+                   {{QStringLiteral("FDESCRICAO"), valorAtual(p, QStringLiteral("HISTFP"), {{QStringLiteral("HCODIGO"), QString::fromLatin1(item)}}, QStringLiteral("HNOME"))},
+                    {QStringLiteral("FHISTORICO"), QString::fromLatin1(item)}});
+
+    plat::Table cad(p, QStringLiteral("CADFUN.db"));
+    cad.open();
+    QStringList funcionarios;
+    // A dismissed employee (the GRRF's) stays out of the month's payroll.
+    for (cad.first(); !cad.eof(); cad.next())
+        if (cad.fieldByName(QStringLiteral("DT_AFAST")).isNull())
+            funcionarios << cad.fieldByName(QStringLiteral("CODFUN")).asString();
+    cad.close();
+    for (const QString& f : funcionarios)
+        gravaLinha(p, QStringLiteral("CADFUN"), {{QStringLiteral("CODFUN"), f}},
+                   {{QStringLiteral("CONDICAO"), 1}, {QStringLiteral("CALCULO"), 1}, {QStringLiteral("CALC_FLAG"), 0},
+                    {QStringLiteral("TIPO_PAG"), 1}});
+
+    // The month's events: normal hours of every employee, and a few others.
+    struct Evento { int func; const char* item; double refer, valor; };
+    std::vector<Evento> eventos;
+    for (int i = 0; i < int(funcionarios.size()); ++i) eventos.push_back({i, "001", 220, 0});
+    const Evento outros[] = {{0, "002", 10, 0}, {1, "014", 0, 150.00}, {2, "007", 0, 1200.00}, {4, "006", 8, 0},
+                             {3, "004", 20, 0}};
+    for (const Evento& e : outros)
+        if (e.func < int(funcionarios.size())) eventos.push_back(e);
+    const QString ano = QStringLiteral("%1").arg(mes.year(), 4, 10, QLatin1Char('0'));
+    const QString m = QStringLiteral("%1").arg(mes.month(), 2, 10, QLatin1Char('0'));
+    for (const Evento& e : eventos)
+        gravaLinha(p, QStringLiteral("OCORRENC"),
+                   {{QStringLiteral("OCORRANO"), ano}, {QStringLiteral("OCORRMES"), m}, {QStringLiteral("TIPOFOLHA"), QStringLiteral("F")},
+                    {QStringLiteral("HCODIGO"), QString::fromLatin1(e.item)}, {QStringLiteral("CODFUN"), funcionarios[e.func]}},
+                   {{QStringLiteral("REFER"), e.refer}, {QStringLiteral("VALOR"), e.valor}});
+}
+
+// What a SEFIP run reads beyond the master data: the branch's statutory codes, the responsible
+// party, the employees' PIS and category, and a service taker with a row of the month.
+void criaDadosSefip(int n)
+{
+    const QString p = pastaEmpresa(n);
+    gravaLinha(p, QStringLiteral("FILIAL"), {{QStringLiteral("CODIGO"), QStringLiteral("001")}},
+               {{QStringLiteral("FIL_ENDERE"), QStringLiteral("RUA DAS FLORES 100")},
+                {QStringLiteral("FIL_BAIRRO"), QStringLiteral("CENTRO")}, {QStringLiteral("FIL_CEP"), QStringLiteral("01310100")},
+                {QStringLiteral("FIL_FONE"), QStringLiteral("1133334444")}, {QStringLiteral("COD_RFGTS"), QStringLiteral("115")},
+                {QStringLiteral("COD_FPAS"), QStringLiteral("515")}, {QStringLiteral("PER_GRPS17"), 23.0},
+                {QStringLiteral("COD_GRPS18"), QStringLiteral("0115")}, {QStringLiteral("COD_PAGA"), QStringLiteral("2100")},
+                {QStringLiteral("SIMPLES"), QStringLiteral("1")}, {QStringLiteral("COD_CNAE"), 4711302.0},
+                {QStringLiteral("FIL_ALTEND"), QStringLiteral("N")}, {QStringLiteral("FIL_ALTCNA"), QStringLiteral("N")}});
+    gravaLinha(p, QStringLiteral("RESPONSA"), {{QStringLiteral("COD_RES"), QStringLiteral("001")}},
+               {{QStringLiteral("NOME"), QStringLiteral("CONTABILIDADE EXEMPLO")}, {QStringLiteral("TIPO"), QStringLiteral("1")},
+                {QStringLiteral("CGC"), QStringLiteral("55666777000122")}, {QStringLiteral("CONTATO"), QStringLiteral("MARIA")},
+                {QStringLiteral("ENDERECO"), QStringLiteral("AV PAULISTA 1000")}, {QStringLiteral("BAIRRO"), QStringLiteral("BELA VISTA")},
+                {QStringLiteral("CIDADE"), QString::fromUtf8("SÃO PAULO")}, {QStringLiteral("UF"), QStringLiteral("SP")},
+                {QStringLiteral("CEP"), QStringLiteral("01310100")}, {QStringLiteral("DDDFONE"), QStringLiteral("011")},
+                {QStringLiteral("FONE"), QStringLiteral("33334444")}, {QStringLiteral("E_MAIL"), QStringLiteral("dp@exemplo.example")}});
+    for (int i = 1; i <= 5; ++i)
+        gravaLinha(p, QStringLiteral("CADFUN"), {{QStringLiteral("CODFUN"), QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'))}},
+                   {{QStringLiteral("NR_PIS"), 12000000000.0 + n * 100 + i}, {QStringLiteral("VINCULO"), 1},
+                    {QStringLiteral("CBO"), 411005.0}});
+    const QDate hoje = QDate::currentDate();
+    gravaLinha(p, QStringLiteral("TOMADOR"), {{QStringLiteral("COD_TOMAD"), QStringLiteral("001")}},
+               {{QStringLiteral("NOME"), QStringLiteral("TOMADORA EXEMPLO SA")}, {QStringLiteral("TIPO"), QStringLiteral("1")},
+                {QStringLiteral("CGC"), QStringLiteral("44555666000133")}, {QStringLiteral("CIDADE"), QStringLiteral("CAMPINAS")},
+                {QStringLiteral("UF"), QStringLiteral("SP")}, {QStringLiteral("RETENCAO"), 110.0}, {QStringLiteral("FATURAS"), 1000.0}});
+    gravaLinha(p, QStringLiteral("FUNTOMAD"),
+               {{QStringLiteral("ANOMES"), hoje.toString(QStringLiteral("yyyyMM"))}, {QStringLiteral("CODFUN"), QStringLiteral("000001")},
+                {QStringLiteral("TOMADOR"), QStringLiteral("001")}},
+               {{QStringLiteral("PIS"), QString::number(12000000001LL + n * 100)}, {QStringLiteral("VALOR"), 2500.0}});
+}
+
+// The GRRF of the demo month: its responsible party and one employee dismissed without cause
+// ("I1", worked notice) with his rows of the FGTS base and of the previous month's INSS base.
+void criaDemissaoGrrf(const QString& p, const QDate& mes)
+{
+    gravaLinha(p, QStringLiteral("RESPONSA"), {{QStringLiteral("COD_RES"), QStringLiteral("999")}},
+               {{QStringLiteral("NOME"), QStringLiteral("ESCRITORIO CONTABIL DEMO")}, {QStringLiteral("TIPO"), QStringLiteral("1")},
+                {QStringLiteral("CGC"), QStringLiteral("11222333000181")}, {QStringLiteral("CONTATO"), QStringLiteral("CARLOS")},
+                {QStringLiteral("ENDERECO"), QStringLiteral("AV PAULISTA 1000")}, {QStringLiteral("BAIRRO"), QStringLiteral("BELA VISTA")},
+                {QStringLiteral("CEP"), QStringLiteral("01310100")}, {QStringLiteral("CIDADE"), QString::fromUtf8("SÃO PAULO")},
+                {QStringLiteral("UF"), QStringLiteral("SP")}, {QStringLiteral("DDDFONE"), QStringLiteral("011")},
+                {QStringLiteral("FONE"), QStringLiteral("33334444")}});
+    gravaLinha(p, QStringLiteral("CADFUN"), {{QStringLiteral("CODFUN"), QStringLiteral("000006")}},
+               {{QStringLiteral("NOME"), QStringLiteral("LUCAS MARTINS ROCHA")}, {QStringLiteral("VLR_SALAR"), 2500.00},
+                {QStringLiteral("CARGO"), 1}, {QStringLiteral("CENTCUSTO"), QStringLiteral("02")}, {QStringLiteral("HR_SEMAN"), 44},
+                {QStringLiteral("NR_PIS"), 12345678919.0}, {QStringLiteral("NR_CPF"), 52998224725.0}, {QStringLiteral("CBO"), 411010.0},
+                {QStringLiteral("SEXO"), QStringLiteral("M")}, {QStringLiteral("INSTRUCAO"), 7},
+                {QStringLiteral("DT_NASC"), QDate(1992, 8, 14)}, {QStringLiteral("DT_ADMIS"), QDate(2021, 5, 10)},
+                {QStringLiteral("DT_OPCAO"), QDate(2021, 5, 10)}, {QStringLiteral("VINCULO"), 1}, {QStringLiteral("CONDICAO"), 0},
+                {QStringLiteral("CAUS_RESC"), QStringLiteral("I1")}, {QStringLiteral("DT_AFAST"), mes.addDays(14)},
+                {QStringLiteral("FLAG_13I"), QStringLiteral("N")}, {QStringLiteral("FLAG_AVISO"), QStringLiteral("N")}});
+    const QString baseFgts = valorAtual(p, QStringLiteral("FIXAOCOR"), {{QStringLiteral("FCODIGO"), schema::papel::BaseFgts}}, QStringLiteral("FHISTORICO"));
+    const QString baseInss = valorAtual(p, QStringLiteral("FIXAOCOR"), {{QStringLiteral("FCODIGO"), schema::papel::BaseInss}}, QStringLiteral("FHISTORICO"));
+    const struct { QDate mes; QString item; double valor; } linhas[] = {{mes, baseFgts, 1250.00}, {mes.addMonths(-1), baseInss, 2500.00}};
+    for (const auto& l : linhas)
+        gravaLinha(p, QStringLiteral("OCORRENC"),
+                   {{QStringLiteral("OCORRANO"), l.mes.toString(QStringLiteral("yyyy"))}, {QStringLiteral("OCORRMES"), l.mes.toString(QStringLiteral("MM"))},
+                    {QStringLiteral("TIPOFOLHA"), QStringLiteral("F")}, {QStringLiteral("HCODIGO"), l.item},
+                    {QStringLiteral("CODFUN"), QStringLiteral("000006")}},
+                   {{QStringLiteral("VALOR"), l.valor}});
 }
 
 } // namespace
@@ -273,6 +476,11 @@ Resultado criaInstalacao(const Opcoes& op)
     criaBancosEmpresa();
     criaEmpresa(1);
     criaEmpresa(2);
+    criaDadosSefip(1);
+    criaDadosSefip(2);
+    const QDate hoje = QDate::currentDate();
+    criaDemissaoGrrf(pastaEmpresa(1), QDate(hoje.year(), hoje.month(), 1));
+    plat::forceDirectories(QStringLiteral("c:\\CAIXA\\GRRF\\"));
     return r;
 }
 

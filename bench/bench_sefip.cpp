@@ -1,0 +1,122 @@
+// SEFIP of one company folder with N employees (10,000 by default): each employee with an FGTS
+// base and a family allowance row in the month; every tenth dismissed in the month with its
+// INSS bases, so that the run also writes records 32 and works out the 13th-salary base.
+// Goal: under 3 seconds for 10,000 employees.
+#include "platform/db.h"
+#include "platform/ini.h"
+#include "platform/messages.h"
+#include "platform/winpath.h"
+#include "schema/criacao.h"
+#include "schema/tabelas.h"
+#include "shell/configsistema.h"
+#include "shell/globais.h"
+#include "statutory/gerasefip.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QString kPasta = QStringLiteral("E:\\FOLHA\\UM");
+
+// Appends rows given by field name through one prepared insert.
+void anexa(plat::BulkAppend& b, const std::vector<std::pair<const char*, QVariant>>& v)
+{
+    std::vector<QVariant> linha(b.fields().size());
+    for (const auto& [nome, valor] : v)
+        for (size_t i = 0; i < b.fields().size(); ++i)
+            if (b.fields()[i].name.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0) linha[i] = valor;
+    b.append(linha);
+}
+
+struct Instalacao {
+    QTemporaryDir dir;
+    explicit Instalacao(int n)
+    {
+        qputenv("PAYMORA_PREFIX", dir.path().toLocal8Bit());
+        plat::setDurability(plat::Durability::CrashSafe);
+        plat::forceDirectories(kPasta);
+        plat::forceDirectories(QStringLiteral("c:\\CAIXA\\SEFIP"));
+        plat::forceDirectories(plat::installDir());
+        plat::IniFile(ArquivoParamFolha()).writeString("Tovian", "CnpjFornecedor", "11222333000181");
+        schema::criaTabelas(kPasta, schema::tabelasEmpresa());
+        G().DiretorioEmpresaAtual = kPasta;
+        G().CodigoEmpresaAtual = "001";
+        plat::WriteBatch lote(kPasta);
+        {
+            plat::BulkAppend b(kPasta, "FILIAL.db");
+            anexa(b, {{"CODIGO", "001"}, {"NOME", "EMPRESA UM LTDA"}, {"CGC", "12345678000199"}, {"DATA_FOLHA", QDate(2012, 3, 1)},
+                      {"TIPO_FOL", "F"}, {"COD_RFGTS", "115"}, {"COD_FPAS", "515"}, {"PER_GRPS17", 23.0},
+                      {"COD_GRPS18", "0115"}, {"COD_PAGA", "2100"}, {"SIMPLES", "1"}});
+        }
+        {
+            plat::BulkAppend b(kPasta, "RESPONSA.db");
+            anexa(b, {{"COD_RES", "001"}, {"NOME", "CONTABIL"}, {"TIPO", "1"}, {"CGC", "55666777000122"}});
+        }
+        {
+            plat::BulkAppend b(kPasta, "FIXAOCOR.db");
+            for (const char* p : {"011", "012", "014", "017", "019", "021", "031", "013", "015", "100", "101"})
+                anexa(b, {{"FCODIGO", p}, {"FHISTORICO", QString::number(300 + QString(p).toInt())}});
+        }
+        {
+            plat::BulkAppend b(kPasta, "CARGOS.db");
+            anexa(b, {{"COD_CARGOS", "001"}, {"NOME_CARGO", "AUXILIAR"}});
+        }
+        plat::BulkAppend cad(kPasta, "CADFUN.db");
+        plat::BulkAppend oco(kPasta, "OCORRENC.db");
+        for (int i = 1; i <= n; ++i) {
+            const QString cod = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+            const bool demitido = i % 10 == 0;
+            std::vector<std::pair<const char*, QVariant>> v = {
+                {"CODFUN", cod}, {"NOME", QStringLiteral("FUNCIONARIO %1").arg(i)}, {"NR_PIS", 10000000000.0 + i},
+                {"VINCULO", 1}, {"CARGO", 1}, {"DT_ADMIS", QDate(2010, 2, 1)}, {"DT_NASC", QDate(1980, 7, 15)},
+                {"CBO", 514320.0}, {"NR_CART", 12345.0}, {"SERIE", 1.0}, {"CONDICAO", 1}};
+            if (demitido) {
+                v.push_back({"CAUS_RESC", "I1"});
+                v.push_back({"DT_AFAST", QDate(2012, 3, 15)});
+            }
+            anexa(cad, v);
+            const auto lanc = [&](const char* item, double valor, const char* tipo) {
+                anexa(oco, {{"OCORRANO", "2012"}, {"OCORRMES", "03"}, {"TIPOFOLHA", tipo}, {"HCODIGO", item},
+                            {"CODFUN", cod}, {"VALOR", valor}, {"FLAG", "*"}});
+            };
+            lanc("331", 2000.0 + i % 1000, "F");
+            lanc("311", 58.86, "F");
+            if (demitido) {
+                lanc("313", 2000.0, "F");
+                lanc("315", 500.0, "F");
+                lanc("315", 300.0, "D");
+            }
+        }
+        lote.commit(false);
+    }
+};
+
+void GeraSefip(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    Instalacao inst(n);
+    plat::ScriptedMessages msgs;
+    sefip::FormularioSefip f;
+    f.evCod_Recol = "115";
+    f.evModalidade = "";
+    f.evInd_FGTS = "1";
+    f.evInd_INSS = "1";
+    f.evCod_Res = "1";
+    f.empresas = {{1, "EMPRESA UM LTDA", true, "FOLHA\\UM"}};
+    sefip::GeradorSefip g([](const EmpresaGrade&) {
+        sefip::RespostaValores r;
+        r.textos.ewTipo = "P";
+        return r;
+    });
+    for (auto _ : state) {
+        msgs.shown.clear();
+        if (!g.Gera(f)) state.SkipWithError(msgs.texts().join(" | ").toStdString().c_str());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+} // namespace
+
+BENCHMARK(GeraSefip)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_MAIN();

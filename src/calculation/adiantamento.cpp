@@ -1,0 +1,162 @@
+#include "adiantamento.h"
+
+#include "platform/db.h"
+#include "schema/codigos.h"
+#include "schema/papeis.h"
+#include "shell/funcoes.h"
+#include "shell/linhascalculadas.h"
+
+#include <optional>
+
+namespace {
+
+const QString kTipoAdiantamento = schema::TipoFolhaAdiantamento;
+
+QString texto(plat::DataSet& t, const char* campo) { return t.fieldByName(QLatin1String(campo)).asString(); }
+qint64 inteiro(plat::DataSet& t, const char* campo) { return t.fieldByName(QLatin1String(campo)).asInteger(); }
+Moeda valor(plat::DataSet& t, const char* campo) { return MoedaCampo(t.fieldByName(QLatin1String(campo))); }
+
+// The item of a role as FIXAOCOR maps it; an unconfigured item is written under its code all the same.
+std::optional<QString> itemDoPapel(plat::Table& fixa, const QString& papel)
+{
+    if (!fixa.findKey({{QStringLiteral("FCODIGO"), papel}})) return std::nullopt;
+    return texto(fixa, "FHISTORICO");
+}
+
+struct Totais {
+    Moeda proventos, descontos;
+    Moeda liquido() const { return proventos - descontos; }
+};
+
+class Execucao {
+public:
+    Execucao(const QString& base, const OpcoesAdiantamento& o)
+        : m_o(o), m_cadfun(base, QStringLiteral("CADFUN.DB")), m_ocorrenc(base, QStringLiteral("OCORRENC.db")),
+          m_filial(base, QStringLiteral("FILIAL.db")), m_histfp(base, QStringLiteral("HISTFP.DB")),
+          m_fixa(base, QStringLiteral("FIXAOCOR.db")), m_base(base)
+    {
+        for (plat::Table* t : {&m_cadfun, &m_ocorrenc, &m_filial, &m_histfp, &m_fixa}) t->open();
+    }
+
+    int executa()
+    {
+        int escritos = 0;
+        const bool faixa = !m_o.codInicial.isEmpty() && !m_o.codFinal.isEmpty();
+        if (m_o.codInicial.isEmpty()) m_cadfun.first();
+        else m_cadfun.findNearest({{QStringLiteral("CODFUN"), m_o.codInicial}});
+        for (; !m_cadfun.eof(); m_cadfun.next()) {
+            const QString codfun = texto(m_cadfun, "CODFUN");
+            if (faixa && (codfun < m_o.codInicial || codfun > m_o.codFinal)) continue;
+            if (inteiro(m_cadfun, "CALC_FLAG") == 1) continue;
+            plat::WriteBatch lote(m_base);
+            if (calculaFuncionario(codfun)) ++escritos;
+            lote.commit(false);
+        }
+        plat::Database(m_base).flush();
+        return escritos;
+    }
+
+private:
+    bool calculaFuncionario(const QString& codfun)
+    {
+        // The branch's values are read again for every employee.
+        m_filial.first();
+        const QString anoMes = AnoMesData(m_filial.eof() ? QDate() : m_filial.fieldByName(QStringLiteral("DATA_FOLHA")).asDate());
+        const Moeda unidade = m_filial.eof() ? Moeda() : valor(m_filial, "FVALOR");
+        const QString escolha = m_o.baseSalario.isEmpty() ? QStringLiteral("S") : m_o.baseSalario.left(1).toUpper();
+
+        Moeda base = valor(m_cadfun, "VLR_SALAR");
+        bool baseSalario = true;
+        if (escolha == QLatin1String("N")) {
+            const plat::FieldValues chave = {{QStringLiteral("OCORRANO"), m_o.anoMesBase.left(4)},
+                                             {QStringLiteral("OCORRMES"), m_o.anoMesBase.mid(4, 2)},
+                                             {QStringLiteral("TIPOFOLHA"), schema::TipoFolhaMensal},
+                                             {QStringLiteral("HCODIGO"), m_o.ocorrBase},
+                                             {QStringLiteral("CODFUN"), codfun}};
+            m_ocorrenc.setIndexName(QString());
+            if (m_ocorrenc.findKey(chave)) {
+                base = valor(m_ocorrenc, "VALOR");
+                baseSalario = false;
+            }
+        }
+        const Moeda perc = valor(m_cadfun, "PERC_ADI");
+        Moeda adiantamento;
+        if (base > Moeda() && inteiro(m_cadfun, "CONDICAO") == 1 && inteiro(m_cadfun, "CALCULO") == 1) {
+            const bool horista = baseSalario && inteiro(m_cadfun, "TIPO_PAG") == 5;
+            adiantamento = ArredondaAdiantamento(ValorAdiantamento(perc, base, horista), unidade);
+        }
+        if (perc.zero()) adiantamento = Moeda();
+
+        Totais totais;
+        const std::optional<QString> item = grava(anoMes, codfun, schema::papel::Adiantamento, adiantamento);
+        if (item && !adiantamento.zero() && m_histfp.findKey({{QStringLiteral("HCODIGO"), *item}})) {
+            const qint64 tipo = inteiro(m_histfp, "HPRODESC");
+            if (tipo == 1) totais.proventos += adiantamento;
+            else if (tipo == 0) totais.descontos += adiantamento;
+        }
+        if (m_o.gravaLiquido) {
+            if (totais.proventos > Moeda()) grava(anoMes, codfun, schema::papel::TotalProventos, totais.proventos);
+            if (totais.liquido() > Moeda()) grava(anoMes, codfun, schema::papel::Liquido, totais.liquido());
+        }
+        return item && !adiantamento.zero();
+    }
+
+    // GravaOcorrencia: the row of the role's item; nothing for a zero amount or a missing role.
+    std::optional<QString> grava(const QString& anoMes, const QString& codfun, const QString& papel, Moeda v)
+    {
+        const std::optional<QString> item = itemDoPapel(m_fixa, papel);
+        if (!item || v.zero()) return item;
+        const QString ano = anoMes.left(4), mes = anoMes.mid(4, 2);
+        const plat::FieldValues chave = {{QStringLiteral("OCORRANO"), ano}, {QStringLiteral("OCORRMES"), mes},
+                                         {QStringLiteral("TIPOFOLHA"), kTipoAdiantamento},
+                                         {QStringLiteral("HCODIGO"), *item}, {QStringLiteral("CODFUN"), codfun}};
+        m_ocorrenc.setIndexName(QString());
+        if (m_ocorrenc.findKey(chave)) {
+            m_ocorrenc.edit();
+        } else {
+            m_ocorrenc.insert();
+            for (const auto& [nome, x] : chave) m_ocorrenc.fieldByName(nome).setValue(x);
+        }
+        GravaMoedaCampo(m_ocorrenc.fieldByName(QStringLiteral("REFER")), Moeda());
+        GravaMoedaCampo(m_ocorrenc.fieldByName(QStringLiteral("VALOR")), v);
+        m_ocorrenc.fieldByName(QStringLiteral("FLAG")).setAsString(schema::FlagCalculado);
+        m_ocorrenc.post();
+        // The monthly engine's re-run guard keeps this row when it calculates the advance payroll.
+        calculadas::LiberaLinhaCalculada(m_base, {ano, mes, kTipoAdiantamento, codfun}, *item);
+        return item;
+    }
+
+    const OpcoesAdiantamento& m_o;
+    plat::Table m_cadfun, m_ocorrenc, m_filial, m_histfp, m_fixa;
+    QString m_base;
+};
+
+} // namespace
+
+Moeda ValorAdiantamento(Moeda percAdi, Moeda base, bool horista)
+{
+    Moeda v = (Arredonda(percAdi * base, 2) / 100).fixa();
+    if (horista) v = Arredonda(v * 220, 2);
+    return v;
+}
+
+Moeda ArredondaAdiantamento(Moeda valor, Moeda unidade)
+{
+    if (unidade <= Moeda()) return valor;
+    const Fracao quociente = Fracao(valor) / Fracao(unidade);
+    const Moeda q4 = quociente.fixa();
+    if (q4.trunca(0) == q4) return valor;
+    if (unidade.trunca(0) == unidade) {
+        const Moeda passos = (Fracao(valor.trunca(0)) / Fracao(unidade)).fixa().trunca(0);
+        return Arredonda(passos * unidade, 2) + unidade;
+    }
+    // A unit with cents: the next multiple of the unit above the amount itself.
+    const Moeda passos = quociente.trunca(0) + Moeda(1);
+    return Arredonda(passos * unidade, 2);
+}
+
+int CalculoAdiantamento::executa(const OpcoesAdiantamento& o)
+{
+    Execucao e(m_base, o);
+    return e.executa();
+}

@@ -1,0 +1,152 @@
+#include "focalcadiantamento.h"
+
+#include "adiantamento.h"
+#include "formcalculo.h"
+
+#include "platform/db.h"
+#include "platform/formstorage.h"
+#include "platform/messages.h"
+#include "shell/foselecaomultipla.h"
+#include "shell/funcoes.h"
+#include "shell/globais.h"
+#include "shell/layouts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+QPointer<TfoCalcAdiantamento> foCalcAdiantamento;
+
+TfoCalcAdiantamento::TfoCalcAdiantamento(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("foCalcAdiantamento"));
+    setWindowTitle(QStringLiteral("Calculo do Adiantamento"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    foCalcAdiantamento = this;
+
+    auto* coluna = new QVBoxLayout(this);
+    auto* grade = new QGridLayout;
+    const FaixaFuncionarios faixa = CriaFaixaFuncionarios(this, grade);
+    eFtCodInicial = faixa.eFtCodInicial;
+    eFtCodFinal = faixa.eFtCodFinal;
+    BotaoPesquisaCodFunc = faixa.BotaoPesquisaCodFunc;
+    JvXPButton1 = faixa.JvXPButton1;
+    chkGravaLiquido = new QCheckBox(QStringLiteral("Gravar o Liquido"), this);
+    chkGravaLiquido->setObjectName(QStringLiteral("chkGravaLiquido"));
+    grade->addWidget(chkGravaLiquido, 0, 4);
+    eBaseSalario = new QComboBox(this);
+    eBaseSalario->setObjectName(QStringLiteral("eBaseSalario"));
+    eBaseSalario->setEditable(true);
+    eBaseSalario->addItems({QStringLiteral("Sim"), QString::fromUtf8("Não")});
+    eBaseSalario->setCurrentText(QStringLiteral("Sim"));
+    grade->addWidget(new QLabel(QString::fromUtf8("Base no Salário:"), this), 2, 0);
+    grade->addWidget(eBaseSalario, 2, 1, 1, 2);
+    eAnoMesBase = EditCalculo(this, "eAnoMesBase", 80);
+    grade->addWidget(new QLabel(QString::fromUtf8("Ano e Mês da Base"), this), 3, 0);
+    grade->addWidget(eAnoMesBase, 3, 1);
+    eOcorrBase = EditCalculo(this, "eOcorrBase", 50);
+    grade->addWidget(new QLabel(QString::fromUtf8("Ocorrência na Base"), this), 4, 0);
+    grade->addWidget(eOcorrBase, 4, 1);
+    grade->setColumnStretch(3, 1);
+    coluna->addLayout(grade);
+
+    const VariaveisEspeciais v = CriaVariaveisEspeciais(this);
+    GroupBox1 = v.GroupBox1;
+    DbTetoInss = v.DbTetoInss;
+    DbTipoFolha = v.DbTipoFolha;
+    DbValorMinimo = v.DbValorMinimo;
+    DbDataFolha = v.DbDataFolha;
+    coluna->addWidget(GroupBox1);
+
+    auto* botoes = new QHBoxLayout;
+    Button1 = new QPushButton(QStringLiteral("Calcular"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("Fechar"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    botoes->addStretch(1);
+    botoes->addWidget(Button1);
+    botoes->addWidget(Button2);
+    coluna->addLayout(botoes);
+    coluna->addStretch(1);
+
+    connect(Button1, &QPushButton::clicked, this, &TfoCalcAdiantamento::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TfoCalcAdiantamento::Button2Click);
+    connect(BotaoPesquisaCodFunc, &QToolButton::clicked, this, &TfoCalcAdiantamento::BotaoPesquisaCodFuncClick);
+    connect(JvXPButton1, &QToolButton::clicked, this, &TfoCalcAdiantamento::JvXPButton1Click);
+
+    // FormCreate.
+    JStoragePos = new plat::FormStorage(this);
+    JStoragePos->storedProps = {QStringLiteral("eFtCodInicial.Text"), QStringLiteral("eFtCodFinal.Text"),
+                                QStringLiteral("chkGravaLiquido.Checked"), QStringLiteral("eAnoMesBase.Text"),
+                                QStringLiteral("eOcorrBase.Text")};
+    JStorageIniFile = new plat::IniStorage(this);
+    RestauraPosicaoForm(objectName(), JStoragePos, JStorageIniFile);
+}
+
+TfoCalcAdiantamento::~TfoCalcAdiantamento() = default;
+
+void TfoCalcAdiantamento::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m_mostrado) return;
+    m_mostrado = true;
+    FormShow();
+}
+
+void TfoCalcAdiantamento::FormShow()
+{
+    plat::Table f(QStringLiteral("Folha"), QStringLiteral("FILIAL.db"));
+    f.open();
+    f.first();
+    VariaveisEspeciais{GroupBox1, DbTetoInss, DbTipoFolha, DbValorMinimo, DbDataFolha}.mostra(f);
+    if (!G().CodFunEscolhido.isEmpty()) {
+        eFtCodInicial->setText(G().CodFunEscolhido);
+        eFtCodFinal->setText(G().CodFunEscolhido);
+    }
+    // The payroll month as YYYYMM, from the date's dd/mm/yyyy text.
+    const QString data = DbDataFolha->text();
+    eAnoMesBase->setText(data.mid(6, 4) + data.mid(3, 2));
+}
+
+void TfoCalcAdiantamento::Button1Click()
+{
+    OpcoesAdiantamento o;
+    o.codInicial = eFtCodInicial->text();
+    o.codFinal = eFtCodFinal->text();
+    o.gravaLiquido = chkGravaLiquido->isChecked();
+    o.baseSalario = eBaseSalario->currentText();
+    o.anoMesBase = eAnoMesBase->text();
+    o.ocorrBase = eOcorrBase->text();
+    try {
+        CalculoAdiantamento().executa(o);
+    } catch (const plat::DbError& e) {
+        plat::showError(e.text());
+        return;
+    } catch (const std::exception& e) {
+        plat::showError(QString::fromUtf8(e.what()));
+        return;
+    }
+    plat::showMessage(QString::fromUtf8("Procedimento concluído!"));
+}
+
+void TfoCalcAdiantamento::Button2Click() { close(); }
+
+void TfoCalcAdiantamento::BotaoPesquisaCodFuncClick()
+{
+    SelecionaCodigo(ConsultaFuncionarios(), eFtCodInicial);
+    eFtCodInicial->setText(SoNumeros(eFtCodInicial->text()));
+    eFtCodFinal->setText(eFtCodInicial->text());
+}
+
+void TfoCalcAdiantamento::JvXPButton1Click()
+{
+    SelecionaCodigo(ConsultaFuncionarios(), eFtCodFinal);
+    eFtCodFinal->setText(SoNumeros(eFtCodFinal->text()));
+}

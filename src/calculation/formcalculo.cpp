@@ -1,0 +1,75 @@
+#include "formcalculo.h"
+
+#include "platform/db.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+QLineEdit* EditCalculo(QWidget* pai, const char* nome, int largura)
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setFixedWidth(largura);
+    return e;
+}
+
+QToolButton* BotaoPesquisaFuncionario(QWidget* pai, const char* nome)
+{
+    auto* b = new QToolButton(pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setText(QStringLiteral("..."));
+    b->setToolTip(QString::fromUtf8("Pesquisar funcionário"));
+    return b;
+}
+
+FaixaFuncionarios CriaFaixaFuncionarios(QWidget* pai, QGridLayout* grade)
+{
+    FaixaFuncionarios f;
+    f.eFtCodInicial = EditCalculo(pai, "eFtCodInicial", 80);
+    f.eFtCodFinal = EditCalculo(pai, "eFtCodFinal", 80);
+    f.BotaoPesquisaCodFunc = BotaoPesquisaFuncionario(pai, "BotaoPesquisaCodFunc");
+    f.JvXPButton1 = BotaoPesquisaFuncionario(pai, "JvXPButton1");
+    grade->addWidget(new QLabel(QString::fromUtf8("Funcionário Inicial:"), pai), 0, 0);
+    grade->addWidget(f.eFtCodInicial, 0, 1);
+    grade->addWidget(f.BotaoPesquisaCodFunc, 0, 2);
+    grade->addWidget(new QLabel(QString::fromUtf8("Funcionário Final:"), pai), 1, 0);
+    grade->addWidget(f.eFtCodFinal, 1, 1);
+    grade->addWidget(f.JvXPButton1, 1, 2);
+    return f;
+}
+
+VariaveisEspeciais CriaVariaveisEspeciais(QWidget* pai)
+{
+    VariaveisEspeciais v;
+    v.GroupBox1 = new QGroupBox(QString::fromUtf8("Variáveis especiais:"), pai);
+    v.GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto* grade = new QGridLayout(v.GroupBox1);
+    const std::tuple<QLineEdit**, const char*, const char*> especiais[] = {
+        {&v.DbTetoInss, "Teto Inss", "DbTetoInss"},
+        {&v.DbTipoFolha, "Tipo Folha", "DbTipoFolha"},
+        {&v.DbValorMinimo, "Valor do Mínimo", "DbValorMinimo"},
+        {&v.DbDataFolha, "Data Folha", "DbDataFolha"}};
+    int col = 0;
+    for (const auto& [e, rotulo, nome] : especiais) {
+        *e = new QLineEdit(v.GroupBox1);
+        (*e)->setObjectName(QString::fromLatin1(nome));
+        (*e)->setReadOnly(true);
+        (*e)->setFixedWidth(90);
+        grade->addWidget(new QLabel(QString::fromUtf8(rotulo), v.GroupBox1), 0, col);
+        grade->addWidget(*e, 1, col++);
+    }
+    return v;
+}
+
+void VariaveisEspeciais::mostra(plat::DataSet& f) const
+{
+    const bool vazio = f.isEmpty() || f.eof();
+    const auto texto = [&](const char* campo) { return vazio ? QString() : f.fieldByName(QLatin1String(campo)).displayText(); };
+    DbTetoInss->setText(texto("TETO_INSS"));
+    DbTipoFolha->setText(texto("TIPO_FOL"));
+    DbValorMinimo->setText(texto("VLR_MINIMO"));
+    DbDataFolha->setText(texto("DATA_FOLHA"));
+}

@@ -1,0 +1,132 @@
+// INSS on the month and on the 13th salary, the vacation share of the INSS base, and the
+// family allowance.
+#include "calculation/itensfolha.h"
+
+#include "schema/papeis.h"
+#include "shell/funcoes.h"
+#include "shell/rotinas.h"
+
+namespace calc {
+namespace papel = schema::papel;
+
+namespace {
+
+const LinhaTabela* linha(const TabelasTaxas& t, const char* codigo)
+{
+    const auto it = t.find(QLatin1String(codigo));
+    return it == t.end() ? nullptr : &it->second;
+}
+
+// A child counts for the family allowance up to this many days of age.
+constexpr int kDiasSalarioFamilia = 5145;
+
+} // namespace
+
+Moeda TetoInssTabelas(const TabelasTaxas& tabelas)
+{
+    const LinhaTabela* l = linha(tabelas, "013");
+    return l ? l->col2 : Moeda();
+}
+
+Moeda ValorInssBase(Moeda base, Moeda teto, int vinculo, const TabelasTaxas& tabelas)
+{
+    const Moeda m = base <= teto ? base : teto;
+    if (vinculo >= 8) return (m * 11 / 100).trunca(2);
+    // A base with digits below the cent between two brackets belongs to the lower one.
+    const Moeda faixa = m.trunca(2);
+    for (const char* codigo : {"010", "011", "012", "013"}) {
+        const LinhaTabela* l = linha(tabelas, codigo);
+        if (l && l->col1 <= faixa && faixa <= l->col2) return (l->col3 * m / 100).trunca(2);
+    }
+    return Moeda();
+}
+
+Moeda ProporcaoSalarioFamilia(const QDate& dataFolha, const QDate& admissao,
+                              const QDate& afastamento)
+{
+    Moeda p(1);
+    if (!DataVazia(admissao) && AnoMesData(admissao) == AnoMesData(dataFolha)) {
+        int64_t dias = admissao.daysTo(dataFolha);
+        switch (MesData(admissao)) {
+        case 2: case 4: case 6: case 9: case 11: ++dias; break;
+        default: break;
+        }
+        p = Arredonda(Fracao::deInteiro(dias) / 30, 4);
+    }
+    if (!DataVazia(afastamento) && afastamento == dataFolha) {
+        const QDate primeiro(dataFolha.year(), dataFolha.month(), 1);
+        p = Arredonda(Fracao::deInteiro(primeiro.daysTo(afastamento) + 1) / 30, 4);
+    }
+    if (p > Moeda(1)) p = Moeda(1);    // a 31-day month is paid as a whole month
+    if (p < Moeda()) p = Moeda();      // admitted after DATA_FOLHA: nothing, not a deduction
+    return p;
+}
+
+std::optional<Moeda> CotaSalarioFamilia(Moeda renda, const TabelasTaxas& tabelas)
+{
+    const LinhaTabela* l = linha(tabelas, "020");
+    if (!l) return std::nullopt;
+    if (renda <= l->col1) return l->col3;
+    if (renda <= l->col2) return l->col4;
+    return Moeda();
+}
+
+void GeradorItens::parcelaInssFerias()
+{
+    if (feriasAlemDoMes()) {
+        acc().BaseInss += acc().BaseInssFerias;
+        if (acc().BaseInssFerias > Moeda() && DataVazia(m_e.fun.dtAfast))
+            escreveParcelaFerias(papel::BaseInssFeriasSeguinte, acc().BaseInssFerias);
+    }
+    if (tipo("F")) {
+        if (const std::optional<Moeda> v = valorDoPapel(papel::BaseInssFeriasSeguinte,
+                                                        AnoMesAnterior(m_e.exe.dataFolha), QStringLiteral("I")))
+            acc().BaseInss += *v;
+    }
+}
+
+void GeradorItens::inss()
+{
+    const DadosFuncionario& f = m_e.fun;
+    const Moeda teto = TetoInssTabelas(m_e.tabelas);
+    if (tipo("F") || tipo("I") || tipo("A")) {
+        if (acc().BaseInss > Moeda()) {
+            m_res.valorInss = ValorInssBase(acc().BaseInss, teto, f.vinculo, m_e.tabelas);
+            if (f.aposent == 1)
+                m_res.valorInss = Moeda();
+            else
+                escrevePapel(papel::Inss, m_res.valorInss, Moeda(), true);
+        }
+        if (acc().BaseInss > Moeda() && !DataVazia(f.dtRetorno)
+            && AnoMesData(f.dtRetorno) == AnoMesData(m_e.exe.dataFolha))
+            acc().BaseInss += CorrecaoRetorno(m_e.exe.dataFolha, f.dtRetorno, f.vlrSalar);
+        if (acc().BaseInss > Moeda()) escrevePapel(papel::BaseInss, acc().BaseInss, Moeda(), true);
+        if (acc().BaseInss > teto) escrevePapel(papel::TetoInss, teto, Moeda(), true);
+    }
+    const Moeda base13 = acc().BaseInss13;
+    if (base13 > Moeda()) {
+        // The retired flag does not apply to the 13th salary.
+        m_res.valorInss13 = ValorInssBase(base13, teto, f.vinculo, m_e.tabelas);
+        escrevePapel(papel::Inss13, m_res.valorInss13, Moeda(), true);
+        escrevePapel(papel::BaseInss13, base13, Moeda(), true);
+        if (base13 > teto) escrevePapel(papel::TetoInss13, teto, Moeda(), true);
+    }
+}
+
+void GeradorItens::salarioFamilia()
+{
+    if (!m_e.exe.salarioFamilia) return;
+    const QDate& dataFolha = m_e.exe.dataFolha;
+    int filhos = 0;
+    for (const QDate& nascimento : m_ctx.nascimentosDependentes())
+        if (!DataVazia(nascimento) && nascimento.daysTo(dataFolha) < kDiasSalarioFamilia) ++filhos;
+    if (filhos == 0) return;
+    const std::optional<Moeda> cota = CotaSalarioFamilia(acc().BaseInss, m_e.tabelas);
+    if (!cota) return;
+    const Moeda p = ProporcaoSalarioFamilia(dataFolha, m_e.fun.dtAdmis, m_e.fun.dtAfast);
+    const Moeda v = Arredonda((*cota * filhos).fixa() * p, 2);
+    if (escrevePapel(papel::SalarioFamilia, v, Moeda(filhos), true).papelExiste)
+        m_res.salarioFamilia = v;
+}
+
+} // namespace calc

@@ -1,0 +1,80 @@
+// Income tax withheld on the normal, 13th-salary and vacation bases.
+#include "calculation/itensfolha.h"
+
+#include "schema/papeis.h"
+
+namespace calc {
+namespace papel = schema::papel;
+
+namespace {
+const Moeda kImpostoMinimo("10.01");   // a smaller tax is not withheld
+}
+
+Moeda ImpostoRendaTabela(Moeda tributavel, const TabelasTaxas& tabelas)
+{
+    Moeda imposto;
+    auto it = tabelas.find(QStringLiteral("001"));
+    for (; it != tabelas.end() && imposto.zero() && it->first < QLatin1String("006"); ++it) {
+        const LinhaTabela& l = it->second;
+        if (l.col1 <= tributavel && tributavel < l.col2)
+            imposto = Arredonda(l.col3 * tributavel, 2) - l.col4;
+    }
+    return imposto < kImpostoMinimo ? Moeda() : imposto;
+}
+
+Moeda DeducaoPorDependente(const TabelasTaxas& tabelas)
+{
+    const auto it = tabelas.find(QStringLiteral("021"));
+    return it == tabelas.end() ? Moeda() : it->second.col1;
+}
+
+Moeda GeradorItens::deducaoDependentes() const
+{
+    return (DeducaoPorDependente(m_e.tabelas) * m_e.fun.dependen).fixa();
+}
+
+void GeradorItens::irrfDaBase(Moeda tributavel, Moeda base, Moeda deducao, const QString& papelImposto,
+                              const QString& papelBase, const QString& papelDeducao)
+{
+    escrevePapel(papelImposto, ImpostoRendaTabela(tributavel, m_e.tabelas), Moeda(), true);
+    escrevePapel(papelBase, base, Moeda(), true);
+    escrevePapel(papelDeducao, deducao, Moeda(m_e.fun.dependen), true);
+}
+
+void GeradorItens::calculaIrrf()
+{
+    const DadosFuncionario& f = m_e.fun;
+    if (tipo("A")) {
+        // The advance also withholds on the INSS of the monthly payroll of the month before.
+        const std::optional<Moeda> inssAnterior =
+            valorDoPapel(papel::Inss, AnoMesAnterior(m_e.exe.dataFolha), QStringLiteral("F"));
+        if (inssAnterior && f.calculo == 1 && *inssAnterior > Moeda()) m_res.valorInss += *inssAnterior;
+    }
+    if (acc().BaseIrrf > Moeda()) {
+        const Moeda d = deducaoDependentes();
+        irrfDaBase(acc().BaseIrrf - d - m_res.valorInss, acc().BaseIrrf, d, papel::Irrf, papel::BaseIrrf,
+                   papel::DeducaoDependentes);
+    }
+    if (acc().BaseIrrf13 > Moeda()) {
+        const Moeda d = deducaoDependentes();
+        irrfDaBase(acc().BaseIrrf13 - d - m_res.valorInss13, acc().BaseIrrf13, d, papel::Irrf13,
+                   papel::BaseIrrf13, papel::DeducaoDependentes13);
+    }
+    if (acc().BaseIrrfFerias <= Moeda()) return;
+    const Moeda d = deducaoDependentes();
+    if (tipo("I")) {
+        // In the vacation payroll the vacation base itself becomes the taxable amount.
+        acc().BaseIrrfFerias = acc().BaseIrrfFerias - d - m_res.valorInss;
+        const Moeda reduzida = acc().BaseIrrfFerias;
+        escrevePapel(papel::IrrfFerias, ImpostoRendaTabela(reduzida, m_e.tabelas), Moeda(), true);
+        if (reduzida > Moeda()) {
+            escrevePapel(papel::BaseIrrfFerias, reduzida, Moeda(), true);
+            escrevePapel(papel::DeducaoDependentesFerias, d, Moeda(f.dependen), true);
+        }
+    } else if (!DataVazia(f.dtAfast)) {
+        irrfDaBase(acc().BaseIrrfFerias - d - m_res.valorInss, acc().BaseIrrfFerias, d, papel::IrrfFerias,
+                   papel::BaseIrrfFerias, papel::DeducaoDependentesFerias);
+    }
+}
+
+} // namespace calc

@@ -1,0 +1,417 @@
+#include "motorcalculo.h"
+
+#include "calculation/itensfolha.h"
+
+#include "platform/messages.h"
+#include "schema/codigos.h"
+#include "schema/criacao.h"
+#include "schema/papeis.h"
+#include "shell/funcoes.h"
+#include "shell/linhascalculadas.h"
+
+namespace {
+
+const QString kIndiceEventos = QStringLiteral("id_ocor_func");
+
+QString campo(plat::Table& t, const char* nome) { return t.fieldByName(QString::fromLatin1(nome)).asString(); }
+int inteiro(plat::Table& t, const char* nome) { return int(t.fieldByName(QString::fromLatin1(nome)).asInteger()); }
+Moeda moeda(plat::Table& t, const char* nome) { return MoedaCampo(t.fieldByName(QString::fromLatin1(nome))); }
+
+} // namespace
+
+void InteracaoCalculo::mensagem(const QString& texto) { plat::showMessage(texto); }
+
+bool InteracaoCalculo::tentaNovamente() { return PerguntaRegistroBloqueado(); }
+
+// The employee's write batch: one place where it is opened, committed and undone. Handed to
+// the OS unsynced; the run syncs once at its end.
+struct MotorCalculo::Lote {
+    explicit Lote(const QString& base) : lote(base) {}
+    void commit() { lote.commit(false); }
+    void rollback() { lote.rollback(); }
+    plat::WriteBatch lote;
+};
+
+MotorCalculo::MotorCalculo(InteracaoCalculo* interacao, const QString& baseDados)
+    : m_base(baseDados), m_interacao(interacao ? interacao : &m_padrao)
+{
+    const std::pair<plat::Table*, const char*> tabelas[] = {
+        {&tbFilial, "FILIAL.db"},     {&tbCadFun, "CADFUN.DB"},     {&tbHistFP, "HISTFP.db"},
+        {&tbTabelas, "TABELAS.db"},   {&tbFixaOcor, "FIXAOCOR.db"}, {&tbDepende, "DEPENDE.db"},
+        {&tbPlantoes, "PLANTOES.db"}, {&tbMovPlant, "MOVPLANT.db"}, {&tbOcorrenc, "OCORRENC.db"},
+        {&TbLinhas, "LINHA.db"}};
+    for (const auto& [t, nome] : tabelas) {
+        t->setDatabaseName(m_base);
+        t->setTableName(QString::fromLatin1(nome));
+    }
+}
+
+MotorCalculo::~MotorCalculo() = default;
+
+void MotorCalculo::abre()
+{
+    for (plat::Table* t : {&tbOcorrenc, &tbFilial, &tbFixaOcor, &tbCadFun})
+        schema::abreVerificada(*t);
+    estado.TipoFolhaCalculo = campo(tbFilial, "TIPO_FOL");
+    for (plat::Table* t : {&tbHistFP, &tbTabelas, &tbDepende, &tbPlantoes, &tbMovPlant, &TbLinhas})
+        schema::abreVerificada(*t);
+    m_eventos.setDatabaseName(m_base);
+    m_eventos.setTableName(QStringLiteral("OCORRENC.db"));
+    m_eventos.setIndexName(kIndiceEventos);
+    m_eventos.open();
+    calculadas::GaranteTabela(m_base);
+    m_registro = std::make_unique<plat::Table>(m_base, calculadas::NomeTabela);
+    m_registro->open();
+}
+
+void MotorCalculo::fecha()
+{
+    for (plat::Table* t : {&tbFilial, &tbCadFun, &tbHistFP, &tbTabelas, &tbFixaOcor, &tbDepende, &tbPlantoes,
+                           &tbMovPlant, &TbLinhas, &tbOcorrenc, &m_eventos})
+        t->close();
+    if (m_registro) m_registro->close();
+    m_novosRegistros.reset();
+}
+
+// ---- The run ----
+
+void MotorCalculo::executa()
+{
+    m_interacao->limpaLog();
+    m_interacao->iniciaFuncionarios(tbCadFun.recordCount());
+    tbFilial.first();
+    estado.TipoFolhaCalculo = campo(tbFilial, "TIPO_FOL");
+    m_avisouTeto = false;
+    LeCatalogo();
+    const bool faixa = !CodInicial.isEmpty() && !CodFinal.isEmpty();
+    try {
+        // Codes below the range are passed over at once: the key orders them as texts.
+        if (faixa) tbCadFun.findNearest({{QStringLiteral("CODFUN"), CodInicial}});
+        else tbCadFun.first();
+        while (!tbCadFun.eof()) {
+            const QString codfun = campo(tbCadFun, "CODFUN");
+            if (faixa && codfun > CodFinal) break;
+            m_interacao->avancaFuncionario();
+            if (!faixa || codfun >= CodInicial) calculaFuncionario();
+            tbCadFun.next();
+        }
+    } catch (...) {
+        desfazLote();
+        if (tbCadFun.active() && tbCadFun.state() == plat::DataSetState::Edit) tbCadFun.cancel();
+        try {
+            plat::Database(m_base).flush();
+        } catch (const std::exception&) {
+            // The run's own error is the one to report.
+        }
+        throw;
+    }
+    plat::Database(m_base).flush();
+    m_interacao->terminaFuncionarios();
+    if (!estado.ChamadaExterna) m_interacao->mensagem(QString::fromUtf8("Procedimento concluído!"));
+}
+
+void MotorCalculo::calculaFuncionario()
+{
+    if (inteiro(tbCadFun, "CONDICAO") == 0 || inteiro(tbCadFun, "CALC_FLAG") == 1) return;
+    // The payroll month from the branch's DATA_FOLHA (dd/mm/yyyy).
+    const QString dataFolha = campo(tbFilial, "DATA_FOLHA");
+    estado.DataFolha = tbFilial.fieldByName(QStringLiteral("DATA_FOLHA")).asDate();
+    estado.AnoMesFolha = AnoMesData(estado.DataFolha);
+    estado.PrimeiroDiaMes = QStringLiteral("01/") + dataFolha.mid(3, 2) + QLatin1Char('/') + dataFolha.mid(6, 4);
+    estado.funcionario = {};
+    carregaFilial();
+    if (!travaFuncionario()) {
+        naoCalculado();
+        return;
+    }
+    for (;;) {
+        estado.funcionario = {};
+        carregaFilial();
+        carregaFuncionario();
+        if (calculaNoLote() == Fim::Calculado) return;
+        if (!m_interacao->tentaNovamente()) {
+            tbCadFun.cancel();
+            naoCalculado();
+            return;
+        }
+    }
+}
+
+void MotorCalculo::naoCalculado()
+{
+    m_interacao->mensagem(QStringLiteral("FUNCIONARIO ") + campo(tbCadFun, "NOME") + QStringLiteral(" NAO CALCULADO"));
+}
+
+bool MotorCalculo::travaFuncionario()
+{
+    for (;;) {
+        try {
+            tbCadFun.edit();
+            return true;
+        } catch (const plat::LockConflict&) {
+            if (!m_interacao->tentaNovamente()) return false;
+        }
+    }
+}
+
+void MotorCalculo::carregaFilial()
+{
+    DadosFilial& f = func().filial;
+    // For every employee, not only those with DT_AFAST set: otherwise nobody would get rest
+    // reflexes.
+    f.HorasDescansoMes = moeda(tbFilial, "HORAS_DESC");
+    f.HorasUteisMes = moeda(tbFilial, "HORAS_MES");
+    f.FVALOR = moeda(tbFilial, "FVALOR");
+    if (tbTabelas.findKey({{QStringLiteral("COD_TABELA"), CompletaEsquerda(QString::number(13), 3, QLatin1Char('0'))}})) {
+        f.TetoInss = moeda(tbTabelas, "COL2_TAB");
+    } else if (!m_avisouTeto) {
+        // Without the ceiling every INSS would come out 0 and pass for a result.
+        m_avisouTeto = true;
+        m_interacao->log(QString::fromUtf8("Tabela de INSS \"013\" não localizada: teto do INSS zero"));
+    }
+}
+
+void MotorCalculo::carregaFuncionario()
+{
+    DadosFuncionario& d = func().func;
+    d.CODFUN = campo(tbCadFun, "CODFUN");
+    d.NOME = campo(tbCadFun, "NOME");
+    d.CAUS_RESC = campo(tbCadFun, "CAUS_RESC").trimmed();
+    d.CENTCUSTO = campo(tbCadFun, "CENTCUSTO");
+    d.VLR_SALAR = moeda(tbCadFun, "VLR_SALAR");
+    d.COBERTURA = moeda(tbCadFun, "COBERTURA");
+    d.VLR_FGTSBA = moeda(tbCadFun, "VLR_FGTSBA");
+    d.TIPO_PAG = inteiro(tbCadFun, "TIPO_PAG");
+    d.HR_SEMAN = inteiro(tbCadFun, "HR_SEMAN");
+    d.INSALUBRE = inteiro(tbCadFun, "INSALUBRE");
+    d.PERICULOS = inteiro(tbCadFun, "PERICULOS");
+    d.CALCULO = inteiro(tbCadFun, "CALCULO");
+    d.CONDICAO = inteiro(tbCadFun, "CONDICAO");
+    d.DEPENDEN = inteiro(tbCadFun, "DEPENDEN");
+    const plat::Field afast = tbCadFun.fieldByName(QStringLiteral("DT_AFAST"));
+    d.DT_AFAST = afast.isNull() ? QDate() : afast.asDate();
+    func().CodFunEvento = d.CODFUN;
+}
+
+MotorCalculo::Fim MotorCalculo::calculaNoLote()
+{
+    abreLote();
+    m_registradas.clear();
+    apagaGravadasAntes();
+    for (const PassoFolha& p : passosAntesEventos)
+        if (p.executa) p.executa(*this);
+    if (lacoEventos() == Fim::Bloqueado) {
+        desfazLote();
+        return Fim::Bloqueado;
+    }
+    for (const PassoFolha& p : passosGerados)
+        if (p.executa) p.executa(*this);
+    // The employee record goes back with the batch, which releases its lock.
+    tbCadFun.post();
+    confirmaLote();
+    return Fim::Calculado;
+}
+
+MotorCalculo::Fim MotorCalculo::lacoEventos()
+{
+    EstadoFuncionario& f = func();
+    const DadosFuncionario& d = f.func;
+    if (!MudaChave(m_eventos, kIndiceEventos)) {
+        // The run goes on; a table left closed ends it with the layer's error below.
+    }
+    const QString ano = estado.ano(), mes = estado.mes(), tipo = estado.TipoFolhaCalculo;
+    m_eventos.findNearest({{QStringLiteral("OCORRANO"), ano}, {QStringLiteral("OCORRMES"), mes},
+                            {QStringLiteral("TIPOFOLHA"), tipo}, {QStringLiteral("CODFUN"), d.CODFUN}});
+    m_interacao->iniciaEventos();
+    const plat::Field fAno = m_eventos.fieldByName(QStringLiteral("OCORRANO"));
+    const plat::Field fMes = m_eventos.fieldByName(QStringLiteral("OCORRMES"));
+    const plat::Field fTipo = m_eventos.fieldByName(QStringLiteral("TIPOFOLHA"));
+    const plat::Field fCod = m_eventos.fieldByName(QStringLiteral("CODFUN"));
+    const plat::Field fHcod = m_eventos.fieldByName(QStringLiteral("HCODIGO"));
+    const plat::Field fRefer = m_eventos.fieldByName(QStringLiteral("REFER"));
+    const plat::Field fValor = m_eventos.fieldByName(QStringLiteral("VALOR"));
+    const plat::Field fCusto = m_eventos.fieldByName(QStringLiteral("CENTCUSTO"));
+    for (; !m_eventos.eof(); m_eventos.next()) {
+        if (fAno.asString() != ano || fMes.asString() != mes || fTipo.asString() != tipo || fCod.asString() != d.CODFUN)
+            break;
+        m_interacao->avancaEvento();
+        f.HcodigoEvento = fHcod.asString();
+        f.ReferEvento = MoedaCampo(fRefer);
+        f.ValorEvento = MoedaCampo(fValor);
+        if (!LocalizaItem(f.HcodigoEvento)) {
+            m_interacao->log(QString::fromUtf8("Histórico da ocorrencia não localizado: ") + f.HcodigoEvento);
+            continue;
+        }
+        f.HPERC = m_item.HPERC;
+        f.HPARAMETRO = m_item.HPARAMETRO;
+        const PrecoEvento preco = PrecificaEvento(RegraPrecoEvento(m_item, tipo), d.TIPO_PAG, f.HPERC, f.ReferEvento,
+                                                  d.VLR_SALAR, d.HR_SEMAN, f.ValorEvento);
+        if (preco.resultado == PrecoEvento::SemHorasSemanais) {
+            m_interacao->log(QString::fromUtf8("Funcionário ") + d.CODFUN + QLatin1Char(' ') + d.NOME +
+                             QString::fromUtf8(" sem horas semanais: ocorrência ") + f.HcodigoEvento +
+                             QString::fromUtf8(" não calculada"));
+            continue;
+        }
+        if (preco.resultado != PrecoEvento::Precificado) continue;
+        try {
+            m_eventos.edit();
+        } catch (const plat::LockConflict&) {
+            return Fim::Bloqueado;
+        }
+        GravaMoedaCampo(fValor, preco.valor);
+        fCusto.setAsString(d.CENTCUSTO);
+        m_eventos.post();
+        f.ValorEvento = preco.valor;
+        IncidenciaFolha();
+    }
+    return Fim::Calculado;
+}
+
+// ---- The employee's write batch ----
+
+void MotorCalculo::abreLote() { m_lote = std::make_unique<Lote>(m_base); }
+
+void MotorCalculo::confirmaLote()
+{
+    if (!m_lote) return;
+    m_lote->commit();
+    m_lote.reset();
+}
+
+void MotorCalculo::desfazLote()
+{
+    if (!m_lote) return;
+    m_lote->rollback();
+    m_lote.reset();
+}
+
+// ---- Item routines ----
+
+void MotorCalculo::LeCatalogo()
+{
+    m_catalogo.clear();
+    const LeitorCatalogo leitor(tbHistFP);
+    for (tbHistFP.first(); !tbHistFP.eof(); tbHistFP.next()) {
+        ItemCatalogo i = leitor.le();
+        m_catalogo.emplace(i.HCODIGO, std::move(i));
+    }
+}
+
+bool MotorCalculo::LocalizaItem(const QString& hcodigo)
+{
+    const auto it = hcodigo.isEmpty() ? m_catalogo.end() : m_catalogo.find(hcodigo);
+    m_temItem = it != m_catalogo.end();
+    if (m_temItem) m_item = it->second;
+    return m_temItem;
+}
+
+std::optional<QString> MotorCalculo::LocalizaOcorrenciaFixa(const QString& papel, TextosPapel textos)
+{
+    if (!tbFixaOcor.findKey({{QStringLiteral("FCODIGO"), papel}})) {
+        m_temItem = false;
+        return std::nullopt;
+    }
+    const QString item = campo(tbFixaOcor, "FHISTORICO");
+    if (!schema::papelConfigurado(item))
+        for (const QString& texto : calc::MensagensPapelSemHistorico(
+                 papel, textos == TextosPapel::Padrao ? calc::AvisoPapel::Fixa : calc::AvisoPapel::Ocorrencia))
+            m_interacao->mensagem(texto);
+    LocalizaItem(item);
+    return item;
+}
+
+void MotorCalculo::GravaOcorrenciaFolha()
+{
+    const EstadoFuncionario& f = func();
+    if (f.ValorEvento.zero()) return;
+    if (!MudaChave(tbOcorrenc, QString())) {
+        // As in the events loop: a table left closed ends the run below.
+    }
+    if (!tbOcorrenc.active()) tbOcorrenc.open();
+    const QString ano = estado.ano(), mes = estado.mes();
+    const plat::FieldValues chave = {{QStringLiteral("OCORRANO"), ano},
+                                     {QStringLiteral("OCORRMES"), mes},
+                                     {QStringLiteral("TIPOFOLHA"), estado.TipoFolhaCalculo},
+                                     {QStringLiteral("HCODIGO"), f.HcodigoEvento},
+                                     {QStringLiteral("CODFUN"), f.CodFunEvento}};
+    if (tbOcorrenc.findKey(chave)) {
+        // Any row of the key is taken over, a typed one too.
+        tbOcorrenc.edit();
+    } else {
+        tbOcorrenc.insert();
+        for (const auto& [nome, valor] : chave) tbOcorrenc.fieldByName(nome).setValue(valor);
+    }
+    GravaMoedaCampo(tbOcorrenc.fieldByName(QStringLiteral("REFER")), f.ReferEvento);
+    tbOcorrenc.fieldByName(QStringLiteral("FLAG")).setAsString(schema::FlagCalculado);
+    GravaMoedaCampo(tbOcorrenc.fieldByName(QStringLiteral("VALOR")), f.ValorEvento);
+    tbOcorrenc.post();
+    registraLinha();
+}
+
+void MotorCalculo::apagaGravadasAntes()
+{
+    // Most employees have no rows of an earlier run: one look at the record spares the deletes.
+    const calculadas::Chave chave{estado.ano(), estado.mes(), estado.TipoFolhaCalculo, func().func.CODFUN};
+    plat::Table& r = *m_registro;
+    r.findNearest({{QStringLiteral("OCORRANO"), chave.ano}, {QStringLiteral("OCORRMES"), chave.mes},
+                   {QStringLiteral("TIPOFOLHA"), chave.tipo}, {QStringLiteral("CODFUN"), chave.codfun}});
+    if (r.eof() || campo(r, "OCORRANO") != chave.ano || campo(r, "OCORRMES") != chave.mes ||
+        campo(r, "TIPOFOLHA") != chave.tipo || campo(r, "CODFUN") != chave.codfun)
+        return;
+    calculadas::ApagaGravadasPeloMotor(m_base, chave);
+}
+
+void MotorCalculo::registraLinha()
+{
+    // The guard deleted this employee's records when the employee started: a key is new to the
+    // record the first time it is written.
+    const EstadoFuncionario& f = func();
+    const QString chave = estado.AnoMesFolha + estado.TipoFolhaCalculo + f.CodFunEvento + f.HcodigoEvento;
+    if (!m_registradas.insert(chave).second) return;
+    if (!m_novosRegistros) m_novosRegistros = std::make_unique<plat::BulkAppend>(m_base, calculadas::NomeTabela);
+    m_novosRegistros->append({estado.ano(), estado.mes(), estado.TipoFolhaCalculo, f.CodFunEvento, f.HcodigoEvento});
+}
+
+void MotorCalculo::IncidenciaFolha()
+{
+    if (!m_temItem) return;
+    EstadoFuncionario& f = func();
+    AcumulaItem(m_item, f.ReferEvento, f.ValorEvento, f.acum);
+}
+
+void MotorCalculo::GravaTotalDescontos()
+{
+    EstadoFuncionario& f = func();
+    f.ValorEvento = f.acum.TotalDescontos;
+    if (estado.ModoCalculo == 1) f.ValorEvento += f.acum.Liquido;
+    if (const auto item = LocalizaOcorrenciaFixa(schema::papel::TotalDescontos, TextosPapel::Alternativo)) {
+        f.HcodigoEvento = *item;
+        f.ReferEvento = Moeda();
+        GravaOcorrenciaFolha();
+    }
+}
+
+bool MotorCalculo::GravaPapel(const QString& papel, Moeda valor, Moeda refer, bool acumula, TextosPapel textos)
+{
+    EstadoFuncionario& f = func();
+    f.ValorEvento = valor;
+    f.ReferEvento = refer;
+    const auto item = LocalizaOcorrenciaFixa(papel, textos);
+    if (!item) return false;
+    f.HcodigoEvento = *item;
+    GravaOcorrenciaFolha();
+    if (acumula) IncidenciaFolha();
+    return true;
+}
+
+void CalculaFuncionarioExterno(const QString& codfun, int modo, InteracaoCalculo* interacao, const QString& baseDados)
+{
+    MotorCalculo m(interacao, baseDados);
+    m.abre();
+    m.CodInicial = m.CodFinal = codfun;
+    m.estado.ChamadaExterna = true;
+    m.estado.ModoCalculo = modo;
+    m.estado.SalarioFamilia = false;
+    m.executa();
+    m.fecha();
+}

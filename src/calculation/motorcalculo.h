@@ -1,0 +1,168 @@
+#pragma once
+// The monthly payroll engine without widgets: the run over a range of employees, the employee
+// steps, the events loop with its pricing, the generated steps in their order (passosfolha.h),
+// and the item routines that every step uses (LocalizaOcorrenciaFixa, GravaOcorrenciaFolha,
+// IncidenciaFolha, GravaTotalDescontos).
+//
+// The form `TfoCalculosFolha` is a thin view over it; the vacation, 13th-salary and termination
+// calculations drive it for one employee (see CalculaFuncionarioExterno).
+//
+// Rules of the run:
+// - The branch record is the first row of "FILIAL.db" in key order; the engine always
+//   calculates its current month (DATA_FOLHA) and type (TIPO_FOL), whatever a caller preset.
+// - Employees are walked in CODFUN order; with both range codes given, only codes between them
+//   (as texts) count. Dismissed employees (CONDICAO 0) and those with CALC_FLAG 1 are passed
+//   over without a message.
+// - Each employee is calculated in one write batch: the re-run guard (linhascalculadas.h), the
+//   steps before the events, the events loop, the generated steps and the stored-back employee
+//   record are committed together, so a crash or an error leaves the employee either wholly
+//   calculated or as before. The batches are handed to the OS unsynced and the run syncs once
+//   at its end (also when it ends on an error).
+// - The employee record is locked (edit mode) while the employee is calculated; when the user
+//   gives up on a locked record or event row, "FUNCIONARIO <NOME> NAO CALCULADO" is shown and the
+//   run goes on with the next employee, which keeps its rows as they were. A locked event row
+//   is met inside the employee's batch: the batch is undone before the question is asked (so no
+//   other workstation waits on it), and a retry calculates the employee again from the start.
+// - Any other error ends the run: the employee's batch is undone, the pending edit of the
+//   employee record is cancelled (its lock released) and the error reaches the caller; the
+//   employees before it stay calculated.
+#include "estadocalculo.h"
+#include "itemfolha.h"
+#include "passosfolha.h"
+#include "platform/db.h"
+
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+// What the engine shows and asks, so that the form shows it and tests script it. The default
+// shows message boxes through the message service and keeps the log lines.
+class InteracaoCalculo {
+public:
+    virtual ~InteracaoCalculo() = default;
+    // A plain message box that waits for OK.
+    virtual void mensagem(const QString& texto);
+    // The run's log (`Memo1`).
+    virtual void limpaLog() { linhas.clear(); }
+    virtual void log(const QString& linha) { linhas << linha; }
+    // `ProgressBar1`: the employee records of the run; `ProgressBar2`: the current employee's rows.
+    virtual void iniciaFuncionarios(int /*total*/) {}
+    virtual void avancaFuncionario() {}
+    virtual void terminaFuncionarios() {}
+    virtual void iniciaEventos() {}
+    virtual void avancaEvento() {}
+    // Another workstation holds the record: true to try again (the retry box of EditaRegistro).
+    virtual bool tentaNovamente();
+
+    QStringList linhas;
+};
+
+// Which pair of texts an unconfigured role shows.
+enum class TextosPapel {
+    Padrao,       // "Ocorrencia Fixa sem Historico:" R / "Corrija a Ocorrencia Fixa e Descalcule a Folha"
+    Alternativo,  // "Ocorrencia Fixa sem historico: " R / "Corrija a Ocorrencia e Descalcule a Folha"
+};
+
+class MotorCalculo {
+public:
+    // The tables live in the database (alias or folder); interacao is not owned (nullptr: the
+    // default boxes).
+    explicit MotorCalculo(InteracaoCalculo* interacao = nullptr, const QString& baseDados = QStringLiteral("Folha"));
+    ~MotorCalculo();
+    MotorCalculo(const MotorCalculo&) = delete;
+    MotorCalculo& operator=(const MotorCalculo&) = delete;
+
+    // Opens the tables (FormCreate) and takes TipoFolhaCalculo from the branch.
+    void abre();
+    // Closes them (FormClose).
+    void fecha();
+
+    // ---- What a caller sets before a run ----
+    QString CodInicial;   // eFtCodInicial
+    QString CodFinal;     // eFtCodFinal
+    EstadoCalculo estado; // ModoCalculo, ChamadaExterna, SalarioFamilia, Automatico; the run state
+
+    // The steps of this engine, in order; a copy of the default tables, so that a test may
+    // replace one.
+    std::vector<PassoFolha> passosAntesEventos = PassosAntesEventos();
+    std::vector<PassoFolha> passosGerados = PassosItensGerados();
+
+    // The run (BotaoCalcularFolhaClick). Errors propagate after the clean-up above.
+    void executa();
+
+    // ---- Item routines for the steps ----
+    // The item code of the role, or none when "FIXAOCOR.db" has no row for it. Leaves the
+    // current catalogue item on the role's item (or on none).
+    std::optional<QString> LocalizaOcorrenciaFixa(const QString& papel, TextosPapel textos = TextosPapel::Padrao);
+    // Makes the item the current catalogue item; false when the catalogue lacks it. The
+    // catalogue is read once when the run starts (one version of it for the whole run); the
+    // lookups do not move the cursor tbHistFP: steps read the item through itemAtual().
+    bool LocalizaItem(const QString& hcodigo);
+    // Reads the catalogue (done by executa; a caller of the item routines outside a run calls it).
+    void LeCatalogo();
+    // The current catalogue item, or nullptr.
+    const ItemCatalogo* itemAtual() const { return m_temItem ? &m_item : nullptr; }
+    // Writes the current item (FLAG "*"); a zero ValorEvento writes nothing.
+    void GravaOcorrenciaFolha();
+    // Accumulates the current item by the current catalogue item's flags.
+    void IncidenciaFolha();
+    // The total-deductions row of role 027 (in mode 1 with the net added).
+    void GravaTotalDescontos();
+    // One generated item: ValorEvento/ReferEvento, the role's lookup, the write and, when asked,
+    // the accumulation. False when the role has no row.
+    bool GravaPapel(const QString& papel, Moeda valor, Moeda refer, bool acumula,
+                    TextosPapel textos = TextosPapel::Padrao);
+
+    // ---- What the steps read ----
+    EstadoFuncionario& func() { return estado.funcionario; }
+    Acumuladores& acum() { return estado.funcionario.acum; }
+    InteracaoCalculo& interacao() { return *m_interacao; }
+    QString baseDados() const { return m_base; }
+
+    // The form's tables (alias "Folha"). tbOcorrenc is the one the item write and the steps'
+    // lookups use; the events loop walks a cursor of its own on the same table, so that the
+    // item writes of the steps do not move it.
+    plat::Table tbFilial, tbCadFun, tbHistFP, tbTabelas, tbFixaOcor, tbDepende, tbPlantoes, tbMovPlant,
+        tbOcorrenc, TbLinhas;
+
+private:
+    enum class Fim { Calculado, Bloqueado };
+    void calculaFuncionario();
+    void carregaFilial();
+    void carregaFuncionario();
+    Fim calculaNoLote();
+    Fim lacoEventos();
+    bool travaFuncionario();
+    void naoCalculado();
+    void registraLinha();
+    void apagaGravadasAntes();
+    void abreLote();
+    void confirmaLote();
+    void desfazLote();
+
+    QString m_base;
+    InteracaoCalculo m_padrao;
+    InteracaoCalculo* m_interacao;
+    std::map<QString, ItemCatalogo> m_catalogo;
+    plat::Table m_eventos;                         // "OCORRENC.db" walked by the events loop
+    ItemCatalogo m_item;
+    bool m_temItem = false;
+    bool m_avisouTeto = false;
+    std::unique_ptr<plat::Table> m_registro;       // "CALCOCOR.db"
+    std::unique_ptr<plat::BulkAppend> m_novosRegistros;
+    std::set<QString> m_registradas;               // item codes recorded for this employee
+    struct Lote;
+    std::unique_ptr<Lote> m_lote;
+};
+
+// The calling contract without the form: one employee's calculation in the given mode (1
+// termination, 2 13th salary, 3 vacation), with no closing message and no family allowance.
+// Runs after the caller wrote its own rows; the caller holds no write batch of the folder, and
+// releases the keys of its "*" rows from the re-run guard (calculadas::LiberaLinhaCalculada) so
+// that a key the engine wrote in an earlier run is not taken for the engine's own.
+void CalculaFuncionarioExterno(const QString& codfun, int modo, InteracaoCalculo* interacao = nullptr,
+                               const QString& baseDados = QStringLiteral("Folha"));

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the calculation forms with the menu.
+void RegistraFormsCalculo();

@@ -1,0 +1,114 @@
+#include "linhascalculadas.h"
+
+#include "funcoes.h"
+#include "platform/db.h"
+#include "schema/codigos.h"
+
+namespace calculadas {
+namespace {
+
+plat::FieldDef texto(const char* nome, int tamanho)
+{
+    plat::FieldDef f;
+    f.name = QString::fromLatin1(nome);
+    f.type = plat::FieldType::Alpha;
+    f.size = tamanho;
+    return f;
+}
+
+Chave completa(const Chave& c)
+{
+    // The chooser and the undo may pass "3" for month "03".
+    return {CompletaEsquerda(c.ano.trimmed(), 4, QLatin1Char('0')), CompletaEsquerda(c.mes.trimmed(), 2, QLatin1Char('0')),
+            c.tipo, CompletaEsquerda(c.codfun.trimmed(), 6, QLatin1Char('0'))};
+}
+
+void vincula(plat::Query& q, const Chave& c)
+{
+    q.setParam(QStringLiteral("a"), c.ano);
+    q.setParam(QStringLiteral("m"), c.mes);
+    q.setParam(QStringLiteral("t"), c.tipo);
+    q.setParam(QStringLiteral("c"), c.codfun);
+}
+
+const char* kFiltro = " OCORRANO = :a AND OCORRMES = :m AND TIPOFOLHA = :t AND CODFUN = :c";
+
+int apagaRegistros(const QString& baseDados, const Chave& c)
+{
+    plat::Query q(baseDados);
+    q.setSql(QStringLiteral("DELETE FROM \"CALCOCOR.db\" WHERE") + QLatin1String(kFiltro));
+    vincula(q, c);
+    return q.execSQL();
+}
+
+bool existe(const QString& baseDados)
+{
+    return plat::Database(baseDados).tableExists(NomeTabela);
+}
+
+} // namespace
+
+const plat::TableDef& tabelaLinhasCalculadas()
+{
+    static const plat::TableDef t = [] {
+        plat::TableDef d;
+        d.name = NomeTabela;
+        d.fields = {texto("OCORRANO", 4), texto("OCORRMES", 2), texto("TIPOFOLHA", 1), texto("CODFUN", 6),
+                    texto("HCODIGO", 3)};
+        d.primaryKey = {QStringLiteral("OCORRANO"), QStringLiteral("OCORRMES"), QStringLiteral("TIPOFOLHA"),
+                        QStringLiteral("CODFUN"), QStringLiteral("HCODIGO")};
+        return d;
+    }();
+    return t;
+}
+
+void GaranteTabela(const QString& baseDados)
+{
+    plat::Database db(baseDados);
+    if (db.tableExists(NomeTabela)) return;
+    try {
+        db.createTable(tabelaLinhasCalculadas());
+    } catch (const plat::DbError&) {
+        // Another workstation may have created it at the same moment.
+        if (!db.tableExists(NomeTabela)) throw;
+    }
+}
+
+int ApagaGravadasPeloMotor(const QString& baseDados, const Chave& chave)
+{
+    plat::Query q(baseDados);
+    q.setSql(QStringLiteral("DELETE FROM \"OCORRENC.db\" WHERE") + QLatin1String(kFiltro) +
+             QStringLiteral(" AND FLAG = :f AND EXISTS (SELECT 1 FROM \"CALCOCOR.db\" g WHERE g.OCORRANO = :a"
+                            " AND g.OCORRMES = :m AND g.TIPOFOLHA = :t AND g.CODFUN = :c"
+                            " AND g.HCODIGO = \"OCORRENC.db\".HCODIGO)"));
+    vincula(q, chave);
+    q.setParam(QStringLiteral("f"), schema::FlagCalculado);
+    const int n = q.execSQL();
+    apagaRegistros(baseDados, chave);
+    return n;
+}
+
+int ApagaLinhasCalculadas(const QString& baseDados, const Chave& chave)
+{
+    const Chave c = completa(chave);
+    // The records go first: a crash in between leaves "*" rows that a second undo removes,
+    // never a record that would later take a caller's row.
+    if (existe(baseDados)) apagaRegistros(baseDados, c);
+    plat::Query q(baseDados);
+    q.setSql(QStringLiteral("DELETE FROM \"OCORRENC.db\" WHERE") + QLatin1String(kFiltro) + QStringLiteral(" AND FLAG = :f"));
+    vincula(q, c);
+    q.setParam(QStringLiteral("f"), schema::FlagCalculado);
+    return q.execSQL();
+}
+
+void LiberaLinhaCalculada(const QString& baseDados, const Chave& chave, const QString& hcodigo)
+{
+    if (!existe(baseDados)) return;
+    plat::Query q(baseDados);
+    q.setSql(QStringLiteral("DELETE FROM \"CALCOCOR.db\" WHERE") + QLatin1String(kFiltro) + QStringLiteral(" AND HCODIGO = :h"));
+    vincula(q, chave);
+    q.setParam(QStringLiteral("h"), hcodigo);
+    q.execSQL();
+}
+
+} // namespace calculadas

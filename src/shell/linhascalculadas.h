@@ -1,0 +1,49 @@
+#pragma once
+// The record of the event rows that the monthly engine wrote, so that a month calculated twice
+// without the undo comes out as calculated once.
+//
+// "CALCOCOR.db" in the company data folder holds one row per row of "OCORRENC.db" that the
+// engine wrote (same five key values). At the start of an employee's calculation the engine
+// deletes its recorded rows of that employee, period and type that still carry FLAG "*", and
+// their records; typed rows (FLAG empty) stay. The undo and the saving of an event, which delete
+// every "*" row of an employee, period and type, go through ApagaLinhasCalculadas so that the
+// records go with the rows.
+//
+// A calculation that writes its own "*" rows of a period and then runs the engine (vacation,
+// 13th salary, termination) releases those keys with LiberaLinhaCalculada after writing them, so
+// that the engine's guard keeps them even when the engine wrote the same key in an earlier run.
+#include "platform/dbdefs.h"
+
+#include <QString>
+
+namespace calculadas {
+
+struct Chave {
+    QString ano;      // OCORRANO, four characters
+    QString mes;      // OCORRMES, two characters
+    QString tipo;     // TIPOFOLHA
+    QString codfun;   // CODFUN
+};
+
+// The record table's definition: the key fields of "OCORRENC.db", keyed by period, type,
+// employee and item.
+const plat::TableDef& tabelaLinhasCalculadas();
+inline const QString NomeTabela = QStringLiteral("CALCOCOR");
+
+// Creates the record table in the folder (alias or Windows folder) when it lacks it.
+void GaranteTabela(const QString& baseDados);
+
+// Deletes the engine's recorded rows of the employee, period and type that still carry FLAG
+// "*", and every record of that employee, period and type. Rows that another calculation or
+// the user wrote since stay. Returns the number of event rows deleted.
+int ApagaGravadasPeloMotor(const QString& baseDados, const Chave& chave);
+
+// The undo and the event save: deletes every row marked "*" of the employee, period and type
+// and the matching records. Year, month and employee are padded with leading zeros to the key
+// widths. Returns the number of event rows deleted.
+int ApagaLinhasCalculadas(const QString& baseDados, const Chave& chave);
+
+// Takes one key out of the record, so that the engine's guard keeps the row under it.
+void LiberaLinhaCalculada(const QString& baseDados, const Chave& chave, const QString& hcodigo);
+
+} // namespace calculadas

@@ -1,0 +1,16 @@
+#pragma once
+// Small builders of the statutory forms' controls.
+#include <QLineEdit>
+#include <QString>
+
+// A line edit of a fixed width with its object name, optional input mask and initial text.
+inline QLineEdit* CriaEdit(QWidget* pai, const char* nome, const QString& texto, int largura,
+                           const QString& mascara = QString())
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    if (!mascara.isEmpty()) e->setInputMask(mascara);
+    e->setText(texto);
+    e->setFixedWidth(largura);
+    return e;
+}

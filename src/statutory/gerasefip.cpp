@@ -1,0 +1,771 @@
+#include "gerasefip.h"
+
+#include "platform/db.h"
+#include "platform/encoding.h"
+#include "platform/messages.h"
+#include "platform/winpath.h"
+#include "schema/codigos.h"
+#include "schema/papeis.h"
+#include "shell/funcoes.h"
+#include "shell/globais.h"
+#include "statutory/arquivosaida.h"
+#include "statutory/fornecedor.h"
+#include "statutory/geracao.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <algorithm>
+#include <initializer_list>
+
+namespace sefip {
+namespace {
+
+// The user gave up (MudaChave said so): the run ends without a further message.
+struct Parada {};
+
+bool umDe(const QString& v, std::initializer_list<const char*> lista)
+{
+    for (const char* x : lista)
+        if (v == QLatin1String(x)) return true;
+    return false;
+}
+
+bool em(int v, std::initializer_list<int> lista) { return std::find(lista.begin(), lista.end(), v) != lista.end(); }
+
+// Movement codes compare with trailing blanks ignored.
+QString causa(const QString& t)
+{
+    QString r = t;
+    while (!r.isEmpty() && r.back() == QLatin1Char(' ')) r.chop(1);
+    return r;
+}
+
+bool dataDefinida(const QDate& d) { return !DataVazia(d); }
+
+// "YYYYMM" of a set date; empty for none.
+QString mesDe(const QDate& d) { return dataDefinida(d) ? AnoMesData(d) : QString(); }
+
+bool soDigitos(const QString& t)
+{
+    for (QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+// A date edit: empty (or the bare mask) is no date; anything else must be dd/mm/yyyy.
+QDate leDataEdit(const QString& texto)
+{
+    const std::optional<QDate> d = DataDigitada(texto);
+    if (!d) throw ErroGeracao(QLatin1Char('\'') + texto + QStringLiteral("' não é uma data válida"));
+    return *d;
+}
+
+// An amount typed in the dialog: "1234,56" or "1234.56"; empty is zero.
+std::optional<Moeda> leValor(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) return Moeda(0);
+    static const QRegularExpression forma(QStringLiteral("^-?\\d{1,13}([.,]\\d{1,4})?$"));
+    if (!forma.match(t).hasMatch()) return std::nullopt;
+    return Moeda::deTexto(t);
+}
+
+const QSet<QString>& causasSaidaAnterior14()
+{
+    static const QSet<QString> s = {"H", "I", "I1", "I2", "I3", "I4", "J", "K", "L", "M", "N", "S", "S2", "S3", "U1", "U2", "U3"};
+    return s;
+}
+
+const QSet<QString>& causasSaidaAnterior30()
+{
+    static const QSet<QString> s = {"H", "I", "I1", "I2", "I3", "I4", "J", "K", "L", "M", "N", "N1", "N2",
+                                    "S", "S2", "S3", "U1", "U2", "U3"};
+    return s;
+}
+
+struct Papel { const QString* codigo; const char* descricao; QString HistoricosSefip::*destino; };
+
+// The roles looked up per company, in the order of their messages.
+const Papel kPapeis[] = {
+    {&schema::papel::SalarioFamilia, "Salario familia", &HistoricosSefip::HistSalarioFamilia},
+    {&schema::papel::Inss, "Valor INSS Normal", &HistoricosSefip::HistInssNormal},
+    {&schema::papel::Inss13, "INSS 13 Salario", &HistoricosSefip::HistInss13},
+    {&schema::papel::BaseIrrf, "Vlr Base IRPF", nullptr},
+    {&schema::papel::BaseIrrf13, "Base IRPF 13 ", nullptr},
+    {&schema::papel::BaseIrrfFerias, "Base IRPF FERIAS", nullptr},
+    {&schema::papel::BaseFgts, "Vlr Base FGTS", &HistoricosSefip::HistBaseFgts},
+    {&schema::papel::BaseInss, "Vlr Base INSS", &HistoricosSefip::HistBaseInss},
+    {&schema::papel::BaseInss13, "Vlr Base INSS 13", &HistoricosSefip::HistBaseInss13},
+    {&schema::papel::CarneContribuinte, "Valor carne", nullptr},
+    {&schema::papel::InssCarne, "Valor inss carne", nullptr},
+};
+
+QString chave(const QString& hcodigo, const QString& anoMes, const QString& tipo, const QString& codfun)
+{
+    return hcodigo + QLatin1Char('|') + anoMes + QLatin1Char('|') + tipo + QLatin1Char('|') + codfun;
+}
+
+} // namespace
+
+QString ArquivoSefip() { return QStringLiteral("c:\\CAIXA\\SEFIP\\SEFIP.TXT"); }
+
+QString LeValoresEmpresa(const TextosValoresEmpresa& t, ValoresEmpresa* v, QString* tomador)
+{
+    const auto invalido = [](const char* rotulo, const QString& texto) {
+        return QStringLiteral("Valor invalido em %1: %2").arg(QString::fromUtf8(rotulo), texto);
+    };
+    ValoresEmpresa r;
+    const struct { const char* rotulo; const QString* texto; Moeda ValoresEmpresa::*campo; } valores[] = {
+        {"Deducao 13 Salario Licenca Maternidade", &t.ewLicMat, &ValoresEmpresa::ewLicMat},
+        {"Receita Evento Desportivo/Patrocinio", &t.ewReceita, &ValoresEmpresa::ewReceita},
+        {"Comercial. Producao Rural - Pessoa Fisica", &t.ewRurFis, &ValoresEmpresa::ewRurFis},
+        {"Comercial. Producao Rural - Pessoa Juridica", &t.ewRurJur, &ValoresEmpresa::ewRurJur},
+        {"Compensacao", &t.ewCompens, &ValoresEmpresa::ewCompens},
+        {"Recol. Compet.Anterior - Vlr.INSS Folha", &t.ewAntINSS, &ValoresEmpresa::ewAntINSS},
+        {"Recol. Compet.Anterior - Outras Entid. Folha", &t.ewAntOutFol, &ValoresEmpresa::ewAntOutFol},
+        {"Recol. Compet.Anterior - Vlr.INSS Prod.Rural", &t.ewAntINSSRu, &ValoresEmpresa::ewAntINSSRu},
+        {"Recol. Compet.Anterior - Outras Ent.Pr.Rural", &t.ewAntOutRur, &ValoresEmpresa::ewAntOutRur},
+        {"Recol. Compet.Anterior - Receitas Desp/Patro", &t.ewAntReceit, &ValoresEmpresa::ewAntReceit},
+        {"Parcelamento FGTS - Categorias 01,02,03 e 05", &t.ewParcFgts1, &ValoresEmpresa::ewParcFgts1},
+        {"Parcelamento FGTS - Categoria  04", &t.ewParcFgts2, &ValoresEmpresa::ewParcFgts2},
+        {"Parcelamento FGTS - (Deposito + JAM + Multa)", &t.ewParcFgtsT, &ValoresEmpresa::ewParcFgtsT},
+        {"Vlr. Pago a Cooperativas de Trabalho", &t.ewVlrCoop, &ValoresEmpresa::ewVlrCoop},
+    };
+    for (const auto& x : valores) {
+        const std::optional<Moeda> m = leValor(*x.texto);
+        if (!m) return invalido(x.rotulo, *x.texto);
+        r.*x.campo = *m;
+    }
+    if (t.ewTipo.size() > 1) return invalido("Tipo - (E/P/A)", t.ewTipo);
+    r.ewTipo = t.ewTipo;
+    const struct { const char* rotulo; const QString* texto; int largura; QString ValoresEmpresa::*campo; } codigos[] = {
+        {"Processo", &t.ewProces, 11, &ValoresEmpresa::ewProces},
+        {"Processo", &t.ewProces1, 4, &ValoresEmpresa::ewProces1},
+        {"Vara/JCJ", &t.ewVara, 5, &ValoresEmpresa::ewVara},
+    };
+    for (const auto& x : codigos) {
+        const QString c = x.texto->trimmed();
+        if (c.size() > x.largura || !soDigitos(c)) return invalido(x.rotulo, *x.texto);
+        r.*x.campo = c;
+    }
+    const struct { const char* rotulo; const QString* texto; QString ValoresEmpresa::*campo; } periodos[] = {
+        {"Periodo Pleito Reclamatoria Trabalhista", &t.ewIniPerPle, &ValoresEmpresa::ewIniPerPle},
+        {"Periodo Pleito Reclamatoria Trabalhista", &t.ewFimPerPle, &ValoresEmpresa::ewFimPerPle},
+        {"Periodo Compensacao", &t.ewInipercom, &ValoresEmpresa::ewInipercom},
+        {"Periodo Compensacao", &t.ewFimPerCom, &ValoresEmpresa::ewFimPerCom},
+    };
+    // A month typed with one digit (" 3/2012") is held as "03/2012".
+    static const QRegularExpression mesAno(QStringLiteral("^(0?[1-9]|1[0-2])/(\\d{4})$"));
+    for (const auto& x : periodos) {
+        const QString p = x.texto->trimmed();
+        if (SoNumeros(p).isEmpty()) continue;
+        const auto m = mesAno.match(p);
+        if (!m.hasMatch()) return invalido(x.rotulo, *x.texto);
+        r.*x.campo = CompletaEsquerda(m.captured(1), 2, QLatin1Char('0')) + QLatin1Char('/') + m.captured(2);
+    }
+    const QString tom = t.ewTomadComp.trimmed();
+    if (tom.size() > 3) return invalido("Tom", t.ewTomadComp);
+    if (v) *v = r;
+    if (tomador) *tomador = CompletaEsquerda(tom, 3, QLatin1Char('0'));
+    return QString();
+}
+
+bool ValoresEmpresaControle::Continuar()
+{
+    if (textos.ewTipo.isEmpty()) return false;
+    const QString erro = LeValoresEmpresa(textos, nullptr, nullptr);
+    if (!erro.isEmpty()) {
+        plat::showError(erro);
+        return false;
+    }
+    m_confirmou = true;
+    return true;
+}
+
+FuncionarioSefip FuncionarioSefip::le(plat::DataSet& t)
+{
+    FuncionarioSefip r;
+    r.f = Funcionario::le(t);
+    r.pis = CompletaEsquerda(r.f.NR_PIS, 11, QLatin1Char('0'));
+    r.cargo = CompletaEsquerda(DigitosCampo(t.fieldByName(QStringLiteral("CARGO"))), 3, QLatin1Char('0'));
+    r.ALT_CADAST = t.fieldByName(QStringLiteral("ALT_CADAST")).asString();
+    r.INFSEFIPAN = t.fieldByName(QStringLiteral("INFSEFIPAN")).asString();
+    r.VLRCONTINS = MoedaCampo(t.fieldByName(QStringLiteral("VLRCONTINS")));
+    return r;
+}
+
+void LancamentosSefip::adiciona(const QString& anoMes, const QString& tipo, const QString& hcodigo,
+                                const QString& codfun, Moeda valor)
+{
+    m_valores.insert(chave(hcodigo, anoMes, tipo, codfun), valor);
+}
+
+Moeda LancamentosSefip::V(const QString& hcodigo, const QString& anoMes, const QString& tipo, const QString& codfun) const
+{
+    if (hcodigo.isEmpty()) return Moeda(0);
+    return m_valores.value(chave(hcodigo, anoMes, tipo, codfun), Moeda(0));
+}
+
+bool LancamentosSefip::existe(const QString& hcodigo, const QString& anoMes, const QString& tipo, const QString& codfun) const
+{
+    return !hcodigo.isEmpty() && m_valores.contains(chave(hcodigo, anoMes, tipo, codfun));
+}
+
+Moeda Decimo(const ContextoProcFun& c, const LancamentosSefip& l, const QString& codfun, int mes)
+{
+    return l.V(c.hist.HistBaseInss13, c.PeriodoFolha.left(4) + QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0')),
+               QStringLiteral("D"), codfun);
+}
+
+QString ListaIndividual::arquivo(const QString& periodoFolha, const QString& tipoFolha)
+{
+    return plat::programDir() + periodoFolha + tipoFolha + QStringLiteral(".TXT");
+}
+
+void ListaIndividual::le(const QString& winPath)
+{
+    QFile arq(plat::hostPath(winPath));
+    if (!arq.open(QIODevice::ReadOnly))
+        throw ErroArquivo(QStringLiteral("Erro ao ler o arquivo ") + winPath + QStringLiteral(": ") + arq.errorString());
+    m_codigos.clear();
+    for (const QByteArray& linha : arq.readAll().split('\n')) {
+        QByteArray x = linha;
+        if (x.endsWith('\r')) x.chop(1);
+        if (x.size() >= 6) m_codigos.insert(plat::fromCp1252(x.left(6)));
+    }
+}
+
+void ProcFun(Estado& e, const ContextoProcFun& c, const LancamentosSefip& l, const FuncionarioSefip& fun)
+{
+    const Funcionario& f = fun.f;
+    const QString& P = c.PeriodoFolha;
+    const QString& C = c.Competencia;
+    const QString& T = c.TipoFolha;
+    const QString cod = f.CODFUN;
+    const QString motivo = causa(f.CAUS_RESC);
+    const HistoricosSefip& h = c.hist;
+    const QString mesAfast = mesDe(f.DT_AFAST);
+    const bool antes200309 = C < QLatin1String("200309");
+    const auto V = [&](const QString& item, const QString& anoMes, const QString& tipo) { return l.V(item, anoMes, tipo, cod); };
+
+    e.ValorDescontado = fun.VLRCONTINS;
+    if (motivo == QLatin1String("Q1") && AnoMesData(f.DT_AFAST) <= C && antes200309)
+        e.ValorDescontado += V(h.HistInssNormal, C, T);
+    if (motivo == QLatin1String("Z1") && AnoMesData(f.DT_RETORNO) <= C && antes200309)
+        e.ValorDescontado += V(h.HistInssNormal, C, T);
+
+    e.BaseCalculoINSS = Moeda(0);
+    if (T != QLatin1String("D") && em(f.VINCULO, {1, 4}) && umDe(motivo, {"O1", "O2", "R", "Z2", "Z3", "Z4"}) &&
+        AnoMesData(f.DT_RETORNO) == C && antes200309)
+        e.BaseCalculoINSS += V(h.HistBaseInss, C, T);
+
+    if (T == QLatin1String("D") || umDe(c.CodRecolhimento, {"130", "909"}) ||
+        (umDe(c.CodRecolhimento, {"608", "910"}) && f.VINCULO == 2) ||
+        (mesAfast == P && umDe(motivo, {"I", "I1", "I2", "I3", "I4", "J", "K", "L", "S", "S2", "S3", "U1"}))) {
+        e.Base13Movimento = Moeda(0);
+        const int mesP = P.mid(4, 2).toInt();
+        for (int m = 1; m <= mesP; ++m) e.Base13Movimento += Decimo(c, l, cod, m);
+    }
+
+    if (em(f.VINCULO, {5, 11, 13, 15})) {
+        if (T != QLatin1String("D")) {
+            e.RemuneracaoSem13 += V(h.HistBaseInss, P, T);
+            e.Remuneracao13 += V(h.HistBaseInss13, P, QStringLiteral("D"));
+        } else {
+            e.Base13GPS += V(h.HistBaseInss13, P, QStringLiteral("D"));
+        }
+        return;
+    }
+    if (T == QLatin1String("D")) {
+        e.Base13GPS += V(h.HistBaseInss13, P, QStringLiteral("D"));
+        return;
+    }
+    if (dataDefinida(f.DT_AFAST) && mesAfast <= P) {
+        if (umDe(motivo, {"I", "I1", "I2", "I3", "I4", "J", "H", "L", "S", "S2", "S3", "U1", "U2"})) {
+            e.RemuneracaoSem13 += V(h.HistBaseInss, P, T);
+            e.Remuneracao13 += V(h.HistBaseInss13, P, T);
+            if (motivo == QLatin1String("J") && c.mesDataFolha == 12) {
+                if (l.existe(h.HistBaseFgts, P, T, cod)) e.Remuneracao13 = e.RemuneracaoSem13 - V(h.HistBaseFgts, P, T);
+                if (f.DT_AFAST.day() > 20 && l.existe(h.HistBaseFgts, P, QStringLiteral("D"), cod))
+                    e.Remuneracao13 = V(h.HistBaseFgts, P, QStringLiteral("D"));
+                e.ValorDescontado = V(h.HistInssNormal, P, T) + V(h.HistInss13, P, T);
+            }
+        } else {
+            e.RemuneracaoSem13 += V(h.HistBaseFgts, P, T);
+            e.Remuneracao13 += V(h.HistBaseFgts, P, QStringLiteral("D"));
+        }
+        return;
+    }
+    if (dataDefinida(f.DT_AFAST) && mesAfast > P && dataDefinida(c.DataRecolFGTS) && f.DT_AFAST <= c.DataRecolFGTS) {
+        if (umDe(motivo, {"I", "I1", "I2", "I3", "I4", "L"})) {
+            e.RemuneracaoSem13 += V(h.HistBaseInss, P, T);
+            e.Remuneracao13 += V(h.HistBaseInss13, P, T);
+        }
+        return;
+    }
+    e.RemuneracaoSem13 += V(h.HistBaseFgts, P, T);
+    e.Remuneracao13 += V(h.HistBaseFgts, P, QStringLiteral("D"));
+}
+
+QDate DataLimiteMovimento(const QString& periodoFolha)
+{
+    const QDate primeiro(periodoFolha.left(4).toInt(), periodoFolha.mid(4, 2).toInt(), 1);
+    return primeiro.addMonths(1).addDays(6);
+}
+
+std::vector<QByteArray> ProcMov(Estado& e, const Filial& f, const FuncionarioSefip& fun, const TomadorDoFuncionario* tomador)
+{
+    std::vector<QByteArray> r;
+    const Funcionario& u = fun.f;
+    const QString& P = e.PeriodoFolha;
+    if (dataDefinida(u.DT_AFAST)) {
+        const QString mes = AnoMesData(u.DT_AFAST);
+        if (mes <= P || (u.DT_AFAST <= DataLimiteMovimento(P) && causa(fun.INFSEFIPAN) == QLatin1String("S")))
+            r.push_back(GravTip32D(e, f, u, tomador));
+    }
+    if (dataDefinida(u.DT_RETORNO) && AnoMesData(u.DT_RETORNO) == P) r.push_back(GravTip32R(e, f, u, tomador));
+    e.RemuneracaoSem13 = e.Remuneracao13 = e.Base13GPS = e.ValorDescontado = e.BaseCalculoINSS = e.Base13Movimento = Moeda(0);
+    return r;
+}
+
+// ---- The run ----
+
+struct GeradorSefip::Execucao {
+    explicit Execucao(const DialogoValores& d) : dialogo(d) {}
+
+    const DialogoValores& dialogo;
+    Estado e;
+    ContextoProcFun ctx;
+    QString PisInicial, PisFinal;
+    bool RecolhimentoIndividual = false;
+    QString CodResponsavel, TomadorCompensacao;
+    bool ValoresEmpresaInformados = false;
+    std::unique_ptr<ArquivoSaida> arquivo;
+    Responsavel responsavel;
+    QString arquivoIndividual;
+
+    // Per company.
+    TabelasEmpresa tabelas{{QStringLiteral("FILIAL.db"), QStringLiteral("CADFUN.db"), QStringLiteral("FIXAOCOR.db"),
+                            QStringLiteral("CARGOS.db"), QStringLiteral("TOMADOR.db"), QStringLiteral("FUNTOMAD.db")}};
+    Filial filial;
+    std::vector<FuncionarioSefip> funcionarios;      // in PIS and admission order
+    QHash<QString, int> porCodigo;
+    QHash<QString, QString> ocorrenciaCargo;          // COD_CARGOS -> COD_OCORRE
+    ListaIndividual listaIndividual;
+    LancamentosSefip lancamentos;
+
+    struct LinhaSefipDb { QString pasta, cgc, nome, tipo; };
+    std::vector<LinhaSefipDb> linhasSefipDb;
+    QStringList puladas;
+    int gravadas = 0;
+
+    void grava(const QByteArray& l)
+    {
+        if (!l.isEmpty()) arquivo->grava(l);
+    }
+    bool servicoTomador() const { return umDe(e.CodRecolhimento, {"150", "151", "155"}); }
+
+    bool naFaixa(const FuncionarioSefip& f) const { return f.pis >= PisInicial && f.pis <= PisFinal; }
+    // The company totals: the PIS range, or the individual list when ticked.
+    bool contaNosTotais(const FuncionarioSefip& f) const
+    {
+        return RecolhimentoIndividual ? listaIndividual.PesqTexto(f.f.CODFUN) : naFaixa(f);
+    }
+    // The employees walked for records 30: the PIS range bounds the walk, the list (when
+    // ticked) selects within it.
+    bool selecionado(const FuncionarioSefip& f) const
+    {
+        return naFaixa(f) && (!RecolhimentoIndividual || listaIndividual.PesqTexto(f.f.CODFUN));
+    }
+
+    void confere(const FormularioSefip& form);
+    void abreFilialLogada();
+    void empresa(const EmpresaGrade& g);
+    void leEmpresa();
+    void Fol3611();
+    void passeTomadores();
+    void passeDireto();
+    void funcionario(const FuncionarioSefip& f, const TomadorDoFuncionario* t, const Moeda* valorAfast);
+};
+
+GeradorSefip::GeradorSefip(DialogoValores dialogo) : m_dialogo(std::move(dialogo)) {}
+GeradorSefip::~GeradorSefip() = default;
+
+void GeradorSefip::Execucao::abreFilialLogada()
+{
+    const QString pasta = G().DiretorioEmpresaAtual;
+    plat::Table fil(pasta, QStringLiteral("FILIAL.db"));
+    fil.open();
+    PosicionaFilial(fil, G().CodigoEmpresaAtual);
+    const QDate dataFolha = fil.fieldByName(QStringLiteral("DATA_FOLHA")).asDate();
+    ctx.PeriodoFolha = AnoMesData(dataFolha);
+    ctx.mesDataFolha = dataFolha.month();
+    ctx.TipoFolha = fil.fieldByName(QStringLiteral("TIPO_FOL")).asString();
+    ctx.Competencia = ctx.TipoFolha == QLatin1String("D") ? ctx.PeriodoFolha.left(4) + QStringLiteral("13") : ctx.PeriodoFolha;
+}
+
+void GeradorSefip::Execucao::confere(const FormularioSefip& form)
+{
+    abreFilialLogada();
+    const auto recusa = [](const QString& t) { throw ErroGeracao(t); };
+
+    const QString codRecol = form.evCod_Recol.trimmed();
+    e.DataRecolFGTS = leDataEdit(form.evDtaPagFGTS);
+    if (codRecol == QLatin1String("906")) recusa(QStringLiteral("Recolhimento so pode ser cadastrado no SEFIP"));
+    e.DataRecolINSS = leDataEdit(form.evDtaPagINSS);
+
+    CodResponsavel = CompletaEsquerda(form.evCod_Res.trimmed(), 3, QLatin1Char('0'));
+    {
+        plat::Table resp(G().DiretorioEmpresaAtual, QStringLiteral("RESPONSA.db"));
+        resp.open();
+        if (CodResponsavel.size() > 3 || !resp.findKey({{QStringLiteral("COD_RES"), CodResponsavel}}))
+            recusa(QStringLiteral("Empresa responsavel, ") + CodResponsavel + QStringLiteral(" não localizada!"));
+        responsavel = Responsavel::le(resp);
+    }
+
+    // The typed values.
+    const QString remessa = form.evTipo_Remes;
+    if (remessa.trimmed().size() != 1) recusa(QStringLiteral("Tipo Remessa deve ter um caractere!"));
+    const QString indFgts = form.evInd_FGTS.trimmed();
+    if (indFgts.size() != 1 || !QStringLiteral("123456").contains(indFgts))
+        recusa(QStringLiteral("Ind. Recolhimento FGTS deve ser 1, 2, 3, 4, 5 ou 6!"));
+    const QString indInss = form.evInd_INSS.trimmed();
+    if (indInss.size() != 1 || !QStringLiteral("123").contains(indInss))
+        recusa(QStringLiteral("Ind. Recol. INSS deve ser 1, 2 ou 3!"));
+    const QString modalidade = form.evModalidade.trimmed();
+    if (modalidade.size() > 1 || (!modalidade.isEmpty() && !QStringLiteral("1789").contains(modalidade)))
+        recusa(QStringLiteral("Modal deve ser branco, 1, 7, 8 ou 9!"));
+    if (codRecol.size() != 3 || !soDigitos(codRecol)) recusa(QStringLiteral("Cod. Recolhimento deve ter 3 digitos!"));
+    if ((indFgts == QLatin1String("2") || umDe(codRecol, {"640", "145", "345"})) && !e.DataRecolFGTS.isValid())
+        recusa(QStringLiteral("Informe a Data Recolhimento FGTS!"));
+    if (indInss == QLatin1String("2") && !e.DataRecolINSS.isValid()) recusa(QStringLiteral("Informe a Data Recol. INSS!"));
+    for (const QString* pis : {&form.ePisInicial, &form.ePisFinal}) {
+        const QString t = pis->trimmed();
+        if (t.isEmpty() || t.size() > 11 || !soDigitos(t)) recusa(QStringLiteral("Pis deve ter ate 11 digitos: ") + *pis);
+    }
+    PisInicial = CompletaEsquerda(form.ePisInicial.trimmed(), 11, QLatin1Char('0'));
+    PisFinal = CompletaEsquerda(form.ePisFinal.trimmed(), 11, QLatin1Char('0'));
+
+    e.CnpjFornecedor = CnpjFornecedor();
+    if (!CnpjFornecedorValido(e.CnpjFornecedor))
+        recusa(QStringLiteral("CnpjFornecedor de ") + plat::installDir() +
+               QStringLiteral("ParamFolha.ini ([Tovian]) deve ter os 14 digitos do CNPJ do fornecedor do programa!"));
+
+    RecolhimentoIndividual = form.chkwRecIndiv;
+    if (RecolhimentoIndividual) {
+        arquivoIndividual = ListaIndividual::arquivo(ctx.PeriodoFolha, ctx.TipoFolha);
+        if (!plat::fileExists(arquivoIndividual))
+            recusa(QStringLiteral("Arquivo ") + arquivoIndividual + QStringLiteral(" nao encontrado!"));
+    }
+
+    // The competence.
+    const QString& comp = ctx.Competencia;
+    const QString ano = comp.left(4), mes = comp.right(2);
+    if (ano < QLatin1String("1967")) recusa(QStringLiteral("Ano de Recolhimento Menor que 1967!"));
+    if (mes == QLatin1String("13") && ano < QLatin1String("1998"))
+        recusa(QStringLiteral("Nao Pode ser informada competencia 13 para ano menor que  1998!"));
+    if (mes == QLatin1String("13") &&
+        umDe(codRecol, {"130", "145", "307", "317", "327", "337", "345", "640", "650", "660", "904", "909", "911", "211"}))
+        recusa(QStringLiteral("Codigo de Recolhimento invalido para a competencia 13!"));
+    if (comp < QLatin1String("199810") && umDe(codRecol, {"903", "904", "905", "907", "908", "909", "910"}))
+        recusa(QStringLiteral("Codigo do recolhimento invalido para o mes/ano menor que 10/1998!"));
+    if (comp < QLatin1String("200003") && codRecol == QLatin1String("911"))
+        recusa(QStringLiteral("Codigo do recolhimento invalido para esta mes/ano menor que 03/2000!"));
+    if (codRecol == QLatin1String("640") && comp < QLatin1String("198810"))
+        recusa(QStringLiteral("Codigo do recolhimento invalido para mes/ano menor que 10/1988!"));
+
+    // Each selected company's folder and branch table.
+    for (const EmpresaGrade& g : form.empresas) {
+        if (!g.Selecionada) continue;
+        const QString pasta = PastaEmpresa(g.Diretorio);
+        const QString nome = QStringLiteral("%1 - %2").arg(g.Codigo).arg(g.Nome);
+        if (!plat::dirExists(pasta)) recusa(QStringLiteral("Pasta da empresa ") + nome + QStringLiteral(" nao encontrada: ") + pasta);
+        try {
+            plat::Table fil(pasta, QStringLiteral("FILIAL.db"));
+            fil.open();
+        } catch (const plat::DbError& x) {
+            recusa(QStringLiteral("Empresa ") + nome + QStringLiteral(": ") + x.text());
+        }
+    }
+
+    e.Competencia = ctx.Competencia;
+    e.PeriodoFolha = ctx.PeriodoFolha;
+    e.TipoFolha = ctx.TipoFolha;
+    e.CodRecolhimento = ctx.CodRecolhimento = codRecol;
+    e.TipoRemessa = remessa.trimmed();
+    e.IndRecolFGTS = indFgts;
+    e.Modalidade = modalidade;
+    e.IndRecolINSS = indInss;
+    e.CBOAntigo = form.chkwCBOAntigo ? QStringLiteral("S") : QStringLiteral("N");
+    ctx.DataRecolFGTS = e.DataRecolFGTS;
+}
+
+void GeradorSefip::Execucao::leEmpresa()
+{
+    plat::Table& cad = tabelas[QStringLiteral("CADFUN.db")];
+    cad.open();
+    funcionarios.clear();
+    porCodigo.clear();
+    for (cad.first(); !cad.eof(); cad.next()) funcionarios.push_back(FuncionarioSefip::le(cad));
+    // The order of the index "Pis_DataAdmis".
+    std::stable_sort(funcionarios.begin(), funcionarios.end(), [](const FuncionarioSefip& a, const FuncionarioSefip& b) {
+        if (a.pis != b.pis) return a.pis < b.pis;
+        return (a.f.DT_ADMIS.isValid() ? a.f.DT_ADMIS.toJulianDay() : 0) < (b.f.DT_ADMIS.isValid() ? b.f.DT_ADMIS.toJulianDay() : 0);
+    });
+    for (int i = 0; i < int(funcionarios.size()); ++i) porCodigo.insert(funcionarios[size_t(i)].f.CODFUN, i);
+
+    plat::Table& cargos = tabelas[QStringLiteral("CARGOS.db")];
+    cargos.open();
+    ocorrenciaCargo.clear();
+    for (cargos.first(); !cargos.eof(); cargos.next())
+        ocorrenciaCargo.insert(cargos.fieldByName(QStringLiteral("COD_CARGOS")).asString(),
+                               cargos.fieldByName(QStringLiteral("COD_OCORRE")).asString());
+
+    // The year's rows of the items the amounts read.
+    const HistoricosSefip& h = ctx.hist;
+    QStringList itens;
+    for (const QString& c : {h.HistSalarioFamilia, h.HistInssNormal, h.HistInss13, h.HistBaseFgts, h.HistBaseInss,
+                             h.HistBaseInss13})
+        if (!c.isEmpty() && !itens.contains(c)) itens << c;
+    const QString salMat = tabelas[QStringLiteral("FILIAL.db")].fieldByName(QStringLiteral("HISTSALMAT")).asString();
+    if (!salMat.isEmpty() && !itens.contains(salMat)) itens << salMat;
+    lancamentos.limpa();
+    if (itens.isEmpty()) return;
+    plat::Query q(tabelas.pasta());
+    QStringList marcas;
+    for (int i = 0; i < itens.size(); ++i) {
+        marcas << QStringLiteral(":h%1").arg(i);
+        q.setParam(QStringLiteral("h%1").arg(i), itens[i]);
+    }
+    q.setParam(QStringLiteral("ano"), ctx.PeriodoFolha.left(4));
+    q.setSql(QStringLiteral("SELECT OCORRANO, OCORRMES, TIPOFOLHA, HCODIGO, CODFUN, VALOR FROM OCORRENC "
+                            "WHERE OCORRANO = :ano AND HCODIGO IN (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')'));
+    q.open();
+    const plat::Field fAno = q.fieldByName(QStringLiteral("OCORRANO")), fMes = q.fieldByName(QStringLiteral("OCORRMES")),
+                      fTipo = q.fieldByName(QStringLiteral("TIPOFOLHA")), fHist = q.fieldByName(QStringLiteral("HCODIGO")),
+                      fFun = q.fieldByName(QStringLiteral("CODFUN")), fValor = q.fieldByName(QStringLiteral("VALOR"));
+    for (q.first(); !q.eof(); q.next())
+        lancamentos.adiciona(fAno.asString() + fMes.asString(), fTipo.asString(), fHist.asString(), fFun.asString(),
+                             MoedaCampo(fValor));
+}
+
+void GeradorSefip::Execucao::empresa(const EmpresaGrade& g)
+{
+    const QString nome = QStringLiteral("%1 - %2").arg(g.Codigo).arg(g.Nome);
+    tabelas.aponta(PastaEmpresa(g.Diretorio));
+    plat::Table& fil = tabelas[QStringLiteral("FILIAL.db")];
+    PosicionaFilial(fil, G().CodigoEmpresaAtual);
+    const QString tipoFol = fil.fieldByName(QStringLiteral("TIPO_FOL")).asString();
+    const QString rfgts = fil.fieldByName(QStringLiteral("COD_RFGTS")).asString();
+    const QString modal = fil.fieldByName(QStringLiteral("MODALIDADE")).asString();
+    const QString periodo = AnoMesData(fil.fieldByName(QStringLiteral("DATA_FOLHA")).asDate());
+    QString motivo;
+    if (tipoFol == schema::TipoFolhaExcluida) motivo = QStringLiteral("tipo de folha E");
+    else if (rfgts.trimmed() != e.CodRecolhimento) motivo = QStringLiteral("codigo de recolhimento FGTS \"%1\" diferente de %2").arg(rfgts, e.CodRecolhimento);
+    else if (modal.trimmed() != e.Modalidade) motivo = QStringLiteral("modalidade \"%1\" diferente de \"%2\"").arg(modal, e.Modalidade);
+    else if (periodo != ctx.PeriodoFolha) motivo = QStringLiteral("periodo da folha %1 diferente de %2").arg(periodo, ctx.PeriodoFolha);
+    else if (tipoFol != ctx.TipoFolha) motivo = QStringLiteral("tipo de folha \"%1\" diferente de \"%2\"").arg(tipoFol, ctx.TipoFolha);
+    if (!motivo.isEmpty()) {
+        puladas << nome + QStringLiteral(": ") + motivo;
+        return;
+    }
+    filial = Filial::le(fil);
+
+    // The values dialog.
+    const RespostaValores resp = dialogo(g);
+    const QString erro = LeValoresEmpresa(resp.textos, &e.valores, &TomadorCompensacao);
+    if (!erro.isEmpty()) throw ErroGeracao(erro);
+    ValoresEmpresaInformados = resp.confirmou;
+
+    // The fixed roles; a missing one stands for no item.
+    plat::Table& fixa = tabelas[QStringLiteral("FIXAOCOR.db")];
+    fixa.open();
+    ctx.hist = HistoricosSefip();
+    for (const Papel& p : kPapeis) {
+        if (fixa.findKey({{QStringLiteral("FCODIGO"), *p.codigo}})) {
+            if (p.destino) ctx.hist.*p.destino = fixa.fieldByName(QStringLiteral("FHISTORICO")).asString();
+        } else {
+            plat::showMessage(QStringLiteral("Ocorrencia fixa ") + *p.codigo + QStringLiteral(" (") +
+                              QLatin1String(p.descricao) + QStringLiteral(") nao existe"));
+        }
+    }
+
+    if (RecolhimentoIndividual) listaIndividual.le(arquivoIndividual);
+    leEmpresa();
+    Fol3611();
+    ++gravadas;
+}
+
+void GeradorSefip::Execucao::Fol3611()
+{
+    e.SalarioFamiliaEmpresa = e.SalarioMaternidadeEmpresa = Moeda(0);
+    e.SalFamInformado = false;
+    e.RemuneracaoSem13 = e.Remuneracao13 = e.Base13GPS = e.ValorDescontado = e.BaseCalculoINSS = e.Base13Movimento = Moeda(0);
+    const QString& P = ctx.PeriodoFolha;
+
+    // Employees with service-taker rows in the period.
+    QSet<QString> comTomador;
+    {
+        plat::Query q(tabelas.pasta());
+        q.setSql(QStringLiteral("SELECT DISTINCT CODFUN FROM FUNTOMAD WHERE ANOMES = :p"));
+        q.setParam(QStringLiteral("p"), P);
+        q.open();
+        for (q.first(); !q.eof(); q.next()) comTomador.insert(q.fieldByName(QStringLiteral("CODFUN")).asString());
+    }
+
+    // Company totals over the reported employees.
+    const QString salMat = tabelas[QStringLiteral("FILIAL.db")].fieldByName(QStringLiteral("HISTSALMAT")).asString();
+    for (const FuncionarioSefip& f : funcionarios) {
+        if (servicoTomador() != comTomador.contains(f.f.CODFUN) || !contaNosTotais(f)) continue;
+        e.SalarioFamiliaEmpresa += lancamentos.V(ctx.hist.HistSalarioFamilia, P, ctx.TipoFolha, f.f.CODFUN);
+        if (causa(f.f.CAUS_RESC) == QLatin1String("Q1"))
+            e.SalarioMaternidadeEmpresa += lancamentos.V(salMat, P, ctx.TipoFolha, f.f.CODFUN);
+    }
+
+    linhasSefipDb.push_back({tabelas.pasta(), CompletaEsquerda(filial.CGC, 14, QLatin1Char('0')), filial.NOME,
+                             filial.CGC.size() == 14 ? QStringLiteral("1") : QStringLiteral("2")});
+
+    grava(GravaTip10(e, filial));
+    if (ValoresEmpresaInformados || e.CodRecolhimento == QLatin1String("904")) grava(GravaTip12(e, filial));
+
+    if (!RecolhimentoIndividual)
+        for (const FuncionarioSefip& f : funcionarios) {
+            if (!naFaixa(f) || causa(f.ALT_CADAST) != QLatin1String("E")) continue;
+            if (dataDefinida(f.f.DT_AFAST) && AnoMesData(f.f.DT_AFAST) < P &&
+                causasSaidaAnterior14().contains(causa(f.f.CAUS_RESC)))
+                continue;
+            grava(GravaTip14(e, filial, f.f));
+        }
+
+    if (servicoTomador()) passeTomadores();
+    else passeDireto();
+}
+
+void GeradorSefip::Execucao::funcionario(const FuncionarioSefip& f, const TomadorDoFuncionario* t, const Moeda* valorAfast)
+{
+    const auto cargo = ocorrenciaCargo.constFind(f.cargo);
+    if (cargo == ocorrenciaCargo.constEnd()) {
+        plat::showError(QStringLiteral("Cargo Nao Cadastrado no funcionário ") + f.f.CODFUN + QLatin1Char('-') + f.cargo);
+        return;
+    }
+    ProcFun(e, ctx, lancamentos, f);
+    if (valorAfast) e.BaseCalculoINSS = *valorAfast;
+    const QByteArray l30 = GravaTip30(e, filial, f.f, Cargo{cargo.value()}, t);
+    if (l30.isEmpty()) {
+        // No record 30, so no movement of the worker either.
+        e.RemuneracaoSem13 = e.Remuneracao13 = e.Base13GPS = e.ValorDescontado = e.BaseCalculoINSS = e.Base13Movimento = Moeda(0);
+        return;
+    }
+    grava(l30);
+    for (const QByteArray& l : ProcMov(e, filial, f, t)) grava(l);
+}
+
+void GeradorSefip::Execucao::passeDireto()
+{
+    const QString& P = ctx.PeriodoFolha;
+    for (const FuncionarioSefip& f : funcionarios) {
+        if (!selecionado(f)) continue;
+        if (dataDefinida(f.f.DT_AFAST) && ctx.TipoFolha == QLatin1String("D")) continue;
+        if (dataDefinida(f.f.DT_AFAST) && AnoMesData(f.f.DT_AFAST) < P && causasSaidaAnterior30().contains(causa(f.f.CAUS_RESC)))
+            continue;
+        funcionario(f, nullptr, nullptr);
+    }
+}
+
+void GeradorSefip::Execucao::passeTomadores()
+{
+    plat::Table& tom = tabelas[QStringLiteral("TOMADOR.db")];
+    plat::Table& ft = tabelas[QStringLiteral("FUNTOMAD.db")];
+    tom.open();
+    if (!MudaChave(tom, QStringLiteral("Tipo_cgc"))) throw Parada();
+    if (!MudaChave(ft, QStringLiteral("AnoMes_Tomad_Pis"))) throw Parada();
+    if (!ft.active()) ft.open();
+    const QString& cod = e.CodRecolhimento;
+    for (tom.first(); !tom.eof(); tom.next()) {
+        const Moeda retencao = MoedaCampo(tom.fieldByName(QStringLiteral("RETENCAO")));
+        const QString tipo = tom.fieldByName(QStringLiteral("TIPO")).asString();
+        if (retencao.zero()) continue;
+        if (cod == QLatin1String("155") && tipo != QLatin1String("2")) continue;
+        if (umDe(cod, {"150", "151"}) && tipo != QLatin1String("1")) continue;
+        const Tomador t = Tomador::le(tom);
+        const QString codTomador = tom.fieldByName(QStringLiteral("COD_TOMAD")).asString();
+        e.RetencaoTomador = retencao;
+        e.FaturasTomador = MoedaCampo(tom.fieldByName(QStringLiteral("FATURAS")));
+        grava(GravaTip20(e, filial, t));
+        if (ValoresEmpresaInformados && codTomador == TomadorCompensacao) grava(GravaTip21(e, filial, t));
+
+        ft.setRange({{QStringLiteral("ANOMES"), ctx.PeriodoFolha}, {QStringLiteral("TOMADOR"), codTomador}},
+                    {{QStringLiteral("ANOMES"), ctx.PeriodoFolha}, {QStringLiteral("TOMADOR"), codTomador}});
+        for (ft.first(); !ft.eof(); ft.next()) {
+            const auto i = porCodigo.constFind(ft.fieldByName(QStringLiteral("CODFUN")).asString());
+            if (i == porCodigo.constEnd()) continue;
+            const FuncionarioSefip& f = funcionarios[size_t(i.value())];
+            if (!selecionado(f)) continue;
+            const TomadorDoFuncionario tf{t, FunTomad::le(ft)};
+            const Moeda afast = MoedaCampo(ft.fieldByName(QStringLiteral("VALORAFAST")));
+            funcionario(f, &tf, &afast);
+        }
+        ft.cancelRange();
+        e.SalFamInformado = true;
+    }
+}
+
+bool GeradorSefip::Gera(const FormularioSefip& form)
+{
+    Execucao x(m_dialogo);
+    try {
+        x.confere(form);
+        const QString caminho = ArquivoSefip();
+        if (!PodeRegravar(caminho)) return false;
+        x.arquivo = std::make_unique<ArquivoSaida>(caminho);
+        x.grava(GravaTip00(x.e, x.responsavel));
+        for (const EmpresaGrade& g : form.empresas)
+            if (g.Selecionada) x.empresa(g);
+        x.grava(GravaTip90(x.e));
+        x.tabelas.fechaTodas();
+        x.arquivo->confirma();
+    } catch (const Parada&) {
+        return false;
+    } catch (const ErroGeracao& err) {
+        plat::showError(err.texto());
+        return false;
+    } catch (const plat::DbError& err) {
+        plat::showError(err.text());
+        return false;
+    } catch (const std::exception& err) {
+        // An amount out of the money range, for one.
+        plat::showError(QString::fromStdString(err.what()));
+        return false;
+    }
+
+    // The companies of the complete file.
+    try {
+        for (const auto& l : x.linhasSefipDb) {
+            plat::Table s(l.pasta, QStringLiteral("SEFIP.db"));
+            s.open();
+            s.append();
+            s.fieldByName(QStringLiteral("CGC")).setAsString(l.cgc);
+            s.fieldByName(QStringLiteral("NOME")).setAsString(l.nome);
+            s.fieldByName(QStringLiteral("TIPO")).setAsString(l.tipo);
+            s.post();
+        }
+    } catch (const plat::DbError& err) {
+        plat::showError(QStringLiteral("Arquivo gerado, mas as empresas nao foram gravadas em SEFIP.db: ") + err.text());
+        return false;
+    }
+
+    if (x.gravadas == 0) {
+        QString t = QStringLiteral("Nenhuma empresa foi gravada no arquivo ") + ArquivoSefip() + QLatin1Char('.');
+        if (!x.puladas.isEmpty()) t += QStringLiteral("\n") + x.puladas.join(QLatin1Char('\n'));
+        else t += QStringLiteral("\nNenhuma empresa selecionada.");
+        plat::showWarning(t);
+        return false;
+    }
+    QString t = QStringLiteral("Arquivo gerado com sucesso!");
+    if (!x.e.negativos.isEmpty())
+        t += QStringLiteral("\n\nValores negativos gravados como zero:\n") + x.e.negativos.join(QLatin1Char('\n'));
+    plat::showError(t);
+    return true;
+}
+
+} // namespace sefip

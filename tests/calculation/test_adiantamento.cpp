@@ -1,0 +1,184 @@
+// The salary advance: the amount and its rounding, the base choices, the range and skip rules,
+// the rows written and the net rows.
+#include "calculation/adiantamento.h"
+#include "calculation/focalcadiantamento.h"
+
+#include "calcfixture.h"
+
+#include "shell/globais.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+TEST(Adiantamento, AmountAndRounding)
+{
+    struct Caso { const char* perc; const char* base; bool horista; const char* unidade; const char* esperado; };
+    const Caso casos[] = {
+        {"40", "1234.56", false, "10", "500"},       // 493.8240 up to 500.00
+        {"50", "1000", false, "10", "500"},          // already a multiple
+        {"40", "1251.25", false, "10", "510"},       // 500.50 up to 510.00
+        {"40", "1234.56", false, "0", "493.824"},    // no unit: unrounded, four decimals
+        {"40", "10", true, "10", "880"},             // hourly: 4.0000 x 220
+        {"40", "2701.75", false, "0.50", "1081"},    // 1080.70 up to the next 0.50
+        {"40", "2701.75", false, "0.25", "1080.75"},
+        {"40", "2700", false, "0.25", "1080"},       // a multiple of 0.25 stays
+        {"33", "1000", false, "1", "330"},
+        {"33.33", "1000", false, "5", "335"},        // 333.30: Trunc 333 / 5 = 66 -> 330 + 5
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(ArredondaAdiantamento(ValorAdiantamento(Moeda(c.perc), Moeda(c.base), c.horista), Moeda(c.unidade)),
+                  Moeda(c.esperado))
+            << c.perc << "% of " << c.base << " unit " << c.unidade;
+    EXPECT_EQ(ValorAdiantamento(Moeda("40"), Moeda("1234.56"), false), Moeda("493.824"));
+}
+
+class AdiantamentoTest : public CalcTest {
+protected:
+    void SetUp() override
+    {
+        CalcTest::SetUp();
+        item("043", {{"HPRODESC", 1}, {"HPARAMETRO", 3}});
+        item("912", {{"HPARAMETRO", 3}});
+        item("913", {{"HPARAMETRO", 3}});
+        papel("043", "043");
+        papel("026", "912");
+        papel("028", "913");
+    }
+    void filialUnidade(double unidade)
+    {
+        plat::Table f(pasta, "FILIAL.db");
+        f.open();
+        f.first();
+        f.edit();
+        f.fieldByName("FVALOR").setAsFloat(unidade);
+        f.post();
+    }
+    int adianta(OpcoesAdiantamento o = {}) { return CalculoAdiantamento().executa(o); }
+};
+
+TEST_F(AdiantamentoTest, RowsOfTheAdvancePayrollWithTheOptionalNet)
+{
+    filialUnidade(10);
+    funcionario("000001", {{"PERC_ADI", 40.0}, {"VLR_SALAR", 1234.56}});
+    EXPECT_EQ(adianta(), 1);
+    EXPECT_EQ(linhas("000001", "A"), (std::vector<Linha>{{"043", "0.00", "500.00", "", "*"}}));
+
+    OpcoesAdiantamento o;
+    o.gravaLiquido = true;
+    adianta(o);   // the row of the first run is updated in place
+    EXPECT_EQ(linhas("000001", "A"), (std::vector<Linha>{{"043", "0.00", "500.00", "", "*"},
+                                                        {"912", "0.00", "500.00", "", "*"},
+                                                        {"913", "0.00", "500.00", "", "*"}}));
+}
+
+TEST_F(AdiantamentoTest, AnItemOfKindBaseWritesOnlyItsOwnRow)
+{
+    plat::Query q(pasta);
+    q.setSql("UPDATE HISTFP SET HPRODESC = 2 WHERE HCODIGO = '043'");
+    q.execSQL();
+    funcionario("000001", {{"PERC_ADI", 50.0}, {"VLR_SALAR", 1000.0}});
+    OpcoesAdiantamento o;
+    o.gravaLiquido = true;
+    adianta(o);
+    EXPECT_EQ(linhas("000001", "A"), (std::vector<Linha>{{"043", "0.00", "500.00", "", "*"}}));
+}
+
+TEST_F(AdiantamentoTest, BaseChoices)
+{
+    funcionario("000001", {{"PERC_ADI", 50.0}, {"VLR_SALAR", 1000.0}});
+    funcionario("000002", {{"PERC_ADI", 50.0}, {"VLR_SALAR", 1000.0}});
+    funcionario("000003", {{"PERC_ADI", 50.0}, {"VLR_SALAR", 10.0}, {"TIPO_PAG", 5}});
+    grava("OCORRENC", {{"OCORRANO", "2026"}, {"OCORRMES", "02"}, {"TIPOFOLHA", "F"}, {"HCODIGO", "700"},
+                       {"CODFUN", "000001"}, {"VALOR", 3000.0}});
+    grava("OCORRENC", {{"OCORRANO", "2026"}, {"OCORRMES", "02"}, {"TIPOFOLHA", "F"}, {"HCODIGO", "700"},
+                       {"CODFUN", "000002"}, {"VALOR", 0.0}});
+    grava("OCORRENC", {{"OCORRANO", "2026"}, {"OCORRMES", "02"}, {"TIPOFOLHA", "F"}, {"HCODIGO", "700"},
+                       {"CODFUN", "000003"}, {"VALOR", 200.0}});
+    OpcoesAdiantamento o;
+    o.baseSalario = QString::fromUtf8("Não");
+    o.anoMesBase = "202602";
+    o.ocorrBase = "700";
+    adianta(o);
+    EXPECT_EQ(linhas("000001", "A"), (std::vector<Linha>{{"043", "0.00", "1500.00", "", "*"}}));
+    EXPECT_TRUE(linhas("000002", "A").empty());   // the item's VALOR 0: no advance
+    // An item's amount is not an hourly rate: no x 220 for the hourly-paid employee.
+    EXPECT_EQ(linhas("000003", "A"), (std::vector<Linha>{{"043", "0.00", "100.00", "", "*"}}));
+
+    o.anoMesBase = "202601";   // no row of the base item: the salary
+    adianta(o);
+    EXPECT_EQ(linhas("000002", "A"), (std::vector<Linha>{{"043", "0.00", "500.00", "", "*"}}));
+    EXPECT_EQ(linhas("000003", "A"), (std::vector<Linha>{{"043", "0.00", "1100.00", "", "*"}}));
+}
+
+TEST_F(AdiantamentoTest, RangeAndSkips)
+{
+    funcionario("000005", {{"PERC_ADI", 40.0}});
+    funcionario("000010", {{"PERC_ADI", 40.0}});
+    funcionario("000011", {{"PERC_ADI", 40.0}, {"CALC_FLAG", 1}});
+    funcionario("000012", {{"PERC_ADI", 40.0}, {"CONDICAO", 0}});
+    funcionario("000013", {{"PERC_ADI", 40.0}, {"CALCULO", 4}});
+    funcionario("000014", {{"PERC_ADI", 0.0}});
+    funcionario("000020", {{"PERC_ADI", 40.0}});
+    OpcoesAdiantamento o;
+    o.codInicial = "000010";   // final code empty: every employee from there to the end
+    EXPECT_EQ(adianta(o), 2);
+    EXPECT_TRUE(linhas("000005", "A").empty());
+    EXPECT_EQ(linhas("000010", "A").size(), 1u);
+    for (const char* c : {"000011", "000012", "000013", "000014"}) EXPECT_TRUE(linhas(c, "A").empty()) << c;
+    EXPECT_EQ(linhas("000020", "A").size(), 1u);
+
+    o.codInicial = "000001";
+    o.codFinal = "000009";
+    EXPECT_EQ(adianta(o), 1);
+    EXPECT_EQ(linhas("000005", "A").size(), 1u);
+}
+
+TEST_F(AdiantamentoTest, AMissingRoleWritesNothing)
+{
+    plat::Query q(pasta);
+    q.setSql("DELETE FROM FIXAOCOR WHERE FCODIGO = '043'");
+    q.execSQL();
+    funcionario("000001", {{"PERC_ADI", 40.0}});
+    EXPECT_EQ(adianta(), 0);
+    EXPECT_TRUE(linhas("000001", "A").empty());
+}
+
+TEST_F(AdiantamentoTest, TheFormPresetsAndRuns)
+{
+    G().CodFunEscolhido = "000001";
+    funcionario("000001", {{"PERC_ADI", 40.0}, {"VLR_SALAR", 1000.0}});
+    plat::ScriptedMessages msgs;
+    auto* f = new TfoCalcAdiantamento();
+    f->show();
+    EXPECT_EQ(f->windowTitle(), "Calculo do Adiantamento");
+    EXPECT_EQ(f->eFtCodInicial->text(), "000001");
+    EXPECT_EQ(f->eFtCodFinal->text(), "000001");
+    EXPECT_EQ(f->eAnoMesBase->text(), "202603");
+    EXPECT_EQ(f->eBaseSalario->currentText(), "Sim");
+    if (qEnvironmentVariableIsSet("PAYMORA_CALC_PNG")) f->grab().save(qEnvironmentVariable("PAYMORA_CALC_PNG") + "/adiantamento.png");
+    f->Button1->click();
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Procedimento concluído!")});
+    EXPECT_EQ(linhas("000001", "A"), (std::vector<Linha>{{"043", "0.00", "400.00", "", "*"}}));
+    f->close();
+    G().CodFunEscolhido.clear();
+}
+
+TEST_F(AdiantamentoTest, TheNextMonthlyCalculationDeductsTheAdvance)
+{
+    filialUnidade(10);
+    item("053", {{"HPRODESC", 0}, {"HPARAMETRO", 3}});
+    papel("053", "053");
+    funcionario("000001", {{"PERC_ADI", 40.0}, {"VLR_SALAR", 1234.56}});
+    adianta();
+    calcula();
+    bool deduzido = false;
+    for (const Linha& l : linhas("000001"))
+        if (l.hcodigo == "053") {
+            EXPECT_EQ(l.valor, "500.00");
+            EXPECT_EQ(l.flag, "*");
+            deduzido = true;
+        }
+    EXPECT_TRUE(deduzido);
+}

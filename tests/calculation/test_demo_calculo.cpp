@@ -1,0 +1,68 @@
+// The demo installation makes a monthly payroll meaningful: its events are priced by the items
+// of its catalogue, and its totals roles map to the items the payroll sheet reads.
+#include "calcfixture.h"
+
+#include "calculation/focalculosfolha.h"
+#include "demo/demo.h"
+#include "schema/papeis.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+class DemoCalculoTest : public PrefixTest {};
+
+TEST_F(DemoCalculoTest, TheDemoMonthIsCalculatedFromItsEvents)
+{
+    demo::criaInstalacao({});
+    const QString pasta = demo::pastaEmpresa(1);
+    plat::Table f(pasta, QStringLiteral("FIXAOCOR.db"));
+    f.open();
+    for (const auto& [papel, item] : {std::pair{schema::papel::TotalProventos, schema::papel::ItemTotalProventos},
+                                      std::pair{schema::papel::TotalDescontos, schema::papel::ItemTotalDescontos},
+                                      std::pair{schema::papel::Liquido, schema::papel::ItemLiquido}}) {
+        ASSERT_TRUE(f.findKey({{QStringLiteral("FCODIGO"), papel}}));
+        EXPECT_EQ(f.fieldByName(QStringLiteral("FHISTORICO")).asString(), item);
+    }
+    f.close();
+
+    InteracaoTeste interacao;
+    MotorCalculo m(&interacao, pasta);
+    m.abre();
+    m.estado.ChamadaExterna = true;
+    std::map<QString, Acumuladores> vistos;
+    // The accumulators right after the events loop, before any generated item.
+    m.passosGerados[0].executa = [&](MotorCalculo& m) { vistos[m.func().func.CODFUN] = m.acum(); };
+    m.executa();
+    m.fecha();
+    EXPECT_TRUE(interacao.linhas.isEmpty()) << interacao.linhas.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(vistos.size(), 5u);
+    // 220 normal hours give the salary; 10 overtime hours at 50% of 2500.00 / 220 = 170.45.
+    EXPECT_EQ(vistos[QStringLiteral("000001")].TotalProventos.texto(2), QStringLiteral("2670.45"));
+    EXPECT_EQ(vistos[QStringLiteral("000001")].BaseInss.texto(2), QStringLiteral("2670.45"));
+    EXPECT_EQ(vistos[QStringLiteral("000002")].Liquido.texto(2), QStringLiteral("4050.00"));
+    // 8 hours of absence of 3100.00 / 220: 112.73.
+    EXPECT_EQ(vistos[QStringLiteral("000005")].TotalDescontos.texto(2), QStringLiteral("112.73"));
+
+    // The form on the demo company, after a run from the menu.
+    plat::Aliases::setPath(QStringLiteral("Folha"), pasta);
+    plat::ScriptedMessages caixas;
+    auto* form = new TfoCalculosFolha();
+    form->eFtCodInicial->setText(QStringLiteral("000001"));
+    form->eFtCodFinal->setText(QStringLiteral("000005"));
+    form->show();
+    form->BotaoCalcularFolha->click();
+    EXPECT_EQ(form->DbTetoInss->text(), QStringLiteral("8157,41"));
+    form->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/calculos_folha_demo.png"));
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(caixas.texts(), QStringList{QString::fromUtf8("Procedimento concluído!")});
+
+    // Building the installation again keeps one consistent set of rows.
+    demo::criaInstalacao({});
+    plat::Query o(pasta);
+    o.setSql(QStringLiteral("SELECT COUNT(*) FROM OCORRENC WHERE FLAG IS NULL OR FLAG <> '*'"));
+    o.open();
+    // The month's ten events and the two rows of the employee dismissed in the month (GRRF).
+    EXPECT_EQ(o.field(0).asInteger(), 12) << "the month's events, besides the calculated rows";
+}

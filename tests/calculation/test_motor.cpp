@@ -1,0 +1,447 @@
+// The monthly engine: the run, the employee loop, the events loop with its pricing, the item
+// routines, the modes of the calling contract and the re-run guard.
+#include "calcfixture.h"
+
+#include "schema/papeis.h"
+#include "shell/linhascalculadas.h"
+
+namespace {
+
+// A generated step that records, for each employee, the accumulators the events loop left.
+struct Registro {
+    std::vector<std::pair<QString, Acumuladores>> vistos;
+    std::function<void(MotorCalculo&)> passo()
+    {
+        return [this](MotorCalculo& m) { vistos.emplace_back(m.func().func.CODFUN, m.acum()); };
+    }
+};
+
+void noPasso(MotorCalculo& m, int numero, std::function<void(MotorCalculo&)> f)
+{
+    m.passosGerados.at(numero - 1).executa = std::move(f);
+}
+
+} // namespace
+
+TEST(PassosFolha, TwentyOneGeneratedStepsInOrderAndTwoBeforeTheEvents)
+{
+    ASSERT_EQ(PassosItensGerados().size(), 21u);
+    for (std::size_t i = 0; i < PassosItensGerados().size(); ++i) EXPECT_EQ(PassosItensGerados()[i].numero, int(i) + 1);
+    EXPECT_EQ(PassosAntesEventos().size(), 2u);
+}
+
+class MotorTest : public CalcTest {};
+
+TEST_F(MotorTest, RuleOneOfAMonthlyEmployeeIsPricedWithTheEmployeesCostCentre)
+{
+    funcionario("000001", {{"CENTCUSTO", "ADM"}});
+    item("601", {{"HPERC", 1.5}, {"HFLAGINPS", 1}});
+    evento("000001", "601", 10, 0);
+    Registro r;
+    calcula({}, {}, true, [&](MotorCalculo& m) { noPasso(m, 21, r.passo()); });
+    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"601", "10.00", "150.00", "ADM", ""}}));
+    ASSERT_EQ(r.vistos.size(), 1u);
+    EXPECT_EQ(r.vistos[0].second.TotalProventos, Moeda("150"));
+    EXPECT_EQ(r.vistos[0].second.BaseInss, Moeda("150"));
+}
+
+TEST_F(MotorTest, RowsThatNoRuleMatchesStayAsEnteredAndCountNowhere)
+{
+    funcionario("000001", {{"TIPO_PAG", 5}, {"VLR_SALAR", 12.5}});
+    item("602", {{"HPARAMETRO", 2}});
+    item("603", {{"HPARAMETRO", 0}});
+    evento("000001", "602", 4, 33.33);
+    evento("000001", "603", 2, 11.11);
+    Registro r;
+    calcula({}, {}, true, [&](MotorCalculo& m) { noPasso(m, 21, r.passo()); });
+    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"602", "4.00", "33.33", "", ""}, {"603", "2.00", "11.11", "", ""}}));
+    ASSERT_EQ(r.vistos.size(), 1u);
+    EXPECT_EQ(r.vistos[0].second, Acumuladores{});
+}
+
+TEST_F(MotorTest, VacationInssItemOfRuleOneKeepsItsValueInTheMonthlyPayroll)
+{
+    funcionario("000001");
+    item("038", {{"HFLAGINPS", 3}, {"HPERC", 2.0}});
+    evento("000001", "038", 10, 321.09);
+    Registro r;
+    calcula({}, {}, true, [&](MotorCalculo& m) { noPasso(m, 21, r.passo()); });
+    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"038", "10.00", "321.09", "CC01", ""}}));
+    ASSERT_EQ(r.vistos.size(), 1u);
+    EXPECT_EQ(r.vistos[0].second.BaseInssFerias, Moeda("321.09"));
+}
+
+TEST_F(MotorTest, MissingItemAndMissingWeeklyHoursAreLoggedAndLeftAlone)
+{
+    funcionario("000001", {{"HR_SEMAN", 0}, {"NOME", "ANA"}});
+    item("601");
+    evento("000001", "601", 10, 5);
+    evento("000001", "999", 1, 7);
+    calcula();
+    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"601", "10.00", "5.00", "", ""}, {"999", "1.00", "7.00", "", ""}}));
+    EXPECT_EQ(interacao.linhas,
+              (QStringList{QString::fromUtf8("Funcionário 000001 ANA sem horas semanais: ocorrência 601 não calculada"),
+                           QString::fromUtf8("Histórico da ocorrencia não localizado: 999")}));
+}
+
+TEST_F(MotorTest, RangeAndSkipRules)
+{
+    for (const char* c : {"000005", "000010", "000015", "000020", "000025"}) funcionario(c);
+    funcionario("000012", {{"CONDICAO", 0}});
+    funcionario("000018", {{"CALC_FLAG", 1}});
+    struct Caso { const char* ini; const char* fim; QStringList esperados; };
+    const Caso casos[] = {
+        {"000010", "000020", {"000010", "000015", "000020"}},
+        {"", "", {"000005", "000010", "000015", "000020", "000025"}},
+        {"000010", "", {"000005", "000010", "000015", "000020", "000025"}},
+        {"", "000010", {"000005", "000010", "000015", "000020", "000025"}},
+        {"000012", "000012", {}},
+        {"000021", "000030", {"000025"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.ini) + "-" + c.fim);
+        Registro r;
+        calcula(QString::fromLatin1(c.ini), QString::fromLatin1(c.fim), true,
+                [&](MotorCalculo& m) { noPasso(m, 1, r.passo()); });
+        QStringList vistos;
+        for (const auto& [cod, a] : r.vistos) vistos << cod;
+        EXPECT_EQ(vistos, c.esperados);
+    }
+    EXPECT_TRUE(interacao.mensagens.isEmpty());
+}
+
+TEST_F(MotorTest, NothingOfTheFirstEmployeeReachesTheSecond)
+{
+    funcionario("000001", {{"DT_AFAST", QDate(2026, 2, 1)}});
+    funcionario("000002", {{"CENTCUSTO", "CC02"}});
+    item("601", {{"HFLAGINPS", 1}, {"HFLAGFGTS", 1}, {"HFLAGRE100", 1}});
+    evento("000001", "601", 10, 0);
+    item("604", {{"HPARAMETRO", 3}});
+    evento("000002", "604", 0, 20);
+    std::vector<EstadoFuncionario> vistos;
+    calcula({}, {}, true, [&](MotorCalculo& m) {
+        noPasso(m, 2, [](MotorCalculo& m) {
+            m.func().SalarioContratual = m.func().func.VLR_SALAR;
+            m.func().DependentesSalarioFamilia += 2;
+        });
+        noPasso(m, 21, [&](MotorCalculo& m) { vistos.push_back(m.func()); });
+    });
+    ASSERT_EQ(vistos.size(), 2u);
+    EXPECT_EQ(vistos[0].acum.BaseInss, Moeda("100"));
+    EXPECT_EQ(vistos[0].acum.HorasReflexo100, Moeda("10"));
+    EXPECT_EQ(vistos[0].filial.HorasUteisMes, Moeda(220));
+    Acumuladores segundo;
+    segundo.TotalProventos = segundo.Liquido = Moeda(20);
+    EXPECT_EQ(vistos[1].acum, segundo);
+    EXPECT_EQ(vistos[1].DependentesSalarioFamilia, 2);
+    EXPECT_EQ(vistos[1].filial.HorasUteisMes, Moeda(220)) << "the branch's hours also without DT_AFAST";
+    EXPECT_EQ(vistos[1].func.CODFUN, QStringLiteral("000002"));
+    EXPECT_EQ(linhas("000002"), (std::vector<Linha>{{"604", "0.00", "20.00", "CC02", ""}}));
+}
+
+TEST_F(MotorTest, ClosingMessageOnlyFromTheMenu)
+{
+    funcionario("000001");
+    calcula({}, {}, false);
+    EXPECT_EQ(interacao.mensagens, QStringList{QString::fromUtf8("Procedimento concluído!")});
+    interacao.mensagens.clear();
+    CalculaFuncionarioExterno(QStringLiteral("000001"), 3, &interacao);
+    EXPECT_TRUE(interacao.mensagens.isEmpty());
+}
+
+TEST_F(MotorTest, ThePayrollTypeIsTheBranchsWhateverTheCallerPreset)
+{
+    funcionario("000001");
+    item("604", {{"HPARAMETRO", 3}});
+    evento("000001", "604", 0, 20, "", "I");
+    plat::Table f(pasta, QStringLiteral("FILIAL.db"));
+    f.open();
+    f.edit();
+    f.fieldByName(QStringLiteral("TIPO_FOL")).setAsString(QStringLiteral("I"));
+    f.post();
+    f.close();
+    calcula({}, {}, true, [](MotorCalculo& m) { m.estado.TipoFolhaCalculo = QStringLiteral("F"); });
+    EXPECT_EQ(linhas("000001", "I"), (std::vector<Linha>{{"604", "0.00", "20.00", "CC01", ""}}));
+}
+
+TEST_F(MotorTest, AMissingInssCeilingRowIsWarnedOnce)
+{
+    plat::Query q(pasta);
+    q.setSql(QStringLiteral("DELETE FROM TABELAS"));
+    q.execSQL();
+    funcionario("000001");
+    funcionario("000002");
+    calcula();
+    EXPECT_EQ(interacao.linhas, QStringList{QString::fromUtf8("Tabela de INSS \"013\" não localizada: teto do INSS zero")});
+}
+
+// ---- Locks ----
+
+TEST_F(MotorTest, ALockedEmployeeRecordGivenUpIsNotCalculatedAndTheRunGoesOn)
+{
+    funcionario("000001", {{"NOME", "JOAO"}});
+    funcionario("000002");
+    item("604", {{"HPARAMETRO", 3}});
+    evento("000001", "604", 0, 20);
+    evento("000002", "604", 0, 20);
+    plat::Table outro(pasta, QStringLiteral("CADFUN.db"));
+    outro.open();
+    ASSERT_TRUE(outro.findKey({{QStringLiteral("CODFUN"), QStringLiteral("000001")}}));
+    outro.edit();
+    interacao.respostas = {true, false};
+    calcula();
+    EXPECT_EQ(interacao.perguntas, 2);
+    EXPECT_EQ(interacao.mensagens, QStringList{QStringLiteral("FUNCIONARIO JOAO NAO CALCULADO")});
+    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"604", "0.00", "20.00", "", ""}}));
+    EXPECT_EQ(linhas("000002"), (std::vector<Linha>{{"604", "0.00", "20.00", "CC01", ""}}));
+    outro.cancel();
+}
+
+TEST_F(MotorTest, ALockedEventRowIsRetriedFromTheEmployeesStart)
+{
+    funcionario("000001", {{"NOME", "JOAO"}});
+    item("601");
+    item("604", {{"HPARAMETRO", 3}});
+    evento("000001", "601", 8, 0);
+    evento("000001", "604", 0, 20);
+    const auto segura = seguraEvento("000001", "604");
+    plat::Table& outro = *segura;
+    // The other user stores the row while the question is open; the retry then goes through.
+    interacao.antesDeResponder = [&] { if (outro.state() == plat::DataSetState::Edit) outro.post(); };
+    interacao.respostas = {true};
+    Registro r;
+    calcula({}, {}, true, [&](MotorCalculo& m) { noPasso(m, 21, r.passo()); });
+    EXPECT_EQ(interacao.perguntas, 1);
+    EXPECT_TRUE(interacao.mensagens.isEmpty());
+    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"601", "8.00", "80.00", "CC01", ""}, {"604", "0.00", "20.00", "CC01", ""}}));
+    ASSERT_EQ(r.vistos.size(), 1u);
+    EXPECT_EQ(r.vistos[0].second.TotalProventos, Moeda(100));
+}
+
+TEST_F(MotorTest, ALockedEventRowGivenUpLeavesTheEmployeeAsBefore)
+{
+    funcionario("000001", {{"NOME", "JOAO"}});
+    funcionario("000002");
+    item("601");
+    item("604", {{"HPARAMETRO", 3}});
+    evento("000001", "601", 8, 0);
+    evento("000001", "604", 0, 20);
+    evento("000002", "601", 1, 0);
+    const auto segura = seguraEvento("000001", "604");
+    plat::Table& outro = *segura;
+    calcula();
+    EXPECT_EQ(interacao.mensagens, QStringList{QStringLiteral("FUNCIONARIO JOAO NAO CALCULADO")});
+    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"601", "8.00", "0.00", "", ""}, {"604", "0.00", "20.00", "", ""}}));
+    EXPECT_EQ(linhas("000002"), (std::vector<Linha>{{"601", "1.00", "10.00", "CC01", ""}}));
+    outro.cancel();
+    // The employee record was released: another cursor may edit it.
+    plat::Table cad(pasta, QStringLiteral("CADFUN.db"));
+    cad.open();
+    ASSERT_TRUE(cad.findKey({{QStringLiteral("CODFUN"), QStringLiteral("000001")}}));
+    EXPECT_NO_THROW(cad.edit());
+    cad.cancel();
+}
+
+TEST_F(MotorTest, ARunEndingOnAnErrorUndoesOnlyTheEmployeeAndReleasesItsRecord)
+{
+    funcionario("000001");
+    funcionario("000002");
+    item("604", {{"HPARAMETRO", 3}});
+    evento("000001", "604", 0, 20);
+    evento("000002", "604", 0, 20);
+    std::vector<QString> vistos;
+    EXPECT_THROW(calcula({}, {}, true, [&](MotorCalculo& m) {
+                     noPasso(m, 5, [&](MotorCalculo& m) {
+                         vistos.push_back(m.func().func.CODFUN);
+                         if (m.func().func.CODFUN == QLatin1String("000002")) throw plat::DbError(QStringLiteral("falha"));
+                     });
+                 }),
+                 plat::DbError);
+    EXPECT_EQ(vistos, (std::vector<QString>{QStringLiteral("000001"), QStringLiteral("000002")}));
+    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"604", "0.00", "20.00", "CC01", ""}}));
+    EXPECT_EQ(linhas("000002"), (std::vector<Linha>{{"604", "0.00", "20.00", "", ""}}));
+    plat::Table cad(pasta, QStringLiteral("CADFUN.db"));
+    cad.open();
+    ASSERT_TRUE(cad.findKey({{QStringLiteral("CODFUN"), QStringLiteral("000002")}}));
+    EXPECT_NO_THROW(cad.edit());
+    cad.cancel();
+}
+
+// ---- Item routines ----
+
+class ItemFolhaTest : public CalcTest {
+protected:
+    void SetUp() override
+    {
+        CalcTest::SetUp();
+        funcionario("000001");
+        motor = std::make_unique<MotorCalculo>(&interacao);
+        motor->abre();
+        motor->estado.AnoMesFolha = QStringLiteral("202603");
+        motor->estado.TipoFolhaCalculo = QStringLiteral("F");
+        motor->func().CodFunEvento = QStringLiteral("000001");
+    }
+    void TearDown() override { motor->fecha(); }
+    std::unique_ptr<MotorCalculo> motor;
+};
+
+TEST_F(ItemFolhaTest, RoleLookup)
+{
+    papel("058", "158");
+    papel("012", "000");
+    papel("030", "");
+    item("158");
+    motor->LeCatalogo();
+    EXPECT_EQ(motor->LocalizaOcorrenciaFixa(QStringLiteral("058")), std::optional<QString>(QStringLiteral("158")));
+    ASSERT_NE(motor->itemAtual(), nullptr);
+    EXPECT_EQ(motor->itemAtual()->HCODIGO, QStringLiteral("158"));
+    EXPECT_EQ(motor->LocalizaOcorrenciaFixa(QStringLiteral("077")), std::nullopt);
+    EXPECT_EQ(motor->itemAtual(), nullptr);
+    EXPECT_TRUE(interacao.mensagens.isEmpty());
+    EXPECT_EQ(motor->LocalizaOcorrenciaFixa(QStringLiteral("012")), std::optional<QString>(QStringLiteral("000")));
+    EXPECT_EQ(motor->itemAtual(), nullptr);
+    EXPECT_EQ(motor->LocalizaOcorrenciaFixa(QStringLiteral("030"), TextosPapel::Alternativo), std::optional<QString>(QString()));
+    EXPECT_EQ(interacao.mensagens, (QStringList{QStringLiteral("Ocorrencia Fixa sem Historico:012"),
+                                                QStringLiteral("Corrija a Ocorrencia Fixa e Descalcule a Folha"),
+                                                QStringLiteral("Ocorrencia Fixa sem historico: 030"),
+                                                QStringLiteral("Corrija a Ocorrencia e Descalcule a Folha")}));
+}
+
+TEST_F(ItemFolhaTest, ItemWrite)
+{
+    papel("058", "158");
+    papel("076", "176");
+    papel("012", "000");
+    papel("016", "116");
+    item("158");
+    item("176", {{"HPRODESC", 0}});
+    evento("000001", "176", 1, 2, "");            // typed row under 076's item
+    evento("000001", "116", 8, 9, "*");            // a row of an earlier run
+    motor->LeCatalogo();
+    EXPECT_TRUE(motor->GravaPapel(QStringLiteral("058"), Moeda("-12.50"), Moeda(3), true));
+    EXPECT_TRUE(motor->GravaPapel(QStringLiteral("076"), Moeda("30"), Moeda(4), true));
+    EXPECT_TRUE(motor->GravaPapel(QStringLiteral("016"), Moeda(), Moeda(8), true));
+    EXPECT_FALSE(motor->GravaPapel(QStringLiteral("077"), Moeda(5), Moeda(), true));
+    EXPECT_TRUE(motor->GravaPapel(QStringLiteral("012"), Moeda(7), Moeda(), true));
+    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"000", "0.00", "7.00", "", "*"},
+                                                    {"116", "8.00", "9.00", "", "*"},
+                                                    {"158", "3.00", "-12.50", "", "*"},
+                                                    {"176", "4.00", "30.00", "", "*"}}));
+    // Items 158 and 176 accumulated; "000" and the unwritten 016 (item not in the catalogue) not.
+    EXPECT_EQ(motor->acum().TotalProventos, Moeda("-12.50"));
+    EXPECT_EQ(motor->acum().TotalDescontos, Moeda(30));
+    EXPECT_EQ(motor->acum().Liquido, Moeda("-42.50"));
+}
+
+TEST_F(ItemFolhaTest, TotalDeductions)
+{
+    papel("027", "911");
+    item("911", {{"HPRODESC", 2}});
+    motor->LeCatalogo();
+    motor->GravaTotalDescontos();
+    EXPECT_TRUE(linhas("000001").empty());
+    motor->acum().TotalDescontos = Moeda(300);
+    motor->acum().Liquido = Moeda(700);
+    motor->func().ReferEvento = Moeda(5);
+    motor->GravaTotalDescontos();
+    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"911", "0.00", "300.00", "", "*"}}));
+    motor->estado.ModoCalculo = 1;
+    motor->GravaTotalDescontos();
+    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"911", "0.00", "1000.00", "", "*"}}));
+    EXPECT_EQ(motor->acum().TotalDescontos, Moeda(300));
+}
+
+// ---- The re-run guard ----
+
+class GuardaTest : public CalcTest {
+protected:
+    void SetUp() override
+    {
+        CalcTest::SetUp();
+        funcionario("000001");
+        item("601", {{"HFLAGINPS", 1}});
+        item("158", {{"HPRODESC", 2}, {"HPARAMETRO", 3}});
+        item("169", {{"HPRODESC", 0}, {"HPARAMETRO", 3}});
+        item("912", {{"HPRODESC", 2}});
+        papel("058", "158");
+        papel("069", "169");
+        papel("026", "912");
+        evento("000001", "601", 10, 0);
+    }
+    // Steps that write the contract salary, the association fee (when asked) and the total
+    // earnings, as the generated items do.
+    void calculaComTotais(bool comAssociacao = true)
+    {
+        calcula({}, {}, true, [comAssociacao](MotorCalculo& m) {
+            noPasso(m, 2, [](MotorCalculo& m) { m.GravaPapel(schema::papel::SalarioContratual, m.func().func.VLR_SALAR, Moeda(), false); });
+            if (comAssociacao)
+                noPasso(m, 7, [](MotorCalculo& m) { m.GravaPapel(schema::papel::Associacao, Moeda(15), Moeda(), true); });
+            noPasso(m, 21, [](MotorCalculo& m) {
+                m.GravaPapel(schema::papel::TotalProventos, m.acum().TotalProventos, Moeda(), false);
+            });
+        });
+    }
+};
+
+TEST_F(GuardaTest, RunningTwiceGivesTheRowsOfOneRun)
+{
+    calculaComTotais();
+    const std::vector<Linha> umaVez = linhas("000001");
+    EXPECT_EQ(umaVez, (std::vector<Linha>{{"158", "0.00", "2200.00", "", "*"},
+                                          {"169", "0.00", "15.00", "", "*"},
+                                          {"601", "10.00", "100.00", "CC01", ""},
+                                          {"912", "0.00", "100.00", "", "*"}}));
+    calculaComTotais();
+    EXPECT_EQ(linhas("000001"), umaVez);
+}
+
+TEST_F(GuardaTest, AnItemNoLongerWrittenGoesAndACallersRowsStay)
+{
+    calculaComTotais();
+    // A calling calculation writes its own rows, one of them under a key the engine wrote.
+    evento("000001", "047", 30, 900, "*");
+    {
+        const auto t = seguraEvento("000001", "158");
+        t->fieldByName(QStringLiteral("VALOR")).setAsFloat(55);
+        t->post();
+    }
+    calculadas::LiberaLinhaCalculada(QStringLiteral("Folha"), {"2026", "03", "F", "000001"}, QStringLiteral("158"));
+    // The second run writes no association fee: its row of the first run must not stay. The
+    // caller's rows take part in the events loop (158 as entered; 047 is not in the catalogue)
+    // and the engine's salary write takes 158 over again.
+    calculaComTotais(false);
+    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"047", "30.00", "900.00", "", "*"},
+                                                    {"158", "0.00", "2200.00", "CC01", "*"},
+                                                    {"601", "10.00", "100.00", "CC01", ""},
+                                                    {"912", "0.00", "100.00", "", "*"}}));
+    EXPECT_EQ(interacao.linhas, QStringList{QString::fromUtf8("Histórico da ocorrencia não localizado: 047")});
+}
+
+TEST_F(GuardaTest, TheUndoDeletesEveryMarkedRowWithItsRecords)
+{
+    calculaComTotais();
+    evento("000001", "047", 30, 900, "*");
+    EXPECT_EQ(calculadas::ApagaLinhasCalculadas(QStringLiteral("Folha"), {"2026", "3", "F", "1"}), 4);
+    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"601", "10.00", "100.00", "CC01", ""}}));
+    plat::Table r(pasta, QStringLiteral("CALCOCOR.db"));
+    r.open();
+    EXPECT_EQ(r.recordCount(), 0);
+}
+
+TEST_F(MotorTest, AnItemRowHeldByAnotherUserEndsTheRunWithTheEmployeeAsBefore)
+{
+    funcionario("000001");
+    item("604", {{"HPARAMETRO", 3}});
+    item("158", {{"HPRODESC", 2}, {"HPARAMETRO", 0}});
+    papel("058", "158");
+    evento("000001", "604", 0, 20);
+    evento("000001", "158", 0, 1);
+    const auto segura = seguraEvento("000001", "158");
+    plat::Table& outro = *segura;
+    EXPECT_THROW(calcula({}, {}, true, [](MotorCalculo& m) {
+                     noPasso(m, 2, [](MotorCalculo& m) { m.GravaPapel(schema::papel::SalarioContratual, Moeda(2200), Moeda(), false); });
+                 }),
+                 plat::LockConflict);
+    outro.cancel();
+    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"158", "0.00", "1.00", "", ""}, {"604", "0.00", "20.00", "", ""}}));
+}

@@ -1,0 +1,157 @@
+#include "sefipfixture.h"
+
+#include "statutory/fogerasefip.h"
+#include "statutory/fogerasefip_recebevalores.h"
+#include "statutory/gradeempresasview.h"
+#include "statutory/registro.h"
+
+#include "shell/comandos.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+class FormSefip : public SefipTest {
+protected:
+    void SetUp() override
+    {
+        SefipTest::SetUp();
+        funcionario(kUm, "000001", "ANA LIMA", 10000000001.0);
+        lancamento(kUm, "000001", "331", 2500.00);
+    }
+    static void esvazia() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    // The values that pass every check, typed into the form.
+    static void preenche(TfoGeraSefip* f, const char* responsavel = "1")
+    {
+        f->show();
+        f->evCod_Recol->setText("115");
+        f->evModalidade->setText("");
+        f->evInd_FGTS->setText("1");
+        f->evInd_INSS->setText("1");
+        f->evCod_Res->setText(responsavel);
+    }
+};
+
+} // namespace
+
+TEST_F(FormSefip, OpensWithItsDefaultsAndTheLoggedInCompanyTickedFirst)
+{
+    G().CodigoEmpresaLista = 2;
+    G().CodFunEscolhido = "000001";
+    auto* f = new TfoGeraSefip();
+    EXPECT_EQ(f->windowTitle(), QString::fromUtf8("Tovian - Geração da SEFIP:"));
+    EXPECT_EQ(f->evCod_Recol->text(), "999");
+    EXPECT_EQ(f->evModalidade->text(), "1789");
+    EXPECT_EQ(f->evInd_FGTS->text(), "123456");
+    EXPECT_EQ(f->evInd_INSS->text(), "123");
+    EXPECT_EQ(f->evCod_Res->text(), "999");
+    EXPECT_EQ(f->ePisInicial->text(), "00000000000");
+    EXPECT_EQ(f->ePisFinal->text(), "99999999999");
+    EXPECT_EQ(f->eFtCodInicial->text(), "000001");
+    EXPECT_EQ(f->eFtCodFinal->text(), "000001");
+    const auto e = f->JvDBGrid1->empresas();
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[0].Codigo, 2);
+    EXPECT_TRUE(e[0].Selecionada);
+    EXPECT_EQ(e[1].Codigo, 1);
+    EXPECT_FALSE(e[1].Selecionada);
+    f->show();
+    f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/fogerasefip.png"));
+    f->close();
+    esvazia();
+}
+
+TEST_F(FormSefip, GerarWithTheValuesDialogWritesTheFileAndCloses)
+{
+    QPointer<TfoGeraSefip> f = new TfoGeraSefip();
+    preenche(f);
+    f->evDtaPagFGTS->setText("06/04/2012");
+    bool viuDialogo = false;
+    QTimer::singleShot(0, [&] {
+        TfoGeraSefip_RecebeValoresEmpresa* d = foGeraSefip_RecebeValoresEmpresa;
+        ASSERT_NE(d, nullptr);
+        viuDialogo = true;
+        d->ewTipo->setText("P");
+        d->ewCompens->setText("12,50");
+        d->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/fogerasefip_valores.png"));
+        d->BotaoCalcularFolha->click();
+    });
+    f->BotaoCalcularFolha->click();
+    EXPECT_TRUE(viuDialogo);
+    EXPECT_EQ(msgs.texts().last(), "Arquivo gerado com sucesso!");
+    const QList<QByteArray> ls = linhas();
+    ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "12", "30", "90"}));
+    EXPECT_EQ(Colunas(ls[2], 147, 161), "000000000001250");
+    esvazia();
+    EXPECT_TRUE(f.isNull());
+}
+
+TEST_F(FormSefip, ContinuarWithAnEmptyTipoStaysOpenAndTheCloseBoxLeavesItUnconfirmed)
+{
+    TfoGeraSefip_RecebeValoresEmpresa d;
+    d.show();
+    EXPECT_EQ(d.windowTitle(), "Informe os valores:");
+    EXPECT_EQ(d.ewLicMat->text(), "0");
+    d.BotaoCalcularFolha->click();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(msgs.shown.empty());
+
+    d.ewTipo->setText("E");
+    d.ewReceita->setText("abc");
+    d.BotaoCalcularFolha->click();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(msgs.texts(), QStringList{"Valor invalido em Receita Evento Desportivo/Patrocinio: abc"});
+
+    d.ewReceita->setText("10,5");
+    d.ewInipercom->setText("032012");
+    d.close();
+    const sefip::RespostaValores r = d.resposta();
+    EXPECT_FALSE(r.confirmou);
+    EXPECT_EQ(r.textos.ewTipo, "E");
+    EXPECT_EQ(r.textos.ewReceita, "10,5");
+    EXPECT_EQ(r.textos.ewInipercom, "03/2012");
+    sefip::ValoresEmpresa v;
+    QString tom;
+    EXPECT_EQ(sefip::LeValoresEmpresa(r.textos, &v, &tom), QString());
+    EXPECT_EQ(v.ewReceita, Moeda("10.5"));
+    EXPECT_EQ(v.ewInipercom, "03/2012");
+    EXPECT_EQ(tom, "000");
+}
+
+TEST_F(FormSefip, TheMenuCommandIsEnabled)
+{
+    RegistroForms::instancia().limpa();
+    RegistraFormsEstatutarios();
+    EXPECT_TRUE(RegistroForms::instancia().registrado("TfoGeraSefip"));
+    const ComandoMenu* c = ComandoPorHandler("GeraoSEFIP1Click");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->caminho, (QStringList{"Utilitarios", QString::fromUtf8("Geração SEFIP")}));
+    EXPECT_EQ(c->exibicao, ModoExibicao::Modal);
+    RegistroForms::instancia().limpa();
+}
+
+TEST_F(FormSefip, ARefusedRunLeavesTheFormOpenWithItsValuesForTheNextOne)
+{
+    QPointer<TfoGeraSefip> f = new TfoGeraSefip();
+    preenche(f, "7");
+    f->BotaoCalcularFolha->click();
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Empresa responsavel, 007 não localizada!")});
+    esvazia();
+    ASSERT_FALSE(f.isNull());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->evCod_Recol->text(), "115");
+
+    f->evCod_Res->setText("1");
+    QTimer::singleShot(0, [] { foGeraSefip_RecebeValoresEmpresa->close(); });   // the close box
+    f->BotaoCalcularFolha->click();
+    EXPECT_EQ(msgs.texts().last(), "Arquivo gerado com sucesso!");
+    // Not confirmed: no record 12.
+    EXPECT_EQ(tipos(linhas()), (QStringList{"00", "10", "30", "90"}));
+    esvazia();
+    EXPECT_TRUE(f.isNull());
+}

@@ -1,0 +1,325 @@
+#include "sefipfixture.h"
+
+#include <functional>
+
+using namespace sefip;
+
+namespace {
+
+const QByteArray kAnterior = "ARQUIVO ANTERIOR\r\n";
+
+class GeraSefip : public SefipTest {
+protected:
+    void SetUp() override
+    {
+        SefipTest::SetUp();
+        funcionario(kUm, "000001", "ANA LIMA", 10000000001.0);
+        lancamento(kUm, "000001", "331", 2500.00);
+    }
+    void anterior() { writeHostFile(prefix.host("c/CAIXA/SEFIP/SEFIP.TXT"), kAnterior); }
+    QStringList arquivosSaida() const { return QDir(prefix.host("c/CAIXA/SEFIP")).entryList(QDir::Files | QDir::Hidden); }
+};
+
+} // namespace
+
+TEST_F(GeraSefip, RefusalsComeInOrderBeforeAnyFileIsTouched)
+{
+    using M = std::function<void(FormularioSefip&)>;
+    struct Caso { const char* texto; M muda; };
+    const Caso casos[] = {
+        {"'31/02/2012' não é uma data válida", [](FormularioSefip& f) { f.evDtaPagFGTS = "31/02/2012"; f.evCod_Recol = "906"; }},
+        {"Recolhimento so pode ser cadastrado no SEFIP", [](FormularioSefip& f) { f.evCod_Recol = "906"; f.evDtaPagINSS = "x"; }},
+        {"'x' não é uma data válida", [](FormularioSefip& f) { f.evDtaPagINSS = "x"; f.evCod_Res = "7"; }},
+        {"Empresa responsavel, 007 não localizada!", [](FormularioSefip& f) { f.evCod_Res = "7"; f.evTipo_Remes = "12"; }},
+        {"Tipo Remessa deve ter um caractere!", [](FormularioSefip& f) { f.evTipo_Remes = "12"; }},
+        {"Ind. Recolhimento FGTS deve ser 1, 2, 3, 4, 5 ou 6!", [](FormularioSefip& f) { f.evInd_FGTS = "123456"; }},
+        {"Ind. Recol. INSS deve ser 1, 2 ou 3!", [](FormularioSefip& f) { f.evInd_INSS = "123"; }},
+        {"Modal deve ser branco, 1, 7, 8 ou 9!", [](FormularioSefip& f) { f.evModalidade = "1789"; }},
+        {"Cod. Recolhimento deve ter 3 digitos!", [](FormularioSefip& f) { f.evCod_Recol = "11"; }},
+        {"Informe a Data Recolhimento FGTS!", [](FormularioSefip& f) { f.evInd_FGTS = "2"; f.evDtaPagFGTS = "  /  /    "; }},
+        {"Informe a Data Recolhimento FGTS!", [](FormularioSefip& f) { f.evCod_Recol = "145"; f.evDtaPagFGTS = ""; }},
+        {"Informe a Data Recol. INSS!", [](FormularioSefip& f) { f.evInd_INSS = "2"; }},
+        {"Pis deve ter ate 11 digitos: 123456789012", [](FormularioSefip& f) { f.ePisFinal = "123456789012"; }},
+        {"Arquivo C:\\Paymora\\201203F.TXT nao encontrado!", [](FormularioSefip& f) { f.chkwRecIndiv = true; }},
+        {"Pasta da empresa 2 - EMPRESA DOIS LTDA nao encontrada: E:\\FOLHA\\TRES",
+         [](FormularioSefip& f) { f.empresas[1].Selecionada = true; f.empresas[1].Diretorio = "FOLHA\\TRES"; }},
+    };
+    anterior();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        msgs.shown.clear();
+        FormularioSefip f = formulario();
+        c.muda(f);
+        EXPECT_FALSE(gera(f));
+        ASSERT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.texto)});
+        EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Error);
+        EXPECT_EQ(saida(), kAnterior);
+        EXPECT_EQ(arquivosSaida(), QStringList{"SEFIP.TXT"});
+        EXPECT_TRUE(dialogos.isEmpty());
+    }
+    EXPECT_EQ(linhasSefipDb(kUm), 0);
+
+    msgs.shown.clear();
+    plat::IniFile(ArquivoParamFolha()).writeString("Tovian", "CnpjFornecedor", "1122233300018");
+    EXPECT_FALSE(gera(formulario()));
+    ASSERT_EQ(msgs.texts().size(), 1);
+    EXPECT_TRUE(msgs.texts()[0].startsWith("CnpjFornecedor de ")) << msgs.texts()[0].toStdString();
+    EXPECT_EQ(saida(), kAnterior);
+}
+
+TEST_F(GeraSefip, CompetenceChecksAtTheirBoundaries)
+{
+    struct Caso { QDate dataFolha; const char* tipo; const char* cod; const char* texto; };
+    const Caso casos[] = {
+        {QDate(1966, 12, 1), "F", "115", "Ano de Recolhimento Menor que 1967!"},
+        {QDate(1997, 12, 1), "D", "115", "Nao Pode ser informada competencia 13 para ano menor que  1998!"},
+        {QDate(2011, 12, 1), "D", "130", "Codigo de Recolhimento invalido para a competencia 13!"},
+        {QDate(1998, 9, 1), "F", "903", "Codigo do recolhimento invalido para o mes/ano menor que 10/1998!"},
+        {QDate(2000, 2, 1), "F", "911", "Codigo do recolhimento invalido para esta mes/ano menor que 03/2000!"},
+        {QDate(2000, 3, 1), "F", "911", nullptr},
+        {QDate(1988, 9, 1), "F", "640", "Codigo do recolhimento invalido para mes/ano menor que 10/1988!"},
+        {QDate(1988, 10, 1), "F", "640", nullptr},
+        {QDate(2011, 12, 1), "D", "115", nullptr},
+    };
+    anterior();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.cod);
+        msgs.shown.clear();
+        muda(kUm, "FILIAL", {{"CODIGO", "001"}}, {{"DATA_FOLHA", c.dataFolha}, {"TIPO_FOL", c.tipo}});
+        FormularioSefip f = formulario();
+        f.evCod_Recol = c.cod;
+        msgs.answer(plat::BtnCancel);   // the overwrite question, once every check passed
+        EXPECT_FALSE(gera(f));
+        const QString esperado = c.texto ? QString::fromUtf8(c.texto) : QStringLiteral("ARQUIVO c:\\CAIXA\\SEFIP\\SEFIP.TXT Ja existe. Regravar ? ");
+        ASSERT_EQ(msgs.texts(), QStringList{esperado});
+        EXPECT_EQ(saida(), kAnterior);
+    }
+}
+
+TEST_F(GeraSefip, OverwriteCancelLeavesTheFileAndOkReplacesIt)
+{
+    anterior();
+    msgs.answer(plat::BtnCancel);
+    EXPECT_FALSE(gera(formulario()));
+    ASSERT_EQ(msgs.shown.size(), 1u);
+    EXPECT_EQ(msgs.shown[0].title, "Regravar");
+    EXPECT_EQ(msgs.shown[0].buttons, unsigned(plat::BtnOk | plat::BtnCancel));
+    EXPECT_EQ(saida(), kAnterior);
+
+    msgs.shown.clear();
+    msgs.answer(plat::BtnOk);
+    EXPECT_TRUE(gera(formulario()));
+    EXPECT_EQ(tipos(linhas()), (QStringList{"00", "10", "12", "30", "90"}));
+    EXPECT_EQ(msgs.texts().last(), "Arquivo gerado com sucesso!");
+    EXPECT_EQ(arquivosSaida(), QStringList{"SEFIP.TXT"});
+    EXPECT_EQ(linhasSefipDb(kUm), 1);
+    EXPECT_EQ(dialogos, QStringList{"EMPRESA UM LTDA"});
+}
+
+TEST_F(GeraSefip, AFailureMidRunLeavesThePreviousFileAndNoSefipDbRow)
+{
+    funcionario(kUm, "000002", "BRUNO", 123456789012.0);   // a PIS of 12 digits cannot be written
+    anterior();
+    msgs.answer(plat::BtnOk);
+    EXPECT_FALSE(gera(formulario()));
+    EXPECT_EQ(msgs.texts().last(),
+              QString::fromUtf8("O valor 123456789012 do campo CADFUN.NR_PIS não cabe em 11 posições (funcionário 000002 - BRUNO)."));
+    EXPECT_EQ(saida(), kAnterior);
+    EXPECT_EQ(arquivosSaida(), QStringList{"SEFIP.TXT"});
+    EXPECT_EQ(linhasSefipDb(kUm), 0);
+}
+
+TEST_F(GeraSefip, AnInvalidValueAfterTheDialogWasCancelledStopsTheRun)
+{
+    resposta.confirmou = false;
+    resposta.textos.ewCompens = "12x";
+    EXPECT_FALSE(gera(formulario()));
+    EXPECT_EQ(msgs.texts(), QStringList{"Valor invalido em Compensacao: 12x"});
+    EXPECT_TRUE(saida().isEmpty());
+    EXPECT_EQ(linhasSefipDb(kUm), 0);
+}
+
+TEST_F(GeraSefip, SkippedCompaniesAreNamedInsteadOfTheSuccessMessage)
+{
+    struct Caso { plat::FieldValues mudanca; const char* motivo; };
+    const Caso casos[] = {
+        {{{"TIPO_FOL", "E"}}, "tipo de folha E"},
+        {{{"COD_RFGTS", "150"}}, "codigo de recolhimento FGTS \"150\" diferente de 115"},
+        {{{"MODALIDADE", "1"}}, "modalidade \"1\" diferente de \"\""},
+        {{{"DATA_FOLHA", QDate(2012, 2, 1)}}, "periodo da folha 201202 diferente de 201203"},
+        {{{"TIPO_FOL", "I"}}, "tipo de folha \"I\" diferente de \"F\""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.motivo);
+        msgs.shown.clear();
+        muda(kDois, "FILIAL", {{"CODIGO", "001"}},
+             {{"TIPO_FOL", "F"}, {"COD_RFGTS", "115"}, {"MODALIDADE", QVariant()}, {"DATA_FOLHA", QDate(2012, 3, 1)}});
+        muda(kDois, "FILIAL", {{"CODIGO", "001"}}, c.mudanca);
+        FormularioSefip f = formulario();
+        f.empresas = {{2, "EMPRESA DOIS LTDA", true, "FOLHA\\DOIS"}};
+        msgs.answer(plat::BtnOk);
+        EXPECT_FALSE(gera(f));
+        ASSERT_FALSE(msgs.shown.empty());
+        EXPECT_EQ(msgs.shown.back().kind, plat::MsgKind::Warning);
+        EXPECT_EQ(msgs.texts().last(), QStringLiteral("Nenhuma empresa foi gravada no arquivo c:\\CAIXA\\SEFIP\\SEFIP.TXT.\n"
+                                                      "2 - EMPRESA DOIS LTDA: ") + QString::fromUtf8(c.motivo));
+        // The file holds the header and the trailer.
+        EXPECT_EQ(tipos(linhas()), (QStringList{"00", "90"}));
+        EXPECT_EQ(linhasSefipDb(kDois), 0);
+    }
+    EXPECT_TRUE(dialogos.isEmpty());
+}
+
+TEST_F(GeraSefip, TwoCompaniesEachWithItsTotalsAndItsSefipDbRow)
+{
+    funcionario(kDois, "000001", "CARLOS", 20000000001.0);
+    lancamento(kUm, "000001", "301", 58.86);
+    lancamento(kDois, "000001", "301", 31.07);
+    lancamento(kDois, "000001", "331", 1000.00);
+    FormularioSefip f = formulario();
+    f.evCod_Recol = "115";
+    f.empresas[1].Selecionada = true;
+    EXPECT_TRUE(gera(f));
+    const QList<QByteArray> ls = linhas();
+    ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "12", "30", "10", "12", "30", "90"}));
+    EXPECT_EQ(Colunas(ls[1], 235, 249), "000000000005886");
+    EXPECT_EQ(Colunas(ls[4], 235, 249), "000000000003107");
+    EXPECT_EQ(Colunas(ls[4], 4, 17), "98765432000110");
+    EXPECT_EQ(linhasSefipDb(kUm), 1);
+    EXPECT_EQ(linhasSefipDb(kDois), 1);
+
+    // A second run of the same form appends again (duplicates kept).
+    msgs.answer(plat::BtnOk);
+    EXPECT_TRUE(gera(f));
+    EXPECT_EQ(linhasSefipDb(kUm), 2);
+    plat::Table s(kDois, "SEFIP.db");
+    s.open();
+    EXPECT_EQ(s.fieldByName("CGC").asString(), "98765432000110");
+    EXPECT_EQ(s.fieldByName("NOME").asString(), "EMPRESA DOIS LTDA");
+    EXPECT_EQ(s.fieldByName("TIPO").asString(), "1");
+}
+
+TEST_F(GeraSefip, AMissingFixedRoleIsReportedAndStandsForNoItem)
+{
+    plat::Table fixa(kUm, "FIXAOCOR.db");
+    fixa.open();
+    ASSERT_TRUE(fixa.findKey({{"FCODIGO", "031"}}));
+    fixa.deleteRecord();
+    fixa.close();
+    EXPECT_TRUE(gera(formulario()));
+    EXPECT_EQ(msgs.texts().first(), "Ocorrencia fixa 031 (Vlr Base FGTS) nao existe");
+    EXPECT_EQ(msgs.shown.front().kind, plat::MsgKind::Plain);
+    EXPECT_EQ(Colunas(linhas()[3], 168, 182), QString(15, '0'));
+}
+
+TEST_F(GeraSefip, PositionCodeIsZeroFilledAndAnUnknownPositionGivesItsMessage)
+{
+    funcionario(kUm, "000002", "BRUNO", 10000000002.0, {{"CARGO", 5}});
+    funcionario(kUm, "000003", "CELIA", 10000000003.0, {{"CARGO", 9}});
+    EXPECT_TRUE(gera(formulario()));
+    const QList<QByteArray> ls = linhas();
+    ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "12", "30", "30", "90"}));
+    EXPECT_EQ(Colunas(ls[4], 200, 201), "02");
+    EXPECT_TRUE(msgs.texts().contains(QString::fromUtf8("Cargo Nao Cadastrado no funcionário 000003-009")));
+}
+
+TEST_F(GeraSefip, IndividualListReportsOnlyListedEmployeesAndWritesNoRecord14)
+{
+    funcionario(kUm, "000002", "BRUNO", 10000000002.0, {{"ALT_CADAST", "E"}});
+    funcionario(kUm, "000003", "CELIA", 10000000003.0, {{"ALT_CADAST", "E"}});
+    lancamento(kUm, "000002", "301", 10.00);
+    lancamento(kUm, "000003", "301", 20.00);
+    writeHostFile(prefix.host("c/Paymora/201203F.TXT"), "000003 CELIA\r\n000009\r\n");
+    FormularioSefip f = formulario();
+    f.chkwRecIndiv = true;
+    f.evCod_Recol = "307";
+    muda(kUm, "FILIAL", {{"CODIGO", "001"}}, {{"COD_RFGTS", "307"}});
+    EXPECT_TRUE(gera(f));
+    const QList<QByteArray> ls = linhas();
+    ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "12", "30", "90"}));
+    EXPECT_EQ(Colunas(ls[3], 124, 134), "00000000003");
+    EXPECT_EQ(Colunas(ls[1], 235, 249), "000000000002000");
+
+    // Without the list both address changes are written, in PIS order.
+    f.chkwRecIndiv = false;
+    msgs.answer(plat::BtnOk);
+    EXPECT_TRUE(gera(f));
+    EXPECT_EQ(tipos(linhas()), (QStringList{"00", "10", "12", "14", "14", "30", "30", "30", "90"}));
+}
+
+TEST_F(GeraSefip, TakerPassWritesEachTakerWithItsWorkers)
+{
+    muda(kUm, "FILIAL", {{"CODIGO", "001"}}, {{"COD_RFGTS", "150"}});
+    funcionario(kUm, "000002", "BRUNO", 10000000002.0);
+    lancamento(kUm, "000001", "301", 58.86);
+    lancamento(kUm, "000002", "301", 40.00);
+    struct T { const char* cod; const char* tipo; const char* cgc; double retencao; };
+    for (const T& t : {T{"001", "1", "11111111000111", 100}, T{"002", "1", "22222222000122", 0},
+                       T{"003", "2", "333333333333", 50}, T{"004", "1", "44444444000144", 30}})
+        grava(kUm, "TOMADOR", {{"COD_TOMAD", t.cod}, {"NOME", QStringLiteral("TOMADOR %1").arg(t.cod)}, {"TIPO", t.tipo},
+                               {"CGC", t.cgc}, {"RETENCAO", t.retencao}, {"FATURAS", 1000.0}});
+    for (const char* tom : {"001", "002", "004"})
+        grava(kUm, "FUNTOMAD", {{"ANOMES", "201203"}, {"CODFUN", "000001"}, {"TOMADOR", tom}, {"PIS", "10000000001"},
+                                {"VALOR", 1.0}, {"VALORAFAST", 77.0}});
+    resposta.textos.ewTomadComp = "1";
+    resposta.textos.ewCompens = "12,5";
+    FormularioSefip f = formulario();
+    f.evCod_Recol = "150";
+    EXPECT_TRUE(gera(f));
+    const QList<QByteArray> ls = linhas();
+    // Code 150 writes no record 12.
+    ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "20", "21", "30", "20", "30", "90"}));
+    // Only the employee with taker rows counts in the totals; the first record 20 carries them.
+    EXPECT_EQ(Colunas(ls[1], 235, 249), "000000000000000");   // code 150 carries no family allowance in record 10
+    ConfereFatias(ls[2], {{19, 32, "11111111000111"}, {198, 212, "000000000005886"}, {243, 257, "000000000010000"}});
+    ConfereFatias(ls[3], {{54, 68, "000000000001250"}});
+    ConfereFatias(ls[4], {{18, 32, "111111111000111"}, {124, 134, "00000000001"}, {217, 231, "000000000007700"}});
+    ConfereFatias(ls[5], {{19, 32, "44444444000144"}, {198, 212, "000000000000000"}});
+    ConfereFatias(ls[6], {{18, 32, "144444444000144"}});
+}
+
+TEST_F(GeraSefip, NoRecord32WithoutTheWorkersRecord30)
+{
+    // A competence-13 run reports categories 1, 4, 7, 12, 19, 20, 21 and 26 only: the return
+    // of the category-2 worker gets no record 32 either.
+    muda(kUm, "FILIAL", {{"CODIGO", "001"}}, {{"DATA_FOLHA", QDate(2011, 12, 1)}, {"TIPO_FOL", "D"}});
+    muda(kUm, "CADFUN", {{"CODFUN", "000001"}}, {{"CAUS_RETOR", "Z2"}, {"DT_RETORNO", QDate(2011, 12, 10)}});
+    funcionario(kUm, "000002", "BRUNO", 10000000002.0,
+                {{"VINCULO", 2}, {"CAUS_RETOR", "Z2"}, {"DT_RETORNO", QDate(2011, 12, 10)}});
+    resposta.confirmou = false;
+    EXPECT_TRUE(gera(formulario()));
+    const QList<QByteArray> ls = linhas();
+    ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "30", "32", "90"}));
+    EXPECT_EQ(Colunas(ls[2], 124, 134), "00000000001");
+    EXPECT_EQ(Colunas(ls[3], 124, 125), "Z2");
+    EXPECT_EQ(Colunas(ls[0], 292, 297), "201113");
+}
+
+TEST_F(GeraSefip, ThePisRangeSelectsAndNegativeAmountsAreNamedInTheClosingMessage)
+{
+    funcionario(kUm, "000002", "BRUNO", 10000000002.0);
+    funcionario(kUm, "000003", "CELIA", 10000000003.0);
+    lancamento(kUm, "000002", "331", -12.34);
+    FormularioSefip f = formulario();
+    f.ePisInicial = "10000000002";
+    f.ePisFinal = "10000000002";
+    EXPECT_TRUE(gera(f));
+    const QList<QByteArray> ls = linhas();
+    ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "12", "30", "90"}));
+    EXPECT_EQ(Colunas(ls[3], 124, 134), "00000000002");
+    EXPECT_EQ(Colunas(ls[3], 168, 182), QString(15, '0'));
+    EXPECT_EQ(msgs.texts().last(), QString::fromUtf8("Arquivo gerado com sucesso!\n\nValores negativos gravados como zero:\n"
+                                                    "funcionário 000002 - BRUNO: remuneração sem 13º: -12,34"));
+}
+
+TEST_F(GeraSefip, AMissingOutputFolderIsReportedAndNothingIsWritten)
+{
+    ASSERT_TRUE(QDir(prefix.host("c/CAIXA/SEFIP")).removeRecursively());
+    EXPECT_FALSE(gera(formulario()));
+    ASSERT_EQ(msgs.texts().size(), 1);
+    EXPECT_TRUE(msgs.texts()[0].startsWith(QString::fromUtf8("Não foi possível criar o arquivo c:\\CAIXA\\SEFIP\\SEFIP.TXT")))
+        << msgs.texts()[0].toStdString();
+    EXPECT_FALSE(QDir(prefix.host("c/CAIXA/SEFIP")).exists());
+    EXPECT_TRUE(dialogos.isEmpty());
+    EXPECT_EQ(linhasSefipDb(kUm), 0);
+}
