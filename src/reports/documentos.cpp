@@ -653,16 +653,19 @@ bool ImprimeDemissao(const OpcoesDemissao& o)
                 p.Regra(3);
                 p.Em(4, 1, QStringLiteral("| +----------------------+") + vazio);
                 p.Em(5, 1, QStringLiteral("| |                      |   Ilmos.Srs. ") + fil["NOME"] + Rep(50, ' ') + QStringLiteral("|"));
-                // Lines 6 to 27: the frame, with HOMOLOGACAO down the left on the even lines.
-                for (int l = 6; l <= 27; ++l) p.Em(l, 1, moldura(l % 2 == 0 && l <= 26 ? letras[(l - 6) / 2] : QLatin1Char(' ')) + vazio);
-                p.Em(8, 27, QStringLiteral("  Desejando afastar-me da atividade que venho exercendo, comunico em carater irrevogavel") + Rep(16, ' ') + QStringLiteral("|"));
-                p.Em(9, 27, QStringLiteral(" que, ao final dos 30 dias contados desta data, deixarei o emprego que ocupo nesta empresa,") + Rep(12, ' ') + QStringLiteral("|"));
-                p.Em(10, 27, QStringLiteral(" formalizando-se a rescisao do contrato de trabalho por minha iniciativa.") + Rep(30, ' ') + QStringLiteral("|"));
-                p.Em(13, 27, Rep(40, ' ') + fil["FIL_CIDADE"] + QStringLiteral(", ") + DataLonga(emissao) + Rep(20, ' ') + QStringLiteral("|"));
-                p.Em(17, 27, Rep(44, ' ') + Rep(50, '-') + Rep(10, ' ') + QStringLiteral("|"));
-                p.Em(18, 27, Rep(45, ' ') + QStringLiteral("Nome: ") + c["NOME"] + QStringLiteral(" Cod: ") + c["CODFUN"] + Rep(10, ' ') + QStringLiteral("|"));
-                p.Em(21, 27, QStringLiteral("   Ciente em ___/___/____.") + Rep(80, ' ') + QStringLiteral("|"));
-                p.Em(27, 27, Rep(43, '-') + Rep(65, ' ') + QStringLiteral("|"));
+                // Lines 6 to 27: the frame, with HOMOLOGACAO down the left on the even lines, and
+                // the text of the line after it (each line as given, also where it runs past 132).
+                QHash<int, QString> textos;
+                textos[8] = QStringLiteral("  Desejando afastar-me da atividade que venho exercendo, comunico em carater irrevogavel") + Rep(16, ' ') + QStringLiteral("|");
+                textos[9] = QStringLiteral(" que, ao final dos 30 dias contados desta data, deixarei o emprego que ocupo nesta empresa,") + Rep(12, ' ') + QStringLiteral("|");
+                textos[10] = QStringLiteral(" formalizando-se a rescisao do contrato de trabalho por minha iniciativa.") + Rep(30, ' ') + QStringLiteral("|");
+                textos[13] = Rep(40, ' ') + fil["FIL_CIDADE"] + QStringLiteral(", ") + DataLonga(emissao) + Rep(20, ' ') + QStringLiteral("|");
+                textos[17] = Rep(44, ' ') + Rep(50, '-') + Rep(10, ' ') + QStringLiteral("|");
+                textos[18] = Rep(45, ' ') + QStringLiteral("Nome: ") + c["NOME"] + QStringLiteral(" Cod: ") + c["CODFUN"] + Rep(10, ' ') + QStringLiteral("|");
+                textos[21] = QStringLiteral("   Ciente em ___/___/____.") + Rep(80, ' ') + QStringLiteral("|");
+                textos[27] = Rep(43, '-') + Rep(65, ' ') + QStringLiteral("|");
+                for (int l = 6; l <= 27; ++l)
+                    p.Em(l, 1, moldura(l % 2 == 0 && l <= 26 ? letras[(l - 6) / 2] : QLatin1Char(' ')) + textos.value(l, vazio));
                 p.Em(28, 1, QStringLiteral("| +----------------------+   Carimbo e Assinatura do Empregador") + Rep(67, ' ') + QStringLiteral("|"));
                 p.Regra(29);
             });
