@@ -44,7 +44,8 @@ QLineEdit* TfoDocumento::Data(const QString& rotulo, const QString& nome, QFormL
 {
     QLineEdit* e = Texto(rotulo, nome, layout);
     e->setInputMask(QStringLiteral("99/99/9999;_"));
-    e->setMaximumWidth(110);
+    e->setMinimumWidth(120);
+    e->setMaximumWidth(120);
     return e;
 }
 

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTextEdit>
 
 using namespace documento;
@@ -390,6 +391,12 @@ TEST_F(DocumentoTest, MenuCommandsOpenTheFormsAndPrintThroughTheWidgets)
         EXPECT_EQ(w->windowTitle(), c.classe == "TfoRelRegiFun" ? QString("Registro do Funcionário") : G().CaptionSessao);
         if (qEnvironmentVariableIsSet("PAYMORA_DOCUMENTO_PNG"))
             w->grab().save(qEnvironmentVariable("PAYMORA_DOCUMENTO_PNG") + "/" + c.classe + ".png");
+        if (auto* abas = w->findChild<QTabWidget*>("PageControl1")) {
+            abas->setCurrentIndex(1);
+            if (qEnvironmentVariableIsSet("PAYMORA_DOCUMENTO_PNG"))
+                w->grab().save(qEnvironmentVariable("PAYMORA_DOCUMENTO_PNG") + "/" + c.classe + "_rendimentos.png");
+            EXPECT_TRUE(w->findChild<QLineEdit*>("Edit84"));
+        }
         w->close();
     }
     EXPECT_EQ(vistos, 11);
