@@ -499,7 +499,8 @@ bool ImprimeDeclaracao(const OpcoesDeclaracao& o)
     for (const LinhaRendimento& l : o.linhas) {
         if ((l.mes + l.codigo + l.descricao + l.rendimento + l.imposto).trimmed().isEmpty()) continue;
         const auto valor = [](const QString& t, int largura, const QString& rotulo) {
-            return t.trimmed().isEmpty() ? QString(largura, QLatin1Char(' ')) : Coluna(FormataN(LeNumero(t, rotulo), largura), largura);
+            // An amount wider than its cell keeps all its digits (never a cut amount).
+            return t.trimmed().isEmpty() ? QString(largura, QLatin1Char(' ')) : FormataN(LeNumero(t, rotulo), largura);
         };
         linhas << QStringLiteral("|") + Coluna(l.mes, 3) + QStringLiteral("|") + Coluna(l.codigo, 8) + QStringLiteral("|") +
                       Coluna(l.descricao, 28) + QStringLiteral("|") + valor(l.rendimento, 11, QStringLiteral("Rendimento")) +

@@ -115,6 +115,18 @@ TEST_F(DocumentoTest, AgreementForEveryoneWithoutPercentageOrTimes)
     EXPECT_EQ(Linha(b, 16).size(), 57);
 }
 
+TEST_F(DocumentoTest, ADocumentLongerThanThePageGoesOutAsPagesOfThatLength)
+{
+    destino.linhas = 40;
+    ASSERT_TRUE(ImprimeAcordo({"000001", Horas(), QString(), QString()}));
+    const QByteArray b = SaidaGerada();
+    EXPECT_EQ(Paginas(b), 2);
+    EXPECT_EQ(Linhas(b).size(), 2 * 40 + 1);
+    EXPECT_EQ(Linha(b, 40), "       EMPREGADO                                           EMPREGADOR");
+    EXPECT_EQ(Linha(b, 40 + 9), QByteArray(132, '-'));
+    EXPECT_EQ(Linha(b, 40 + 10), "");
+}
+
 TEST_F(DocumentoTest, NegativePercentageStopsBeforeTheDialog)
 {
     try {
