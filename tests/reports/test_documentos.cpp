@@ -144,8 +144,11 @@ TEST_F(DocumentoTest, CertificateHalfAndFullPage)
     QByteArray b = SaidaGerada();
     EXPECT_EQ(Paginas(b), 2);
     ComparaGolden("documento_atestado_meia.txt", b);
-    ASSERT_TRUE(ImprimeAtestado({"000001", 1, false}));
-    ComparaGolden("documento_atestado_inteira.txt", SaidaGerada());
+    ASSERT_TRUE(ImprimeAtestado({"000001", 2, false}));
+    b = SaidaGerada();
+    EXPECT_EQ(Paginas(b), 2);
+    EXPECT_EQ(Linha(b, 66 + 17), "do ministerio do trabalho, que o Sr. MARIA DA SILVA com 35 anos, Registro numero 000001 na funcao");
+    ComparaGolden("documento_atestado_inteira.txt", b);
 }
 
 TEST_F(DocumentoTest, EarlyEndsOpenNothing)
