@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
@@ -455,7 +456,17 @@ void TfoCadastro::montaJanela()
     cliente->setSpacing(0);
     corpo->addLayout(cliente, 1);
 
-    // Edit panel.
+    // Edit panel. Its fields scroll when the fonts of the desktop make them wider or taller
+    // than the window, which keeps its designed size.
+    const auto rolavel = [this](QWidget* w) {
+        auto* area = new QScrollArea(JVLG_PainelCadastro);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        // The panels are designed to the window's height; a bar only for a wider font.
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setWidget(w);
+        return area;
+    };
     JVLG_PainelCadastro = new QWidget(this);
     JVLG_PainelCadastro->setObjectName(QStringLiteral("JVLG_PainelCadastro"));
     auto* lp = new QVBoxLayout(JVLG_PainelCadastro);
@@ -470,13 +481,17 @@ void TfoCadastro::montaJanela()
             new QGridLayout(pg);
             PageControl->addTab(pg, p);
         }
-        lp->addWidget(PageControl, 1);
+        lp->addWidget(rolavel(PageControl), 1);
     } else {
         auto* pg = new QWidget(JVLG_PainelCadastro);
         pg->setObjectName(QStringLiteral("PainelCampos"));
         new QGridLayout(pg);
-        lp->addWidget(pg);
-        lp->addStretch(1);
+        auto* caixa = new QWidget(JVLG_PainelCadastro);
+        auto* lc = new QVBoxLayout(caixa);
+        lc->setContentsMargins(0, 0, 0, 0);
+        lc->addWidget(pg);
+        lc->addStretch(1);
+        lp->addWidget(rolavel(caixa), 1);
     }
     JVLG_PainelGravarCancelar = new QWidget(JVLG_PainelCadastro);
     JVLG_PainelGravarCancelar->setObjectName(QStringLiteral("JVLG_PainelGravarCancelar"));
