@@ -27,8 +27,14 @@ void LiberaPagina();
 // Writes text from (linha, coluna), 1-based; a text that starts with a control
 // character goes whole into the one cell. Cells outside the page are skipped.
 void EscreveTexto(int linha, int coluna, const QString& texto);
+// The text with every control character (below 32) blanked: a value written as text, never
+// as a printer command.
+QString SemControles(const QString& texto);
 void CabecalhoPadrao(const QString& titulo, const QString& subtitulo);
 void DescarregaPagina();
+// After DescarregaPagina of a document longer than a page: buffer lines linhas+1.. move up
+// to line 1 (the lines of the next page), the freed lines at the bottom are blanked.
+void DeslocaPagina(int linhas);
 void FechaImpressao();
 // Closes the output without handing it over and empties the page (after an error).
 void DescartaImpressao();
