@@ -11,8 +11,9 @@ using medias::RegraMedia;
 
 namespace {
 
-QString texto(plat::DataSet& t, const char* campo) { return t.fieldByName(QLatin1String(campo)).asString(); }
-int inteiro(plat::DataSet& t, const char* campo) { return int(t.fieldByName(QLatin1String(campo)).asInteger()); }
+using medias::Data;
+using medias::Inteiro;
+using medias::Texto;
 
 // The last admission day (MMDD, left out) that still counts its month: at least 15 days worked.
 const char* const kLimitesMes[12] = {"0118", "0215", "0318", "0417", "0518", "0617",
@@ -36,11 +37,6 @@ Moeda Horas13(int hrSeman, int meses)
     return Arredonda(Fracao(hrSeman) / Fracao(6) * Fracao(Moeda("2.5")) * Fracao(meses), 2);
 }
 
-CalculoDecimo::CalculoDecimo(medias::InteracaoMedias* interacao, const QString& baseDados)
-    : m_interacao(interacao ? interacao : &m_padrao), m_base(baseDados)
-{
-}
-
 medias::FimMedias CalculoDecimo::executa(const OpcoesDecimo& o)
 {
     const std::optional<int> meses = medias::LeMesesComissao(o.meses, *m_interacao);
@@ -61,16 +57,15 @@ medias::FimMedias CalculoDecimo::executa(const OpcoesDecimo& o)
     cadfun.open();
     const bool faixa = !o.codInicial.isEmpty() && !o.codFinal.isEmpty();
     for (cadfun.first(); !cadfun.eof(); cadfun.next()) {
-        const QString codfun = texto(cadfun, "CODFUN");
+        const QString codfun = Texto(cadfun, "CODFUN");
         if (faixa && (codfun < o.codInicial || codfun > o.codFinal)) continue;
-        if (inteiro(cadfun, "CONDICAO") != 1 || inteiro(cadfun, "CALC_FLAG") == 1) continue;
+        if (Inteiro(cadfun, "CONDICAO") != 1 || Inteiro(cadfun, "CALC_FLAG") == 1) continue;
         {
             plat::WriteBatch lote(m_base);
             const medias::Destino d{anoMesFolha, schema::TipoFolha13, codfun, std::nullopt};
-            const plat::Field admis = cadfun.fieldByName(QStringLiteral("DT_ADMIS"));
             // A, B. Months and 13th hours.
-            const Moeda horas = Horas13(inteiro(cadfun, "HR_SEMAN"),
-                                        Meses13(admis.isNull() ? QDate() : admis.asDate(), filial.data.year()));
+            const Moeda horas =
+                Horas13(Inteiro(cadfun, "HR_SEMAN"), Meses13(Data(cadfun, "DT_ADMIS"), filial.data.year()));
             if (horas > Moeda()) grava.gravaPapel(d, pp::Horas13, horas, Moeda());
             // C. Hour averages 601..604.
             for (int i = 0; i < 4; ++i)

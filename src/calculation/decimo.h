@@ -38,15 +38,13 @@ int Meses13(const QDate& admissao, int anoFolha);
 // Arredonda(HR_SEMAN / 6 x 2.5 x months, 2).
 Moeda Horas13(int hrSeman, int meses);
 
-class CalculoDecimo {
+class CalculoDecimo : public medias::CalculoComMedias {
 public:
     explicit CalculoDecimo(medias::InteracaoMedias* interacao = nullptr,
-                           const QString& baseDados = QStringLiteral("Folha"));
+                           const QString& baseDados = QStringLiteral("Folha"))
+        : CalculoComMedias(interacao, baseDados)
+    {
+    }
     // BotaoCalcular13Click: checks, calculates and shows "Procedimento concluído!".
     medias::FimMedias executa(const OpcoesDecimo& o);
-
-private:
-    medias::InteracaoMedias m_padrao;
-    medias::InteracaoMedias* m_interacao;
-    QString m_base;
 };

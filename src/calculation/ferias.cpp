@@ -12,13 +12,9 @@ using medias::RegraMedia;
 
 namespace {
 
-QString texto(plat::DataSet& t, const char* campo) { return t.fieldByName(QLatin1String(campo)).asString(); }
-int inteiro(plat::DataSet& t, const char* campo) { return int(t.fieldByName(QLatin1String(campo)).asInteger()); }
-QDate data(plat::DataSet& t, const char* campo)
-{
-    const plat::Field f = t.fieldByName(QLatin1String(campo));
-    return f.isNull() ? QDate() : f.asDate();
-}
+using medias::Data;
+using medias::Inteiro;
+using medias::Texto;
 
 // Days of a span, both ends counted; none when a date is missing or the span ends before it starts.
 std::optional<int> DiasDoPeriodo(const QDate& ini, const QDate& fim)
@@ -34,7 +30,7 @@ std::vector<FaixaFaltas> LeFaixasFaltas(const QString& base)
     std::vector<FaixaFaltas> r;
     const schema::GrupoTabela& g = schema::TabelaFaltasFerias;
     for (t.findNearest({{QStringLiteral("COD_TABELA"), g.primeiro}}); !t.eof(); t.next()) {
-        const QString codigo = texto(t, "COD_TABELA");
+        const QString codigo = Texto(t, "COD_TABELA");
         if (!(codigo < g.fim)) break;
         r.push_back({codigo, MoedaCampo(t.fieldByName(QStringLiteral("COL1_TAB"))),
                      MoedaCampo(t.fieldByName(QStringLiteral("COL2_TAB"))),
@@ -60,16 +56,16 @@ public:
     // Steps A to F for the employee on the CADFUN cursor.
     void calculaFuncionario(plat::Table& cadfun)
     {
-        const QString codfun = texto(cadfun, "CODFUN");
-        const int hrSeman = inteiro(cadfun, "HR_SEMAN");
-        const QString meioDia = texto(cadfun, "MEIO_DIA");
-        const QDate iniAquis = data(cadfun, "DT_INIFERI"), fimAquis = data(cadfun, "DT_FINFERI");
+        const QString codfun = Texto(cadfun, "CODFUN");
+        const int hrSeman = Inteiro(cadfun, "HR_SEMAN");
+        const QString meioDia = Texto(cadfun, "MEIO_DIA");
+        const QDate iniAquis = Data(cadfun, "DT_INIFERI"), fimAquis = Data(cadfun, "DT_FINFERI");
         const medias::Destino d{m_anoMesFolha, schema::TipoFolhaFerias, codfun, std::nullopt};
 
         // A. Vacation hours.
         Moeda horas;
         std::optional<QString> item051;
-        const std::optional<int> diasGozo = DiasDoPeriodo(data(cadfun, "DT_IGOZFER"), data(cadfun, "DT_FGOZFER"));
+        const std::optional<int> diasGozo = DiasDoPeriodo(Data(cadfun, "DT_IGOZFER"), Data(cadfun, "DT_FGOZFER"));
         if (!diasGozo) {
             m_i.log(QString::fromUtf8("Funcionário ") + codfun +
                     QString::fromUtf8(": período de gozo sem data ou com fim antes do início; sem horas de férias"));
@@ -80,7 +76,7 @@ public:
 
         // B. Sold days.
         int diasAbono = 0;
-        const QDate iniAbono = data(cadfun, "DT_IABOFER"), fimAbono = data(cadfun, "DT_FABOFER");
+        const QDate iniAbono = Data(cadfun, "DT_IABOFER"), fimAbono = Data(cadfun, "DT_FABOFER");
         if (iniAbono.isValid() || fimAbono.isValid()) {
             if (const std::optional<int> dias = DiasDoPeriodo(iniAbono, fimAbono)) {
                 diasAbono = *dias;
@@ -166,11 +162,6 @@ int DiasRetroFaltas(int diasGozo, int diasAbono)
     return int(inteiros.parteInteira()) + (Fracao(inteiros) == dias ? 0 : 1);
 }
 
-CalculoFerias::CalculoFerias(medias::InteracaoMedias* interacao, const QString& baseDados)
-    : m_interacao(interacao ? interacao : &m_padrao), m_base(baseDados)
-{
-}
-
 medias::FimMedias CalculoFerias::executa(const OpcoesFerias& o)
 {
     m_interacao->limpaLog();
@@ -186,11 +177,11 @@ medias::FimMedias CalculoFerias::executa(const OpcoesFerias& o)
     cadfun.open();
     const bool faixa = !o.codInicial.isEmpty() && !o.codFinal.isEmpty();
     for (cadfun.first(); !cadfun.eof(); cadfun.next()) {
-        const QString codfun = texto(cadfun, "CODFUN");
+        const QString codfun = Texto(cadfun, "CODFUN");
         if (faixa && (codfun < o.codInicial || codfun > o.codFinal)) continue;
-        if (inteiro(cadfun, "CONDICAO") != 1 || inteiro(cadfun, "CALCULO") != 1 || inteiro(cadfun, "CALC_FLAG") == 1)
+        if (Inteiro(cadfun, "CONDICAO") != 1 || Inteiro(cadfun, "CALCULO") != 1 || Inteiro(cadfun, "CALC_FLAG") == 1)
             continue;
-        if (!data(cadfun, "DT_INIFERI").isValid() || !data(cadfun, "DT_FINFERI").isValid()) continue;
+        if (!Data(cadfun, "DT_INIFERI").isValid() || !Data(cadfun, "DT_FINFERI").isValid()) continue;
         {
             plat::WriteBatch lote(m_base);
             e.calculaFuncionario(cadfun);

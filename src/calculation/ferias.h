@@ -45,16 +45,14 @@ Moeda DiasPerdidos(Moeda faltas, const std::vector<FaixaFaltas>& faixas);
 // The days that the absence window looks back from DT_FINFERI, whole days (a fraction is a day).
 int DiasRetroFaltas(int diasGozo, int diasAbono);
 
-class CalculoFerias {
+class CalculoFerias : public medias::CalculoComMedias {
 public:
     // interacao is not owned (nullptr: the default boxes).
     explicit CalculoFerias(medias::InteracaoMedias* interacao = nullptr,
-                           const QString& baseDados = QStringLiteral("Folha"));
+                           const QString& baseDados = QStringLiteral("Folha"))
+        : CalculoComMedias(interacao, baseDados)
+    {
+    }
     // Button1Click: clears the log, checks, calculates and shows "Procedimento concluído!".
     medias::FimMedias executa(const OpcoesFerias& o);
-
-private:
-    medias::InteracaoMedias m_padrao;
-    medias::InteracaoMedias* m_interacao;
-    QString m_base;
 };

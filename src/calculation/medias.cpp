@@ -7,9 +7,13 @@
 
 namespace medias {
 
-namespace {
-QString texto(plat::DataSet& t, const char* campo) { return t.fieldByName(QLatin1String(campo)).asString(); }
-} // namespace
+QString Texto(plat::DataSet& t, const char* campo) { return t.fieldByName(QLatin1String(campo)).asString(); }
+int Inteiro(plat::DataSet& t, const char* campo) { return int(t.fieldByName(QLatin1String(campo)).asInteger()); }
+QDate Data(plat::DataSet& t, const char* campo)
+{
+    const plat::Field f = t.fieldByName(QLatin1String(campo));
+    return f.isNull() ? QDate() : f.asDate();
+}
 
 Moeda SomaJanela(const QString& baseDados, const QString& codfun, const QString& tipo, const QString& hcodigo,
                  Campo campo, const Janela& janela)
@@ -61,7 +65,7 @@ GravacaoMedias::~GravacaoMedias() = default;
 std::optional<QString> GravacaoMedias::resolve(const QString& papel)
 {
     if (!m_fixa.findKey({{QStringLiteral("FCODIGO"), papel}})) return std::nullopt;
-    const QString item = texto(m_fixa, "FHISTORICO");
+    const QString item = Texto(m_fixa, "FHISTORICO");
     const bool noCatalogo = m_histfp.findKey({{QStringLiteral("HCODIGO"), item}});
     switch (m_resolucao) {
     case Resolucao::AnotaSemItem:
@@ -153,9 +157,8 @@ FolhaFilial LeFolhaFilial(const QString& baseDados)
     f.first();
     FolhaFilial r;
     if (f.eof()) return r;
-    const plat::Field data = f.fieldByName(QStringLiteral("DATA_FOLHA"));
-    r.data = data.isNull() ? QDate() : data.asDate();
-    r.tipo = texto(f, "TIPO_FOL");
+    r.data = Data(f, "DATA_FOLHA");
+    r.tipo = Texto(f, "TIPO_FOL");
     return r;
 }
 

@@ -126,6 +126,11 @@ public:
     virtual void erro(const QString& texto);
 };
 
+// The field readers of these calculations: text, whole number, and a date (null when empty).
+QString Texto(plat::DataSet& t, const char* campo);
+int Inteiro(plat::DataSet& t, const char* campo);
+QDate Data(plat::DataSet& t, const char* campo);
+
 // How a run of these calculations ended.
 enum class FimMedias {
     Concluido,       // every employee of the range done, "Procedimento concluído!" shown
@@ -147,5 +152,18 @@ FolhaFilial LeFolhaFilial(const QString& baseDados);
 // Whether the branch's payroll type is the one the calculation writes; otherwise an error box
 // naming both.
 bool ConfereTipoFolha(const FolhaFilial& f, const QString& tipo, const QString& calculo, InteracaoMedias& interacao);
+
+// What the vacation and 13th-salary calculations keep: their interaction and their database.
+class CalculoComMedias {
+protected:
+    // interacao is not owned (nullptr: the default boxes).
+    CalculoComMedias(InteracaoMedias* interacao, const QString& baseDados)
+        : m_interacao(interacao ? interacao : &m_padrao), m_base(baseDados)
+    {
+    }
+    InteracaoMedias m_padrao;
+    InteracaoMedias* m_interacao;
+    QString m_base;
+};
 
 } // namespace medias

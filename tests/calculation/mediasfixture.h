@@ -95,6 +95,14 @@ protected:
                          q.field(3).asString()});
         return r;
     }
+    // A run that is refused with the error box and writes nothing.
+    template <typename F> void recusada(F calculo, const QString& erro)
+    {
+        caixas.erros.clear();
+        EXPECT_NE(calculo(), medias::FimMedias::Concluido) << erro.toStdString();
+        EXPECT_EQ(caixas.erros, QStringList{erro});
+        EXPECT_EQ(contaLinhas(), 0);
+    }
     int contaLinhas()
     {
         plat::Query q(pasta);

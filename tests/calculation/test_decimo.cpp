@@ -129,12 +129,9 @@ TEST_F(DecimoTest, RefusalsWriteNothing)
     };
     for (const Caso& c : casos) {
         folha(QDate(2026, 12, 20), c.tipo);
-        caixas.erros.clear();
         OpcoesDecimo o;
         o.meses = QString::fromLatin1(c.meses);
-        EXPECT_NE(calcula(o), medias::FimMedias::Concluido);
-        EXPECT_EQ(caixas.erros, QStringList{c.erro});
-        EXPECT_EQ(contaLinhas(), 0);
+        recusada([&] { return calcula(o); }, c.erro);
     }
 }
 

@@ -229,12 +229,9 @@ TEST_F(FeriasTest, RefusalsWriteNothing)
     };
     for (const Caso& c : casos) {
         folha(QDate(2026, 3, 31), c.tipo);
-        caixas.erros.clear();
         OpcoesFerias o;
         o.meses = QString::fromLatin1(c.meses);
-        EXPECT_NE(calcula(o), medias::FimMedias::Concluido) << c.meses;
-        EXPECT_EQ(caixas.erros, QStringList{c.erro});
-        EXPECT_EQ(contaLinhas(), 0);
+        recusada([&] { return calcula(o); }, c.erro);
     }
     EXPECT_TRUE(caixas.mensagens.isEmpty());
 }
