@@ -67,6 +67,9 @@ enum class TextosPapel {
     Alternativo,  // "Ocorrencia Fixa sem historico: " R / "Corrija a Ocorrencia e Descalcule a Folha"
 };
 
+// Where they go: message boxes, or two lines of the run's log (the vacation import).
+enum class AvisoPapelEm { Caixa, Log };
+
 class MotorCalculo {
 public:
     // The tables live in the database (alias or folder); interacao is not owned (nullptr: the
@@ -97,7 +100,8 @@ public:
     // ---- Item routines for the steps ----
     // The item code of the role, or none when "FIXAOCOR.db" has no row for it. Leaves the
     // current catalogue item on the role's item (or on none).
-    std::optional<QString> LocalizaOcorrenciaFixa(const QString& papel, TextosPapel textos = TextosPapel::Padrao);
+    std::optional<QString> LocalizaOcorrenciaFixa(const QString& papel, TextosPapel textos = TextosPapel::Padrao,
+                                                  AvisoPapelEm em = AvisoPapelEm::Caixa);
     // Makes the item the current catalogue item; false when the catalogue lacks it. The
     // catalogue is read once when the run starts (one version of it for the whole run); the
     // lookups do not move the cursor tbHistFP: steps read the item through itemAtual().
