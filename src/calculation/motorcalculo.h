@@ -23,6 +23,8 @@
 //   run goes on with the next employee, which keeps its rows as they were. A locked event row
 //   is met inside the employee's batch: the batch is undone before the question is asked (so no
 //   other workstation waits on it), and a retry calculates the employee again from the start.
+// - The steps before the events write hour rows with the placeholder amount 1.00 for the loop
+//   to price; one that no pricing rule reaches keeps 1.00 and is named in the run's log.
 // - Any other error ends the run: the employee's batch is undone, the pending edit of the
 //   employee record is cancelled (its lock released) and the error reaches the caller; the
 //   employees before it stay calculated.

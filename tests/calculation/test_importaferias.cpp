@@ -305,3 +305,28 @@ TEST_F(ImportaFeriasTest, TheCopyListLooksUpEachRoleInItsOrderAndTheIncomeTaxWri
     EXPECT_EQ(interacao.linhas, esperadas);
     EXPECT_TRUE(interacao.mensagens.isEmpty());
 }
+
+TEST_F(ImportaFeriasTest, TheMonthsShiftHoursAreTheHoursWorkedAndAreNotReplacedByAutomaticHours)
+{
+    papelItem("028");
+    item("077", {{"HPARAMETRO", 1}});
+    papel("077", "077");
+    grava("PLANTOES", {{"COD_PLANTA", "A"}, {"NOME", "DIA"}, {"HRS_NORMA", 12.0}});
+    for (const char* cod : {"000011", "000012"}) {
+        funcionario(cod);
+        grava("MOVPLANT", {{"PLANT_ANO", "2026"}, {"PLANT_MES", "03"}, {"TIPOFOLHA", "F"}, {"CODFUN", cod},
+                           {"COD_PLANTA", "A"}, {"QUANTIDADE", 10.0}});
+    }
+    ferias("028", 0, 800.00, "000011");
+    for (const char* cod : {"000011", "000012"}) {
+        SCOPED_TRACE(cod);
+        calcula(QString::fromLatin1(cod), QString::fromLatin1(cod), true, [&](MotorCalculo& m) {
+            m.estado.Automatico = true;
+            m.passosGerados = {{1, "captura", [&](MotorCalculo& m) { visto = m.func(); }}};
+        });
+        // 120 shift hours priced at 2200 / 220 an hour, not the automatic 220.
+        EXPECT_EQ(linhas(cod), (std::vector<Linha>{copiada("077", "120.00", "1200.00")}));
+        EXPECT_EQ(visto.HorasTrabalhadas, Moeda(120));
+    }
+    EXPECT_EQ(visto.LiquidoFerias, Moeda());
+}
