@@ -1,6 +1,7 @@
 #include "registro.h"
 
 #include "focalcadiantamento.h"
+#include "focalcmedias.h"
 #include "focalculosfolha.h"
 #include "shell/comandos.h"
 
@@ -8,4 +9,6 @@ void RegistraFormsCalculo()
 {
     RegistraForm(QStringLiteral("TfoCalculosFolha"), [] { return new TfoCalculosFolha(); });
     RegistraForm(QStringLiteral("TfoCalcAdiantamento"), [] { return new TfoCalcAdiantamento(); });
+    RegistraForm(QStringLiteral("TfoCalcFeriasMedias"), [] { return new TfoCalcFeriasMedias(); });
+    RegistraForm(QStringLiteral("TfoCalc13Medias"), [] { return new TfoCalc13Medias(); });
 }
