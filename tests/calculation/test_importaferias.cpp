@@ -3,7 +3,15 @@
 // vacation net, the 13th-salary advance and the log lines of unconfigured roles.
 #include "calcfixture.h"
 
+#include "calculation/focalculosfolha.h"
+#include "platform/messages.h"
 #include "schema/papeis.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -329,4 +337,33 @@ TEST_F(ImportaFeriasTest, TheMonthsShiftHoursAreTheHoursWorkedAndAreNotReplacedB
         EXPECT_EQ(visto.HorasTrabalhadas, Moeda(120));
     }
     EXPECT_EQ(visto.LiquidoFerias, Moeda());
+}
+
+TEST_F(ImportaFeriasTest, TheFormsAutomaticBoxAndItsLog)
+{
+    // Hourly automatic hours: 077 priced (rule 1, 10.00 an hour), 078 under an item of rule 2,
+    // which an hourly-paid employee has no price for.
+    funcionario("000002", {{"TIPO_PAG", 5}, {"VLR_SALAR", 10.0}, {"NOME", "JOANA"}});
+    item("077");
+    papel("077", "077");
+    item("078", {{"HPARAMETRO", 2}});
+    papel("078", "078");
+    papel("059", "000");   // unconfigured: its texts go to the log
+    plat::ScriptedMessages caixas;
+    auto* f = new TfoCalculosFolha();
+    f->eFtCodInicial->setText(QStringLiteral("000002"));
+    f->eFtCodFinal->setText(QStringLiteral("000002"));
+    f->CheckBox2->setChecked(true);
+    f->show();
+    f->BotaoCalcularFolha->click();
+    EXPECT_EQ(caixas.texts(), QStringList{QString::fromUtf8("Procedimento concluído!")});
+    EXPECT_EQ(f->Memo1->toPlainText().split(QLatin1Char('\n')),
+              (QStringList{QStringLiteral("Ocorrencia Fixa sem Historico:059"),
+                           QStringLiteral("Corrija a Ocorrencia Fixa e Descalcule a Folha"),
+                           QString::fromUtf8("Funcionário 000002 JOANA: ocorrência 078 sem regra de cálculo, ficou com "
+                                             "o valor provisório 1,00")}));
+    EXPECT_EQ(linhas("000002"), (std::vector<Linha>{copiada("077", "220.00", "2200.00"), {"078", "30.00", "1.00", "", "*"}}));
+    f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/calculos_folha_automatico.png"));
+    f->Button2->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
