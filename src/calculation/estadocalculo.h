@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QString>
 #include <memory>
+#include <set>
 
 namespace calc { struct EntradaItens; }
 
@@ -83,6 +84,9 @@ struct EstadoFuncionario {
     Moeda SalarioContratual;
     Moeda LiquidoFerias;      // vacation import
     Moeda HorasTrabalhadas;   // vacation import
+    // Item codes of the rows that the steps before the events wrote with the placeholder
+    // amount 1.00 (shift and automatic hours); the events loop takes out each row it prices.
+    std::set<QString> ValorProvisorio;
     int DependentesSalarioFamilia = 0;
     Moeda SalarioFamiliaPago;  // the family allowance written (carried into a negative net)
     // The inputs of the generated items, read once per employee (passositens.h).

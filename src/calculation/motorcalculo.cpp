@@ -204,6 +204,11 @@ MotorCalculo::Fim MotorCalculo::calculaNoLote()
         desfazLote();
         return Fim::Bloqueado;
     }
+    // An hour row that no pricing rule reached would pass 1.00 off as its amount.
+    for (const QString& item : func().ValorProvisorio)
+        m_interacao->log(QString::fromUtf8("Funcionário ") + func().func.CODFUN + QLatin1Char(' ') + func().func.NOME +
+                         QString::fromUtf8(": ocorrência ") + item +
+                         QString::fromUtf8(" sem regra de cálculo, ficou com o valor provisório 1,00"));
     for (const PassoFolha& p : passosGerados)
         if (p.executa) p.executa(*this);
     // The employee record goes back with the batch, which releases its lock.
@@ -262,6 +267,7 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
         fCusto.setAsString(d.CENTCUSTO);
         m_eventos.post();
         f.ValorEvento = preco.valor;
+        f.ValorProvisorio.erase(f.HcodigoEvento);
         IncidenciaFolha();
     }
     return Fim::Calculado;
@@ -305,7 +311,7 @@ bool MotorCalculo::LocalizaItem(const QString& hcodigo)
     return m_temItem;
 }
 
-std::optional<QString> MotorCalculo::LocalizaOcorrenciaFixa(const QString& papel, TextosPapel textos)
+std::optional<QString> MotorCalculo::LocalizaOcorrenciaFixa(const QString& papel, TextosPapel textos, AvisoPapelEm em)
 {
     if (!tbFixaOcor.findKey({{QStringLiteral("FCODIGO"), papel}})) {
         m_temItem = false;
@@ -314,8 +320,10 @@ std::optional<QString> MotorCalculo::LocalizaOcorrenciaFixa(const QString& papel
     const QString item = campo(tbFixaOcor, "FHISTORICO");
     if (!schema::papelConfigurado(item))
         for (const QString& texto : calc::MensagensPapelSemHistorico(
-                 papel, textos == TextosPapel::Padrao ? calc::AvisoPapel::Fixa : calc::AvisoPapel::Ocorrencia))
-            m_interacao->mensagem(texto);
+                 papel, textos == TextosPapel::Padrao ? calc::AvisoPapel::Fixa : calc::AvisoPapel::Ocorrencia)) {
+            if (em == AvisoPapelEm::Log) m_interacao->log(texto);
+            else m_interacao->mensagem(texto);
+        }
     LocalizaItem(item);
     return item;
 }

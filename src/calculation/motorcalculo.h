@@ -23,6 +23,8 @@
 //   run goes on with the next employee, which keeps its rows as they were. A locked event row
 //   is met inside the employee's batch: the batch is undone before the question is asked (so no
 //   other workstation waits on it), and a retry calculates the employee again from the start.
+// - The steps before the events write hour rows with the placeholder amount 1.00 for the loop
+//   to price; one that no pricing rule reaches keeps 1.00 and is named in the run's log.
 // - Any other error ends the run: the employee's batch is undone, the pending edit of the
 //   employee record is cancelled (its lock released) and the error reaches the caller; the
 //   employees before it stay calculated.
@@ -67,6 +69,9 @@ enum class TextosPapel {
     Alternativo,  // "Ocorrencia Fixa sem historico: " R / "Corrija a Ocorrencia e Descalcule a Folha"
 };
 
+// Where they go: message boxes, or two lines of the run's log (the vacation import).
+enum class AvisoPapelEm { Caixa, Log };
+
 class MotorCalculo {
 public:
     // The tables live in the database (alias or folder); interacao is not owned (nullptr: the
@@ -97,7 +102,8 @@ public:
     // ---- Item routines for the steps ----
     // The item code of the role, or none when "FIXAOCOR.db" has no row for it. Leaves the
     // current catalogue item on the role's item (or on none).
-    std::optional<QString> LocalizaOcorrenciaFixa(const QString& papel, TextosPapel textos = TextosPapel::Padrao);
+    std::optional<QString> LocalizaOcorrenciaFixa(const QString& papel, TextosPapel textos = TextosPapel::Padrao,
+                                                  AvisoPapelEm em = AvisoPapelEm::Caixa);
     // Makes the item the current catalogue item; false when the catalogue lacks it. The
     // catalogue is read once when the run starts (one version of it for the whole run); the
     // lookups do not move the cursor tbHistFP: steps read the item through itemAtual().

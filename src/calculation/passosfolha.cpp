@@ -1,13 +1,15 @@
 #include "passosfolha.h"
 
+#include "importaferias.h"
 #include "motorcalculo.h"
 #include "passositens.h"
+#include "plantoes.h"
 
 const std::vector<PassoFolha>& PassosAntesEventos()
 {
     static const std::vector<PassoFolha> p = {
-        {1, "Horas de plantões (CalculaPlantoes)", {}},
-        {2, "Importação das férias do mês (ImportaFeriasMes)", {}},
+        {1, "Horas de plantões (CalculaPlantoes)", CalculaPlantoes},
+        {2, "Importação das férias do mês (ImportaFeriasMes)", ImportaFeriasMes},
     };
     return p;
 }

@@ -1,0 +1,21 @@
+#pragma once
+// The vacation import of the monthly payroll (`ImportaFeriasMes`), a step of the engine before
+// the events loop, after the shift hours.
+//
+// Only the monthly payroll ("F") of an active employee (CONDICAO 1) who is calculated
+// (CALCULO 1) imports. The vacation payroll ("I") of the same month is read through the roles'
+// items; every row written is a monthly row marked "*" that the events loop then prices and
+// accumulates.
+// - With a vacation net (the vacation row of 028 above 0): the net goes to role 057 and to
+//   `LiquidoFerias`; `HorasTrabalhadas` takes the REFER of the monthly 077 row (plus 078 for an
+//   hourly-paid employee), which the generated fixed items prorate by; the vacation INSS base
+//   (013 less 049) and FGTS base (031 less 075) join the month's bases; then the copy list, in
+//   its order, each copied only when its vacation row is above 0 (025 goes to 060).
+// - Without: the automatic hours (077, 078, or 092 for category 11) when the form's
+//   "Automatico" box is ticked, written with the placeholder amount 1.00; then 059, and 073
+//   only when 059 was there.
+// - An unconfigured role's two texts go to the run's log instead of message boxes; a role
+//   without a row skips what needs it.
+class MotorCalculo;
+
+void ImportaFeriasMes(MotorCalculo& m);

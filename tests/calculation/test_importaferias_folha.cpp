@@ -1,0 +1,215 @@
+// A whole monthly payroll with the month's vacation payroll brought in, each row checked to the
+// cent; the figures in the comments are worked by hand.
+#include "mediasfixture.h"
+
+#include "calculation/ferias.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FolhaComFerias : public CalcTest {
+protected:
+    void SetUp() override
+    {
+        CalcTest::SetUp();
+        // INSS by bracket on the whole base (ceiling 8157.41 in "013"); income tax: first bracket free.
+        grava("TABELAS", {{"COD_TABELA", "010"}, {"COL1_TAB", 0.0}, {"COL2_TAB", 1518.00}, {"COL3_TAB", 7.5}});
+        grava("TABELAS", {{"COD_TABELA", "011"}, {"COL1_TAB", 1518.01}, {"COL2_TAB", 2793.88}, {"COL3_TAB", 9.0}});
+        grava("TABELAS", {{"COD_TABELA", "012"}, {"COL1_TAB", 2793.89}, {"COL2_TAB", 4190.83}, {"COL3_TAB", 12.0}});
+        grava("TABELAS", {{"COD_TABELA", "001"}, {"COL1_TAB", 0.0}, {"COL2_TAB", 2428.80}, {"COL3_TAB", 0.0}, {"COL4_TAB", 0.0}});
+        grava("TABELAS", {{"COD_TABELA", "021"}, {"COL1_TAB", 189.59}});
+
+        // Hours worked, priced by rule 1 with the normal incidences; a fixed item of 10% of the
+        // salary (HISTO1), prorated in a month with a vacation net.
+        item("077", {{"HFLAGINPS", 1}, {"HFLAGIRRF", 1}, {"HFLAGFGTS", 1}});
+        item("300", {{"HPERC", 0.10}, {"HFLAGINPS", 1}, {"HFLAGIRRF", 1}, {"HFLAGFGTS", 1}});
+        // Vacation items as the monthly payroll shows them: vacation incidences, amounts kept.
+        for (const char* r : {"051", "041"})
+            item(r, {{"HPARAMETRO", 3}, {"HFLAGINPS", 3}, {"HFLAGIRRF", 3}, {"HFLAGFGTS", 1}});
+        item("057", {{"HPRODESC", 0}, {"HPARAMETRO", 3}});   // the vacation net already paid
+        item("025", {{"HPARAMETRO", 3}});
+        item("012", {{"HPRODESC", 0}, {"HPARAMETRO", 3}});
+        item("016", {{"HPRODESC", 0}, {"HPARAMETRO", 3}});
+        for (const char* r : {"013", "017", "021", "028", "031", "032", "034", "049", "058", "075"})
+            item(r, {{"HPRODESC", 2}, {"HPARAMETRO", 3}});
+        for (const char* r : {"077", "051", "041", "057", "025", "012", "016", "013", "017", "021", "028", "031",
+                              "032", "034", "049", "058", "075"})
+            papel(r, r);
+        for (auto [r, i] : {std::pair{"026", "912"}, {"027", "911"}}) {
+            item(i, {{"HPRODESC", 2}, {"HPARAMETRO", 3}});
+            papel(r, i);
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(FolhaComFerias, MonthlyPayrollWithTheMonthsVacationBroughtIn)
+{
+    // 2200.00 a month, 44 weekly hours; 15 days of vacation in March, paid by the vacation
+    // payroll: 1100.00 for 110 hours and the third 366.67, INSS 110.00 (7.5% of 1466.67), no
+    // income tax, net 1356.67.
+    funcionario("000001", {{"HISTO1", 300}});
+    auto ferias = [&](const char* item, double refer, double valor) { evento("000001", item, refer, valor, "*", "I"); };
+    ferias("051", 110, 1100.00);
+    ferias("041", 0, 366.67);
+    ferias("013", 0, 1466.67);
+    ferias("031", 0, 1466.67);
+    ferias("021", 0, 1356.67);
+    ferias("028", 0, 1356.67);
+    evento("000001", "077", 110, 0);   // the other half of the month
+    const std::vector<Linha> vacation = linhas("000001", "I");
+    calcula();
+    // Import: 057 = 1356.67; 051 and 041 copied; 021 copied; BaseInss and BaseFgts start at
+    //   1466.67; HorasTrabalhadas = 110.
+    // Events: 041 366.67 and 051 1100.00 join the vacation bases (incidence 3) and the earnings;
+    //   057 1356.67 a deduction; 077 = r2(r2(1 x 110) x 2200 / 220) = 1100.00, normal bases.
+    // 058 = 2200.00. 300: r5(110 / 220) = 0.5; r2(0.10 x 0.5 x 2200) = 110.00 (220.00 without
+    //   the vacation).
+    // INSS base 1466.67 + 1100.00 + 110.00 = 2676.67 in "011" (9%): 240.9003 -> 240.90.
+    // Income tax: 1210.00 - 240.90 = 969.10, free: no 016 and no 034; 017 = 1210.00.
+    // 031 = 2676.67; 032 = r2(214.1336) = 214.13.
+    // Earnings 366.67 + 1100.00 + 1100.00 + 110.00 = 2676.67; deductions 1356.67 + 240.90 =
+    //   1597.57; net 1079.10; 025 = 0.90; earnings 2677.57, net 1080.00 (role 028 under "028").
+    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"012", "0.00", "240.90", "", "*"},
+                                                    {"013", "0.00", "2676.67", "", "*"},
+                                                    {"017", "0.00", "1210.00", "", "*"},
+                                                    {"021", "0.00", "1356.67", "CC01", "*"},
+                                                    {"025", "0.00", "0.90", "", "*"},
+                                                    {"028", "0.00", "1080.00", "", "*"},
+                                                    {"031", "0.00", "2676.67", "", "*"},
+                                                    {"032", "0.00", "214.13", "", "*"},
+                                                    {"041", "0.00", "366.67", "CC01", "*"},
+                                                    {"051", "110.00", "1100.00", "CC01", "*"},
+                                                    {"057", "0.00", "1356.67", "CC01", "*"},
+                                                    {"058", "0.00", "2200.00", "", "*"},
+                                                    {"077", "110.00", "1100.00", "CC01", ""},
+                                                    {"300", "0.00", "110.00", "", "*"},
+                                                    {"911", "0.00", "1597.57", "", "*"},
+                                                    {"912", "0.00", "2677.57", "", "*"}}));
+    EXPECT_TRUE(interacao.mensagens.isEmpty()) << interacao.mensagens.join(" | ").toStdString();
+    EXPECT_TRUE(interacao.linhas.isEmpty()) << interacao.linhas.join(" | ").toStdString();
+    // The vacation payroll is only read.
+    EXPECT_EQ(linhas("000001", "I"), vacation);
+
+    // Calculated again without the undo: the same payroll, nothing counted twice.
+    const std::vector<Linha> primeira = linhas("000001");
+    calcula();
+    EXPECT_EQ(linhas("000001"), primeira);
+}
+
+namespace {
+
+// The vacation payroll of March 2026 written by the vacation calculation, then the month's
+// monthly payroll: the items, roles and tables of both.
+class FeriasEFolha : public MediasTest {
+protected:
+    void SetUp() override
+    {
+        MediasTest::SetUp();
+        tabelasInssIrrf();
+        for (const char* r : {"31", "32", "33", "34"}) {
+            const double de[] = {6, 15, 24, 33}, ate[] = {14, 23, 32, 999}, dias[] = {6, 12, 18, 30};
+            const int i = r[1] - '1';
+            grava("TABELAS", {{"COD_TABELA", r}, {"COL1_TAB", de[i]}, {"COL2_TAB", ate[i]}, {"COL3_TAB", dias[i]}});
+        }
+        // Vacation earnings with vacation incidences and the one-third base; their rule-1 items
+        // keep their amount in the monthly payroll.
+        const std::initializer_list<std::pair<const char*, QVariant>> ferias = {
+            {"HFLAGINPS", 3}, {"HFLAGIRRF", 3}, {"HFLAGFGTS", 1}, {"HFLAGFEN", 1}};
+        item("051", ferias);
+        item("551", ferias);
+        item("201", ferias);
+        plat::Query q(pasta);
+        q.setSql("UPDATE HISTFP SET HPERC = 1.5 WHERE HCODIGO = '551'");
+        q.execSQL();
+        q.setSql("UPDATE HISTFP SET HPARAMETRO = 3 WHERE HCODIGO = '201'");
+        q.execSQL();
+        item("041", {{"HPARAMETRO", 3}, {"HFLAGINPS", 3}, {"HFLAGIRRF", 3}, {"HFLAGFGTS", 1}});
+        item("068");
+        item("054", {{"HPRODESC", 0}, {"HPARAMETRO", 3}});
+        // The month's own: hours worked, a fixed item of 10% (HISTO1), the vacation net, rounding.
+        item("077", {{"HFLAGINPS", 1}, {"HFLAGIRRF", 1}, {"HFLAGFGTS", 1}});
+        item("300", {{"HPERC", 0.10}, {"HFLAGINPS", 1}, {"HFLAGIRRF", 1}, {"HFLAGFGTS", 1}});
+        item("025", {{"HPARAMETRO", 3}});
+        itensGerados({"012", "016", "020", "057"}, {"013", "017", "021", "031", "032", "034", "036", "049", "058", "075"});
+        papeis({"051", "068", "054", "551", "552", "553", "554", "555", "201", "202", "041", "077", "025", "601",
+                "079"});
+    }
+};
+
+} // namespace
+
+TEST_F(FeriasEFolha, TheVacationCalculationsPayrollBroughtIntoTheMonth)
+{
+    // 4400.00 a month (20.00 an hour), one dependant; 20 days of vacation from 20/03/2026 and 10
+    // sold days, 7 absences, averages of overtime and commissions (6 months).
+    funcionario("000001", {{"VLR_SALAR", 4400.0}, {"DEPENDEN", 1},
+                           {"DT_INIFERI", QDate(2025, 3, 1)}, {"DT_FINFERI", QDate(2026, 2, 28)},
+                           {"DT_IGOZFER", QDate(2026, 3, 20)}, {"DT_FGOZFER", QDate(2026, 4, 8)},
+                           {"DT_IABOFER", QDate(2026, 4, 9)}, {"DT_FABOFER", QDate(2026, 4, 18)}});
+    ocorrencia("000001", "202603", "I", "054", 7, 0);
+    ocorrencia("000001", "202504", "F", "601", 10, 0);
+    ocorrencia("000001", "202508", "F", "601", 20, 0);
+    ocorrencia("000001", "202602", "F", "601", 6, 0);
+    ocorrencia("000001", "202510", "F", "079", 0, 600);
+    ocorrencia("000001", "202512", "F", "079", 0, 900);
+    ocorrencia("000001", "202602", "F", "079", 0, 700);
+    folha(QDate(2026, 3, 31), "I");
+    OpcoesFerias o;
+    o.meses = "6";
+    ASSERT_EQ(CalculoFerias(&caixas).executa(o), medias::FimMedias::Concluido);
+    // The vacation payroll (worked out with the vacation calculation's own figures): 051 102.67 h
+    // 2053.40, 068 73.33 h 1466.60, 551 3 h 90.00, 201 250.00, 041 797.80; INSS base 013 3191.20
+    // less 049 1276.48 after the month; FGTS base 031 3191.20 less 075 1276.48; income tax 020
+    // 14.24 on 021 2618.67 with 036 189.59; net 4260.62.
+    const Rows vacation = rows("000001", "202603", "I");
+    ASSERT_EQ(vacation.back(), (Row{"913", "0.0000", "4260.62", "*"}));
+
+    // The monthly payroll: 132 hours worked before the vacation, and from now on a fixed item.
+    folha(QDate(2026, 3, 31), "F");
+    {
+        plat::Query q(pasta);
+        q.setSql("UPDATE CADFUN SET HISTO1 = 300");
+        q.execSQL();
+    }
+    ocorrencia("000001", "202603", "F", "077", 132, 0);
+    calcula();
+    // Import: 057 = 4260.62; 051, 068, 551, 201, 041, 020, 021 and 036 copied as they are;
+    //   INSS and FGTS bases start at 3191.20 - 1276.48 = 1914.72; hours worked 132.
+    // Events: the vacation earnings 2053.40 + 1466.60 + 90.00 + 250.00 + 797.80 = 4657.80
+    //   (068 re-priced by rule 1: r2(73.33 x 20) = 1466.60; the others keep their amounts);
+    //   020 14.24 and 057 4260.62 deducted; 077 = 132 x 20 = 2640.00.
+    // 058 = 4400.00. 300: r5(132 / 220) = 0.6; r2(0.10 x 0.6 x 4400) = 264.00.
+    // INSS base 1914.72 + 2640.00 + 264.00 = 4818.72 in "013" (14%): 674.6208 -> 674.62.
+    // Income tax: 2904.00 - 189.59 - 674.62 = 2039.79, free; 017 = 2904.00, 034 = 189.59.
+    // 031 = 4818.72; 032 = r2(385.4976) = 385.50.
+    // Earnings 4657.80 + 2640.00 + 264.00 = 7561.80; deductions 14.24 + 4260.62 + 674.62 =
+    //   4949.48; net 2612.32; 025 = 0.68; earnings 7562.48, net 2613.00.
+    EXPECT_EQ(rows("000001", "202603", "F"), Rows({{"012", "0.0000", "674.62", "*"},
+                                                  {"013", "0.0000", "4818.72", "*"},
+                                                  {"017", "0.0000", "2904.00", "*"},
+                                                  {"020", "0.0000", "14.24", "*"},
+                                                  {"021", "0.0000", "2618.67", "*"},
+                                                  {"025", "0.0000", "0.68", "*"},
+                                                  {"031", "0.0000", "4818.72", "*"},
+                                                  {"032", "0.0000", "385.50", "*"},
+                                                  {"034", "1.0000", "189.59", "*"},
+                                                  {"036", "1.0000", "189.59", "*"},
+                                                  {"041", "0.0000", "797.80", "*"},
+                                                  {"051", "102.6700", "2053.40", "*"},
+                                                  {"057", "0.0000", "4260.62", "*"},
+                                                  {"058", "0.0000", "4400.00", "*"},
+                                                  {"068", "73.3300", "1466.60", "*"},
+                                                  {"077", "132.0000", "2640.00", ""},
+                                                  {"201", "0.0000", "250.00", "*"},
+                                                  {"300", "0.0000", "264.00", "*"},
+                                                  {"551", "3.0000", "90.00", "*"},
+                                                  {"911", "0.0000", "4949.48", "*"},
+                                                  {"912", "0.0000", "7562.48", "*"},
+                                                  {"913", "0.0000", "2613.00", "*"}}));
+    EXPECT_EQ(rows("000001", "202603", "I"), vacation);
+    EXPECT_TRUE(interacao.linhas.isEmpty()) << interacao.linhas.join(" | ").toStdString();
+    EXPECT_TRUE(interacao.mensagens.isEmpty()) << interacao.mensagens.join(" | ").toStdString();
+}
