@@ -138,15 +138,6 @@ void TfoCalcAdiantamento::Button1Click()
 
 void TfoCalcAdiantamento::Button2Click() { close(); }
 
-void TfoCalcAdiantamento::BotaoPesquisaCodFuncClick()
-{
-    SelecionaCodigo(ConsultaFuncionarios(), eFtCodInicial);
-    eFtCodInicial->setText(SoNumeros(eFtCodInicial->text()));
-    eFtCodFinal->setText(eFtCodInicial->text());
-}
+void TfoCalcAdiantamento::BotaoPesquisaCodFuncClick() { PesquisaCodigoInicial(eFtCodInicial, eFtCodFinal); }
 
-void TfoCalcAdiantamento::JvXPButton1Click()
-{
-    SelecionaCodigo(ConsultaFuncionarios(), eFtCodFinal);
-    eFtCodFinal->setText(SoNumeros(eFtCodFinal->text()));
-}
+void TfoCalcAdiantamento::JvXPButton1Click() { PesquisaCodigoFinal(eFtCodFinal); }

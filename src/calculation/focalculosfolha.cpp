@@ -180,18 +180,9 @@ void TfoCalculosFolha::BotaoCalcularFolhaClick()
     TipoFolhaCalculo = m.estado.TipoFolhaCalculo;
 }
 
-void TfoCalculosFolha::BotaoPesquisaCodFuncClick()
-{
-    SelecionaCodigo(ConsultaFuncionarios(), eFtCodInicial);
-    eFtCodInicial->setText(SoNumeros(eFtCodInicial->text()));
-    eFtCodFinal->setText(eFtCodInicial->text());
-}
+void TfoCalculosFolha::BotaoPesquisaCodFuncClick() { PesquisaCodigoInicial(eFtCodInicial, eFtCodFinal); }
 
-void TfoCalculosFolha::JvXPButton1Click()
-{
-    SelecionaCodigo(ConsultaFuncionarios(), eFtCodFinal);
-    eFtCodFinal->setText(SoNumeros(eFtCodFinal->text()));
-}
+void TfoCalculosFolha::JvXPButton1Click() { PesquisaCodigoFinal(eFtCodFinal); }
 
 void TfoCalculosFolha::Button2Click() { close(); }
 

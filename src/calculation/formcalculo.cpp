@@ -1,6 +1,8 @@
 #include "formcalculo.h"
 
 #include "platform/db.h"
+#include "shell/foselecaomultipla.h"
+#include "shell/funcoes.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -23,6 +25,19 @@ QToolButton* BotaoPesquisaFuncionario(QWidget* pai, const char* nome)
     b->setText(QStringLiteral("..."));
     b->setToolTip(QString::fromUtf8("Pesquisar funcionário"));
     return b;
+}
+
+void PesquisaCodigoInicial(QLineEdit* inicial, QLineEdit* final)
+{
+    SelecionaCodigo(ConsultaFuncionarios(), inicial);
+    inicial->setText(SoNumeros(inicial->text()));
+    final->setText(inicial->text());
+}
+
+void PesquisaCodigoFinal(QLineEdit* final)
+{
+    SelecionaCodigo(ConsultaFuncionarios(), final);
+    final->setText(SoNumeros(final->text()));
 }
 
 FaixaFuncionarios CriaFaixaFuncionarios(QWidget* pai, QGridLayout* grade)

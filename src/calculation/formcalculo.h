@@ -14,6 +14,11 @@ QLineEdit* EditCalculo(QWidget* pai, const char* nome, int largura);
 // The small "..." button beside an employee-code edit.
 QToolButton* BotaoPesquisaFuncionario(QWidget* pai, const char* nome);
 
+// The employee pickers of the range: the first code picked is copied into the last; the last is
+// picked alone. Both edits keep the code's digits only.
+void PesquisaCodigoInicial(QLineEdit* inicial, QLineEdit* final);
+void PesquisaCodigoFinal(QLineEdit* final);
+
 // "Funcionário Inicial:" and "Funcionário Final:" with their edits and picker buttons, on rows 0
 // and 1, columns 0 to 2, of the grid.
 struct FaixaFuncionarios {
