@@ -345,3 +345,85 @@ TEST_F(RescisaoTest, TheFormRunsTheRangeAndShowsTheClosingMessage)
     f->close();
     G().CodFunEscolhido.clear();
 }
+
+namespace {
+
+// The termination and the engine together, with INSS brackets, an income-tax table without tax
+// and the totals roles.
+class RescisaoMotorTest : public RescisaoTest {
+protected:
+    void SetUp() override
+    {
+        RescisaoTest::SetUp();
+        grava("TABELAS", {{"COD_TABELA", "010"}, {"COL1_TAB", 0.0}, {"COL2_TAB", 1518.00}, {"COL3_TAB", 7.5}});
+        grava("TABELAS", {{"COD_TABELA", "011"}, {"COL1_TAB", 1518.01}, {"COL2_TAB", 2793.88}, {"COL3_TAB", 9.0}});
+        grava("TABELAS", {{"COD_TABELA", "001"}, {"COL1_TAB", 0.0}, {"COL2_TAB", 99999999.0}, {"COL3_TAB", 0.0}, {"COL4_TAB", 0.0}});
+        // Earnings priced by the hour (rule 1); the salary balance with INSS; the averages of
+        // overtime at 50%; the 13th advance deducted as typed.
+        regrava("081", {{"HFLAGINPS", 1}});
+        for (const char* m : {"511", "521"}) regrava(m, {{"HPERC", 1.5}});
+        regrava("066", {{"HPRODESC", 0}, {"HPARAMETRO", 3}});
+        regrava("059", {{"HPARAMETRO", 3}});
+        item("012", {{"HPRODESC", 0}, {"HPARAMETRO", 3}});
+        papel("012", "012");
+        item("013", {{"HPRODESC", 2}, {"HPARAMETRO", 3}});
+        papel("013", "013");
+        for (auto [r, i] : {std::pair{"026", "912"}, {"027", "911"}, {"028", "913"}, {"055", "955"}}) {
+            item(i, {{"HPRODESC", 2}, {"HPARAMETRO", 3}});
+            papel(r, i);
+        }
+    }
+    void regrava(const char* hcodigo, std::initializer_list<std::pair<const char*, QVariant>> v)
+    {
+        plat::Table t(pasta, QStringLiteral("HISTFP.db"));
+        t.open();
+        ASSERT_TRUE(t.findKey({{QStringLiteral("HCODIGO"), QString::fromLatin1(hcodigo)}}));
+        t.edit();
+        for (const auto& [n, x] : campos(v)) t.fieldByName(n).setValue(x);
+        t.post();
+    }
+};
+
+} // namespace
+
+TEST_F(RescisaoMotorTest, ATerminationPricedByTheEngineInModeOne)
+{
+    // 2200.00 a month, 44 weekly hours (hour 10.00), admitted 10/01/2020, dismissed 20/03/2026
+    // with salary balance, notice and proportional 13th; 24 overtime hours in February, a 13th
+    // advance of 400.00 paid in February.
+    demitido("000001", {{"DT_AFAST", QDate(2026, 3, 20)}, {"FLAG_SALDO", "S"}, {"FLAG_AVISO", "S"}, {"FLAG_13", "S"}});
+    eventoEm("202602", "601", 24, 0);
+    eventoEm("202602", "059", 0, 400, "D");
+    CalculoRescisao c(&interacao);
+    EXPECT_EQ(c.executa(QStringLiteral("1"), QStringLiteral("1")), FimRescisao::Concluido);
+    std::vector<Linha> r = linhas("000001");
+    for (Linha& l : r) l.centcusto.clear();
+    // 081: 20 days, 44 x 20 / 6 = 146.6667 -> 146.67 h; r2(146.67 x 2200 / 220) = 1466.70.
+    // 045: 3 twelfths, 44 / 6 x 2.5 x 3 = 55.00 h -> 550.00. 046: 220.00 h -> 2200.00.
+    // 511 and 521: 24 / 12 = 2.000 h at 1.5 -> r2(r2(1.5 x 2) x 10) = 30.00 each.
+    // 066: the February advance, 400.00 as typed.
+    // INSS on 1466.70 (only 081 has it), bracket "010" at 7.5%: 110.0025 cut to 110.00.
+    // Earnings 1466.70 + 550.00 + 2200.00 + 30.00 + 30.00 = 4276.70; deductions 400.00 + 110.00
+    // = 510.00; net 3766.70 under 055, and the rounding to 1.00: 025 is unconfigured.
+    // 027 in mode 1: deductions + net = 4276.70.
+    EXPECT_EQ(r, (std::vector<Linha>{{"012", "0.00", "110.00", "", "*"}, {"013", "0.00", "1466.70", "", "*"},
+                                     {"045", "55.00", "550.00", "", "*"}, {"046", "220.00", "2200.00", "", "*"},
+                                     {"066", "0.00", "400.00", "", "*"}, {"081", "146.67", "1466.70", "", "*"},
+                                     {"511", "2.00", "30.00", "", "*"}, {"521", "2.00", "30.00", "", "*"},
+                                     {"911", "0.00", "4276.70", "", "*"}, {"912", "0.00", "4276.70", "", "*"},
+                                     {"955", "0.00", "3766.70", "", "*"}}));
+    EXPECT_EQ(interacao.mensagens.join(" | "), QString());
+}
+
+TEST_F(RescisaoMotorTest, ANetBelowZeroWritesNeitherTheNetNorTheTotalDeductions)
+{
+    // 045: 3 twelfths = 550.00 against an advance of 900.00: net -350.00.
+    demitido("000001", {{"FLAG_13", "S"}});
+    eventoEm("202602", "059", 0, 900, "D");
+    CalculoRescisao c(&interacao);
+    c.executa(QStringLiteral("1"), QStringLiteral("1"));
+    std::vector<Linha> r = linhas("000001");
+    for (Linha& l : r) l.centcusto.clear();
+    EXPECT_EQ(r, (std::vector<Linha>{{"045", "55.00", "550.00", "", "*"}, {"066", "0.00", "900.00", "", "*"},
+                                     {"912", "0.00", "550.00", "", "*"}}));
+}
