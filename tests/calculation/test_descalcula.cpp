@@ -2,8 +2,11 @@
 // those it keeps, and the form with its chooser exchange.
 #include "calculation/descalcula.h"
 #include "calculation/fodescalcularfolha.h"
+#include "calculation/registro.h"
 
 #include "calcfixture.h"
+
+#include "shell/comandos.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -171,4 +174,16 @@ TEST_F(DescalculaTest, ACancelledFirstChooserLeavesAnEmptyFormThatAsksForTheYear
     f->Button2->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(f.isNull());
+}
+
+TEST(DescalculaMenu, BothMenuCommandsAreEnabledByTheRegistration)
+{
+    RegistroForms::instancia().limpa();
+    RegistraFormsCalculo();
+    for (const char* h : {"Descalcular1Click", "Resciso1Click"}) {
+        const ComandoMenu* c = ComandoPorHandler(QString::fromLatin1(h));
+        ASSERT_NE(c, nullptr) << h;
+        EXPECT_TRUE(RegistroForms::instancia().registrado(c->classe)) << h;
+    }
+    RegistroForms::instancia().limpa();
 }
