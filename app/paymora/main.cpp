@@ -1,4 +1,5 @@
 #include "calculation/registro.h"
+#include "platform/desktopapp.h"
 #include "platform/sysinfo.h"
 #include "registration/registro.h"
 #include "reports/registro.h"
@@ -9,11 +10,9 @@
 #include "shell/inicializacao.h"
 #include "statutory/registro.h"
 
-#include <QApplication>
-
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    plat::Application app(argc, argv);
     InicializaSistema(plat::printerNames());
     // The forms of the subsystems are registered here as their work lands: RegistraForm(...).
     RegistraConsoleSql();

@@ -1,7 +1,5 @@
 #include "adiantamento.h"
 
-#include "gravacalculada.h"
-
 #include "platform/db.h"
 #include "schema/codigos.h"
 #include "schema/papeis.h"
@@ -108,9 +106,23 @@ private:
     {
         const std::optional<QString> item = itemDoPapel(m_fixa, papel);
         if (!item || v.zero()) return item;
+        const QString ano = anoMes.left(4), mes = anoMes.mid(4, 2);
+        const plat::FieldValues chave = {{QStringLiteral("OCORRANO"), ano}, {QStringLiteral("OCORRMES"), mes},
+                                         {QStringLiteral("TIPOFOLHA"), kTipoAdiantamento},
+                                         {QStringLiteral("HCODIGO"), *item}, {QStringLiteral("CODFUN"), codfun}};
+        m_ocorrenc.setIndexName(QString());
+        if (m_ocorrenc.findKey(chave)) {
+            m_ocorrenc.edit();
+        } else {
+            m_ocorrenc.insert();
+            for (const auto& [nome, x] : chave) m_ocorrenc.fieldByName(nome).setValue(x);
+        }
+        GravaMoedaCampo(m_ocorrenc.fieldByName(QStringLiteral("REFER")), Moeda());
+        GravaMoedaCampo(m_ocorrenc.fieldByName(QStringLiteral("VALOR")), v);
+        m_ocorrenc.fieldByName(QStringLiteral("FLAG")).setAsString(schema::FlagCalculado);
+        m_ocorrenc.post();
         // The monthly engine's re-run guard keeps this row when it calculates the advance payroll.
-        GravaLinhaCalculada(m_base, m_ocorrenc, {anoMes.left(4), anoMes.mid(4, 2), kTipoAdiantamento, codfun}, *item,
-                            Moeda(), v);
+        calculadas::LiberaLinhaCalculada(m_base, {ano, mes, kTipoAdiantamento, codfun}, *item);
         return item;
     }
 

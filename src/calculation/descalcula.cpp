@@ -4,7 +4,7 @@
 #include "shell/funcoes.h"
 #include "shell/linhascalculadas.h"
 
-void DescalculaControle::TomaEscolha(const ValoresDescalculo& escolha)
+void DescalculaControle::TomaEscolha(const PeriodoFuncionario& escolha)
 {
     valores = escolha;
     valores.codFun = SoNumeros(escolha.codFun);

@@ -14,24 +14,18 @@
 //   month and employee are padded with leading zeros to the key widths (a month chosen as "3"
 //   is month "03") and bound as parameters (calculadas::ApagaLinhasCalculadas).
 // - Deleted or not, the undo ends with "Ok, procedimento concluído!" and the form closes.
-#include <QString>
+#include "registration/escolhefunc.h"
 
-struct ValoresDescalculo {
-    QString ano;
-    QString mes;
-    QString tipoFolha;   // the type text as the chooser shows it
-    QString codFun;
-    bool operator==(const ValoresDescalculo&) const = default;
-};
+#include <QString>
 
 class DescalculaControle {
 public:
     explicit DescalculaControle(const QString& baseDados = QStringLiteral("Folha")) : m_base(baseDados) {}
 
-    ValoresDescalculo valores;
+    PeriodoFuncionario valores;
 
     // The chooser's confirmed values: the employee as its digits.
-    void TomaEscolha(const ValoresDescalculo& escolha);
+    void TomaEscolha(const PeriodoFuncionario& escolha);
     // The message of the first empty value, or an empty text.
     QString Falta() const;
     // The delete of step 3; returns the rows deleted.

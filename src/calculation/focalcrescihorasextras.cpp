@@ -15,7 +15,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -53,16 +52,12 @@ TfoCalcResciHorasExtras::TfoCalcResciHorasExtras(QWidget* parent) : QDialog(pare
 
     auto* coluna = new QVBoxLayout(this);
     auto* grade = new QGridLayout;
-    eFtCodInicial = EditCalculo(this, "eFtCodInicial", 80);
-    BotaoPesquisaCodFunc = BotaoPesquisaFuncionario(this, "BotaoPesquisaCodFunc");
-    eFtCodFinal = EditCalculo(this, "eFtCodFinal", 80);
-    JvXPButton1 = BotaoPesquisaFuncionario(this, "JvXPButton1");
-    grade->addWidget(new QLabel(QStringLiteral("Cod. Func. Inicial"), this), 0, 0);
-    grade->addWidget(eFtCodInicial, 0, 1);
-    grade->addWidget(BotaoPesquisaCodFunc, 0, 2);
-    grade->addWidget(new QLabel(QStringLiteral("Cod. Func. Final"), this), 1, 0);
-    grade->addWidget(eFtCodFinal, 1, 1);
-    grade->addWidget(JvXPButton1, 1, 2);
+    const FaixaFuncionarios faixa =
+        CriaFaixaFuncionarios(this, grade, QStringLiteral("Cod. Func. Inicial"), QStringLiteral("Cod. Func. Final"));
+    eFtCodInicial = faixa.eFtCodInicial;
+    eFtCodFinal = faixa.eFtCodFinal;
+    BotaoPesquisaCodFunc = faixa.BotaoPesquisaCodFunc;
+    JvXPButton1 = faixa.JvXPButton1;
     grade->setColumnStretch(3, 1);
     coluna->addLayout(grade);
 

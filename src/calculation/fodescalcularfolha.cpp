@@ -16,7 +16,7 @@ QPointer<TfoDescalcularFolha> foDescalcularFolha;
 
 EscolhaDescalculo& EscolhaPeriodoDescalculo()
 {
-    static EscolhaDescalculo e = [](const ValoresDescalculo&) -> std::optional<ValoresDescalculo> { return std::nullopt; };
+    static EscolhaDescalculo e = [](const PeriodoFuncionario& p) { return EscolhePeriodoFuncionario(p); };
     return e;
 }
 
@@ -103,7 +103,7 @@ TfoDescalcularFolha::~TfoDescalcularFolha() = default;
 
 void TfoDescalcularFolha::BotaoPesquisaClick()
 {
-    const std::optional<ValoresDescalculo> escolha = EscolhaPeriodoDescalculo()(m_c.valores);
+    const std::optional<PeriodoFuncionario> escolha = EscolhaPeriodoDescalculo()(m_c.valores);
     if (!escolha) return;
     m_c.TomaEscolha(*escolha);
     mostraValores();

@@ -17,7 +17,7 @@ namespace plat { class Table; }
 
 // The chooser exchange: the form's values as preset, the chosen values back when the user
 // confirmed ("Escolher"). The default runs the period and employee chooser; tests replace it.
-using EscolhaDescalculo = std::function<std::optional<ValoresDescalculo>(const ValoresDescalculo& preset)>;
+using EscolhaDescalculo = std::function<std::optional<PeriodoFuncionario>(const PeriodoFuncionario& preset)>;
 EscolhaDescalculo& EscolhaPeriodoDescalculo();
 
 class TfoDescalcularFolha : public QDialog {

@@ -27,33 +27,34 @@ QToolButton* BotaoPesquisaFuncionario(QWidget* pai, const char* nome)
     return b;
 }
 
-void PesquisaCodigoInicial(QLineEdit* inicial, QLineEdit* final)
-{
-    SelecionaCodigo(ConsultaFuncionarios(), inicial);
-    inicial->setText(SoNumeros(inicial->text()));
-    final->setText(inicial->text());
-}
-
-void PesquisaCodigoFinal(QLineEdit* final)
-{
-    SelecionaCodigo(ConsultaFuncionarios(), final);
-    final->setText(SoNumeros(final->text()));
-}
-
-FaixaFuncionarios CriaFaixaFuncionarios(QWidget* pai, QGridLayout* grade)
+FaixaFuncionarios CriaFaixaFuncionarios(QWidget* pai, QGridLayout* grade, const QString& rotuloInicial,
+                                        const QString& rotuloFinal)
 {
     FaixaFuncionarios f;
     f.eFtCodInicial = EditCalculo(pai, "eFtCodInicial", 80);
     f.eFtCodFinal = EditCalculo(pai, "eFtCodFinal", 80);
     f.BotaoPesquisaCodFunc = BotaoPesquisaFuncionario(pai, "BotaoPesquisaCodFunc");
     f.JvXPButton1 = BotaoPesquisaFuncionario(pai, "JvXPButton1");
-    grade->addWidget(new QLabel(QString::fromUtf8("Funcionário Inicial:"), pai), 0, 0);
+    grade->addWidget(new QLabel(rotuloInicial, pai), 0, 0);
     grade->addWidget(f.eFtCodInicial, 0, 1);
     grade->addWidget(f.BotaoPesquisaCodFunc, 0, 2);
-    grade->addWidget(new QLabel(QString::fromUtf8("Funcionário Final:"), pai), 1, 0);
+    grade->addWidget(new QLabel(rotuloFinal, pai), 1, 0);
     grade->addWidget(f.eFtCodFinal, 1, 1);
     grade->addWidget(f.JvXPButton1, 1, 2);
     return f;
+}
+
+void PesquisaCodigoInicial(QLineEdit* eFtCodInicial, QLineEdit* eFtCodFinal)
+{
+    SelecionaCodigo(ConsultaFuncionarios(), eFtCodInicial);
+    eFtCodInicial->setText(SoNumeros(eFtCodInicial->text()));
+    eFtCodFinal->setText(eFtCodInicial->text());
+}
+
+void PesquisaCodigoFinal(QLineEdit* eFtCodFinal)
+{
+    SelecionaCodigo(ConsultaFuncionarios(), eFtCodFinal);
+    eFtCodFinal->setText(SoNumeros(eFtCodFinal->text()));
 }
 
 VariaveisEspeciais CriaVariaveisEspeciais(QWidget* pai)

@@ -14,18 +14,21 @@ QLineEdit* EditCalculo(QWidget* pai, const char* nome, int largura);
 // The small "..." button beside an employee-code edit.
 QToolButton* BotaoPesquisaFuncionario(QWidget* pai, const char* nome);
 
-// The employee pickers of the range: the first code picked is copied into the last; the last is
-// picked alone. Both edits keep the code's digits only.
-void PesquisaCodigoInicial(QLineEdit* inicial, QLineEdit* final);
-void PesquisaCodigoFinal(QLineEdit* final);
-
-// "Funcionário Inicial:" and "Funcionário Final:" with their edits and picker buttons, on rows 0
-// and 1, columns 0 to 2, of the grid.
+// The first and last employee codes with their edits and picker buttons, on rows 0 and 1,
+// columns 0 to 2, of the grid; labelled "Funcionário Inicial:" and "Funcionário Final:" unless
+// the form names them otherwise.
 struct FaixaFuncionarios {
     QLineEdit *eFtCodInicial = nullptr, *eFtCodFinal = nullptr;
     QToolButton *BotaoPesquisaCodFunc = nullptr, *JvXPButton1 = nullptr;
 };
-FaixaFuncionarios CriaFaixaFuncionarios(QWidget* pai, QGridLayout* grade);
+FaixaFuncionarios CriaFaixaFuncionarios(QWidget* pai, QGridLayout* grade,
+                                        const QString& rotuloInicial = QString::fromUtf8("Funcionário Inicial:"),
+                                        const QString& rotuloFinal = QString::fromUtf8("Funcionário Final:"));
+
+// The range's pickers: one employee into the first code, which the last code then copies; one
+// employee into the last code. The edits keep only the digits of the choice.
+void PesquisaCodigoInicial(QLineEdit* eFtCodInicial, QLineEdit* eFtCodFinal);
+void PesquisaCodigoFinal(QLineEdit* eFtCodFinal);
 
 struct VariaveisEspeciais {
     QGroupBox* GroupBox1 = nullptr;

@@ -2,6 +2,7 @@
 
 #include "focalcadiantamento.h"
 #include "focalcrescihorasextras.h"
+#include "focalcmedias.h"
 #include "focalculosfolha.h"
 #include "fodescalcularfolha.h"
 #include "shell/comandos.h"
@@ -12,4 +13,6 @@ void RegistraFormsCalculo()
     RegistraForm(QStringLiteral("TfoCalcAdiantamento"), [] { return new TfoCalcAdiantamento(); });
     RegistraForm(QStringLiteral("TfoCalcResciHorasExtras"), [] { return new TfoCalcResciHorasExtras(); });
     RegistraForm(QStringLiteral("TfoDescalcularFolha"), [] { return new TfoDescalcularFolha(); });
+    RegistraForm(QStringLiteral("TfoCalcFeriasMedias"), [] { return new TfoCalcFeriasMedias(); });
+    RegistraForm(QStringLiteral("TfoCalc13Medias"), [] { return new TfoCalc13Medias(); });
 }

@@ -1,50 +1,15 @@
 #include "rescisao.h"
 
-#include "gravacalculada.h"
-#include "rescisaomedias.h"
+#include "medias.h"
 
 #include "platform/db.h"
 #include "schema/codigos.h"
 #include "schema/papeis.h"
 #include "shell/funcoes.h"
-#include "shell/linhascalculadas.h"
 
 #include <optional>
 
 namespace papel = schema::papel;
-
-// ---- The window sum ----
-
-QString ProximoAnoMes(const QString& anoMes)
-{
-    int ano = anoMes.left(4).toInt();
-    int mes = anoMes.mid(4, 2).toInt() + 1;
-    if (mes > 12) {
-        mes = 1;
-        ++ano;
-    }
-    return QStringLiteral("%1%2").arg(ano, 4, 10, QLatin1Char('0')).arg(mes, 2, 10, QLatin1Char('0'));
-}
-
-SomasJanela SomaJanelaOcorrencias(const QString& baseDados, const JanelaOcorrencias& j)
-{
-    SomasJanela s;
-    if (j.anoMesInicial >= j.anoMesFinal) return s;
-    plat::Query q(baseDados);
-    q.setSql(QStringLiteral("SELECT REFER, VALOR FROM \"OCORRENC.db\" WHERE CODFUN = :c AND TIPOFOLHA = :t AND HCODIGO = :h"
-                            " AND (OCORRANO || OCORRMES) >= :i AND (OCORRANO || OCORRMES) < :f"));
-    q.setParam(QStringLiteral("c"), j.codfun);
-    q.setParam(QStringLiteral("t"), j.tipoFolha);
-    q.setParam(QStringLiteral("h"), j.hcodigo);
-    q.setParam(QStringLiteral("i"), j.anoMesInicial);
-    q.setParam(QStringLiteral("f"), j.anoMesFinal);
-    q.open();
-    for (; !q.eof(); q.next()) {
-        s.refer += MoedaCampo(q.field(0));
-        s.valor += MoedaCampo(q.field(1));
-    }
-    return s;
-}
 
 // ---- Rules of the sections ----
 
@@ -101,11 +66,16 @@ QString AnoMesInicialAviso(const QDate& dataFolha, const QDate& admissao)
     return AnoMesData(inicio);
 }
 
+std::vector<medias::Divisao> DivisoesMediaRescisao(bool porValor, TipoMediaRescisao tipo)
+{
+    if (porValor) return {{12, 2}};
+    if (tipo == TipoMediaRescisao::DecimoAviso) return {{12, 4}, {12, 3}};
+    return {{12, 3}};
+}
+
 Moeda MediaRescisao(Moeda soma, bool porValor, TipoMediaRescisao tipo)
 {
-    if (porValor) return Arredonda(soma / 12, 2);
-    if (tipo == TipoMediaRescisao::DecimoAviso) return Arredonda(Arredonda(soma / 12, 4) / 12, 3);
-    return Arredonda(soma / 12, 3);
+    return medias::Media(soma, DivisoesMediaRescisao(porValor, tipo));
 }
 
 QString MensagemFimRescisao(FimRescisao fim)
@@ -154,19 +124,16 @@ class Execucao {
 public:
     Execucao(const QString& base, InteracaoCalculo& interacao, const std::function<void(const QString&)>& motor)
         : m_base(base), m_interacao(interacao), m_motor(motor), m_cadfun(base, QStringLiteral("CADFUN.db")),
-          m_ocorrenc(base, QStringLiteral("OCORRENC.db")), m_filial(base, QStringLiteral("FILIAL.db")),
-          m_histfp(base, QStringLiteral("HISTFP.db")), m_fixa(base, QStringLiteral("FIXAOCOR.db"))
+          m_gravacao(base, medias::Resolucao::ItemNoCatalogo)
     {
-        for (plat::Table* t : {&m_ocorrenc, &m_filial, &m_cadfun, &m_histfp, &m_fixa}) t->open();
-        calculadas::GaranteTabela(base);
+        m_cadfun.open();
     }
 
     FimRescisao executa(const QString& codInicial, const QString& codFinal)
     {
-        m_filial.first();
-        const QString tipoFolha = m_filial.eof() ? QString() : texto(m_filial, "TIPO_FOL");
-        if (tipoFolha != schema::TipoFolhaMensal) return FimRescisao::TipoFolhaRecusado;
-        m_dataFolha = m_filial.fieldByName(QStringLiteral("DATA_FOLHA")).asDate();
+        const medias::FolhaFilial filial = medias::LeFolhaFilial(m_base);
+        if (filial.tipo != schema::TipoFolhaMensal) return FimRescisao::TipoFolhaRecusado;
+        m_dataFolha = filial.data;
         m_anoMesFolha = AnoMesData(m_dataFolha);
         m_inicial = CompletaEsquerda(codInicial, 6, QLatin1Char('0'));
         m_final = CompletaEsquerda(codFinal, 6, QLatin1Char('0'));
@@ -207,11 +174,11 @@ private:
             return;
         }
         m_afast = *afast;
-        m_centcusto = texto(m_cadfun, "CENTCUSTO");
         m_horasSemana = MoedaCampo(m_cadfun.fieldByName(QStringLiteral("HR_SEMAN")));
         m_admissao = dataOuZero(m_cadfun, "DT_ADMIS");
         m_anoMesFinal = m_anoMesFolha;
-        m_deducao = {};
+        m_destino = {m_anoMesFolha, schema::TipoFolhaMensal, m_codfun, texto(m_cadfun, "CENTCUSTO")};
+        m_deducaoRefer = m_deducaoValor = Moeda();
 
         {
             plat::WriteBatch lote(m_base);
@@ -252,7 +219,7 @@ private:
         const Moeda horas = HorasAvos(m_horasSemana, avos);
         if (!sim(m_cadfun, "FLAG_13") || horas <= Moeda()) return;
         gravaItem(papel::DecimoProporcional, horas);
-        somaAdiantamento13(janeiro(), m_anoMesFinal);
+        somaAdiantamento13({janeiro(), m_anoMesFinal, false});
         medias(TipoMediaRescisao::Decimo, janeiro(), horas);
     }
 
@@ -299,88 +266,50 @@ private:
     void adiantamento13DoMes()
     {
         if (!sim(m_cadfun, "FLAG_13")) return;
-        somaAdiantamento13(m_anoMesFolha, ProximoAnoMes(m_anoMesFolha));
-        if (m_deducao.valor <= Moeda()) return;
-        if (const std::optional<QString> item = itemDoPapel(papel::DescontoAdiantamento13))
-            grava(*item, m_deducao.refer, m_deducao.valor);
+        somaAdiantamento13({m_anoMesFolha, m_anoMesFolha, true});
+        if (m_deducaoValor > Moeda())
+            m_gravacao.gravaPapel(m_destino, papel::DescontoAdiantamento13, m_deducaoRefer, m_deducaoValor);
     }
 
-    void somaAdiantamento13(const QString& inicio, const QString& fim)
+    // The advance rows (role 059) of the 13th-salary payroll "D" in the window.
+    void somaAdiantamento13(const medias::Janela& janela)
     {
-        const std::optional<QString> item = itemDoPapel(papel::Adiantamento13Pago);
+        const std::optional<QString> item = m_gravacao.resolve(papel::Adiantamento13Pago);
         if (!item) return;
-        const SomasJanela s = SomaJanelaOcorrencias(m_base, {m_codfun, schema::TipoFolha13, *item, inicio, fim});
-        m_deducao.refer += s.refer;
-        m_deducao.valor += s.valor;
+        using medias::Campo;
+        m_deducaoRefer += medias::SomaJanela(m_base, m_codfun, schema::TipoFolha13, *item, Campo::Refer, janela);
+        m_deducaoValor += medias::SomaJanela(m_base, m_codfun, schema::TipoFolha13, *item, Campo::Valor, janela);
     }
 
     // CalculaMediasRescisao: the averages of the variable items over [inicio, AnoMesFinal).
     void medias(TipoMediaRescisao tipo, const QString& inicio, Moeda horasItem)
     {
-        if (horasItem <= Moeda()) return;
         const int secao = int(tipo);
+        const medias::Janela janela{inicio, m_anoMesFinal, false};
         for (const FonteMedia& f : kFontes) {
-            const std::optional<QString> fonte = itemDoPapel(f.papel);
-            if (!fonte) continue;
-            const SomasJanela s = SomaJanelaOcorrencias(m_base, {m_codfun, schema::TipoFolhaMensal, *fonte, inicio, m_anoMesFinal});
-            const Moeda soma = f.porValor ? s.valor : s.refer;
-            if (soma <= Moeda()) continue;
-            const Moeda media = MediaRescisao(soma, f.porValor, tipo);
-            const QString alvo = f.porValor ? papel::mediaRescisaoValor(secao, f.indice) : papel::mediaRescisaoHoras(secao, f.indice);
-            const std::optional<QString> item = itemDoPapel(alvo);
-            if (!item) continue;
-            if (f.porValor) grava(*item, Moeda(), media);
-            else grava(*item, media, Moeda());
+            const medias::RegraMedia regra{
+                f.papel, f.porValor ? papel::mediaRescisaoValor(secao, f.indice) : papel::mediaRescisaoHoras(secao, f.indice),
+                f.porValor ? medias::Campo::Valor : medias::Campo::Refer, DivisoesMediaRescisao(f.porValor, tipo)};
+            m_gravacao.calcula(m_destino, schema::TipoFolhaMensal, janela, regra, horasItem);
         }
     }
 
-    // The role's item: its FIXAOCOR row must exist and name an item of the catalogue.
-    std::optional<QString> itemDoPapel(const QString& p)
-    {
-        if (!m_fixa.findKey({{QStringLiteral("FCODIGO"), p}})) return std::nullopt;
-        const QString item = texto(m_fixa, "FHISTORICO");
-        if (!m_histfp.findKey({{QStringLiteral("HCODIGO"), item}})) return std::nullopt;
-        return item;
-    }
-
-    void gravaItem(const QString& p, Moeda horas)
-    {
-        if (const std::optional<QString> item = itemDoPapel(p)) grava(*item, horas, Moeda());
-    }
-
-    // GravaOcorrencia: the row of the payroll month "F", overwritten when the key exists.
-    void grava(const QString& hcodigo, Moeda refer, Moeda valor)
-    {
-        GravaLinhaCalculada(m_base, m_ocorrenc, {m_anoMesFolha.left(4), m_anoMesFolha.mid(4, 2), schema::TipoFolhaMensal, m_codfun},
-                            hcodigo, refer, valor, m_centcusto);
-    }
+    void gravaItem(const QString& p, Moeda horas) { m_gravacao.gravaPapel(m_destino, p, horas, Moeda()); }
 
     QString m_base;
     InteracaoCalculo& m_interacao;
     const std::function<void(const QString&)>& m_motor;
-    plat::Table m_cadfun, m_ocorrenc, m_filial, m_histfp, m_fixa;
+    plat::Table m_cadfun;
+    medias::GravacaoMedias m_gravacao;   // the role lookups, window sums and row writes
 
     QDate m_dataFolha;
     QString m_anoMesFolha, m_anoMesFinal, m_inicial, m_final;
     // The current employee.
-    QString m_codfun, m_centcusto;
+    QString m_codfun;
+    medias::Destino m_destino;
     QDate m_afast, m_admissao;
     Moeda m_horasSemana;
-    SomasJanela m_deducao;
-};
-
-// The engine's boxes and questions go to the termination's interaction; its progress does not
-// move the termination's bar.
-class InteracaoMotor : public InteracaoCalculo {
-public:
-    explicit InteracaoMotor(InteracaoCalculo& destino) : m_d(destino) {}
-    void mensagem(const QString& texto) override { m_d.mensagem(texto); }
-    void log(const QString& linha) override { m_d.log(linha); }
-    void limpaLog() override {}
-    bool tentaNovamente() override { return m_d.tentaNovamente(); }
-
-private:
-    InteracaoCalculo& m_d;
+    Moeda m_deducaoRefer, m_deducaoValor;   // the 13th advance of both windows
 };
 
 } // namespace
@@ -389,7 +318,7 @@ CalculoRescisao::CalculoRescisao(InteracaoCalculo* interacao, const QString& bas
     : m_interacao(interacao ? interacao : &m_padrao), m_base(baseDados)
 {
     motor = [this](const QString& codfun) {
-        InteracaoMotor i(*m_interacao);
+        medias::InteracaoDirigida i(*m_interacao);
         CalculaFuncionarioExterno(codfun, 1, &i, m_base);
     };
 }

@@ -24,15 +24,20 @@
 // - Proportional vacation with DT_FINFERI and DT_ADMIS both empty has no start date: the
 //   section is skipped with a message and the run goes on.
 // - A role without its FIXAOCOR row, or whose item is not in "HISTFP.db", writes nothing.
+// - The window sums, averages and row writes are those of medias.h (windows of payroll months,
+//   the divisor 12 whatever a window's length); each written key is released from the engine's
+//   re-run guard.
 // - An employee's termination rows are written in one write batch before the engine runs for
 //   that employee; an error undoes that employee's rows and ends the run (the employees before
-//   it stay calculated). Each written key is released from the engine's re-run guard.
+//   it stay calculated).
+#include "medias.h"
 #include "motorcalculo.h"
 #include "shell/moeda.h"
 
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <vector>
 
 // The five kinds that have averages, in the order of the run; the value is the section index
 // of schema::papel::mediaRescisaoHoras / mediaRescisaoValor.
@@ -55,7 +60,8 @@ int AvosFeriasProporcionais(const QDate& inicio, const QDate& afastamento, bool 
 // month when the admission is later.
 QString AnoMesInicialAviso(const QDate& dataFolha, const QDate& admissao);
 // The average of a window sum: hours / 12 to three decimals (FLAG_13I: / 12 to four decimals,
-// then / 12 again to three), amounts / 12 to two decimals.
+// then / 12 again to three), amounts / 12 to two decimals, whatever the window's length.
+std::vector<medias::Divisao> DivisoesMediaRescisao(bool porValor, TipoMediaRescisao tipo);
 Moeda MediaRescisao(Moeda soma, bool porValor, TipoMediaRescisao tipo);
 
 // The closing outcome of a run.

@@ -59,6 +59,9 @@ public:
     std::vector<GridColumn> columns() const;
     int columnCount() const { return static_cast<int>(m_model->columns().size()); }
     int sourceColumn(int gridColumn) const { return m_model->sourceColumn(gridColumn); }
+    // The field of a grid column by its logical index (what header signals give), wherever the
+    // user dragged it.
+    QString fieldName(int gridColumn) const { return m_model->columns().at(size_t(gridColumn)).fieldName; }
 
     // Layout files: throw std::runtime_error when unreadable.
     static std::vector<GridColumn> readLayout(const QString& winPath);

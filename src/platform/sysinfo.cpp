@@ -18,16 +18,23 @@ QString currentUserName()
     return QString::fromLocal8Bit(u);
 }
 
-QString hostIpv4()
+QString firstIpv4(const QStringList& addresses)
 {
-    const QHostInfo info = QHostInfo::fromName(QHostInfo::localHostName());
     QString first;
-    for (const QHostAddress& a : info.addresses()) {
+    for (const QString& text : addresses) {
+        const QHostAddress a(text);
         if (a.protocol() != QAbstractSocket::IPv4Protocol) continue;
         if (first.isEmpty()) first = a.toString();
         if (!a.isLoopback()) return a.toString();
     }
     return first;
+}
+
+QString hostIpv4()
+{
+    QStringList addresses;
+    for (const QHostAddress& a : QHostInfo::fromName(QHostInfo::localHostName()).addresses()) addresses << a.toString();
+    return firstIpv4(addresses);
 }
 
 QStringList printerNames()

@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 namespace {
 const QString kAliasFolha = QStringLiteral("Folha");
@@ -46,6 +47,18 @@ std::vector<CampoCadastro> CamposDoCatalogo(const QString& tabela)
     std::vector<CampoCadastro> r;
     if (const plat::TableDef* t = schema::findTable(tabela))
         for (const plat::FieldDef& f : t->fields) r.push_back(Campo(f.name, f.displayLabel));
+    return r;
+}
+
+std::vector<CampoCadastro> CamposDoCatalogo(const QString& tabela, const QStringList& nomes)
+{
+    const plat::TableDef* t = schema::findTable(tabela);
+    std::vector<CampoCadastro> r;
+    for (const QString& n : nomes) {
+        const plat::FieldDef* f = t ? schema::findField(*t, n) : nullptr;
+        if (!f) throw std::logic_error(("no field " + n + " in " + tabela).toStdString());
+        r.push_back(Campo(f->name, f->displayLabel));
+    }
     return r;
 }
 
@@ -141,7 +154,7 @@ void CadastroControle::abreTabelas()
     TabelaPadraoForm.open();
     for (auto& l : m_lookups) l->open();
     dsTabelaPadraoForm.refreshLookups();
-    modelo.refresh();
+    if (LeModelo) modelo.refresh();
     dsTabelaPadraoForm.recordChanged();
 }
 
@@ -216,7 +229,7 @@ bool CadastroControle::grava(const QString& texto)
     }
     PodeFechar = true;
     SalvaAlteracoes(TabelaPadraoForm);
-    modelo.refresh();
+    if (LeModelo) modelo.refresh();
     dsTabelaPadraoForm.recordChanged();
     return true;
 }
@@ -241,7 +254,7 @@ bool CadastroControle::exclui(const QString& texto)
         plat::showError(textoErro(e));
         return false;
     }
-    modelo.refresh();
+    if (LeModelo) modelo.refresh();
     dsTabelaPadraoForm.recordChanged();
     return true;
 }
@@ -589,9 +602,16 @@ void TfoCadastro::MontaPainel()
                 auto* caixa = new QGroupBox(c.grupo, pagina);
                 caixa->setObjectName(QStringLiteral("Grupo_") + c.nome);
                 g = new QGridLayout(caixa);
-                const int linha = c.linha >= 0 && !grade->itemAtPosition(c.linha, c.coluna) ? c.linha : proximaLinha[grade];
-                proximaLinha[grade] = std::max(proximaLinha[grade], linha + 1);
-                grade->addWidget(caixa, linha, c.linha >= 0 ? c.coluna : 0, Qt::AlignLeft | Qt::AlignTop);
+                if (!c.celulaGrupo.isNull()) {
+                    const QRect& r = c.celulaGrupo;
+                    proximaLinha[grade] = std::max(proximaLinha[grade], r.y() + r.height());
+                    grade->addWidget(caixa, r.y(), r.x(), r.height(), r.width(), Qt::AlignLeft | Qt::AlignTop);
+                } else {
+                    const int linha =
+                        c.linha >= 0 && !grade->itemAtPosition(c.linha, c.coluna) ? c.linha : proximaLinha[grade];
+                    proximaLinha[grade] = std::max(proximaLinha[grade], linha + 1);
+                    grade->addWidget(caixa, linha, c.linha >= 0 ? c.coluna : 0, Qt::AlignLeft | Qt::AlignTop);
+                }
             }
             grade = g;
             pai = g->parentWidget();
@@ -653,7 +673,7 @@ void TfoCadastro::MontaPainel()
         lv->addWidget(w);
         const int linha = c.linha >= 0 ? c.linha : proximaLinha[grade];
         proximaLinha[grade] = std::max(proximaLinha[grade], linha + 1);
-        grade->addWidget(cel, linha, c.coluna, Qt::AlignLeft | Qt::AlignTop);
+        grade->addWidget(cel, linha, c.coluna, 1, std::max(1, c.colunas), Qt::AlignLeft | Qt::AlignTop);
         m_controles[c.nome] = w;
         m_celulas[c.nome] = cel;
         m_ordem.push_back(w);
@@ -720,6 +740,7 @@ void TfoCadastro::FormCreate()
     JVLG_TituloJanela->setText(QString(18, u' ') + QStringLiteral("Cadastro e Consulta de ") + m_c.NomeCadastro +
                                QStringLiteral(":"));
     DbGrid->setSourceModel(&ModeloGrid());
+    m_c.LeModelo = &ModeloGrid() == &m_c.modelo;
     Act_LimpaFiltrosExecute();
     try {
         m_c.abreTabelas();
@@ -956,7 +977,7 @@ void TfoCadastro::aplicaPesquisa()
 
 void TfoCadastro::AtualizaGrid()
 {
-    m_c.modelo.refresh();
+    if (m_c.LeModelo) m_c.modelo.refresh();
     if (&ModeloGrid() != &m_c.modelo) ModeloGrid().refresh();
     const int atual = ModeloGrid().rowOfCurrent();
     VaiParaLinha(atual >= 0 ? atual : 0);

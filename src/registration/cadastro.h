@@ -36,13 +36,15 @@
 // - AoFechar(): before the tables close (extra tables).
 // - Every handler is virtual; AdicionaAcao() adds an action (F11) with its side-bar entry;
 //   JVLG_PainelGrid's vertical layout takes further panels (a filter panel at index 1);
-//   chkFiltrar may be hidden; ModeloGrid() lets the grid show a query instead of the table.
+//   chkFiltrar may be hidden; ModeloGrid() lets the grid show a query instead of the table
+//   (the edited table's rows are then not read into the template's model).
 // - Edit-panel controls are data (ControlePainel): kind, label, page, cell, width, titled
 //   group, read-only; celula(nome) gives a control's cell for a picker button or a label.
 #include "platform/datagrid.h"
 #include "platform/db.h"
 #include "platform/dbcontrols.h"
 
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -100,8 +102,11 @@ struct ControlePainel {
     int linha = -1;                  // grid cell of the panel; -1: the next row
     int coluna = 0;
     int largura = 0;                 // characters; 0: from the field
+    int colunas = 1;                 // grid columns the control's cell spans
     QString grupo;                   // a titled box of the page holding the controls that name it;
                                      // linha and coluna are then cells of that box
+    QRect celulaGrupo;               // on the first control of a box: the page cells it takes
+                                     // (column, row, columns, rows); null: placed by that control
     bool somenteLeitura = false;     // shown, not typed into (a code filled by a picker)
 };
 
@@ -127,6 +132,9 @@ struct DescricaoCadastro {
 // The fields of a catalogue table ("CADFUN.db") in table order, captioned with their display
 // labels (a field without one shows its name).
 std::vector<CampoCadastro> CamposDoCatalogo(const QString& tabela);
+// The named fields of a catalogue table, in the order given (a screen that shows some of
+// them, or in another order); a name the table lacks throws std::logic_error.
+std::vector<CampoCadastro> CamposDoCatalogo(const QString& tabela, const QStringList& nomes);
 
 // Short forms for descriptions written as data.
 CampoCadastro Campo(const QString& campo, const QString& rotulo);
@@ -161,6 +169,9 @@ public:
     QString NomeCadastro;
     bool PodeFechar = true;
     bool SalvaColunasGrid = false;
+    // Whether the table's own rows are read into `modelo` (open, save, delete). A screen whose
+    // grid shows another data set switches it off, so that a large table is never read whole.
+    bool LeModelo = true;
 
     // Opens the edited table, then the lookups in order; errors propagate.
     void abreTabelas();

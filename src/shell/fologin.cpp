@@ -336,12 +336,14 @@ void TfoLogin::atualiza()
     m_atualizando = false;
 }
 
-void ExecutaLogin()
+bool ExecutaLogin()
 {
     auto* f = new TfoLogin();
     foLogin = f;
     f->exec();
+    const bool confirmado = f->controle().confirmado();
     delete f;
+    return confirmado;
 }
 
 void LigaLoginAoMenu(TfoMenuFolha& menu)

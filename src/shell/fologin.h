@@ -72,7 +72,8 @@ extern QPointer<TfoLogin> foLogin;
 
 class TfoMenuFolha;
 
-// Creates the login form, shows it modally and frees it (the main menu's login).
-void ExecutaLogin();
+// Creates the login form, shows it modally and frees it (the main menu's login); true when
+// the login was confirmed.
+bool ExecutaLogin();
 // The main menu's login and the menu's permission check on the login state.
 void LigaLoginAoMenu(TfoMenuFolha& menu);

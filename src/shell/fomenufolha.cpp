@@ -159,7 +159,7 @@ void TfoMenuFolha::criaPaineis()
 
     m_status = new QStatusBar(this);
     m_status->setObjectName(QStringLiteral("StatusBar0"));
-    m_paineis[0] = new QLabel(QStringLiteral("Usuário :"), m_status);
+    m_paineis[0] = new QLabel(QStringLiteral("Usuário :"), m_status);   // no login yet
     m_paineis[0]->setFixedWidth(400);
     // The last panel takes the rest of the bar's width.
     m_paineis[1] = new QLabel(QStringLiteral("Versão : 1.01.01"), m_status);
@@ -232,8 +232,11 @@ void TfoMenuFolha::Btn_LogoffClick()
         return;
     }
     if (executarLogin) {
-        executarLogin();
-        if (!G().LoginEfetuado) {
+        // The person who logged off is no longer the one at the desk.
+        setPainelStatus(0, QStringLiteral("Usuário :"));
+        // A login left without confirmation ends the program, after a logoff too: the
+        // earlier session must not stay open to the next person at the desk.
+        if (!executarLogin()) {
             encerrarAplicacao();
             return;
         }

@@ -19,9 +19,9 @@ public:
     explicit TfoMenuFolha(QWidget* parent = nullptr);
     ~TfoMenuFolha() override;
 
-    // Shows the login form modally and returns when it closed; filled by the login
-    // work. Unset: no login runs and the menu stays open.
-    std::function<void()> executarLogin;
+    // Shows the login form modally and returns when it closed: true when a login was
+    // confirmed in it. Filled by the login work. Unset: no login runs and the menu stays open.
+    std::function<bool()> executarLogin;
     // Ends the program; tests replace it.
     std::function<void()> encerrarAplicacao;
 

@@ -382,10 +382,10 @@ void TFoSelecaoMultipla::listaDuploClique()
 
 void TFoSelecaoMultipla::tituloClicado(int coluna)
 {
-    const std::vector<plat::GridColumn> cols = DbgLista->columns();
-    if (coluna < 0 || coluna >= int(cols.size())) return;
+    // The header gives the logical column; columns() would list them in on-screen order.
+    if (coluna < 0 || coluna >= DbgLista->columnCount()) return;
     m_modeloLista->setColunaOrdem(DbgLista->sourceColumn(coluna));
-    m_s.ordena(cols[size_t(coluna)].fieldName);
+    m_s.ordena(DbgLista->fieldName(coluna));
     BtnLocalizaClick();
 }
 

@@ -268,10 +268,25 @@ void EscreveTexto(int linha, int coluna, const QString& texto)
         return;
     }
     if (linha < 1 || linha > TBufferPagina::Linhas) return;
-    const int inicio = std::max(0, 1 - coluna);
-    const int fim = std::min<qsizetype>(texto.size(), qsizetype(TBufferPagina::Colunas) - coluna + 1);
-    for (int i = inicio; i < fim; ++i)
-        b.DefineCelula(linha, coluna + i, QString(texto.at(i)));
+    // One cell per character: one outside the Basic Multilingual Plane (two UTF-16 units)
+    // has no byte in the printer's code page and takes one cell as "?".
+    int col = coluna;
+    for (qsizetype i = 0; i < texto.size() && col <= TBufferPagina::Colunas; ++i, ++col) {
+        QChar c = texto.at(i);
+        if (c.isSurrogate()) {
+            if (c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()) ++i;
+            c = QLatin1Char('?');
+        }
+        if (col >= 1) b.DefineCelula(linha, col, QString(c));
+    }
+}
+
+QString SemControles(const QString& texto)
+{
+    QString t = texto;
+    for (QChar& c : t)
+        if (c.unicode() < 0x20) c = QLatin1Char(' ');
+    return t;
 }
 
 void CabecalhoPadrao(const QString& titulo, const QString& subtitulo)
@@ -284,17 +299,19 @@ void CabecalhoPadrao(const QString& titulo, const QString& subtitulo)
     const int direita = g.LarguraPagina - 15;
 
     g.LinhaAtual = 1;
-    EscreveTexto(g.LinhaAtual, 1, g.NomeSistema + QLatin1Char(':') + g.NomeFilial);
+    // The branch name and the titles are data: a control character in them would reach the
+    // printer as a command (EscreveTexto takes a text that starts with one as a sequence).
+    EscreveTexto(g.LinhaAtual, 1, SemControles(g.NomeSistema + QLatin1Char(':') + g.NomeFilial));
     EscreveTexto(g.LinhaAtual, direita, QStringLiteral("DATA.:") + agora.date().toString(QStringLiteral("dd/MM/yyyy")));
     g.LinhaAtual = 2;
     EscreveTexto(g.LinhaAtual, 1, QStringLiteral("SISTEMA: TOVIAN INFORMATICA LTDA"));
     EscreveTexto(g.LinhaAtual, direita, QStringLiteral("HORA.:  ") + agora.time().toString(QStringLiteral("HH:mm:ss")));
     g.LinhaAtual = 3;
-    EscreveTexto(g.LinhaAtual, 1, titulo);
+    EscreveTexto(g.LinhaAtual, 1, SemControles(titulo));
     EscreveTexto(g.LinhaAtual, direita, QStringLiteral("PAG..:") + QString::asprintf("%10.10d", g.PaginaAtual));
     if (!subtitulo.isEmpty()) {
         g.LinhaAtual = 4;
-        EscreveTexto(g.LinhaAtual, 1, subtitulo);
+        EscreveTexto(g.LinhaAtual, 1, SemControles(subtitulo));
     }
     g.LinhaAtual = g.LinhaAtual + 1;
     EscreveTexto(g.LinhaAtual, 1, QString(std::max(0, g.LarguraPagina), QLatin1Char('-')));

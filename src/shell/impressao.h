@@ -27,6 +27,9 @@ void LiberaPagina();
 // Writes text from (linha, coluna), 1-based; a text that starts with a control
 // character goes whole into the one cell. Cells outside the page are skipped.
 void EscreveTexto(int linha, int coluna, const QString& texto);
+// The text with every control character (below 32) blanked: a value written as text, never
+// as a printer command.
+QString SemControles(const QString& texto);
 void CabecalhoPadrao(const QString& titulo, const QString& subtitulo);
 void DescarregaPagina();
 void FechaImpressao();

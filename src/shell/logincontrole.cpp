@@ -174,13 +174,28 @@ void LoginControle::EnterSenha(const QString& senha)
     if (m_ultEmpresa.isEmpty()) return;
     bool numero = false;
     const int ult = m_ultEmpresa.toInt(&numero);
-    if (numero && procura(m_empresas, ult, [](const Empresa& e) { return e.codigo; })) {
-        EmpresaEscolhida(ult);
+    // An error in this preselection shows nothing: the code is forgotten, the choice cleared
+    // and the alias back where it was.
+    const QString aliasAntes = plat::Aliases::path(QStringLiteral("Folha"));
+    const QString diretorioAntes = G().DiretorioEmpresaAtual, baseAntes = G().DiretorioBaseDados;
+    const bool trocadoAntes = m_aliasTrocado;
+    if (numero && procura(m_empresas, ult, [](const Empresa& e) { return e.codigo; }) && escolheEmpresa(ult, false)) {
         // A company without branches keeps the confirmation off, as when picked by hand.
         m_confirma = !m_filiais.empty();
     } else {
+        if (m_aliasTrocado && plat::Aliases::path(QStringLiteral("Folha")) != aliasAntes) {
+            plat::Aliases::setPath(QStringLiteral("Folha"), aliasAntes);
+            G().DiretorioEmpresaAtual = diretorioAntes;
+            G().DiretorioBaseDados = baseAntes;
+            m_aliasTrocado = trocadoAntes;
+        }
         m_ultEmpresa.clear();
         m_empresa.reset();
+        m_lbase.clear();
+        m_filiais.clear();
+        m_filial.clear();
+        m_filialVisivel = false;
+        m_confirma = false;
         m_foco = Foco::CbxBase;
     }
 }
@@ -193,13 +208,15 @@ void LoginControle::listaEmpresas(const QString& nivel)
     if (m_empresa && !empresaEscolhida()) m_empresa.reset();
 }
 
-void LoginControle::EmpresaEscolhida(int codigo)
+void LoginControle::EmpresaEscolhida(int codigo) { escolheEmpresa(codigo, true); }
+
+bool LoginControle::escolheEmpresa(int codigo, bool mostraErro)
 {
-    if (!procura(m_empresas, codigo, [](const Empresa& e) { return e.codigo; })) return;
+    if (!procura(m_empresas, codigo, [](const Empresa& e) { return e.codigo; })) return false;
     m_empresa = codigo;
     SetaDiretorio();
     m_confirma = false;
-    abreFiliais();
+    if (!abreFiliais(mostraErro)) return false;
     if (m_filiais.size() > 1) {
         m_filialVisivel = true;
         if (!m_ultFilial.isEmpty()) {
@@ -215,9 +232,10 @@ void LoginControle::EmpresaEscolhida(int codigo)
         m_filialVisivel = false;
         plat::showError(QStringLiteral("Nenhuma filial cadastrada na base selecionada!"));
     }
+    return true;
 }
 
-void LoginControle::abreFiliais()
+bool LoginControle::abreFiliais(bool mostraErro)
 {
     m_filiais.clear();
     m_filial.clear();
@@ -231,11 +249,12 @@ void LoginControle::abreFiliais()
     } catch (const plat::DbError& e) {
         m_tFilial.close();
         m_filiais.clear();
-        plat::showError(e.text());
-        return;
+        if (mostraErro) plat::showError(e.text());
+        return false;
     }
     // The chosen branch is the first row until another is picked.
     if (!m_filiais.empty()) m_filial = m_filiais.front().codigo;
+    return true;
 }
 
 void LoginControle::SetaDiretorio()

@@ -81,7 +81,10 @@ private:
     const Empresa* empresaEscolhida() const;
     void listaUsuarios();
     void listaEmpresas(const QString& nivel);
-    void abreFiliais();
+    // The company-picked step; false when its branch table could not be read (the error is
+    // shown when mostraErro says so).
+    bool escolheEmpresa(int codigo, bool mostraErro);
+    bool abreFiliais(bool mostraErro);
 
     plat::Table m_tUsuarios;
     plat::Table m_tFilial;

@@ -41,10 +41,7 @@ int colunaDoCampo(const QAbstractItemModel* m, const QString& campo)
 // make the engine take the whole text as one control sequence.
 QString textoDaCelula(const QString& texto, int posicao)
 {
-    QString t = texto.left(kLarguraBuffer - posicao + 1);
-    for (QChar& c : t)
-        if (c.unicode() < 0x20) c = QLatin1Char(' ');
-    return t;
+    return SemControles(texto.left(kLarguraBuffer - posicao + 1));
 }
 
 void garanteDirRelCfg()

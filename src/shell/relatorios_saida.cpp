@@ -167,8 +167,9 @@ void GravaPlanilhaRelatorio(const QString& hostArquivo, const QStringList& linha
         celula(0, 0, opcoes.titulo, true);
         linha = 1;
     }
+    // A column's title is its whole segment, the blanks that give its width included.
     for (size_t k = 0; k < colunas.size(); ++k)
-        celula(linha, static_cast<int>(k), colunas[k].Codigo.trimmed(), true);
+        celula(linha, static_cast<int>(k), colunas[k].Codigo, true);
 
     const auto paginas = DividePaginas(linhas, opcoes.nomeSistema);
     int feitas = 0;

@@ -34,6 +34,15 @@ QString grupo(int n)
     return r;
 }
 
+// Four groups of three digits at most, judged on the amount rounded to the cent; NaN is no
+// amount either.
+void verificaValor(long double v)
+{
+    if (v < 0) throw std::invalid_argument("O valor deve ser maior ou igual a 0,00");
+    if (!(std::floor(v * 100.0L + 0.5L) < 1e14L))
+        throw std::out_of_range("O valor deve ser menor que 1.000.000.000.000,00");
+}
+
 } // namespace
 
 TValorPorExtenso::TValorPorExtenso(QObject* owner)
@@ -44,6 +53,7 @@ TValorPorExtenso::TValorPorExtenso(QObject* owner)
 
 QString TValorPorExtenso::Extenso(long double valor, const QString& singular, const QString& plural, TTipoTexto tipo)
 {
+    verificaValor(valor);
     // Half-up to the cent; every later step works on the rounded amount.
     const int64_t centavos = static_cast<int64_t>(std::floor(valor * 100.0L + 0.5L));
     const int64_t n = centavos / 100;
@@ -94,10 +104,7 @@ void TValorPorExtenso::recompute()
 void TValorPorExtenso::SetValor(long double v)
 {
     if (v == m_valor) return;
-    if (v < 0) throw std::invalid_argument("O valor deve ser maior ou igual a 0,00");
-    // Four groups of three digits at most, judged on the amount rounded to the cent.
-    if (!(std::floor(v * 100.0L + 0.5L) < 1e14L))
-        throw std::out_of_range("O valor deve ser menor que 1.000.000.000.000,00");
+    verificaValor(v);
     m_valor = v;
     recompute();
 }

@@ -29,7 +29,8 @@ public:
     // The words of the current properties.
     QString Texto() const { return m_texto; }
 
-    // The words of an amount, without a component.
+    // The words of an amount, without a component; the amounts SetValor refuses raise the
+    // same exceptions.
     static QString Extenso(long double valor, const QString& singular, const QString& plural, TTipoTexto tipo);
 
 private:

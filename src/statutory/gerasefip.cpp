@@ -10,6 +10,7 @@
 #include "shell/globais.h"
 #include "statutory/arquivosaida.h"
 #include "statutory/fornecedor.h"
+#include "statutory/geracao.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -54,14 +55,9 @@ bool soDigitos(const QString& t)
 // A date edit: empty (or the bare mask) is no date; anything else must be dd/mm/yyyy.
 QDate leDataEdit(const QString& texto)
 {
-    const QString t = texto.trimmed();
-    static const QRegularExpression mascara(QStringLiteral("^[ /_]*$"));
-    if (mascara.match(t).hasMatch()) return QDate();
-    static const QRegularExpression forma(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
-    const auto m = forma.match(t);
-    const QDate d = m.hasMatch() ? QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()) : QDate();
-    if (!d.isValid()) throw ErroGeracao(QLatin1Char('\'') + texto + QStringLiteral("' não é uma data válida"));
-    return d;
+    const std::optional<QDate> d = DataDigitada(texto);
+    if (!d) throw ErroGeracao(QLatin1Char('\'') + texto + QStringLiteral("' não é uma data válida"));
+    return *d;
 }
 
 // An amount typed in the dialog: "1234,56" or "1234.56"; empty is zero.
@@ -720,10 +716,7 @@ bool GeradorSefip::Gera(const FormularioSefip& form)
     try {
         x.confere(form);
         const QString caminho = ArquivoSefip();
-        if (plat::fileExists(caminho) &&
-            plat::msgBox(plat::MsgKind::Confirmation, QStringLiteral("ARQUIVO ") + caminho + QStringLiteral(" Ja existe. Regravar ? "),
-                         plat::BtnOk | plat::BtnCancel, QStringLiteral("Regravar")) != plat::BtnOk)
-            return false;
+        if (!PodeRegravar(caminho)) return false;
         x.arquivo = std::make_unique<ArquivoSaida>(caminho);
         x.grava(GravaTip00(x.e, x.responsavel));
         for (const EmpresaGrade& g : form.empresas)

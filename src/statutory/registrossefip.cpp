@@ -199,14 +199,9 @@ QString Categoria(int vinculo)
     return vinculo == 99 ? QStringLiteral("11") : QString::number(std::abs(vinculo));
 }
 
-QByteArray GravaTip00(Estado& e, const Responsavel& r)
+void ResponsavelCabecalho(LinhaFixa& l, const Responsavel& r)
 {
-    const QString& cod = e.CodRecolhimento;
-    LinhaFixa l(QStringLiteral("responsável %1 - %2").arg(r.CGC, r.NOME));
-    l.literal(1, QStringLiteral("00"))
-        .brancos(3, 51)
-        .codigo(54, 1, e.TipoRemessa, QStringLiteral("Tipo de remessa"))
-        .codigo(55, 1, r.TIPO, QStringLiteral("RESPONSA.TIPO"))
+    l.codigo(55, 1, r.TIPO, QStringLiteral("RESPONSA.TIPO"))
         .numero(56, 14, r.CGC.trimmed(), QStringLiteral("RESPONSA.CGC"))
         .textoEsquerda(70, 30, r.NOME)
         .textoEsquerda(100, 20, r.CONTATO)
@@ -214,8 +209,18 @@ QByteArray GravaTip00(Estado& e, const Responsavel& r)
         .textoEsquerda(170, 20, r.BAIRRO)
         .numero(190, 8, r.CEP, QStringLiteral("RESPONSA.CEP"))
         .textoEsquerda(198, 20, r.CIDADE)
-        .textoEsquerda(218, 2, r.UF)
-        .numero(220, 12, r.DDDFONE.trimmed() + r.FONE.trimmed(), QStringLiteral("RESPONSA.DDDFONE e FONE"))
+        .textoEsquerda(218, 2, r.UF);
+}
+
+QByteArray GravaTip00(Estado& e, const Responsavel& r)
+{
+    const QString& cod = e.CodRecolhimento;
+    LinhaFixa l(QStringLiteral("responsável %1 - %2").arg(r.CGC, r.NOME));
+    l.literal(1, QStringLiteral("00"))
+        .brancos(3, 51)
+        .codigo(54, 1, e.TipoRemessa, QStringLiteral("Tipo de remessa"));
+    ResponsavelCabecalho(l, r);
+    l.numero(220, 12, r.DDDFONE.trimmed() + r.FONE.trimmed(), QStringLiteral("RESPONSA.DDDFONE e FONE"))
         .textoEsquerda(232, 60, r.E_MAIL)
         .codigo(292, 6, e.Competencia, QStringLiteral("Competência"))
         .codigo(298, 3, cod, QStringLiteral("Código de recolhimento"));

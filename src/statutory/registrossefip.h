@@ -113,6 +113,9 @@ QString TipoInscricao(const QString& cgc);
 // The worker's category: VINCULO 99 is "11", any other value its digits.
 QString Categoria(int vinculo);
 
+// Columns 55-219 of the header, the same in the GRRF file: the responsible party's inscription,
+// name, contact, address, CEP, city and state.
+void ResponsavelCabecalho(LinhaFixa& l, const Responsavel& r);
 // Record 00, once per file, before the companies.
 QByteArray GravaTip00(Estado& e, const Responsavel& r);
 QByteArray GravaTip10(Estado& e, const Filial& f);

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QTimer>
 #include <QLineEdit>
 
 namespace {
@@ -60,7 +61,7 @@ protected:
 
 TEST_F(DescalculaTest, TheFirstEmptyValueRefuses)
 {
-    struct Caso { ValoresDescalculo v; const char* texto; };
+    struct Caso { PeriodoFuncionario v; const char* texto; };
     const Caso casos[] = {
         {{"", "", "", ""}, "Preencher o ano!"},
         {{"2026", "", "F", "7"}, "Preencher o mês!"},
@@ -91,8 +92,8 @@ TEST_F(DescalculaTest, NoKeepsEverything)
 TEST_F(DescalculaTest, DeletesOnlyTheCalculatedRowsOfThePeriodTypeAndEmployee)
 {
     // A month chosen as "3", a bare type letter and a code without its zeros find the same rows.
-    for (const ValoresDescalculo& v : {ValoresDescalculo{"2026", "03", "F - Folha", "000007"},
-                                       ValoresDescalculo{"2026", "3", "F", "7"}}) {
+    for (const PeriodoFuncionario& v : {PeriodoFuncionario{"2026", "03", "F - Folha", "000007"},
+                                       PeriodoFuncionario{"2026", "3", "F", "7"}}) {
         if (itens("000007").size() == 1) calculadasDoMes();
         DescalculaControle d;
         d.TomaEscolha(v);
@@ -126,16 +127,16 @@ TEST_F(DescalculaTest, AQuoteInAValueIsData)
 
 TEST_F(DescalculaTest, TheFormTakesTheChoosersValuesAndClosesAfterTheUndo)
 {
-    ValoresDescalculo preset{"x", "x", "x", "x"};
+    PeriodoFuncionario preset{"x", "x", "x", "x"};
     int aberturas = 0;
-    EscolhaPeriodoDescalculo() = [&](const ValoresDescalculo& p) -> std::optional<ValoresDescalculo> {
+    EscolhaPeriodoDescalculo() = [&](const PeriodoFuncionario& p) -> std::optional<PeriodoFuncionario> {
         preset = p;
         ++aberturas;
-        return ValoresDescalculo{"2026", "3", "F", "'000007'"};
+        return PeriodoFuncionario{"2026", "3", "F", "'000007'"};
     };
     QPointer<TfoDescalcularFolha> f = new TfoDescalcularFolha();
     EXPECT_EQ(aberturas, 1);   // the chooser opened while the form was created
-    EXPECT_EQ(preset, ValoresDescalculo{});
+    EXPECT_EQ(preset, PeriodoFuncionario{});
     EXPECT_EQ(f->windowTitle(), "foDescalcularFolha");
     EXPECT_EQ(f->eFT_Ano->text(), "2026");
     EXPECT_EQ(f->eFT_Mes->text(), "3");
@@ -148,12 +149,12 @@ TEST_F(DescalculaTest, TheFormTakesTheChoosersValuesAndClosesAfterTheUndo)
     f->grab().save(QStringLiteral(PAYMORA_SCREENSHOT_DIR "/fodescalcularfolha.png"));
 
     // "Período" again: the form's values are the preset; a cancelled chooser changes nothing.
-    EscolhaPeriodoDescalculo() = [&](const ValoresDescalculo& p) -> std::optional<ValoresDescalculo> {
+    EscolhaPeriodoDescalculo() = [&](const PeriodoFuncionario& p) -> std::optional<PeriodoFuncionario> {
         preset = p;
         return std::nullopt;
     };
     f->BotaoPesquisa->click();
-    EXPECT_EQ(preset, (ValoresDescalculo{"2026", "3", "F", "000007"}));
+    EXPECT_EQ(preset, (PeriodoFuncionario{"2026", "3", "F", "000007"}));
     EXPECT_EQ(f->eFT_CodFun->text(), "000007");
 
     caixas.answer(plat::BtnYes);
@@ -165,7 +166,7 @@ TEST_F(DescalculaTest, TheFormTakesTheChoosersValuesAndClosesAfterTheUndo)
 
 TEST_F(DescalculaTest, ACancelledFirstChooserLeavesAnEmptyFormThatAsksForTheYear)
 {
-    EscolhaPeriodoDescalculo() = [](const ValoresDescalculo&) -> std::optional<ValoresDescalculo> { return std::nullopt; };
+    EscolhaPeriodoDescalculo() = [](const PeriodoFuncionario&) -> std::optional<PeriodoFuncionario> { return std::nullopt; };
     QPointer<TfoDescalcularFolha> f = new TfoDescalcularFolha();
     EXPECT_EQ(f->DBEdit1->text(), "FUNC 000001");   // the first employee in key order
     f->Button1->click();
@@ -186,4 +187,36 @@ TEST(DescalculaMenu, BothMenuCommandsAreEnabledByTheRegistration)
         EXPECT_TRUE(RegistroForms::instancia().registrado(c->classe)) << h;
     }
     RegistroForms::instancia().limpa();
+}
+
+TEST_F(DescalculaTest, ThePeriodButtonRunsTheChooserAndTakesItsDigits)
+{
+    // The first opening is cancelled; "Período" then opens the real chooser, where the user
+    // picks March 2026, "F - Folha" and employee '000007' and presses "Escolher".
+    EscolhaPeriodoDescalculo() = [](const PeriodoFuncionario&) -> std::optional<PeriodoFuncionario> { return std::nullopt; };
+    QPointer<TfoDescalcularFolha> f = new TfoDescalcularFolha();
+    EscolhaPeriodoDescalculo() = m_escolhaOriginal;
+    bool escolheu = false;
+    std::function<void(int)> quandoAberto = [&](int tentativas) {
+        QTimer::singleShot(5, [&, tentativas] {
+            TfoEscolheFunc* e = foEscolheFunc;
+            if (!e || !e->isVisible()) {
+                if (tentativas > 0) quandoAberto(tentativas - 1);
+                return;
+            }
+            e->eFT_Ano->setText("2026");
+            e->eFT_Mes->setText("03");
+            e->eCbxTipoFolha->setCurrentText("F - Folha");
+            e->eFT_CodFun->setText("'000007'");
+            escolheu = true;
+            e->BotaoGravar->click();
+        });
+    };
+    quandoAberto(200);
+    f->BotaoPesquisa->click();
+    ASSERT_TRUE(escolheu);
+    EXPECT_EQ(foEscolheFunc, nullptr);
+    EXPECT_EQ(f->controle().valores, (PeriodoFuncionario{"2026", "03", "F - Folha", "000007"}));
+    EXPECT_EQ(f->DBEdit1->text(), "MARIA DA SILVA");
+    f->Button2->click();
 }

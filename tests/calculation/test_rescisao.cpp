@@ -3,7 +3,6 @@
 // whole termination priced by the engine in mode 1.
 #include "calculation/focalcrescihorasextras.h"
 #include "calculation/rescisao.h"
-#include "calculation/rescisaomedias.h"
 
 #include "calcfixture.h"
 
@@ -63,8 +62,6 @@ TEST(RescisaoRegras, NoticeWindowStartsThreeHundredSixtyFiveDaysBefore)
     EXPECT_EQ(AnoMesInicialAviso(QDate(2005, 3, 15), QDate(1990, 1, 1)), "200403");
     EXPECT_EQ(AnoMesInicialAviso(QDate(2005, 1, 31), QDate(1990, 1, 1)), "200402");   // 01/02/2004
     EXPECT_EQ(AnoMesInicialAviso(QDate(2005, 3, 15), QDate(2004, 10, 20)), "200410");  // admitted later
-    EXPECT_EQ(ProximoAnoMes("200512"), "200601");
-    EXPECT_EQ(ProximoAnoMes("200603"), "200604");
 }
 
 TEST(RescisaoRegras, AveragesDivideByTwelve)

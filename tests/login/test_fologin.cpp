@@ -7,7 +7,9 @@
 #include "shell/funcoes.h"
 #include "shell/inicializacao.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,12 +45,30 @@ void digitaSenha(QWidget* f, const QString& senha)
     QTest::keyClick(e, Qt::Key_Return);
 }
 
+// Lets events run until the condition holds (a failure is gtest's, unlike QTRY_VERIFY's).
+bool esperaAte(const std::function<bool()>& condicao, int ms = 15000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condicao()) {
+        if (t.elapsed() > ms) return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
 QString artefato(const char* nome) { return QString::fromLatin1(PAYMORA_BIN_DIR) + QLatin1Char('/') + nome; }
 
 class FormLoginTest : public LoginTest {
 protected:
     void TearDown() override
     {
+        // The login form's own "Sair do Sistema" ends the program: from then on Qt ends every
+        // event loop at once (a modal login included) until the application's loop has run.
+        // Its queued request is spent, then that loop runs once, so the next test starts clean.
+        QCoreApplication::processEvents();
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
         delete menu;
         RegistroForms::instancia().limpa();
         DefineVerificaPermissao(nullptr);
@@ -103,7 +123,7 @@ TEST_F(FormLoginTest, ProgramStartsOnTheDemoInstallationAndLogsInThroughTheForm)
         confirma->click();
         confirmou = true;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(confirmou && !foLogin, 15000);
+    ASSERT_TRUE(esperaAte([&] { return confirmou && !foLogin; }));
     EXPECT_EQ(encerrou, 0);
     EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join('|').toStdString();
     EXPECT_EQ(menu->windowTitle(), CaptionMenuFolha());
@@ -143,7 +163,7 @@ TEST_F(FormLoginTest, RightsOfTheBranchLoggedInOpenTheCommand)
         peca<QPushButton>(f, "BotaoConfirma")->click();
         confirmou = true;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(confirmou && !foLogin, 15000);
+    ASSERT_TRUE(esperaAte([&] { return confirmou && !foLogin; }));
     ASSERT_EQ(G().CodFilial, 1);
     menu->executa("Cargos1Click");
     EXPECT_NE(RegistroForms::instancia().formAtual("TfoCadCargos"), nullptr);
@@ -163,7 +183,7 @@ TEST_F(FormLoginTest, LeavingTheFirstLoginEndsTheProgram)
             else peca<QPushButton>(f, "BotaoCancelar")->click();
             saiu = true;
         });
-        QTRY_VERIFY_WITH_TIMEOUT(saiu && !foLogin, 15000);
+        ASSERT_TRUE(esperaAte([&] { return saiu && !foLogin; }));
         EXPECT_GT(encerrou, antes) << como;
         EXPECT_FALSE(G().LoginEfetuado);
     }
@@ -190,4 +210,50 @@ TEST_F(FormLoginTest, ComponentsCarryTheSystemsTexts)
     EXPECT_EQ(limpar->text(), "Limpar Usuario do Ultimo Login");
     limpar->trigger();
     EXPECT_EQ(LeIni(ArquivoUltimoLogin(), "UsuarioUltLogin", "Usuario"), "");
+}
+
+// After "Fazer Logoff" the session of the person who logged off must not stay open to the next
+// one at the desk: a login left without confirmation ends the program, as at the first login.
+TEST_F(FormLoginTest, LeavingTheLoginAfterALogoffEndsTheProgram)
+{
+    bool confirmou = false;
+    iniciaPrograma([&](TfoLogin* f) {
+        escolhe(peca<QComboBox>(f, "CbxUsuario"), "ANA");
+        digitaSenha(f, kSenhaAna);
+        auto* base = peca<QComboBox>(f, "CbxBase");
+        escolhe(base, QStringLiteral("EMPRESA DEMONSTRAÇÃO LTDA"));
+        QTest::keyClick(base, Qt::Key_Return);   // the first branch
+        auto* confirma = peca<QPushButton>(f, "BotaoConfirma");
+        QApplication::setActiveWindow(f);
+        confirma->setFocus();
+        QTest::keyClick(confirma, Qt::Key_Return);   // Enter presses "Acessar Sistema"
+        confirmou = true;
+        if (foLogin && foLogin->isVisible()) {
+            ADD_FAILURE() << "Enter did not press the button";
+            foLogin->reject();
+        }
+    });
+    ASSERT_TRUE(esperaAte([&] { return confirmou && !foLogin; }));
+    ASSERT_TRUE(G().LoginEfetuado);
+    ASSERT_EQ(encerrou, 0);
+    ASSERT_TRUE(menu->painelStatus(0).contains(QStringLiteral("ANA")));
+
+    for (const char* como : {"Esc", "close box"}) {
+        const int antes = encerrou;
+        QString statusDurante;
+        auto* espera = new QTimer(menu);
+        espera->setInterval(10);
+        QObject::connect(espera, &QTimer::timeout, [&, espera] {
+            if (!foLogin || !foLogin->isVisible()) return;
+            espera->stop();
+            statusDurante = menu->painelStatus(0);
+            if (QByteArray(como) == "Esc") QTest::keyClick(foLogin, Qt::Key_Escape);
+            else foLogin->close();
+        });
+        espera->start();
+        menu->Btn_LogoffClick();
+        EXPECT_EQ(encerrou, antes + 1) << como;
+        EXPECT_EQ(statusDurante, QString::fromUtf8("Usuário :")) << como;
+        EXPECT_FALSE(menu->painelStatus(0).contains(QStringLiteral("ANA"))) << como;
+    }
 }

@@ -330,6 +330,28 @@ TEST_F(ControleTest, RememberedCodesThatAreGoneAreForgottenSilently)
     EXPECT_FALSE(b.confirmaHabilitado());
     EXPECT_EQ(b.foco(), Foco::CbxBase);
     EXPECT_TRUE(msgs.shown.empty());
+
+    // A remembered company whose branch table cannot be read: forgotten without a message,
+    // the choice cleared and the alias back on its folder.
+    plat::Database(demo::pastaEmpresa(2)).dropTable("Filial");
+    GravaIni(kSup, "UsuarioUltLogin", "Usuario", plat::programDir(), "LoginFolha.ini");
+    GravaIni("2", "BaseDadosUltLogin", "Base", plat::programDir(), "LoginFolha.ini");
+    const QString aliasAntes = plat::Aliases::path("Folha");
+    LoginControle c;
+    c.FormCreate();
+    c.FormShow();
+    c.EnterSenha(kSenhaSup);
+    EXPECT_TRUE(c.empresaVisivel());
+    EXPECT_FALSE(c.empresaAtual().has_value());
+    EXPECT_FALSE(c.confirmaHabilitado());
+    EXPECT_FALSE(c.filialVisivel());
+    EXPECT_EQ(c.pastaEmpresa(), "");
+    EXPECT_EQ(c.foco(), Foco::CbxBase);
+    EXPECT_EQ(plat::Aliases::path("Folha"), aliasAntes);
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join('|').toStdString();
+    // The code is forgotten for this login: the company picked by hand still works.
+    c.EmpresaEscolhida(1);
+    EXPECT_TRUE(c.confirmaHabilitado() || c.filialVisivel());
 }
 
 TEST_F(ControleTest, AbandonedLoginRestoresTheCompanyOfTheLoginState)

@@ -3,6 +3,7 @@
 #include "shell/globais.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QSet>
 #include <stdexcept>
 
@@ -68,6 +69,24 @@ TEST(ComandosMenu, RowsCarryTheirExactNames)
     EXPECT_EQ(comando("Bancos1Click").nomeItem(), "Bancos1");
     EXPECT_EQ(comando("Bancos1Click").variavel(), "foCadBancos");
     EXPECT_EQ(comando("ConsoleSQL1Click").variavel(), "FSCRIPT");
+}
+
+// Every command pinned from one table: separator before, caption path, handler, form class,
+// permission name and showing, one tab-separated line each, in menu order.
+TEST(ComandosMenu, EveryCommandMatchesThePinnedTable)
+{
+    QFile f(QStringLiteral(PAYMORA_GOLDEN_DIR "/menu/comandos.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList linhas;
+    for (const ComandoMenu& c : ComandosMenu())
+        linhas << QStringList{c.separadorAntes ? "-" : "", c.caminho.join('|'), c.handler, c.classe, c.permissao,
+                              c.exibicao == ModoExibicao::Modal ? "modal" : "modeless"}.join('\t');
+    const QStringList esperadas = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), esperadas.size());
+    for (int i = 0; i < linhas.size(); ++i) EXPECT_EQ(linhas[i].toStdString(), esperadas[i].toStdString()) << "row " << i + 1;
+    EXPECT_TRUE(comando("ConsoleSQL1Click").somenteSup);
+    for (const ComandoMenu& c : ComandosMenu())
+        if (c.handler != "ConsoleSQL1Click") EXPECT_FALSE(c.somenteSup) << c.handler.toStdString();
 }
 
 TEST(ComandosMenu, ExactlyTheseCommandsAreModal)

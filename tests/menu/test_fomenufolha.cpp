@@ -128,7 +128,7 @@ TEST_F(MenuTest, ContactLinesComeFromTheSettingsFile)
 TEST_F(MenuTest, LoginRunsOnFirstShowOnlyAndItsOutcomeDecidesWhetherTheProgramGoesOn)
 {
     int logins = 0;
-    menu->executarLogin = [&] { ++logins; G().LoginEfetuado = true; };
+    menu->executarLogin = [&] { ++logins; G().LoginEfetuado = true; return true; };
     mostra();
     EXPECT_EQ(logins, 1);
     EXPECT_EQ(menu->windowTitle(), QString::fromUtf8("TOVIAN INFORMÁTICA - Folha de Pagamento:"));
@@ -142,16 +142,21 @@ TEST_F(MenuTest, LoginRunsOnFirstShowOnlyAndItsOutcomeDecidesWhetherTheProgramGo
     EXPECT_EQ(logins, 1);
     EXPECT_EQ(encerrou, 0);
 
-    // A logoff whose login was left after an earlier one keeps the program.
-    menu->executarLogin = [&] { ++logins; };
+    // A logoff whose login was left unconfirmed ends the program: the session of the person
+    // who logged off does not stay open to the next one. The status bar names nobody.
+    menu->setPainelStatus(0, QStringLiteral("Usuário Tovian: ANA |TS: ana |Ip: 10.0.0.5"));
+    QString statusDurante;
+    menu->executarLogin = [&] { ++logins; statusDurante = menu->painelStatus(0); return false; };
     menu->findChild<QToolButton*>("Btn_Logoff")->click();
     EXPECT_EQ(logins, 2);
-    EXPECT_EQ(encerrou, 0);
+    EXPECT_EQ(encerrou, 1);
+    EXPECT_EQ(statusDurante, QString::fromUtf8("Usuário :"));
+    EXPECT_EQ(menu->painelStatus(0), QString::fromUtf8("Usuário :"));
 }
 
 TEST_F(MenuTest, NoConfirmedLoginEndsTheProgram)
 {
-    menu->executarLogin = [] {};
+    menu->executarLogin = [] { return false; };
     mostra();
     EXPECT_EQ(encerrou, 1);
     EXPECT_NE(menu->windowTitle(), QString::fromUtf8("TOVIAN INFORMÁTICA - Folha de Pagamento:"));
@@ -178,7 +183,7 @@ TEST_F(MenuTest, LogoffStopsWhileAFormRefusesToClose)
     bool recusa = true;
     RegistraForm("TfoCadCargos", [&] { return new FormTeste(&recusa); });
     int logins = 0;
-    menu->executarLogin = [&] { ++logins; G().LoginEfetuado = true; };
+    menu->executarLogin = [&] { ++logins; G().LoginEfetuado = true; return true; };
     mostra();
     menu->executa("Cargos1Click");
     QPointer<QWidget> cargos = RegistroForms::instancia().formAtual("TfoCadCargos");

@@ -1,13 +1,17 @@
 #include "platform/datagrid.h"
 #include "platform/messages.h"
+#include "platform/printing.h"
 #include "platform/winpath.h"
 #include "shell/globais.h"
 #include "shell/relatoriopadrao.h"
 #include "support/testprefix.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <map>
 #include <stdexcept>
@@ -225,4 +229,68 @@ TEST_F(ListagemTest, TheListingRunsThroughTheDialogTheQuestionAndTheEngine)
         EXPECT_FALSE(plat::fileExists("C:\\Paymora\\RelCfg\\foCadBancos.cfg"));
         EXPECT_TRUE(grid.updatesEnabled());
     }
+}
+
+// The page engine itself behind the listing; only the destination dialog's choice is given:
+// graphic, landscape, to a PDF printer. The page is 160 columns wide then.
+class MotorGraficoPaisagem : public MotorImpressao {
+public:
+    explicit MotorGraficoPaisagem(MotorImpressao& real) : m(real) {}
+    void EscolheImpressao() override
+    {
+        G().TipoImpressao = QLatin1Char('G');
+        G().OrientacaoImpressao = QLatin1Char('P');
+        G().LinhasPorPagina = 40;
+    }
+    bool AbreImpressao() override { return m.AbreImpressao(); }
+    void LimpaPagina() override { m.LimpaPagina(); }
+    void CabecalhoPadrao(const QString& t, const QString& s) override { m.CabecalhoPadrao(t, s); }
+    void EscreveTexto(int l, int c, const QString& t) override { m.EscreveTexto(l, c, t); }
+    void DescarregaPagina() override { m.DescarregaPagina(); }
+    void FechaImpressao() override { m.FechaImpressao(); }
+    void DescartaImpressao() override { m.DescartaImpressao(); }
+private:
+    MotorImpressao& m;
+};
+
+TEST_F(ListagemTest, TheListingPrintsThroughThePageEngineOn160ColumnsInGraphicLandscape)
+{
+    QTemporaryDir saida;
+    const QString pdf = saida.path() + "/listagem.pdf";
+    plat::setCurrentPrinter({QString(), pdf});
+    G().NomeSistema = "FOLHA DE PAGAMENTO";
+    G().NomeFilial = "MATRIZ";
+    MotorGraficoPaisagem motor(*motorImpressao());
+    msgs.answer(plat::BtnYes);
+    QTimer::singleShot(0, [] {
+        if (auto* d = QApplication::activeModalWidget()) d->findChild<QPushButton*>("BotaoConfirmar")->click();
+    });
+    RelatorioPadrao("Relação de Bancos", &grid, "foCadBancos", motor);
+    plat::setCurrentPrinter({});
+    EXPECT_EQ(msgs.texts(), QStringList({"Confirma Emissao"}));
+    EXPECT_EQ(G().LarguraPagina, 160);
+
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished());
+    const QString dados = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(dados.contains(QRegularExpression("Pages:\\s+1\\n"))) << dados.toStdString();
+    const QStringList lados = dados.section("Page size:", 1).section('\n', 0, 0).simplified().split(' ');
+    ASSERT_GE(lados.size(), 3);
+    EXPECT_GT(lados[0].toDouble(), lados[2].toDouble());   // landscape
+
+    QProcess texto;
+    texto.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(texto.waitForFinished());
+    const QStringList linhas = QString::fromUtf8(texto.readAllStandardOutput()).split('\n');
+    auto linhaCom = [&](const QString& t) {
+        for (const QString& l : linhas)
+            if (l.contains(t)) return l;
+        return QString();
+    };
+    EXPECT_EQ(linhaCom("----").trimmed(), QString(160, '-'));
+    // "PAG..:" at width - 15 = 145, after "Relação de Bancos" at column 1.
+    EXPECT_EQ(linhaCom("PAG..:").indexOf("PAG..:") - linhaCom("PAG..:").indexOf(QString::fromUtf8("Relação")), 144);
+    EXPECT_TRUE(linhaCom(QString::fromUtf8("CÓDIGO")).contains("BANCO"));
+    EXPECT_TRUE(linhaCom("BANCO 25").trimmed().startsWith("025"));
 }

@@ -43,9 +43,9 @@ TEST_F(PrefixTest, SpreadsheetKeepsTheMergedHeaderAndCutsEachBodyLine)
     EXPECT_TRUE(s.text("A2").startsWith("SISTEMA: TOVIAN INFORMATICA LTDA"));
     EXPECT_TRUE(s.text("A3").startsWith("Relação de Bancos"));
     EXPECT_TRUE(s.cells["A1"].bold);
-    // Titles bold on row 4; then the rows of both pages, one after the other.
-    EXPECT_EQ(s.text("A4"), "CODIGO");
-    EXPECT_EQ(s.text("B4"), "NOME");
+    // Titles bold on row 4, each its whole segment; then the rows of both pages, one after the other.
+    EXPECT_EQ(s.text("A4"), "CODIGO    ");
+    EXPECT_EQ(s.text("B4"), "NOME" + QString(86, ' '));
     EXPECT_TRUE(s.cells["A4"].bold && s.cells["B4"].bold);
     EXPECT_EQ(s.text("A5"), "000001");
     EXPECT_TRUE(s.cells["A5"].textFormat);
@@ -57,11 +57,12 @@ TEST_F(PrefixTest, SpreadsheetKeepsTheMergedHeaderAndCutsEachBodyLine)
     EXPECT_EQ(s.text("A25"), "000021");
     EXPECT_EQ(s.text("B25"), "");
     EXPECT_FALSE(s.cells.contains("A26"));
-    // Fitted to the longest text of each column; the merged header does not count.
+    // Fitted to the longest text of each column, the titles' blanks included; the merged
+    // header does not count.
     ASSERT_TRUE(s.widths.contains(1) && s.widths.contains(2));
     EXPECT_LT(s.widths[1], s.widths[2]);
-    EXPECT_NEAR(s.widths[1], 7.0, 1.0);   // "000001"
-    EXPECT_NEAR(s.widths[2], 28.0, 1.0);  // "BANCO DO NORDESTE DO BRASIL"
+    EXPECT_NEAR(s.widths[1], 11.0, 1.0);  // "CODIGO    "
+    EXPECT_NEAR(s.widths[2], 91.0, 1.0);  // the title segment of 90 characters
 }
 
 TEST_F(PrefixTest, SpreadsheetWithoutTheOriginalHeaderStartsWithTheTitle)
@@ -73,7 +74,8 @@ TEST_F(PrefixTest, SpreadsheetWithoutTheOriginalHeaderStartsWithTheTitle)
     EXPECT_TRUE(s.merges.isEmpty());
     EXPECT_EQ(s.text("A1"), "Relação de Bancos");
     EXPECT_TRUE(s.cells["A1"].bold);
-    EXPECT_EQ(s.text("A2"), "CODIGO");
+    EXPECT_EQ(s.text("A2"), "CODIGO    ");
+    EXPECT_EQ(s.text("B2"), "NOME");
     EXPECT_EQ(s.text("A3"), "000001");
     // The last column takes only its width of each line.
     EXPECT_EQ(s.text("B3"), "BANC");

@@ -289,4 +289,10 @@ TEST_F(PickerTest, ATitleClickSortsByItsColumnAndPaintsItYellow)
     EXPECT_EQ(codigos(f.lista()), QStringList({"000056", "000012", "000100"}));
     emit f.DbgLista->horizontalHeader()->sectionClicked(0);
     EXPECT_TRUE(f.textoConsulta().endsWith("Order by Codigo"));
+
+    // A column the user dragged elsewhere keeps its field: the header gives logical columns.
+    f.DbgLista->horizontalHeader()->moveSection(1, 0);
+    emit f.DbgLista->horizontalHeader()->sectionClicked(1);
+    EXPECT_TRUE(f.textoConsulta().endsWith("Order by Descricao"));
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal, Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::yellow));
 }

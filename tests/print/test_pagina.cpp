@@ -60,6 +60,11 @@ TEST(BufferPagina, CellsHoldOneCharacterEmptyTextOrAWholeControlText)
     EscreveTexto(2, 3, QString()); // an empty text writes nothing
     EXPECT_EQ(b.Celula(2, 3), QStringLiteral("z"));
 
+    // A character outside the Basic Multilingual Plane is one cell, "?"; so is a lone half.
+    EscreveTexto(12, 1, QString::fromUtf8("A\xF0\x9F\x98\x80" "B") + QChar(0xD800) + QStringLiteral("C"));
+    EXPECT_EQ(b.Celula(12, 1) + b.Celula(12, 2) + b.Celula(12, 3) + b.Celula(12, 4) + b.Celula(12, 5) + b.Celula(12, 6),
+              QStringLiteral("A?B?C "));
+
     G().TituloRelatorio = QStringLiteral("X");
     LiberaPagina();
     EXPECT_EQ(b.Celula(2, 3), QString());
@@ -179,4 +184,25 @@ TEST_F(PrintTest, PageSizesBeyondTheBufferAreKeptInside)
     const QByteArray bytes = ArquivoGerado();
     EXPECT_EQ(bytes.count("\r\n"), 5000);
     EXPECT_TRUE(bytes.endsWith(QByteArray(299, ' ') + "Z\r\n"));
+}
+
+// The branch name and the titles are data: their control characters must not reach the
+// printer as commands.
+TEST_F(PrintTest, HeaderBlanksControlCharactersOfTheBranchAndTheTitles)
+{
+    Globais& g = G();
+    g.LarguraPagina = 80;
+    g.PaginaAtual = 0;
+    g.NomeSistema = QStringLiteral("FOLHA DE PAGAMENTO");
+    g.NomeFilial = QString(QChar(27)) + QStringLiteral("@MATRIZ") + QChar(12);
+    CabecalhoPadrao(QString(QChar(14)) + QStringLiteral("TITULO"), QStringLiteral("SUB") + QChar(7) + QStringLiteral("X"));
+    const auto linha = [](int l, int de, int ate) {
+        QString t;
+        for (int c = de; c <= ate; ++c) t += BufferPagina().Celula(l, c);
+        return t;
+    };
+    EXPECT_EQ(linha(1, 1, 28), QStringLiteral("FOLHA DE PAGAMENTO: @MATRIZ "));
+    EXPECT_EQ(linha(3, 1, 7), QStringLiteral(" TITULO"));
+    EXPECT_EQ(linha(4, 1, 5), QStringLiteral("SUB X"));
+    EXPECT_EQ(g.TituloRelatorio, QString(QChar(14)) + QStringLiteral("TITULO"));
 }

@@ -9,12 +9,17 @@
 #include "platform/printing.h"
 #include "platform/winpath.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <tuple>
 
 namespace {
 
@@ -27,6 +32,25 @@ void EscrevePaginaSimples()
     LimpaPagina();
     EscreveTexto(1, 1, QStringLiteral("Olá"));
     DescarregaPagina();
+}
+
+// One graphic page of the given texts (line, column, text) printed to a PDF file.
+void ImprimePaginaGrafica(const QString& pdf, QChar orientacao, int tamanho, int largura,
+                          const std::vector<std::tuple<int, int, QString>>& textos)
+{
+    plat::setCurrentPrinter({QString(), pdf});
+    Globais& g = G();
+    g.TipoImpressao = QLatin1Char('G');
+    g.OrientacaoImpressao = orientacao;
+    ASSERT_TRUE(AbreImpressao());
+    g.TamanhoPagina = tamanho;
+    g.LarguraPagina = largura;
+    g.PaginaAtual = 1;
+    LimpaPagina();
+    for (const auto& [linha, coluna, texto] : textos) EscreveTexto(linha, coluna, texto);
+    DescarregaPagina();
+    FechaImpressao();
+    plat::setCurrentPrinter({});
 }
 
 QStringList ArquivosSob(const QString& pasta)
@@ -125,6 +149,66 @@ TEST_F(PrintTest, FinishedFileGoesToItsDestination)
     SetExportaRelatorioExcel(nullptr);
 }
 
+// No receiver installed: the preview form and the export form themselves take the file.
+TEST_F(PrintTest, WithoutReceiversThePreviewAndTheExportTakeTheFile)
+{
+    G().NomeSistema = QStringLiteral("FOLHA DE PAGAMENTO");
+    struct Caso { char destino; const char* forma; bool apagado; };
+    const Caso casos[] = {
+        {'@', "TfoImprimeRelTxtGrafico", true},   // the preview deletes the file when closed
+        {'$', "TfoExportarRelExcel", false},      // "Sair" in the export leaves it
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(1, c.destino));
+        Globais& g = G();
+        g.DestinoImpressao = QLatin1Char(c.destino);
+        g.PaginaAtual = 0;
+        g.TamanhoPagina = 10;
+        g.LarguraPagina = 80;
+        ASSERT_TRUE(AbreImpressao());
+        LimpaPagina();
+        CabecalhoPadrao(QStringLiteral("RELACAO DE BANCOS"), QString());
+        EscreveTexto(5, 1, QStringLiteral("CODIGO    NOME"));
+        EscreveTexto(6, 1, QStringLiteral("000001    BANCO DO BRASIL"));
+        DescarregaPagina();
+        QString aberta;
+        QTimer espera;
+        espera.setInterval(10);
+        QObject::connect(&espera, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible()) return;
+            espera.stop();
+            aberta = QString::fromLatin1(w->metaObject()->className());
+            w->close();
+        });
+        espera.start();
+        const QString arquivo = G().DispositivoImpressao;
+        FechaImpressao();
+        EXPECT_EQ(aberta, QString::fromLatin1(c.forma));
+        EXPECT_EQ(plat::fileExists(arquivo), !c.apagado);
+        EXPECT_TRUE(launches.started.empty());
+        EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join('|').toStdString();
+    }
+}
+
+// A report that never wrote a page hands nothing over: no viewer, no preview.
+TEST_F(PrintTest, ClosingWithoutAPageStartsNoViewer)
+{
+    std::vector<QString> recebidos;
+    SetVisualizaRelatorioGrafico([&](const QString& a) { recebidos.push_back(a); });
+    SetExportaRelatorioExcel([&](const QString& a) { recebidos.push_back(a); });
+    for (char destino : {'V', '@', '$'}) {
+        G().DestinoImpressao = QLatin1Char(destino);
+        G().PaginaAtual = 0;
+        ASSERT_TRUE(AbreImpressao());
+        FechaImpressao();
+    }
+    EXPECT_TRUE(launches.started.empty());
+    EXPECT_TRUE(recebidos.empty());
+    SetVisualizaRelatorioGrafico(nullptr);
+    SetExportaRelatorioExcel(nullptr);
+}
+
 class FakeLpTest : public PrintTest {
 protected:
     // An `lp` first on PATH that keeps its arguments and its standard input.
@@ -217,20 +301,8 @@ TEST_F(PrintTest, GraphicPageIsOnePrintJobInAMonospacedFace)
 {
     QTemporaryDir saida;
     const QString pdf = saida.path() + QStringLiteral("/pagina.pdf");
-    plat::setCurrentPrinter({QString(), pdf});
-    Globais& g = G();
-    g.TipoImpressao = QLatin1Char('G');
-    g.OrientacaoImpressao = QLatin1Char('P');
-    ASSERT_TRUE(AbreImpressao());
-    g.TamanhoPagina = 3;
-    g.LarguraPagina = 40;
-    g.PaginaAtual = 1;
-    LimpaPagina();
-    EscreveTexto(1, 1, QStringLiteral("FOLHA DE PAGAMENTO"));
-    EscreveTexto(3, 5, QStringLiteral("TOTAL 1.234,56"));
-    DescarregaPagina();
-    FechaImpressao();
-    plat::setCurrentPrinter({});
+    ImprimePaginaGrafica(pdf, QLatin1Char('P'), 3, 40,
+                         {{1, 1, QStringLiteral("FOLHA DE PAGAMENTO")}, {3, 5, QStringLiteral("TOTAL 1.234,56")}});
     EXPECT_TRUE(msgs.shown.empty());
     ASSERT_TRUE(QFileInfo(pdf).size() > 0);
 
@@ -244,6 +316,37 @@ TEST_F(PrintTest, GraphicPageIsOnePrintJobInAMonospacedFace)
     fontes.start(QStringLiteral("pdffonts"), {pdf});
     ASSERT_TRUE(fontes.waitForFinished());
     EXPECT_TRUE(fontes.readAllStandardOutput().contains("Mono")); // the Courier New metric face
+}
+
+// Portrait for "R", landscape otherwise; 12 points, or with the compressed prefix 7 points in
+// portrait and 8 in landscape (the width of "MMMMMMMMMM" in the monospaced face is 6 points per point).
+TEST_F(PrintTest, GraphicPagesTakeTheirOrientationAndPointSize)
+{
+    struct Caso { char orientacao; bool compactado; bool paisagem; int pontos; };
+    const Caso casos[] = {{'R', false, false, 12}, {'R', true, false, 7}, {'P', true, true, 8}, {'P', false, true, 12}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(1, c.orientacao) + (c.compactado ? " compressed" : ""));
+        QTemporaryDir saida;
+        const QString pdf = saida.path() + QStringLiteral("/pagina.pdf");
+        G().PrefixoImpressora = c.compactado ? QString(QChar(15)) : QString();
+        ImprimePaginaGrafica(pdf, QLatin1Char(c.orientacao), 1, 10, {{1, 1, QStringLiteral("MMMMMMMMMM")}});
+
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        ASSERT_TRUE(info.waitForFinished());
+        const QString tamanho = QString::fromUtf8(info.readAllStandardOutput()).section(QStringLiteral("Page size:"), 1).section(u'\n', 0, 0);
+        const QStringList lados = tamanho.simplified().split(u' ');
+        ASSERT_GE(lados.size(), 3) << tamanho.toStdString();
+        EXPECT_EQ(lados[0].toDouble() > lados[2].toDouble(), c.paisagem) << tamanho.toStdString();
+
+        QProcess caixas;
+        caixas.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(caixas.waitForFinished());
+        const QString html = QString::fromUtf8(caixas.readAllStandardOutput());
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("xMin=\"([0-9.]+)\"[^>]*xMax=\"([0-9.]+)\"[^>]*>MMMMMMMMMM<")).match(html);
+        ASSERT_TRUE(m.hasMatch()) << html.toStdString();
+        EXPECT_NEAR((m.captured(2).toDouble() - m.captured(1).toDouble()) / 6.0, c.pontos, 0.5);
+    }
 }
 
 TEST_F(PrintTest, MappedDeviceMustBeAnExistingDeviceNode)

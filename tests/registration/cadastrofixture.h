@@ -12,11 +12,13 @@
 #include "schema/tabelas.h"
 #include "shell/globais.h"
 #include "shell/permissoes.h"
+#include "shell/relatoriopadrao.h"
 #include "support/testprefix.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -51,6 +53,47 @@ inline DescricaoCadastro DescricaoTeste()
                     QString::fromUtf8("Exclusão de teste |Codigo: "),
                     {"CODIGO", "|Nome: ", "NOME", "|Data: ", "DATA", "|Tipo: ", "TIPO"});
     return d;
+}
+
+// The listing's page engine, keeping what it is given.
+class MotorGravado : public MotorImpressao {
+public:
+    void EscolheImpressao() override {}
+    bool AbreImpressao() override { return true; }
+    void LimpaPagina() override {}
+    void CabecalhoPadrao(const QString& titulo, const QString&) override
+    {
+        cabecalhos << titulo;
+        G().LinhaAtual = 4;
+    }
+    void EscreveTexto(int, int coluna, const QString& texto) override { textos.push_back({coluna, texto}); }
+    void DescarregaPagina() override {}
+    void FechaImpressao() override { fechou = true; }
+    void DescartaImpressao() override {}
+    // The texts written at one column, in order.
+    QStringList coluna(int c) const
+    {
+        QStringList r;
+        for (const auto& [k, t] : textos)
+            if (k == c) r << t;
+        return r;
+    }
+    QStringList cabecalhos;
+    std::vector<std::pair<int, QString>> textos;
+    bool fechou = false;
+};
+
+// F9 on a screen with the engine installed, the column dialog left as it opens.
+inline void ListaComMotor(TfoCadastro* f, MotorGravado& motor)
+{
+    MotorImpressao* antes = motorImpressao();
+    setMotorImpressao(&motor);
+    G().LinhasPorPagina = 66;
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<TfoLayoutRelatorio*>(QApplication::activeModalWidget())) d->BotaoCancelarClick();
+    });
+    f->Act_Listar->trigger();
+    setMotorImpressao(antes);
 }
 
 class CadastroTest : public PrefixTest {
@@ -110,6 +153,21 @@ protected:
     }
 
     void linha(const QString& tabela, const plat::FieldValues& v) { linhaEm(pasta, tabela, v); }
+    // The test user's group holds these permission names too (an empty name is skipped).
+    void concede(const QStringList& nomes)
+    {
+        plat::Table t(login, "PermissoesPorGrupo.db");
+        t.open();
+        for (const QString& n : nomes) {
+            if (n.isEmpty()) continue;
+            t.append();
+            t.fieldByName("CodGrupoUsuario").setValue(1);
+            t.fieldByName("Permissao").setValue(100 + t.recordCount());
+            t.fieldByName("NomePermissao").setValue(n);
+            t.post();
+        }
+        DescartaCachePermissoes();
+    }
     static void linhaEm(const QString& pasta, const QString& tabela, const plat::FieldValues& v)
     {
         plat::Table t(pasta, tabela + ".db");

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -434,26 +435,10 @@ TEST_F(CadastroTest, ATableThatCannotBeOpenedLeavesAnEmptyScreenThatCloses)
     EXPECT_FALSE(plat::fileExists("c:\\Paymora\\ini\\DbGrid_foCadTeste.ini"));
 }
 
-namespace {
-class MotorContado : public MotorImpressao {
-public:
-    void EscolheImpressao() override {}
-    bool AbreImpressao() override { return true; }
-    void LimpaPagina() override {}
-    void CabecalhoPadrao(const QString& titulo, const QString&) override { cabecalhos << titulo; G().LinhaAtual = 4; }
-    void EscreveTexto(int, int coluna, const QString& texto) override { if (coluna == 1) textos << texto; }
-    void DescarregaPagina() override {}
-    void FechaImpressao() override { fechou = true; }
-    void DescartaImpressao() override {}
-    QStringList cabecalhos, textos;
-    bool fechou = false;
-};
-} // namespace
-
 TEST_F(CadastroTest, F9ListsTheFilteredRowsUnderTheListingTitle)
 {
     ScriptedMessages msgs;
-    MotorContado motor;
+    MotorGravado motor;
     MotorImpressao* antes = motorImpressao();
     setMotorImpressao(&motor);
     G().LinhasPorPagina = 66;
@@ -469,8 +454,8 @@ TEST_F(CadastroTest, F9ListsTheFilteredRowsUnderTheListingTitle)
     setMotorImpressao(antes);
     EXPECT_EQ(G().TituloRelatorio, QString::fromUtf8("Relatório de Testes:"));
     EXPECT_EQ(motor.cabecalhos, QStringList({QString::fromUtf8("Relatório de Testes:")}));
-    EXPECT_TRUE(motor.textos.contains("C03"));
-    EXPECT_FALSE(motor.textos.contains("A01"));
+    EXPECT_TRUE(motor.coluna(1).contains("C03"));
+    EXPECT_FALSE(motor.coluna(1).contains("A01"));
     EXPECT_TRUE(motor.fechou);
 }
 
@@ -509,17 +494,10 @@ TEST_F(CadastroTest, ATableWithoutKeyShowsStoredOrderEditsTheChosenRowAndListsWi
     EXPECT_EQ(f->DbGrid->currentIndex().row(), 2);
     EXPECT_EQ(auditoria(), QStringList({QString::fromUtf8("E:foCadBancos:Edição de cadastro de banco |Codigo: 1 |Nome): OUTRO")}));
 
-    MotorContado motor;
-    MotorImpressao* antes = motorImpressao();
-    setMotorImpressao(&motor);
-    G().LinhasPorPagina = 66;
-    QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<TfoLayoutRelatorio*>(QApplication::activeModalWidget())) d->BotaoCancelarClick();
-    });
-    f->Act_Listar->trigger();
-    setMotorImpressao(antes);
+    MotorGravado motor;
+    ListaComMotor(f, motor);
     EXPECT_EQ(G().TituloRelatorio, QString::fromUtf8("Relatório de Bancos"));
-    EXPECT_EQ(motor.textos, QStringList({"COD BANCO", "9", "1", "1"}));
+    EXPECT_EQ(motor.coluna(1), QStringList({"COD BANCO", "9", "1", "1"}));
     for (const auto& m : msgs.shown) EXPECT_FALSE(m.text.contains(QString::fromUtf8("permissão")));
 }
 
@@ -657,4 +635,89 @@ TEST(CamposDoCatalogo, TakeTheTableOrderAndItsDisplayLabels)
     EXPECT_EQ(c[0].rotulo, "Codigo");
     EXPECT_EQ(c[1].campo, "NOME_CARGO");
     EXPECT_TRUE(CamposDoCatalogo("NAOEXISTE.db").empty());
+}
+
+TEST(CamposDoCatalogo, ANamedSelectionKeepsTheGivenOrderAndRefusesUnknownNames)
+{
+    const std::vector<CampoCadastro> c = CamposDoCatalogo("FILIAL.db", {"nome", "TIPO_FOL", "CODIGO"});
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0].campo, "NOME");
+    EXPECT_EQ(c[1].campo, "TIPO_FOL");
+    EXPECT_EQ(c[1].rotulo, "Tipo Folha");
+    EXPECT_EQ(c[2].campo, "CODIGO");
+    EXPECT_THROW(CamposDoCatalogo("FILIAL.db", {"NOME", "NAOHA"}), std::logic_error);
+    EXPECT_THROW(CamposDoCatalogo("NAOEXISTE.db", {"NOME"}), std::logic_error);
+}
+
+TEST_F(CadastroTest, TitledBoxesTakeTheirPageCellsAndAControlMaySpanColumns)
+{
+    desc.controles[1].grupo = "Identidade";           // DbeNome
+    desc.controles[1].celulaGrupo = QRect(1, 0, 2, 1);
+    desc.controles[2].grupo = "Identidade";           // DbeData, in the box's next row
+    desc.controles[3].grupo = "Tipo";                 // CbxTipo, no cell given: its own row 3
+    desc.controles[4].grupo = "Tipo";
+    desc.controles[6].colunas = 2;                    // CbxCargo
+    TfoCadastro* f = abre();
+    auto* grade = qobject_cast<QGridLayout*>(f->JVLG_PainelCadastro->findChild<QWidget*>("PainelCampos")->layout());
+    ASSERT_NE(grade, nullptr);
+    const auto posicao = [grade](QWidget* w) {
+        int l, c, ls, cs;
+        grade->getItemPosition(grade->indexOf(w), &l, &c, &ls, &cs);
+        return QRect(c, l, cs, ls);
+    };
+    auto* identidade = f->findChild<QGroupBox*>("Grupo_DbeNome");
+    ASSERT_NE(identidade, nullptr);
+    EXPECT_EQ(posicao(identidade), QRect(1, 0, 2, 1));
+    EXPECT_EQ(f->controle("DbeData")->parentWidget()->parentWidget(), identidade);
+    EXPECT_EQ(posicao(f->celula("DbeCod")), QRect(0, 0, 1, 1));
+    EXPECT_EQ(posicao(f->findChild<QGroupBox*>("Grupo_CbxTipo")), QRect(0, 3, 1, 1));
+    EXPECT_EQ(posicao(f->celula("CbxCargo")), QRect(1, 4, 2, 1));
+}
+
+namespace {
+// A member whose grid shows a query of its own instead of the edited table.
+class CadastroSobreConsulta : public TfoCadastro {
+public:
+    explicit CadastroSobreConsulta(const DescricaoCadastro& d) : TfoCadastro(d), consulta("Folha"), modeloConsulta(&ds)
+    {
+        consulta.setSql("SELECT CODIGO, NOME FROM TESTE WHERE NOME <> 'GAMA' ORDER BY CODIGO");
+        ds.setDataSet(&consulta);
+        ds.setFields({{"CODIGO", "Cod.", {}, nullptr, {}, {}}, {"NOME", "Nome", {}, nullptr, {}, {}}});
+    }
+    plat::Query consulta;
+    plat::DataSource ds;
+    plat::DataSourceModel modeloConsulta;
+
+protected:
+    plat::DataSourceModel& ModeloGrid() override { return modeloConsulta; }
+    void AposAbrirTabelas() override
+    {
+        consulta.open();
+        modeloConsulta.refresh();
+    }
+};
+} // namespace
+
+TEST_F(CadastroTest, AGridOverAnotherDataSetLeavesTheTableRowsUnread)
+{
+    ScriptedMessages msgs;
+    auto* f = CriaCadastro<CadastroSobreConsulta>(desc);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    EXPECT_EQ(colunaGrid(f, 0), QStringList({"A01", "B02"}));
+    EXPECT_FALSE(f->controle().LeModelo);
+    EXPECT_EQ(f->controle().modelo.rowCount(), 0);
+
+    f->Act_Inserir->trigger();
+    QTest::keyClicks(f->controle("DbeCod"), "d04");
+    f->BotaoGravar->click();
+    EXPECT_EQ(codigos(), QStringList({"A01", "B02", "C03", "D04"}));
+    EXPECT_EQ(f->controle().modelo.rowCount(), 0);
+
+    // The search list and the find edit work on the query's fields.
+    EXPECT_EQ(f->CbxComboCampoPesquisa->itemText(0), "Cod.");
+    f->CbxComboCampoPesquisa->setEditText("Nome");
+    f->ePesquisarPor->setText("bet");
+    EXPECT_EQ(colunaGrid(f, 0), QStringList({"B02"}));
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
 }

@@ -35,7 +35,8 @@ TEST_F(PrefixTest, DemoInstallationIsCompleteAndRebuildingItChangesNothing)
         EXPECT_EQ(linhas(demo::pastaLogin(), "Usuarios.DB"), 2);
         EXPECT_EQ(linhas(demo::pastaEmpresa(1), "FILIAL.db"), 2);
         EXPECT_EQ(linhas(demo::pastaEmpresa(2), "FILIAL.db"), 1);
-        EXPECT_EQ(linhas(demo::pastaEmpresa(1), "CADFUN.db"), 5);
+        // Five active employees and one dismissed in the payroll month (the GRRF).
+        EXPECT_EQ(linhas(demo::pastaEmpresa(1), "CADFUN.db"), 6);
     };
     confere();
 

@@ -229,6 +229,45 @@ TEST_F(PrefixTest, GravaLogWritesTheMonthsTableAndRegistersNamesOnce)
     EXPECT_EQ(nomes, QStringList({"A:Excluir", "A:Inserir", "J:foCadBancos", "J:foCadCargos", "T:"}));
 }
 
+// A name is registered once per spelling: the match takes letter case into account.
+TEST_F(PrefixTest, GravaLogMatchesNamesWithTheirLetterCase)
+{
+    forceDirectories("c:\\tovian\\");
+    Aliases::setPath("Tovian", "c:\\tovian\\");
+    FixedClock relogio(QDateTime(QDate(2012, 3, 31), QTime(8, 0)));
+    ScriptedMessages msgs;
+    for (const char* janela : {"foCadBancos", "FOCADBANCOS", "foCadBancos"})
+        GravaLog(1, janela, "A", "000001", "Bancos", "x");
+    GravaLog(1, "foCadBancos", "A", "000001", "BANCOS", "x");
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+    Query q("Tovian");
+    q.setSql("SELECT Tipo || ':' || Campo FROM \"LogSys_Tipos.db\" ORDER BY Tipo, Campo");
+    q.open();
+    QStringList nomes;
+    for (q.first(); !q.eof(); q.next()) nomes << q.field(0).asString();
+    EXPECT_EQ(nomes, QStringList({"A:Acesso", "J:FOCADBANCOS", "J:foCadBancos", "T:BANCOS", "T:Bancos"}));
+}
+
+// Work-table folders of processes that ended are removed when a process makes its own; those
+// of running processes stay.
+TEST_F(PrefixTest, WorkTableFoldersOfEndedProcessesAreRemoved)
+{
+    QProcess acabou;
+    acabou.start("true", {});
+    ASSERT_TRUE(acabou.waitForFinished(10000));
+    const QString morto = "C:\\Paymora\\TmpDb\\P" + QString::number(acabou.processId()) + "\\";
+    const QString vivo = "C:\\Paymora\\TmpDb\\P" + QString::number(::getppid()) + "\\";
+    const QString outra = "C:\\Paymora\\TmpDb\\Relatorios\\";
+    for (const QString& p : {morto, vivo, outra}) forceDirectories(p);
+    Table t;
+    t.defs().fields = {[] { FieldDef f; f.name = "CODIGO"; f.type = FieldType::Alpha; f.size = 3; return f; }()};
+    CriaTabelaTemporaria("RecCab.db", t);
+    EXPECT_FALSE(dirExists(morto));
+    EXPECT_TRUE(dirExists(vivo));
+    EXPECT_TRUE(dirExists(outra));
+    EXPECT_TRUE(dirExists(G().DirTmpDb));
+}
+
 TEST_F(PrefixTest, GravaLogReportsAFailureAndReturns)
 {
     Aliases::setPath("Tovian", "c:\\naoexiste\\");

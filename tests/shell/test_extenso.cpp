@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <gtest/gtest.h>
+#include <limits>
 #include <stdexcept>
 
 static QString words(long double v) { return TValorPorExtenso::Extenso(v, "REAL", "REAIS", ttMaiuscula); }
@@ -67,4 +68,15 @@ TEST(ValorPorExtenso, ComponentPropertiesAndLabel)
     EXPECT_EQ(vpe.LabelAssociado(), nullptr);
     vpe.SetValor(2);
     EXPECT_EQ(vpe.Texto(), QString("dois reais"));
+}
+
+// Past the word table (10^12 and more) and NaN are no amounts for the static call either.
+TEST(ValorPorExtenso, TheStaticCallRefusesWhatSetValorRefuses)
+{
+    EXPECT_THROW(words(1e12L), std::out_of_range);
+    EXPECT_THROW(words(9.9e18L), std::out_of_range);
+    EXPECT_THROW(words(std::numeric_limits<long double>::infinity()), std::out_of_range);
+    EXPECT_THROW(words(std::numeric_limits<long double>::quiet_NaN()), std::out_of_range);
+    EXPECT_THROW(words(-1.0L), std::invalid_argument);
+    EXPECT_EQ(words(999999999999.99L).left(39), QString::fromUtf8("NOVECENTOS E NOVENTA E NOVE BILHÕES, NO"));
 }

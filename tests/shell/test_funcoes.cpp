@@ -1,3 +1,4 @@
+#include "platform/sysinfo.h"
 #include "platform/winpath.h"
 #include "shell/funcoes.h"
 #include "support/testprefix.h"
@@ -44,4 +45,19 @@ TEST(Funcoes, UserAndHost)
     if (!ip.isEmpty()) {
         EXPECT_EQ(ip.split('.').size(), 4);
     }
+}
+
+// The rule of ObtemIp over the addresses the lookup of the host's own name returns (Debian
+// maps that name to 127.0.1.1 besides the network's address).
+TEST(Funcoes, ObtemIpTakesTheFirstIpv4AddressThatIsNoLoopback)
+{
+    const std::pair<QStringList, const char*> casos[] = {
+        {{"fe80::1", "127.0.1.1", "10.0.0.5", "192.168.0.9"}, "10.0.0.5"},
+        {{"192.168.0.9", "10.0.0.5"}, "192.168.0.9"},
+        {{"127.0.1.1", "::1"}, "127.0.1.1"},
+        {{"::1", "2001:db8::5"}, ""},
+        {{}, ""},
+    };
+    for (const auto& [enderecos, esperado] : casos)
+        EXPECT_EQ(plat::firstIpv4(enderecos), QString::fromLatin1(esperado)) << enderecos.join(' ').toStdString();
 }

@@ -290,6 +290,7 @@ const ItemDemo kItens[] = {
     {"051", "1/3 DE FERIAS", 1, 3, 0, 3, 3, 1, ""},
     {"052", "13o SALARIO", 1, 1, 1.0, 2, 2, 1, ""},
     {"055", "LIQUIDO DE FERIAS", 1, 3, 0, 0, 0, 0, ""},
+    {"059", "ADIANTAMENTO 13o SALARIO", 1, 3, 0, 0, 0, 0, ""},
     {"911", "TOTAL DE DESCONTOS", 2, 3, 0, 0, 0, 0, ""},
     {"912", "TOTAL DE PROVENTOS", 2, 3, 0, 0, 0, 0, ""},
     {"913", "LIQUIDO A RECEBER", 2, 3, 0, 0, 0, 0, ""},
@@ -319,7 +320,7 @@ const std::pair<const QString*, const char*> kPapeis[] = {
     {&schema::papel::TercoFerias, "051"},        {&schema::papel::Horas13, "052"},
     {&schema::papel::LiquidoFerias, "055"},      {&schema::papel::TotalProventos, "912"},
     {&schema::papel::TotalDescontos, "911"},     {&schema::papel::Liquido, "913"},
-    {&schema::papel::LiquidoRescisao, "914"},
+    {&schema::papel::LiquidoRescisao, "914"},   {&schema::papel::Adiantamento13Pago, "059"},
 };
 
 // The catalogue, the fixed roles and the month's events of a company; the employees become
@@ -343,7 +344,10 @@ void criaFolha(const QString& p, const QDate& mes)
     plat::Table cad(p, QStringLiteral("CADFUN.db"));
     cad.open();
     QStringList funcionarios;
-    for (cad.first(); !cad.eof(); cad.next()) funcionarios << cad.fieldByName(QStringLiteral("CODFUN")).asString();
+    // A dismissed employee (the GRRF's) stays out of the month's payroll.
+    for (cad.first(); !cad.eof(); cad.next())
+        if (cad.fieldByName(QStringLiteral("DT_AFAST")).isNull())
+            funcionarios << cad.fieldByName(QStringLiteral("CODFUN")).asString();
     cad.close();
     for (const QString& f : funcionarios)
         gravaLinha(p, QStringLiteral("CADFUN"), {{QStringLiteral("CODFUN"), f}},
@@ -402,6 +406,37 @@ void criaDadosSefip(int n)
                {{QStringLiteral("PIS"), QString::number(12000000001LL + n * 100)}, {QStringLiteral("VALOR"), 2500.0}});
 }
 
+// The GRRF of the demo month: its responsible party and one employee dismissed without cause
+// ("I1", worked notice) with his rows of the FGTS base and of the previous month's INSS base.
+void criaDemissaoGrrf(const QString& p, const QDate& mes)
+{
+    gravaLinha(p, QStringLiteral("RESPONSA"), {{QStringLiteral("COD_RES"), QStringLiteral("999")}},
+               {{QStringLiteral("NOME"), QStringLiteral("ESCRITORIO CONTABIL DEMO")}, {QStringLiteral("TIPO"), QStringLiteral("1")},
+                {QStringLiteral("CGC"), QStringLiteral("11222333000181")}, {QStringLiteral("CONTATO"), QStringLiteral("CARLOS")},
+                {QStringLiteral("ENDERECO"), QStringLiteral("AV PAULISTA 1000")}, {QStringLiteral("BAIRRO"), QStringLiteral("BELA VISTA")},
+                {QStringLiteral("CEP"), QStringLiteral("01310100")}, {QStringLiteral("CIDADE"), QString::fromUtf8("SÃO PAULO")},
+                {QStringLiteral("UF"), QStringLiteral("SP")}, {QStringLiteral("DDDFONE"), QStringLiteral("011")},
+                {QStringLiteral("FONE"), QStringLiteral("33334444")}});
+    gravaLinha(p, QStringLiteral("CADFUN"), {{QStringLiteral("CODFUN"), QStringLiteral("000006")}},
+               {{QStringLiteral("NOME"), QStringLiteral("LUCAS MARTINS ROCHA")}, {QStringLiteral("VLR_SALAR"), 2500.00},
+                {QStringLiteral("CARGO"), 1}, {QStringLiteral("CENTCUSTO"), QStringLiteral("02")}, {QStringLiteral("HR_SEMAN"), 44},
+                {QStringLiteral("NR_PIS"), 12345678919.0}, {QStringLiteral("NR_CPF"), 52998224725.0}, {QStringLiteral("CBO"), 411010.0},
+                {QStringLiteral("SEXO"), QStringLiteral("M")}, {QStringLiteral("INSTRUCAO"), 7},
+                {QStringLiteral("DT_NASC"), QDate(1992, 8, 14)}, {QStringLiteral("DT_ADMIS"), QDate(2021, 5, 10)},
+                {QStringLiteral("DT_OPCAO"), QDate(2021, 5, 10)}, {QStringLiteral("VINCULO"), 1}, {QStringLiteral("CONDICAO"), 0},
+                {QStringLiteral("CAUS_RESC"), QStringLiteral("I1")}, {QStringLiteral("DT_AFAST"), mes.addDays(14)},
+                {QStringLiteral("FLAG_13I"), QStringLiteral("N")}, {QStringLiteral("FLAG_AVISO"), QStringLiteral("N")}});
+    const QString baseFgts = valorAtual(p, QStringLiteral("FIXAOCOR"), {{QStringLiteral("FCODIGO"), schema::papel::BaseFgts}}, QStringLiteral("FHISTORICO"));
+    const QString baseInss = valorAtual(p, QStringLiteral("FIXAOCOR"), {{QStringLiteral("FCODIGO"), schema::papel::BaseInss}}, QStringLiteral("FHISTORICO"));
+    const struct { QDate mes; QString item; double valor; } linhas[] = {{mes, baseFgts, 1250.00}, {mes.addMonths(-1), baseInss, 2500.00}};
+    for (const auto& l : linhas)
+        gravaLinha(p, QStringLiteral("OCORRENC"),
+                   {{QStringLiteral("OCORRANO"), l.mes.toString(QStringLiteral("yyyy"))}, {QStringLiteral("OCORRMES"), l.mes.toString(QStringLiteral("MM"))},
+                    {QStringLiteral("TIPOFOLHA"), QStringLiteral("F")}, {QStringLiteral("HCODIGO"), l.item},
+                    {QStringLiteral("CODFUN"), QStringLiteral("000006")}},
+                   {{QStringLiteral("VALOR"), l.valor}});
+}
+
 } // namespace
 
 // The enterprise applications keep this table; the demo gives it two banks.
@@ -443,6 +478,9 @@ Resultado criaInstalacao(const Opcoes& op)
     criaEmpresa(2);
     criaDadosSefip(1);
     criaDadosSefip(2);
+    const QDate hoje = QDate::currentDate();
+    criaDemissaoGrrf(pastaEmpresa(1), QDate(hoje.year(), hoje.month(), 1));
+    plat::forceDirectories(QStringLiteral("c:\\CAIXA\\GRRF\\"));
     return r;
 }
 

@@ -1,0 +1,110 @@
+#include "decimo.h"
+
+#include "schema/codigos.h"
+#include "schema/papeis.h"
+#include "shell/funcoes.h"
+
+namespace pp = schema::papel;
+using medias::Campo;
+using medias::Janela;
+using medias::RegraMedia;
+
+namespace {
+
+QString texto(plat::DataSet& t, const char* campo) { return t.fieldByName(QLatin1String(campo)).asString(); }
+int inteiro(plat::DataSet& t, const char* campo) { return int(t.fieldByName(QLatin1String(campo)).asInteger()); }
+
+// The last admission day (MMDD, left out) that still counts its month: at least 15 days worked.
+const char* const kLimitesMes[12] = {"0118", "0215", "0318", "0417", "0518", "0617",
+                                     "0718", "0818", "0917", "1018", "1117", "1218"};
+
+} // namespace
+
+int Meses13(const QDate& admissao, int anoFolha)
+{
+    if (!admissao.isValid() || admissao < QDate(anoFolha, 1, 1)) return 12;
+    // Not employed in the payroll year: no 13th salary of it.
+    if (admissao.year() > anoFolha) return 0;
+    const QString texto = admissao.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString mmdd = texto.mid(3, 2) + texto.left(2);
+    const int mes = admissao.month();
+    return 12 - mes + (mmdd < QLatin1String(kLimitesMes[mes - 1]) ? 1 : 0);
+}
+
+Moeda Horas13(int hrSeman, int meses)
+{
+    return Arredonda(Fracao(hrSeman) / Fracao(6) * Fracao(Moeda("2.5")) * Fracao(meses), 2);
+}
+
+CalculoDecimo::CalculoDecimo(medias::InteracaoMedias* interacao, const QString& baseDados)
+    : m_interacao(interacao ? interacao : &m_padrao), m_base(baseDados)
+{
+}
+
+medias::FimMedias CalculoDecimo::executa(const OpcoesDecimo& o)
+{
+    const std::optional<int> meses = medias::LeMesesComissao(o.meses, *m_interacao);
+    if (!meses) return medias::FimMedias::MesesInvalidos;
+    const medias::FolhaFilial filial = medias::LeFolhaFilial(m_base);
+    if (!medias::ConfereTipoFolha(filial, schema::TipoFolha13, QString::fromUtf8("cálculo do 13º salário"),
+                                  *m_interacao))
+        return medias::FimMedias::TipoFolha;
+
+    const QString anoMesFolha = AnoMesData(filial.data);
+    const QString janeiro = anoMesFolha.left(4) + QStringLiteral("01");
+    const Janela ano{janeiro, anoMesFolha, false};
+    const Janela comissao{AnoMesData(filial.data.addDays(-(29LL * *meses + 31))), anoMesFolha, true};
+    medias::GravacaoMedias grava(m_base, medias::Resolucao::Silenciosa);
+    medias::InteracaoDirigida motor(*m_interacao);
+
+    plat::Table cadfun(m_base, QStringLiteral("CADFUN.DB"));
+    cadfun.open();
+    const bool faixa = !o.codInicial.isEmpty() && !o.codFinal.isEmpty();
+    for (cadfun.first(); !cadfun.eof(); cadfun.next()) {
+        const QString codfun = texto(cadfun, "CODFUN");
+        if (faixa && (codfun < o.codInicial || codfun > o.codFinal)) continue;
+        if (inteiro(cadfun, "CONDICAO") != 1 || inteiro(cadfun, "CALC_FLAG") == 1) continue;
+        {
+            plat::WriteBatch lote(m_base);
+            const medias::Destino d{anoMesFolha, schema::TipoFolha13, codfun, std::nullopt};
+            const plat::Field admis = cadfun.fieldByName(QStringLiteral("DT_ADMIS"));
+            // A, B. Months and 13th hours.
+            const Moeda horas = Horas13(inteiro(cadfun, "HR_SEMAN"),
+                                        Meses13(admis.isNull() ? QDate() : admis.asDate(), filial.data.year()));
+            if (horas > Moeda()) grava.gravaPapel(d, pp::Horas13, horas, Moeda());
+            // C. Hour averages 601..604.
+            for (int i = 0; i < 4; ++i)
+                grava.calcula(d, schema::TipoFolhaMensal, ano,
+                              RegraMedia{QString::number(601 + i), pp::media13Horas(i), Campo::Refer, {{11, 3}}, true},
+                              horas);
+            // D. Value averages.
+            const QString valores[] = {pp::VariavelValor701, pp::VariavelValor702};
+            for (int i = 0; i < 2; ++i)
+                grava.calcula(d, schema::TipoFolhaMensal, ano,
+                              RegraMedia{valores[i], pp::media13Valor(i), Campo::Valor, {{11, 2}}, true}, horas);
+            // E. Commission averages.
+            const QString comissoes[] = {pp::Comissao079, pp::Comissao080};
+            for (int i = 0; i < 2; ++i)
+                grava.calcula(d, schema::TipoFolhaMensal, comissao,
+                              RegraMedia{comissoes[i], pp::media13Comissao(i), Campo::Valor, {{*meses, 2}}, false},
+                              horas);
+            // F. Hour average 605.
+            grava.calcula(d, schema::TipoFolhaMensal, ano,
+                          RegraMedia{pp::AdicionalNoturno, pp::media13Horas(4), Campo::Refer, {{11, 3}}, true}, horas);
+            // G. The 13th advance already paid, under the branch's type (checked to be "D").
+            if (const std::optional<QString> item059 = grava.resolve(pp::Adiantamento13Pago)) {
+                const Moeda valor = medias::SomaJanela(m_base, codfun, schema::TipoFolha13, *item059, Campo::Valor, ano);
+                const Moeda refer = medias::SomaJanela(m_base, codfun, schema::TipoFolha13, *item059, Campo::Refer, ano);
+                if (valor > Moeda())
+                    grava.gravaPapel({anoMesFolha, filial.tipo, codfun, std::nullopt}, pp::DescontoAdiantamento13, refer,
+                                     valor);
+            }
+            lote.commit(false);
+        }
+        // H. The engine for the employee.
+        CalculaFuncionarioExterno(codfun, 2, &motor, m_base);
+    }
+    plat::Database(m_base).flush();
+    m_interacao->mensagem(QString::fromUtf8("Procedimento concluído!"));
+    return medias::FimMedias::Concluido;
+}

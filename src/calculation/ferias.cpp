@@ -1,0 +1,204 @@
+#include "ferias.h"
+
+#include "schema/codigos.h"
+#include "schema/papeis.h"
+#include "shell/funcoes.h"
+
+namespace pp = schema::papel;
+using medias::Campo;
+using medias::Divisao;
+using medias::Janela;
+using medias::RegraMedia;
+
+namespace {
+
+QString texto(plat::DataSet& t, const char* campo) { return t.fieldByName(QLatin1String(campo)).asString(); }
+int inteiro(plat::DataSet& t, const char* campo) { return int(t.fieldByName(QLatin1String(campo)).asInteger()); }
+QDate data(plat::DataSet& t, const char* campo)
+{
+    const plat::Field f = t.fieldByName(QLatin1String(campo));
+    return f.isNull() ? QDate() : f.asDate();
+}
+
+// Days of a span, both ends counted; none when a date is missing or the span ends before it starts.
+std::optional<int> DiasDoPeriodo(const QDate& ini, const QDate& fim)
+{
+    if (!ini.isValid() || !fim.isValid() || fim < ini) return std::nullopt;
+    return int(ini.daysTo(fim)) + 1;
+}
+
+std::vector<FaixaFaltas> LeFaixasFaltas(const QString& base)
+{
+    plat::Table t(base, QStringLiteral("TABELAS.db"));
+    t.open();
+    std::vector<FaixaFaltas> r;
+    const schema::GrupoTabela& g = schema::TabelaFaltasFerias;
+    for (t.findNearest({{QStringLiteral("COD_TABELA"), g.primeiro}}); !t.eof(); t.next()) {
+        const QString codigo = texto(t, "COD_TABELA");
+        if (!(codigo < g.fim)) break;
+        r.push_back({codigo, MoedaCampo(t.fieldByName(QStringLiteral("COL1_TAB"))),
+                     MoedaCampo(t.fieldByName(QStringLiteral("COL2_TAB"))),
+                     MoedaCampo(t.fieldByName(QStringLiteral("COL3_TAB")))});
+    }
+    return r;
+}
+
+class Execucao {
+public:
+    Execucao(const QString& base, medias::InteracaoMedias& interacao, int meses, const QString& anoMesFolha)
+        : m_base(base), m_i(interacao), m_meses(meses), m_anoMesFolha(anoMesFolha),
+          m_grava(base, medias::Resolucao::AnotaSemItem,
+                  [this](const QString& papel, const QString& nota) {
+                      // The sold days' note comes in a box, the others in the log.
+                      if (papel == pp::HorasAbono) m_i.mensagem(nota);
+                      else m_i.log(nota);
+                  }),
+          m_faixas(LeFaixasFaltas(base))
+    {
+    }
+
+    // Steps A to F for the employee on the CADFUN cursor.
+    void calculaFuncionario(plat::Table& cadfun)
+    {
+        const QString codfun = texto(cadfun, "CODFUN");
+        const int hrSeman = inteiro(cadfun, "HR_SEMAN");
+        const QString meioDia = texto(cadfun, "MEIO_DIA");
+        const QDate iniAquis = data(cadfun, "DT_INIFERI"), fimAquis = data(cadfun, "DT_FINFERI");
+        const medias::Destino d{m_anoMesFolha, schema::TipoFolhaFerias, codfun, std::nullopt};
+
+        // A. Vacation hours.
+        Moeda horas;
+        std::optional<QString> item051;
+        const std::optional<int> diasGozo = DiasDoPeriodo(data(cadfun, "DT_IGOZFER"), data(cadfun, "DT_FGOZFER"));
+        if (!diasGozo) {
+            m_i.log(QString::fromUtf8("Funcionário ") + codfun +
+                    QString::fromUtf8(": período de gozo sem data ou com fim antes do início; sem horas de férias"));
+        } else {
+            horas = HorasDeDias(hrSeman, *diasGozo, schema::meioDiaGozo(meioDia));
+            if (horas > Moeda()) item051 = m_grava.gravaPapel(d, pp::HorasFerias, horas, Moeda());
+        }
+
+        // B. Sold days.
+        int diasAbono = 0;
+        const QDate iniAbono = data(cadfun, "DT_IABOFER"), fimAbono = data(cadfun, "DT_FABOFER");
+        if (iniAbono.isValid() || fimAbono.isValid()) {
+            if (const std::optional<int> dias = DiasDoPeriodo(iniAbono, fimAbono)) {
+                diasAbono = *dias;
+                const Moeda horasAbono = HorasDeDias(hrSeman, *dias, schema::meioDiaAbono(meioDia));
+                if (horasAbono > Moeda()) m_grava.gravaPapel(d, pp::HorasAbono, horasAbono, Moeda());
+            } else {
+                m_i.log(QString::fromUtf8("Funcionário ") + codfun +
+                        QString::fromUtf8(": período de abono sem data ou com fim antes do início; sem horas de abono"));
+            }
+        }
+
+        // C. Absence reduction.
+        if (horas > Moeda()) {
+            if (const std::optional<QString> item054 = m_grava.resolve(pp::FaltasFerias)) {
+                const Janela janela{AnoMesData(fimAquis.addDays(-DiasRetroFaltas(*diasGozo, diasAbono))), m_anoMesFolha,
+                                    true};
+                const Moeda faltas =
+                    medias::SomaJanela(m_base, codfun, schema::TipoFolhaFerias, *item054, Campo::Refer, janela);
+                Moeda diasPerdidos;
+                if (faltas > Moeda()) diasPerdidos = DiasPerdidos(faltas, m_faixas);
+                const Moeda horasPerdidas = Arredonda(Moeda("7.3334") * diasPerdidos, 2);
+                Moeda restantes = horas - horasPerdidas;
+                if (restantes < Moeda()) restantes = Moeda();
+                if (item051) m_grava.grava(d, *item051, restantes, Moeda());
+            }
+        }
+
+        // D. Hour averages over the acquisition months.
+        const Janela aquisicao{AnoMesData(iniAquis), AnoMesData(fimAquis), true};
+        for (int i = 0; i < 5; ++i)
+            m_grava.calcula(d, schema::TipoFolhaMensal, aquisicao,
+                            RegraMedia{QString::number(601 + i), pp::mediaFeriasHoras(i), Campo::Refer, {{12, 5}}, true},
+                            horas);
+
+        // E. Commission averages, the last acquisition month left out.
+        const Janela comissao{AnoMesData(fimAquis.addDays(-29LL * m_meses)), AnoMesData(fimAquis), false};
+        const QString comissoes[] = {pp::Comissao079, pp::Comissao080};
+        for (int i = 0; i < 2; ++i)
+            m_grava.calcula(d, schema::TipoFolhaMensal, comissao,
+                            RegraMedia{comissoes[i], pp::mediaFeriasComissao(i), Campo::Valor, {{m_meses, 2}}, false},
+                            horas);
+
+        // F. Value averages.
+        const QString valores[] = {pp::VariavelValor701, pp::VariavelValor702};
+        for (int i = 0; i < 2; ++i)
+            m_grava.calcula(d, schema::TipoFolhaMensal, aquisicao,
+                            RegraMedia{valores[i], pp::mediaFeriasValor(i), Campo::Valor, {{12, i == 0 ? 2 : 5}}, true},
+                            horas);
+    }
+
+private:
+    QString m_base;
+    medias::InteracaoMedias& m_i;
+    int m_meses;
+    QString m_anoMesFolha;
+    medias::GravacaoMedias m_grava;
+    std::vector<FaixaFaltas> m_faixas;
+};
+
+} // namespace
+
+Moeda HorasDeDias(int hrSeman, int dias, bool meioDia)
+{
+    Moeda h = Arredonda(Fracao(hrSeman) / Fracao(6) * Fracao(dias), 2);
+    if (meioDia) h = Arredonda(h - Moeda("3.667"), 2);
+    return h;
+}
+
+Moeda DiasPerdidos(Moeda faltas, const std::vector<FaixaFaltas>& faixas)
+{
+    Moeda dias;
+    for (const FaixaFaltas& f : faixas)
+        if (f.de <= faltas && faltas <= f.ate) dias = f.dias;
+    return dias;
+}
+
+int DiasRetroFaltas(int diasGozo, int diasAbono)
+{
+    const Fracao dias = Fracao(Arredonda(Fracao(diasGozo) / Fracao(Moeda("2.5")) * Fracao(30), 2)) +
+                        Fracao(diasAbono) / Fracao(Moeda("2.5"));
+    // A date less a fraction of a day falls on the day before.
+    const Moeda inteiros = dias.trunca(0);
+    return int(inteiros.parteInteira()) + (Fracao(inteiros) == dias ? 0 : 1);
+}
+
+CalculoFerias::CalculoFerias(medias::InteracaoMedias* interacao, const QString& baseDados)
+    : m_interacao(interacao ? interacao : &m_padrao), m_base(baseDados)
+{
+}
+
+medias::FimMedias CalculoFerias::executa(const OpcoesFerias& o)
+{
+    m_interacao->limpaLog();
+    const std::optional<int> meses = medias::LeMesesComissao(o.meses, *m_interacao);
+    if (!meses) return medias::FimMedias::MesesInvalidos;
+    const medias::FolhaFilial filial = medias::LeFolhaFilial(m_base);
+    if (!medias::ConfereTipoFolha(filial, schema::TipoFolhaFerias, QString::fromUtf8("cálculo de férias"), *m_interacao))
+        return medias::FimMedias::TipoFolha;
+
+    Execucao e(m_base, *m_interacao, *meses, AnoMesData(filial.data));
+    medias::InteracaoDirigida motor(*m_interacao);
+    plat::Table cadfun(m_base, QStringLiteral("CADFUN.DB"));
+    cadfun.open();
+    const bool faixa = !o.codInicial.isEmpty() && !o.codFinal.isEmpty();
+    for (cadfun.first(); !cadfun.eof(); cadfun.next()) {
+        const QString codfun = texto(cadfun, "CODFUN");
+        if (faixa && (codfun < o.codInicial || codfun > o.codFinal)) continue;
+        if (inteiro(cadfun, "CONDICAO") != 1 || inteiro(cadfun, "CALCULO") != 1 || inteiro(cadfun, "CALC_FLAG") == 1)
+            continue;
+        if (!data(cadfun, "DT_INIFERI").isValid() || !data(cadfun, "DT_FINFERI").isValid()) continue;
+        {
+            plat::WriteBatch lote(m_base);
+            e.calculaFuncionario(cadfun);
+            lote.commit(false);
+        }
+        CalculaFuncionarioExterno(codfun, 3, &motor, m_base);
+    }
+    plat::Database(m_base).flush();
+    m_interacao->mensagem(QString::fromUtf8("Procedimento concluído!"));
+    return medias::FimMedias::Concluido;
+}

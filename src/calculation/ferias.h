@@ -1,0 +1,60 @@
+#pragma once
+// The vacation calculation: for a range of employees, the rows of the vacation payroll ("I") of
+// the payroll month (vacation hours 051, sold-days hours 068, the absence reduction, the
+// averages 551..555, 201, 202, 751, 752), then the monthly engine for the employee in mode 3.
+//
+// Rules:
+// - It runs only while the branch's TIPO_FOL is "I" (the engine calculates the branch's type);
+//   the months of the commission average must be a whole number above 0. A refusal writes
+//   nothing.
+// - Employees in CODFUN order; with both codes given only codes between them (as texts). Only
+//   CONDICAO 1, CALCULO 1 and CALC_FLAG other than 1, with both acquisition dates set.
+// - Hours of a span of days: Arredonda(HR_SEMAN / 6 x days, 2), both ends counted; a half day
+//   (MEIO_DIA "F" for the enjoyment, "A" for the sold days, any letter case) takes off 3.667.
+//   Enjoyment or sold-days dates that are missing or end before they start give no hours and a
+//   line in the log.
+// - Absences: the REFER of the employee's rows of role 054's item in the vacation payroll ("I")
+//   from the month of DT_FINFERI less the look-back up to the payroll month; the look-back is
+//   Arredonda(vacation days / 2.5 x 30, 2) days plus one day per 2.5 sold days. The last row of
+//   "TABELAS.db" "31".."34" whose COL1_TAB..COL2_TAB holds the count gives the days lost (COL3_TAB);
+//   each costs 7.3334 hours, and the hours of 051 never go below 0.
+// - Averages: hour items over DT_INIFERI..DT_FINFERI months / 12 (5 decimals); commissions over
+//   the months from DT_FINFERI less 29 days per month of the average, the last month left out,
+//   / months (2 decimals); value items like the hour items, 751 with 2 decimals, 752 with 5.
+//   Hour and value averages need vacation hours above 0.
+// - An employee's rows are written in one write batch, committed before the engine runs; an
+//   error ends the run, the employees before keep their rows and engine results.
+#include "medias.h"
+
+#include <QString>
+
+struct OpcoesFerias {
+    QString codInicial;                     // eFtCodInicial
+    QString codFinal;                       // eFtCodFinal
+    QString meses = QStringLiteral("99");   // ewMes9
+};
+
+// Hours of a span of days; Arredonda(HR_SEMAN / 6 x days, 2), less 3.667 for a half day.
+Moeda HorasDeDias(int hrSeman, int dias, bool meioDia);
+// The days lost for an absence count: the last of the rows (in key order) whose range holds it.
+struct FaixaFaltas {
+    QString codigo;
+    Moeda de, ate, dias;
+};
+Moeda DiasPerdidos(Moeda faltas, const std::vector<FaixaFaltas>& faixas);
+// The days that the absence window looks back from DT_FINFERI, whole days (a fraction is a day).
+int DiasRetroFaltas(int diasGozo, int diasAbono);
+
+class CalculoFerias {
+public:
+    // interacao is not owned (nullptr: the default boxes).
+    explicit CalculoFerias(medias::InteracaoMedias* interacao = nullptr,
+                           const QString& baseDados = QStringLiteral("Folha"));
+    // Button1Click: clears the log, checks, calculates and shows "Procedimento concluído!".
+    medias::FimMedias executa(const OpcoesFerias& o);
+
+private:
+    medias::InteracaoMedias m_padrao;
+    medias::InteracaoMedias* m_interacao;
+    QString m_base;
+};
