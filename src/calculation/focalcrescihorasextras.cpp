@@ -14,7 +14,6 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -70,15 +69,9 @@ TfoCalcResciHorasExtras::TfoCalcResciHorasExtras(QWidget* parent) : QDialog(pare
     ProgressBar1->setValue(0);
     coluna->addWidget(ProgressBar1);
 
-    auto* botoes = new QHBoxLayout;
-    Button1 = new QPushButton(QStringLiteral("Imprimir"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("Fechar"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    botoes->addStretch(1);
-    botoes->addWidget(Button1);
-    botoes->addWidget(Button2);
-    coluna->addLayout(botoes);
+    const BotoesCalculo botoes = CriaBotoesCalculo(this, coluna, QStringLiteral("Imprimir"));
+    Button1 = botoes.Button1;
+    Button2 = botoes.Button2;
 
     connect(Button1, &QPushButton::clicked, this, &TfoCalcResciHorasExtras::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TfoCalcResciHorasExtras::Button2Click);
