@@ -209,7 +209,7 @@ private:
         const Moeda horas = HorasAvos(m_horasSemana, 1);
         if (!sim(m_cadfun, "FLAG_13I") || horas <= Moeda()) return;
         gravaItem(papel::DecimoSobreAviso, horas);
-        medias(TipoMediaRescisao::DecimoAviso, janeiro(), horas);
+        calculaMedias(TipoMediaRescisao::DecimoAviso, janeiro(), horas);
     }
 
     // Section 3: proportional 13th salary and the advance paid in the months before.
@@ -220,7 +220,7 @@ private:
         if (!sim(m_cadfun, "FLAG_13") || horas <= Moeda()) return;
         gravaItem(papel::DecimoProporcional, horas);
         somaAdiantamento13({janeiro(), m_anoMesFinal, false});
-        medias(TipoMediaRescisao::Decimo, janeiro(), horas);
+        calculaMedias(TipoMediaRescisao::Decimo, janeiro(), horas);
     }
 
     // Section 4: indemnified notice.
@@ -229,7 +229,7 @@ private:
         if (!sim(m_cadfun, "FLAG_AVISO")) return;
         const Moeda horas = HorasAvos(m_horasSemana, 12);
         if (horas > Moeda()) gravaItem(papel::AvisoIndenizado, horas);
-        medias(TipoMediaRescisao::Aviso, AnoMesInicialAviso(m_dataFolha, m_admissao), horas);
+        calculaMedias(TipoMediaRescisao::Aviso, AnoMesInicialAviso(m_dataFolha, m_admissao), horas);
     }
 
     // Section 5: vested vacation, averaged over the recorded vacation period.
@@ -240,7 +240,7 @@ private:
         m_anoMesFinal = AnoMesData(dataOuZero(m_cadfun, "DT_FINFERI"));
         const Moeda horas = HorasAvos(m_horasSemana, 12);
         if (horas > Moeda()) gravaItem(papel::FeriasVencidas, horas);
-        medias(TipoMediaRescisao::FeriasVencidas, inicio, horas);
+        calculaMedias(TipoMediaRescisao::FeriasVencidas, inicio, horas);
         m_anoMesFinal = m_anoMesFolha;
     }
 
@@ -259,7 +259,7 @@ private:
         const int avos = AvosFeriasProporcionais(*inicio, m_afast, sim(m_cadfun, "FLAG_13I"));
         const Moeda horas = HorasAvos(m_horasSemana, avos);
         if (horas > Moeda()) gravaItem(papel::FeriasProporcionais, horas);
-        medias(TipoMediaRescisao::FeriasProporcionais, AnoMesData(*inicio), horas);
+        calculaMedias(TipoMediaRescisao::FeriasProporcionais, AnoMesData(*inicio), horas);
     }
 
     // Section 7: the advance paid in the payroll month, and the deduction of both windows.
@@ -282,7 +282,7 @@ private:
     }
 
     // CalculaMediasRescisao: the averages of the variable items over [inicio, AnoMesFinal).
-    void medias(TipoMediaRescisao tipo, const QString& inicio, Moeda horasItem)
+    void calculaMedias(TipoMediaRescisao tipo, const QString& inicio, Moeda horasItem)
     {
         const int secao = int(tipo);
         const medias::Janela janela{inicio, m_anoMesFinal, false};

@@ -1,6 +1,7 @@
 // The termination: the rules of its sections, the rows of each section by its flag, the five
 // average kinds with their windows, the 13th-advance deduction, the refusals, the form, and a
 // whole termination priced by the engine in mode 1.
+#include "calculation/descalcula.h"
 #include "calculation/focalcrescihorasextras.h"
 #include "calculation/rescisao.h"
 
@@ -423,4 +424,18 @@ TEST_F(RescisaoMotorTest, ANetBelowZeroWritesNeitherTheNetNorTheTotalDeductions)
     for (Linha& l : r) l.centcusto.clear();
     EXPECT_EQ(r, (std::vector<Linha>{{"045", "55.00", "550.00", "", "*"}, {"066", "0.00", "900.00", "", "*"},
                                      {"912", "0.00", "550.00", "", "*"}}));
+}
+
+TEST_F(RescisaoMotorTest, TheUndoOfATerminationLeavesTheTypedRows)
+{
+    demitido("000001", {{"FLAG_SALDO", "S"}, {"FLAG_AVISO", "S"}});
+    eventoEm("202603", "601", 6, 0);   // typed in the payroll month
+    CalculoRescisao c(&interacao);
+    c.executa(QStringLiteral("1"), QStringLiteral("1"));
+    ASSERT_GT(linhas("000001").size(), 3u);
+    DescalculaControle d;
+    d.TomaEscolha({"2026", "3", "F", "1"});
+    EXPECT_GT(d.Apaga(), 0);
+    // The typed row stays, priced by the engine: r2(r2(1 x 6) x 10) = 60.00.
+    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"601", "6.00", "60.00", "CC01", ""}}));
 }
