@@ -2,6 +2,7 @@
 
 #include "platform/messages.h"
 #include "schema/codigos.h"
+#include "shell/linhascalculadas.h"
 
 namespace {
 const QString kAliasFolha = QStringLiteral("Folha");
@@ -201,13 +202,8 @@ bool FiltroTabelaOcorrencias::aceita(plat::DataSet& ds) const
 
 int ApagaCalculados(const ChaveOcorrencia& p)
 {
-    plat::Query q(kAliasFolha);
-    q.setSql(QStringLiteral("DELETE FROM \"OCORRENC.db\" WHERE CODFUN = :CodFun AND OCORRANO = :Ano AND "
-                            "OCORRMES = :Mes AND TIPOFOLHA = :TipoFolha AND FLAG = :Flag"));
-    q.setParam(QStringLiteral("CodFun"), p.codfun);
-    q.setParam(QStringLiteral("Ano"), p.ano);
-    q.setParam(QStringLiteral("Mes"), p.mes);
-    q.setParam(QStringLiteral("TipoFolha"), p.tipoFolha);
-    q.setParam(QStringLiteral("Flag"), schema::FlagCalculado);
-    return q.execSQL();
+    // A row without an employee names none (padding would make it "000000").
+    if (p.codfun.trimmed().isEmpty()) return 0;
+    // Through the calculation's record, so that its entries go with the rows.
+    return calculadas::ApagaLinhasCalculadas(kAliasFolha, {p.ano, p.mes, p.tipoFolha, p.codfun});
 }

@@ -80,6 +80,8 @@ struct FiltroTabelaOcorrencias {
 };
 
 // Deletes from "OCORRENC.db" on the alias "Folha" the rows marked FLAG "*" of the key's
-// employee, year, month and payroll type (its item is ignored). Returns how many went;
-// errors of the data layer propagate.
+// employee, year, month and payroll type (its item is ignored), with the calculation's record
+// of them (calculadas::ApagaLinhasCalculadas: year, month and employee padded with leading
+// zeros); a key without an employee deletes nothing. Returns how many went; errors of the
+// data layer propagate.
 int ApagaCalculados(const ChaveOcorrencia& periodo);

@@ -24,6 +24,9 @@
 //     "R$ ..." FormataReais, shortest decimal DecimalCurto, long date DataPorExtenso, the
 //     payroll period PeriodoFolha; Brazilian separators whatever the locale.
 //
+// Documents without the standard header (one page per document and copy, texts at line and
+// column, longer documents as successive pages): documentos.h (Rota, Emissor, Pagina).
+//
 // Registration: add one RegistraForm("TfoXxx", ...) line to RegistraFormsRelatorios()
 // (registro.cpp).
 //

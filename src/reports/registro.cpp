@@ -1,5 +1,6 @@
 #include "registro.h"
 
+#include "fodocumentos.h"
 #include "foemifolhadepagamento.h"
 #include "folistagens.h"
 #include "forelenvelope.h"
@@ -13,4 +14,5 @@ void RegistraFormsRelatorios()
     RegistraListagensCadastro();
     RegistraListagensFuncionarios();
     RegistraFolhaPagamento();
+    RegistraDocumentos();
 }

@@ -21,6 +21,21 @@ void TBufferPagina::Libera()
     m_textos.clear();
 }
 
+void TBufferPagina::Desloca(int linhas)
+{
+    if (linhas <= 0) return;
+    if (linhas >= Linhas) {
+        std::fill(m_celulas.begin(), m_celulas.end(), std::uint32_t(u' '));
+        m_linhasSujas = 0;
+        m_textos.clear();
+        return;
+    }
+    const std::ptrdiff_t n = std::ptrdiff_t(linhas) * Colunas;
+    std::move(m_celulas.begin() + n, m_celulas.end(), m_celulas.begin());
+    std::fill(m_celulas.end() - n, m_celulas.end(), std::uint32_t(u' '));
+    m_linhasSujas = std::max(0, m_linhasSujas - linhas);
+}
+
 void TBufferPagina::DefineCelula(int linha, int coluna, const QString& texto)
 {
     if (!dentro(linha, coluna)) return;

@@ -21,6 +21,9 @@ public:
     void Limpa();
     // Every cell := empty text.
     void Libera();
+    // Moves lines linhas+1.. up to line 1 (a page of a long document written out) and blanks
+    // the lines freed at the bottom; control texts move with their cells.
+    void Desloca(int linhas);
 
     // Sets one cell (1-based) to the text: one character, an empty text or a longer
     // text kept whole. Positions outside the page are ignored.

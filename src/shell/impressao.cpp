@@ -332,6 +332,8 @@ void DescarregaPagina()
     g.PaginaAtual = g.PaginaAtual + 1;
 }
 
+void DeslocaPagina(int linhas) { BufferPagina().Desloca(linhas); }
+
 void FechaImpressao()
 {
     Globais& g = G();

@@ -32,6 +32,9 @@ void EscreveTexto(int linha, int coluna, const QString& texto);
 QString SemControles(const QString& texto);
 void CabecalhoPadrao(const QString& titulo, const QString& subtitulo);
 void DescarregaPagina();
+// After DescarregaPagina of a document longer than a page: buffer lines linhas+1.. move up
+// to line 1 (the lines of the next page), the freed lines at the bottom are blanked.
+void DeslocaPagina(int linhas);
 void FechaImpressao();
 // Closes the output without handing it over and empties the page (after an error).
 void DescartaImpressao();

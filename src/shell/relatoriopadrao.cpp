@@ -67,6 +67,7 @@ public:
 };
 } // namespace
 
+void MotorImpressao::DeslocaPagina(int linhas) { ::DeslocaPagina(linhas); }
 void MotorPaginas::EscolheImpressao() { ::EscolheImpressao(); }
 bool MotorPaginas::AbreImpressao() { return ::AbreImpressao(); }
 void MotorPaginas::LimpaPagina() { ::LimpaPagina(); }

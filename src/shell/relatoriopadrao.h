@@ -28,6 +28,8 @@ public:
     // Closes the output without handing it over (after an error, also one raised by
     // FechaImpressao itself: an output already closed stays closed).
     virtual void DescartaImpressao() = 0;
+    // Moves the buffer lines linhas+1.. up to line 1 (the page engine's DeslocaPagina).
+    virtual void DeslocaPagina(int linhas);
 };
 
 // The process's page engine (impressao.h) behind this interface; derive from it to replace

@@ -90,6 +90,28 @@ TEST(BufferPagina, ClearingBlanksEveryLineWrittenSinceAndAfterARelease)
     b.Libera();
 }
 
+TEST(BufferPagina, ShiftMovesTheNextPageUpAndBlanksTheBottom)
+{
+    TBufferPagina& b = BufferPagina();
+    b.Limpa();
+    b.DefineCelula(66, 1, QStringLiteral("a"));
+    b.DefineCelula(67, 2, QStringLiteral("b"));
+    b.DefineCelula(121, 3, QString(QChar(14)) + QStringLiteral("XY"));
+    b.DefineCelula(5000, 300, QStringLiteral("z"));
+    b.Desloca(66);
+    EXPECT_EQ(b.Celula(1, 2), QStringLiteral("b"));
+    EXPECT_EQ(b.Celula(55, 3), QString(QChar(14)) + QStringLiteral("XY"));
+    EXPECT_EQ(b.Celula(4934, 300), QStringLiteral("z"));
+    EXPECT_EQ(b.Celula(5000, 300), QStringLiteral(" "));
+    EXPECT_EQ(b.Celula(4935, 1), QStringLiteral(" "));
+    b.Limpa();
+    EXPECT_EQ(b.Celula(4934, 300), QStringLiteral(" "));
+    b.DefineCelula(3, 3, QStringLiteral("q"));
+    b.Desloca(5000);
+    EXPECT_EQ(b.Celula(3, 3), QStringLiteral(" "));
+    b.Libera();
+}
+
 TEST_F(PrintTest, SmallPageWithControlCellCutAndBlankLine)
 {
     struct Caso { QString prefixo; const char* golden; };

@@ -637,43 +637,6 @@ TEST(CamposDoCatalogo, TakeTheTableOrderAndItsDisplayLabels)
     EXPECT_TRUE(CamposDoCatalogo("NAOEXISTE.db").empty());
 }
 
-TEST(CamposDoCatalogo, ANamedSelectionKeepsTheGivenOrderAndRefusesUnknownNames)
-{
-    const std::vector<CampoCadastro> c = CamposDoCatalogo("FILIAL.db", {"nome", "TIPO_FOL", "CODIGO"});
-    ASSERT_EQ(c.size(), 3u);
-    EXPECT_EQ(c[0].campo, "NOME");
-    EXPECT_EQ(c[1].campo, "TIPO_FOL");
-    EXPECT_EQ(c[1].rotulo, "Tipo Folha");
-    EXPECT_EQ(c[2].campo, "CODIGO");
-    EXPECT_THROW(CamposDoCatalogo("FILIAL.db", {"NOME", "NAOHA"}), std::logic_error);
-    EXPECT_THROW(CamposDoCatalogo("NAOEXISTE.db", {"NOME"}), std::logic_error);
-}
-
-TEST_F(CadastroTest, TitledBoxesTakeTheirPageCellsAndAControlMaySpanColumns)
-{
-    desc.controles[1].grupo = "Identidade";           // DbeNome
-    desc.controles[1].celulaGrupo = QRect(1, 0, 2, 1);
-    desc.controles[2].grupo = "Identidade";           // DbeData, in the box's next row
-    desc.controles[3].grupo = "Tipo";                 // CbxTipo, no cell given: its own row 3
-    desc.controles[4].grupo = "Tipo";
-    desc.controles[6].colunas = 2;                    // CbxCargo
-    TfoCadastro* f = abre();
-    auto* grade = qobject_cast<QGridLayout*>(f->JVLG_PainelCadastro->findChild<QWidget*>("PainelCampos")->layout());
-    ASSERT_NE(grade, nullptr);
-    const auto posicao = [grade](QWidget* w) {
-        int l, c, ls, cs;
-        grade->getItemPosition(grade->indexOf(w), &l, &c, &ls, &cs);
-        return QRect(c, l, cs, ls);
-    };
-    auto* identidade = f->findChild<QGroupBox*>("Grupo_DbeNome");
-    ASSERT_NE(identidade, nullptr);
-    EXPECT_EQ(posicao(identidade), QRect(1, 0, 2, 1));
-    EXPECT_EQ(f->controle("DbeData")->parentWidget()->parentWidget(), identidade);
-    EXPECT_EQ(posicao(f->celula("DbeCod")), QRect(0, 0, 1, 1));
-    EXPECT_EQ(posicao(f->findChild<QGroupBox*>("Grupo_CbxTipo")), QRect(0, 3, 1, 1));
-    EXPECT_EQ(posicao(f->celula("CbxCargo")), QRect(1, 4, 2, 1));
-}
-
 namespace {
 // A member whose grid shows a query of its own instead of the edited table.
 class CadastroSobreConsulta : public TfoCadastro {
@@ -720,4 +683,41 @@ TEST_F(CadastroTest, AGridOverAnotherDataSetLeavesTheTableRowsUnread)
     f->ePesquisarPor->setText("bet");
     EXPECT_EQ(colunaGrid(f, 0), QStringList({"B02"}));
     EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+}
+
+TEST(CamposDoCatalogo, ANamedSelectionKeepsTheGivenOrderAndRefusesUnknownNames)
+{
+    const std::vector<CampoCadastro> c = CamposDoCatalogo("FILIAL.db", {"nome", "TIPO_FOL", "CODIGO"});
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0].campo, "NOME");
+    EXPECT_EQ(c[1].campo, "TIPO_FOL");
+    EXPECT_EQ(c[1].rotulo, "Tipo Folha");
+    EXPECT_EQ(c[2].campo, "CODIGO");
+    EXPECT_THROW(CamposDoCatalogo("FILIAL.db", {"NOME", "NAOHA"}), std::logic_error);
+    EXPECT_THROW(CamposDoCatalogo("NAOEXISTE.db", {"NOME"}), std::logic_error);
+}
+
+TEST_F(CadastroTest, TitledBoxesTakeTheirPageCellsAndAControlMaySpanColumns)
+{
+    desc.controles[1].grupo = "Identidade";           // DbeNome
+    desc.controles[1].celulaGrupo = QRect(1, 0, 2, 1);
+    desc.controles[2].grupo = "Identidade";           // DbeData, in the box's next row
+    desc.controles[3].grupo = "Tipo";                 // CbxTipo, no cell given: its own row 3
+    desc.controles[4].grupo = "Tipo";
+    desc.controles[6].colunas = 2;                    // CbxCargo
+    TfoCadastro* f = abre();
+    auto* grade = qobject_cast<QGridLayout*>(f->JVLG_PainelCadastro->findChild<QWidget*>("PainelCampos")->layout());
+    ASSERT_NE(grade, nullptr);
+    const auto posicao = [grade](QWidget* w) {
+        int l, c, ls, cs;
+        grade->getItemPosition(grade->indexOf(w), &l, &c, &ls, &cs);
+        return QRect(c, l, cs, ls);
+    };
+    auto* identidade = f->findChild<QGroupBox*>("Grupo_DbeNome");
+    ASSERT_NE(identidade, nullptr);
+    EXPECT_EQ(posicao(identidade), QRect(1, 0, 2, 1));
+    EXPECT_EQ(f->controle("DbeData")->parentWidget()->parentWidget(), identidade);
+    EXPECT_EQ(posicao(f->celula("DbeCod")), QRect(0, 0, 1, 1));
+    EXPECT_EQ(posicao(f->findChild<QGroupBox*>("Grupo_CbxTipo")), QRect(0, 3, 1, 1));
+    EXPECT_EQ(posicao(f->celula("CbxCargo")), QRect(1, 4, 2, 1));
 }

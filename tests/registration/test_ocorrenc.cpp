@@ -105,6 +105,9 @@ TEST_F(OcorrencTest, AYearHoldingAnApostropheIsAValueAndChangesNothingElse)
 
 TEST_F(OcorrencTest, CalculatedRowsGoForOneEmployeePeriodAndTypeOnly)
 {
+    evento("2024", "05", "F", "001", "000000", "*", 0, 1, "");
+    EXPECT_EQ(ApagaCalculados({"2024", "05", "F", "", ""}), 0);   // no employee: none of "000000"
+    EXPECT_EQ(ApagaCalculados({"2024", "05", "F", "", "000000"}), 1);
     EXPECT_EQ(ApagaCalculados({"2024", "05", "F", "", "000012"}), 2);
     EXPECT_EQ(eventos(), QStringList({"2024/04/F/001/000012/*", "2024/05/A/001/000012/*", "2024/05/F/001/000034/*",
                                       "2024/05/F/010/000012/", "2024/05/F/010/000034/", "2024/05/F/010/999999/",
