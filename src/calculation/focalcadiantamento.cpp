@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,15 +64,9 @@ TfoCalcAdiantamento::TfoCalcAdiantamento(QWidget* parent) : QWidget(parent)
     DbDataFolha = v.DbDataFolha;
     coluna->addWidget(GroupBox1);
 
-    auto* botoes = new QHBoxLayout;
-    Button1 = new QPushButton(QStringLiteral("Calcular"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("Fechar"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    botoes->addStretch(1);
-    botoes->addWidget(Button1);
-    botoes->addWidget(Button2);
-    coluna->addLayout(botoes);
+    const BotoesCalculo botoes = CriaBotoesCalculo(this, coluna, QStringLiteral("Calcular"));
+    Button1 = botoes.Button1;
+    Button2 = botoes.Button2;
     coluna->addStretch(1);
 
     connect(Button1, &QPushButton::clicked, this, &TfoCalcAdiantamento::Button1Click);

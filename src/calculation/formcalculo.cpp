@@ -4,10 +4,12 @@
 #include "shell/foselecaomultipla.h"
 #include "shell/funcoes.h"
 
+#include <QBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 QLineEdit* EditCalculo(QWidget* pai, const char* nome, int largura)
@@ -55,6 +57,21 @@ void PesquisaCodigoFinal(QLineEdit* eFtCodFinal)
 {
     SelecionaCodigo(ConsultaFuncionarios(), eFtCodFinal);
     eFtCodFinal->setText(SoNumeros(eFtCodFinal->text()));
+}
+
+BotoesCalculo CriaBotoesCalculo(QWidget* pai, QBoxLayout* coluna, const QString& rotuloExecuta)
+{
+    BotoesCalculo b;
+    auto* botoes = new QHBoxLayout;
+    b.Button1 = new QPushButton(rotuloExecuta, pai);
+    b.Button1->setObjectName(QStringLiteral("Button1"));
+    b.Button2 = new QPushButton(QStringLiteral("Fechar"), pai);
+    b.Button2->setObjectName(QStringLiteral("Button2"));
+    botoes->addStretch(1);
+    botoes->addWidget(b.Button1);
+    botoes->addWidget(b.Button2);
+    coluna->addLayout(botoes);
+    return b;
 }
 
 VariaveisEspeciais CriaVariaveisEspeciais(QWidget* pai)

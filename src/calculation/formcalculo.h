@@ -3,9 +3,11 @@
 // the group "Variáveis especiais:" that shows the branch's ceiling, type, minimum and date.
 #include <QString>
 
+class QBoxLayout;
 class QGridLayout;
 class QGroupBox;
 class QLineEdit;
+class QPushButton;
 class QToolButton;
 class QWidget;
 namespace plat { class DataSet; }
@@ -29,6 +31,12 @@ FaixaFuncionarios CriaFaixaFuncionarios(QWidget* pai, QGridLayout* grade,
 // employee into the last code. The edits keep only the digits of the choice.
 void PesquisaCodigoInicial(QLineEdit* eFtCodInicial, QLineEdit* eFtCodFinal);
 void PesquisaCodigoFinal(QLineEdit* eFtCodFinal);
+
+// The row of the run button (Button1) and "Fechar" (Button2), right-aligned, added to the layout.
+struct BotoesCalculo {
+    QPushButton *Button1 = nullptr, *Button2 = nullptr;
+};
+BotoesCalculo CriaBotoesCalculo(QWidget* pai, QBoxLayout* coluna, const QString& rotuloExecuta);
 
 struct VariaveisEspeciais {
     QGroupBox* GroupBox1 = nullptr;

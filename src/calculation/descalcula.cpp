@@ -1,0 +1,38 @@
+#include "descalcula.h"
+
+#include "platform/messages.h"
+#include "shell/funcoes.h"
+#include "shell/linhascalculadas.h"
+
+void DescalculaControle::TomaEscolha(const PeriodoFuncionario& escolha)
+{
+    valores = escolha;
+    valores.codFun = SoNumeros(escolha.codFun);
+}
+
+QString DescalculaControle::Falta() const
+{
+    if (valores.ano.isEmpty()) return QStringLiteral("Preencher o ano!");
+    if (valores.mes.isEmpty()) return QString::fromUtf8("Preencher o mês!");
+    if (valores.tipoFolha.isEmpty()) return QStringLiteral("Preencher o tipo da folha!");
+    if (valores.codFun.isEmpty()) return QString::fromUtf8("Preencher o código do funcionário!");
+    return QString();
+}
+
+int DescalculaControle::Apaga() const
+{
+    return calculadas::ApagaLinhasCalculadas(m_base, {valores.ano, valores.mes, valores.tipoFolha.left(1), valores.codFun});
+}
+
+bool DescalculaControle::Descalcular() const
+{
+    const QString falta = Falta();
+    if (!falta.isEmpty()) {
+        plat::showError(falta);
+        return false;
+    }
+    if (!plat::confirmYesNo(QStringLiteral("Tem certeza que deseja descalcular a folha?"))) return false;
+    Apaga();
+    plat::showInformation(QString::fromUtf8("Ok, procedimento concluído!"));
+    return true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The undo of a calculation ("Descalcular"): deletes the rows that the calculations wrote
+// (FLAG "*") for one employee, year, month and payroll type. Typed rows stay, and the employee
+// record is not touched.
+//
+// Rules:
+// - The four values come only from the period and employee chooser; the employee comes back
+//   as its digits.
+// - Checked in order, the first empty one refuses with its own error box: year, month,
+//   payroll-type text, employee.
+// - Then the confirmation "Tem certeza que deseja descalcular a folha?"; anything but Yes
+//   deletes nothing and keeps the form open.
+// - The payroll type is the first character of the type text ("F - Folha" or "F"). Year,
+//   month and employee are padded with leading zeros to the key widths (a month chosen as "3"
+//   is month "03") and bound as parameters (calculadas::ApagaLinhasCalculadas).
+// - Deleted or not, the undo ends with "Ok, procedimento concluído!" and the form closes.
+#include "registration/escolhefunc.h"
+
+#include <QString>
+
+class DescalculaControle {
+public:
+    explicit DescalculaControle(const QString& baseDados = QStringLiteral("Folha")) : m_base(baseDados) {}
+
+    PeriodoFuncionario valores;
+
+    // The chooser's confirmed values: the employee as its digits.
+    void TomaEscolha(const PeriodoFuncionario& escolha);
+    // The message of the first empty value, or an empty text.
+    QString Falta() const;
+    // The delete of step 3; returns the rows deleted.
+    int Apaga() const;
+    // Button1Click without widgets: the checks, the question, the delete and the closing box.
+    // True when the undo ran (the form then closes).
+    bool Descalcular() const;
+
+private:
+    QString m_base;
+};
