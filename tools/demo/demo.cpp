@@ -282,6 +282,7 @@ const ItemDemo kItens[] = {
     {"036", "TETO INSS", 2, 3, 0, 0, 0, 0, ""},
     {"037", "BASE INSS 13o SALARIO", 2, 3, 0, 0, 0, 0, ""},
     {"038", "BASE IRRF 13o SALARIO", 2, 3, 0, 0, 0, 0, ""},
+    {"039", "BASE IRRF FERIAS", 2, 3, 0, 0, 0, 0, ""},
     {"040", "ARREDONDAMENTO", 1, 3, 0, 0, 0, 0, ""},
     {"041", "ARREDONDAMENTO MES ANTERIOR", 0, 3, 0, 0, 0, 0, ""},
     {"042", "SALDO NEGATIVO MES ANTERIOR", 0, 3, 0, 0, 0, 0, ""},
@@ -291,6 +292,8 @@ const ItemDemo kItens[] = {
     {"052", "13o SALARIO", 1, 1, 1.0, 2, 2, 1, ""},
     {"055", "LIQUIDO DE FERIAS", 1, 3, 0, 0, 0, 0, ""},
     {"059", "ADIANTAMENTO 13o SALARIO", 1, 3, 0, 0, 0, 0, ""},
+    {"060", "VALOR CARNE CONTRIBUINTE", 2, 3, 0, 0, 0, 0, ""},
+    {"061", "INSS CARNE CONTRIBUINTE", 2, 3, 0, 0, 0, 0, ""},
     {"911", "TOTAL DE DESCONTOS", 2, 3, 0, 0, 0, 0, ""},
     {"912", "TOTAL DE PROVENTOS", 2, 3, 0, 0, 0, 0, ""},
     {"913", "LIQUIDO A RECEBER", 2, 3, 0, 0, 0, 0, ""},
@@ -314,13 +317,16 @@ const std::pair<const QString*, const char*> kPapeis[] = {
     {&schema::papel::BaseFgts, "032"},           {&schema::papel::Fgts, "033"},
     {&schema::papel::BaseIrrf, "034"},           {&schema::papel::DeducaoDependentes, "035"},
     {&schema::papel::TetoInss, "036"},           {&schema::papel::BaseInss13, "037"},
-    {&schema::papel::BaseIrrf13, "038"},         {&schema::papel::Arredondamento, "040"},
+    {&schema::papel::BaseIrrf13, "038"},         {&schema::papel::BaseIrrfFerias, "039"},
+    {&schema::papel::Arredondamento, "040"},
     {&schema::papel::ArredondamentoAnterior, "041"}, {&schema::papel::SaldoNegativoAnterior, "042"},
     {&schema::papel::SaldoNegativo, "043"},      {&schema::papel::HorasFerias, "050"},
     {&schema::papel::TercoFerias, "051"},        {&schema::papel::Horas13, "052"},
     {&schema::papel::LiquidoFerias, "055"},      {&schema::papel::TotalProventos, "912"},
     {&schema::papel::TotalDescontos, "911"},     {&schema::papel::Liquido, "913"},
     {&schema::papel::LiquidoRescisao, "914"},   {&schema::papel::Adiantamento13Pago, "059"},
+    // The SEFIP run looks these up too.
+    {&schema::papel::CarneContribuinte, "060"}, {&schema::papel::InssCarne, "061"},
 };
 
 // The catalogue, the fixed roles and the month's events of a company; the employees become
