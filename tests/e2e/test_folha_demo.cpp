@@ -142,6 +142,10 @@ TEST_F(FolhaDemoTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculationWrote
         somaLiquidos += liq;
     }
     EXPECT_GT(somaLiquidos, Moeda(10000));
+    // The weekly-rest reflexes are paid: 10 overtime hours at 50% give 1.3636 rest hours,
+    // r2(1.5 x 1.3636) = 2.05 and r2(2500.00 / 220 x 2.05) = 23.30; the night hours too.
+    EXPECT_EQ(valor(l, QStringLiteral("000001"), item(papel::DsrExtra70e50)), QStringLiteral("23.30"));
+    EXPECT_EQ(valor(l, QStringLiteral("000004"), item(papel::DsrAdicional)), QStringLiteral("3.80"));
     // The employee dismissed in the month is not calculated.
     EXPECT_EQ(valor(l, QStringLiteral("000006"), iLiq), QStringLiteral("0.00"));
 
