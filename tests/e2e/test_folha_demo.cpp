@@ -44,18 +44,21 @@ QList<QByteArray> registros(const QByteArray& arquivo)
 
 class FolhaDemoTest : public LoginTest {
 protected:
+    // The branch the user logs in on.
+    QString filial = QStringLiteral("001");
+
     void SetUp() override
     {
         LoginTest::SetUp();
         InicializaSistema({QStringLiteral("PDF")});
-        // The SUP user on company 1, branch 001, as the login form leaves the session.
+        // The SUP user on company 1 and the branch, as the login form leaves the session.
         LoginControle l;
         l.FormCreate();
         l.FormShow();
         l.UsuarioEscolhido(QStringLiteral("000001"));
         l.EnterSenha(kSenhaSup);
         l.EmpresaEscolhida(1);
-        l.FilialEscolhida(QStringLiteral("001"));
+        l.FilialEscolhida(filial);
         ASSERT_TRUE(l.Confirma(kSenhaSup)) << msgs.texts().join('\n').toStdString();
         ASSERT_EQ(G().DiretorioEmpresaAtual + QLatin1Char('\\'), demo::pastaEmpresa(1));
         const QDate hoje = QDate::currentDate();
@@ -123,9 +126,17 @@ protected:
     plat::RecordingLauncher visualizador;
 };
 
+// On either branch of company 1: the reports and files read the branch logged in.
+class FolhaDemoFilialTest : public FolhaDemoTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    FolhaDemoFilialTest() { filial = QString::fromLatin1(GetParam()); }
+};
+
 } // namespace
 
-TEST_F(FolhaDemoTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculationWrote)
+INSTANTIATE_TEST_SUITE_P(Filiais, FolhaDemoFilialTest, ::testing::Values("001", "002"));
+
+TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculationWrote)
 {
     calcula();
     const Linhas l = linhas();

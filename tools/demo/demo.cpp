@@ -204,6 +204,7 @@ void criaEmpresa(int n)
                    {{QStringLiteral("NOME"), QString::fromUtf8("DEMONSTRAÇÃO - FILIAL CAMPINAS")},
                     {QStringLiteral("FIL_CIDADE"), QStringLiteral("CAMPINAS")},
                     {QStringLiteral("FIL_ESTADO"), QStringLiteral("SP")},
+                    {QStringLiteral("CGC"), QStringLiteral("12345678000276")},
                     {QStringLiteral("DATA_FOLHA"), QDate(hoje.year(), hoje.month(), 1)},
                     {QStringLiteral("TIPO_FOL"), QStringLiteral("F")}});
 
@@ -381,19 +382,24 @@ void criaFolha(const QString& p, const QDate& mes)
                    {{QStringLiteral("REFER"), e.refer}, {QStringLiteral("VALOR"), e.valor}});
 }
 
-// What a SEFIP run reads beyond the master data: the branch's statutory codes, the responsible
-// party, the employees' PIS and category, and a service taker with a row of the month.
+// What a SEFIP run reads beyond the master data: the statutory codes of every branch (the run
+// reads those of the branch logged in), the responsible party, the employees' PIS and
+// category, and a service taker with a row of the month.
 void criaDadosSefip(int n)
 {
     const QString p = pastaEmpresa(n);
-    gravaLinha(p, QStringLiteral("FILIAL"), {{QStringLiteral("CODIGO"), QStringLiteral("001")}},
-               {{QStringLiteral("FIL_ENDERE"), QStringLiteral("RUA DAS FLORES 100")},
-                {QStringLiteral("FIL_BAIRRO"), QStringLiteral("CENTRO")}, {QStringLiteral("FIL_CEP"), QStringLiteral("01310100")},
-                {QStringLiteral("FIL_FONE"), QStringLiteral("1133334444")}, {QStringLiteral("COD_RFGTS"), QStringLiteral("115")},
-                {QStringLiteral("COD_FPAS"), QStringLiteral("515")}, {QStringLiteral("PER_GRPS17"), 23.0},
-                {QStringLiteral("COD_GRPS18"), QStringLiteral("0115")}, {QStringLiteral("COD_PAGA"), QStringLiteral("2100")},
-                {QStringLiteral("SIMPLES"), QStringLiteral("1")}, {QStringLiteral("COD_CNAE"), 4711302.0},
-                {QStringLiteral("FIL_ALTEND"), QStringLiteral("N")}, {QStringLiteral("FIL_ALTCNA"), QStringLiteral("N")}});
+    QStringList filiais = {QStringLiteral("001")};
+    if (n == 1) filiais << QStringLiteral("002");
+    for (const QString& filial : filiais) {
+        gravaLinha(p, QStringLiteral("FILIAL"), {{QStringLiteral("CODIGO"), filial}},
+                   {{QStringLiteral("FIL_ENDERE"), QStringLiteral("RUA DAS FLORES 100")},
+                    {QStringLiteral("FIL_BAIRRO"), QStringLiteral("CENTRO")}, {QStringLiteral("FIL_CEP"), QStringLiteral("01310100")},
+                    {QStringLiteral("FIL_FONE"), QStringLiteral("1133334444")}, {QStringLiteral("COD_RFGTS"), QStringLiteral("115")},
+                    {QStringLiteral("COD_FPAS"), QStringLiteral("515")}, {QStringLiteral("PER_GRPS17"), 23.0},
+                    {QStringLiteral("COD_GRPS18"), QStringLiteral("0115")}, {QStringLiteral("COD_PAGA"), QStringLiteral("2100")},
+                    {QStringLiteral("SIMPLES"), QStringLiteral("1")}, {QStringLiteral("COD_CNAE"), 4711302.0},
+                    {QStringLiteral("FIL_ALTEND"), QStringLiteral("N")}, {QStringLiteral("FIL_ALTCNA"), QStringLiteral("N")}});
+    }
     gravaLinha(p, QStringLiteral("RESPONSA"), {{QStringLiteral("COD_RES"), QStringLiteral("001")}},
                {{QStringLiteral("NOME"), QStringLiteral("CONTABILIDADE EXEMPLO")}, {QStringLiteral("TIPO"), QStringLiteral("1")},
                 {QStringLiteral("CGC"), QStringLiteral("55666777000122")}, {QStringLiteral("CONTATO"), QStringLiteral("MARIA")},
