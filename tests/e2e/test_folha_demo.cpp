@@ -247,6 +247,8 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
             EXPECT_EQ(remuneracao[c], QStringLiteral("%1").arg(base.texto(2).remove(QLatin1Char('.')), 15, QLatin1Char('0')))
                 << c.toStdString();
         }
+        // The worker dismissed in the month: the INSS base of his termination, as in the GRRF.
+        EXPECT_EQ(remuneracao[QStringLiteral("000006")], QStringLiteral("000000000125000"));
     }
 
     // The GRRF of the dismissed employee is made from the same folder.
@@ -262,6 +264,8 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
         ASSERT_EQ(rs.size(), 4);
         EXPECT_EQ(rs[2].left(2), "40");
         EXPECT_EQ(rs[2].mid(32, 11), "12345678919");
+        // The remuneration of the month of the termination: his FGTS base.
+        EXPECT_EQ(rs[2].mid(223, 15), "000000000125000");
     }
 }
 

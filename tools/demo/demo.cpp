@@ -423,7 +423,8 @@ void criaDadosSefip(int n)
 }
 
 // The GRRF of the demo month: its responsible party and one employee dismissed without cause
-// ("I1", worked notice) with his rows of the FGTS base and of the previous month's INSS base.
+// ("I1", worked notice) with his rows of the month's FGTS and INSS bases (the SEFIP reports the
+// INSS base of a worker dismissed in the month) and of the previous month's INSS base.
 void criaDemissaoGrrf(const QString& p, const QDate& mes)
 {
     gravaLinha(p, QStringLiteral("RESPONSA"), {{QStringLiteral("COD_RES"), QStringLiteral("999")}},
@@ -444,7 +445,8 @@ void criaDemissaoGrrf(const QString& p, const QDate& mes)
                 {QStringLiteral("FLAG_13I"), QStringLiteral("N")}, {QStringLiteral("FLAG_AVISO"), QStringLiteral("N")}});
     const QString baseFgts = valorAtual(p, QStringLiteral("FIXAOCOR"), {{QStringLiteral("FCODIGO"), schema::papel::BaseFgts}}, QStringLiteral("FHISTORICO"));
     const QString baseInss = valorAtual(p, QStringLiteral("FIXAOCOR"), {{QStringLiteral("FCODIGO"), schema::papel::BaseInss}}, QStringLiteral("FHISTORICO"));
-    const struct { QDate mes; QString item; double valor; } linhas[] = {{mes, baseFgts, 1250.00}, {mes.addMonths(-1), baseInss, 2500.00}};
+    const struct { QDate mes; QString item; double valor; } linhas[] = {
+        {mes, baseFgts, 1250.00}, {mes, baseInss, 1250.00}, {mes.addMonths(-1), baseInss, 2500.00}};
     for (const auto& l : linhas)
         gravaLinha(p, QStringLiteral("OCORRENC"),
                    {{QStringLiteral("OCORRANO"), l.mes.toString(QStringLiteral("yyyy"))}, {QStringLiteral("OCORRMES"), l.mes.toString(QStringLiteral("MM"))},
