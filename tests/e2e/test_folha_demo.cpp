@@ -35,6 +35,16 @@ QString textoDaFolha(QString t)
     return t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
+bool pisValido(const QByteArray& pis)
+{
+    static const int pesos[] = {3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+    if (pis.size() != 11) return false;
+    int soma = 0;
+    for (int i = 0; i < 10; ++i) soma += (pis[i] - '0') * pesos[i];
+    const int dv = 11 - soma % 11;
+    return pis[10] - '0' == (dv >= 10 ? 0 : dv);
+}
+
 QList<QByteArray> registros(const QByteArray& arquivo)
 {
     QList<QByteArray> r;
@@ -240,8 +250,17 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
                                              QStringLiteral("Arquivo gerado com sucesso!")}));
         msgs.shown.clear();
         std::map<QString, QString> remuneracao;
-        for (const QByteArray& r : registros(readHostFile(plat::hostPath(sefip::ArquivoSefip()))))
-            if (r.startsWith("30")) remuneracao[QString::fromLatin1(r.mid(128, 6))] = QString::fromLatin1(r.mid(167, 15));
+        for (const QByteArray& r : registros(readHostFile(plat::hostPath(sefip::ArquivoSefip())))) {
+            if (!r.startsWith("30")) continue;
+            const QString codfun = QString::fromLatin1(r.mid(128, 6));
+            remuneracao[codfun] = QString::fromLatin1(r.mid(167, 15));
+            // What the statutory program refuses for a category 01 worker: a PIS with a wrong
+            // check digit, no work card, no FGTS option date or birth date.
+            EXPECT_TRUE(pisValido(r.mid(32, 11))) << r.mid(32, 11).constData();
+            EXPECT_EQ(r.mid(51, 2), "01");
+            EXPECT_NE(r.mid(134, 7), "0000000") << codfun.toStdString();
+            EXPECT_EQ(r.mid(146, 16).trimmed().size(), 16) << codfun.toStdString();
+        }
         for (const QString& c : ativos) {
             const Moeda base = Moeda::deTexto(valor(l, c, iBaseFgts));
             EXPECT_EQ(remuneracao[c], QStringLiteral("%1").arg(base.texto(2).remove(QLatin1Char('.')), 15, QLatin1Char('0')))

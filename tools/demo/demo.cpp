@@ -382,6 +382,18 @@ void criaFolha(const QString& p, const QDate& mes)
                    {{QStringLiteral("REFER"), e.refer}, {QStringLiteral("VALOR"), e.valor}});
 }
 
+// A PIS number from its first ten digits and its check digit, so that the statutory programs
+// accept the demo's files.
+QString pisValido(qint64 dezDigitos)
+{
+    static const int pesos[] = {3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+    const QString d = QStringLiteral("%1").arg(dezDigitos, 10, 10, QLatin1Char('0'));
+    int soma = 0;
+    for (int i = 0; i < 10; ++i) soma += d[i].digitValue() * pesos[i];
+    const int dv = 11 - soma % 11;
+    return d + QString::number(dv >= 10 ? 0 : dv);
+}
+
 // What a SEFIP run reads beyond the master data: the statutory codes of every branch (the run
 // reads those of the branch logged in), the responsible party, the employees' PIS and
 // category, and a service taker with a row of the month.
@@ -407,10 +419,14 @@ void criaDadosSefip(int n)
                 {QStringLiteral("CIDADE"), QString::fromUtf8("SÃO PAULO")}, {QStringLiteral("UF"), QStringLiteral("SP")},
                 {QStringLiteral("CEP"), QStringLiteral("01310100")}, {QStringLiteral("DDDFONE"), QStringLiteral("011")},
                 {QStringLiteral("FONE"), QStringLiteral("33334444")}, {QStringLiteral("E_MAIL"), QStringLiteral("dp@exemplo.example")}});
+    // Category 01 workers: the file needs their PIS, work card, FGTS option and birth dates.
+    auto pis = [n](int i) { return pisValido(1200000000LL + n * 10 + i); };
     for (int i = 1; i <= 5; ++i)
         gravaLinha(p, QStringLiteral("CADFUN"), {{QStringLiteral("CODFUN"), QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'))}},
-                   {{QStringLiteral("NR_PIS"), 12000000000.0 + n * 100 + i}, {QStringLiteral("VINCULO"), 1},
-                    {QStringLiteral("CBO"), 411005.0}});
+                   {{QStringLiteral("NR_PIS"), pis(i).toDouble()}, {QStringLiteral("VINCULO"), 1},
+                    {QStringLiteral("CBO"), 411005.0}, {QStringLiteral("NR_CART"), 10000.0 * n + i},
+                    {QStringLiteral("SERIE"), 1.0 * n}, {QStringLiteral("DT_OPCAO"), QDate(2020, 2, 3)},
+                    {QStringLiteral("DT_NASC"), QDate(1980 + 2 * i, i, 10 + i)}});
     const QDate hoje = QDate::currentDate();
     gravaLinha(p, QStringLiteral("TOMADOR"), {{QStringLiteral("COD_TOMAD"), QStringLiteral("001")}},
                {{QStringLiteral("NOME"), QStringLiteral("TOMADORA EXEMPLO SA")}, {QStringLiteral("TIPO"), QStringLiteral("1")},
@@ -419,7 +435,7 @@ void criaDadosSefip(int n)
     gravaLinha(p, QStringLiteral("FUNTOMAD"),
                {{QStringLiteral("ANOMES"), hoje.toString(QStringLiteral("yyyyMM"))}, {QStringLiteral("CODFUN"), QStringLiteral("000001")},
                 {QStringLiteral("TOMADOR"), QStringLiteral("001")}},
-               {{QStringLiteral("PIS"), QString::number(12000000001LL + n * 100)}, {QStringLiteral("VALOR"), 2500.0}});
+               {{QStringLiteral("PIS"), pis(1)}, {QStringLiteral("VALOR"), 2500.0}});
 }
 
 // The GRRF of the demo month: its responsible party and one employee dismissed without cause
@@ -438,6 +454,7 @@ void criaDemissaoGrrf(const QString& p, const QDate& mes)
                {{QStringLiteral("NOME"), QStringLiteral("LUCAS MARTINS ROCHA")}, {QStringLiteral("VLR_SALAR"), 2500.00},
                 {QStringLiteral("CARGO"), 1}, {QStringLiteral("CENTCUSTO"), QStringLiteral("02")}, {QStringLiteral("HR_SEMAN"), 44},
                 {QStringLiteral("NR_PIS"), 12345678919.0}, {QStringLiteral("NR_CPF"), 52998224725.0}, {QStringLiteral("CBO"), 411010.0},
+                {QStringLiteral("NR_CART"), 10006.0}, {QStringLiteral("SERIE"), 1.0},
                 {QStringLiteral("SEXO"), QStringLiteral("M")}, {QStringLiteral("INSTRUCAO"), 7},
                 {QStringLiteral("DT_NASC"), QDate(1992, 8, 14)}, {QStringLiteral("DT_ADMIS"), QDate(2021, 5, 10)},
                 {QStringLiteral("DT_OPCAO"), QDate(2021, 5, 10)}, {QStringLiteral("VINCULO"), 1}, {QStringLiteral("CONDICAO"), 0},
