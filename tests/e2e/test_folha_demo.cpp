@@ -26,7 +26,7 @@ namespace papel = schema::papel;
 
 namespace {
 
-// Item code -> amount of one employee's rows; employee -> those rows.
+// Employee -> item code -> "VALOR/REFER/FLAG" of the row.
 using Linhas = std::map<QString, std::map<QString, QString>>;
 
 QString textoDaFolha(QString t)
