@@ -63,6 +63,6 @@ TEST_F(DemoCalculoTest, TheDemoMonthIsCalculatedFromItsEvents)
     plat::Query o(pasta);
     o.setSql(QStringLiteral("SELECT COUNT(*) FROM OCORRENC WHERE FLAG IS NULL OR FLAG <> '*'"));
     o.open();
-    // The month's ten events and the two rows of the employee dismissed in the month (GRRF).
-    EXPECT_EQ(o.field(0).asInteger(), 12) << "the month's events, besides the calculated rows";
+    // The month's ten events and the three rows of the employee dismissed in the month (GRRF).
+    EXPECT_EQ(o.field(0).asInteger(), 13) << "the month's events, besides the calculated rows";
 }

@@ -204,6 +204,7 @@ void criaEmpresa(int n)
                    {{QStringLiteral("NOME"), QString::fromUtf8("DEMONSTRAÇÃO - FILIAL CAMPINAS")},
                     {QStringLiteral("FIL_CIDADE"), QStringLiteral("CAMPINAS")},
                     {QStringLiteral("FIL_ESTADO"), QStringLiteral("SP")},
+                    {QStringLiteral("CGC"), QStringLiteral("12345678000276")},
                     {QStringLiteral("DATA_FOLHA"), QDate(hoje.year(), hoje.month(), 1)},
                     {QStringLiteral("TIPO_FOL"), QStringLiteral("F")}});
 
@@ -257,7 +258,9 @@ const ItemDemo kItens[] = {
     {"002", "HORAS EXTRAS 50%", 1, 1, 1.5, 1, 1, 1, "HFLAGRE50"},
     {"003", "HORAS EXTRAS 100%", 1, 1, 2.0, 1, 1, 1, "HFLAGRE100"},
     {"004", "ADICIONAL NOTURNO", 1, 1, 0.2, 1, 1, 1, "HFLAGREAD"},
-    {"005", "DSR S/ HORAS EXTRAS", 1, 3, 0, 1, 1, 1, ""},
+    // The rest reflexes: the factor of the hours they reflect, one item per reflex role.
+    {"005", "DSR S/ HORAS EXTRAS 50%", 1, 3, 1.5, 1, 1, 1, ""},
+    {"009", "DSR S/ HORAS EXTRAS 100%", 1, 3, 2.0, 1, 1, 1, ""},
     {"006", "FALTAS (HORAS)", 0, 1, 1.0, 1, 1, 1, ""},
     {"007", "COMISSOES", 1, 3, 0, 1, 1, 1, "HFLAG13I"},
     {"008", "DSR S/ COMISSOES", 1, 3, 0, 1, 1, 1, ""},
@@ -268,6 +271,8 @@ const ItemDemo kItens[] = {
     {"014", "CONVENIO MEDICO", 0, 3, 0, 0, 0, 0, ""},
     {"015", "MENSALIDADE ASSOCIACAO", 0, 3, 0, 0, 0, 0, ""},
     {"016", "CONTRIBUICAO ASSISTENCIAL", 0, 3, 0, 0, 0, 0, ""},
+    {"017", "DSR S/ HORAS EXTRAS 60%", 1, 3, 1.6, 1, 1, 1, ""},
+    {"018", "DSR S/ ADICIONAL NOTURNO", 1, 3, 0.2, 1, 1, 1, ""},
     {"020", "INSS", 0, 3, 0, 0, 0, 0, ""},
     {"021", "IMPOSTO DE RENDA", 0, 3, 0, 0, 0, 0, ""},
     {"022", "INSS 13o SALARIO", 0, 3, 0, 0, 0, 0, ""},
@@ -282,6 +287,7 @@ const ItemDemo kItens[] = {
     {"036", "TETO INSS", 2, 3, 0, 0, 0, 0, ""},
     {"037", "BASE INSS 13o SALARIO", 2, 3, 0, 0, 0, 0, ""},
     {"038", "BASE IRRF 13o SALARIO", 2, 3, 0, 0, 0, 0, ""},
+    {"039", "BASE IRRF FERIAS", 2, 3, 0, 0, 0, 0, ""},
     {"040", "ARREDONDAMENTO", 1, 3, 0, 0, 0, 0, ""},
     {"041", "ARREDONDAMENTO MES ANTERIOR", 0, 3, 0, 0, 0, 0, ""},
     {"042", "SALDO NEGATIVO MES ANTERIOR", 0, 3, 0, 0, 0, 0, ""},
@@ -291,6 +297,8 @@ const ItemDemo kItens[] = {
     {"052", "13o SALARIO", 1, 1, 1.0, 2, 2, 1, ""},
     {"055", "LIQUIDO DE FERIAS", 1, 3, 0, 0, 0, 0, ""},
     {"059", "ADIANTAMENTO 13o SALARIO", 1, 3, 0, 0, 0, 0, ""},
+    {"060", "VALOR CARNE CONTRIBUINTE", 2, 3, 0, 0, 0, 0, ""},
+    {"061", "INSS CARNE CONTRIBUINTE", 2, 3, 0, 0, 0, 0, ""},
     {"911", "TOTAL DE DESCONTOS", 2, 3, 0, 0, 0, 0, ""},
     {"912", "TOTAL DE PROVENTOS", 2, 3, 0, 0, 0, 0, ""},
     {"913", "LIQUIDO A RECEBER", 2, 3, 0, 0, 0, 0, ""},
@@ -302,9 +310,9 @@ const ItemDemo kItens[] = {
 const std::pair<const QString*, const char*> kPapeis[] = {
     {&schema::papel::SalarioContratual, "030"}, {&schema::papel::HorasNormais, "001"},
     {&schema::papel::HoraExtra50, "002"},        {&schema::papel::HoraExtra100, "003"},
-    {&schema::papel::AdicionalNoturno, "004"},   {&schema::papel::DsrExtra100, "005"},
-    {&schema::papel::DsrExtra70e50, "005"},      {&schema::papel::DsrExtra60, "005"},
-    {&schema::papel::DsrAdicional, "005"},       {&schema::papel::Comissao079, "008"},
+    {&schema::papel::AdicionalNoturno, "004"},   {&schema::papel::DsrExtra100, "009"},
+    {&schema::papel::DsrExtra70e50, "005"},      {&schema::papel::DsrExtra60, "017"},
+    {&schema::papel::DsrAdicional, "018"},       {&schema::papel::Comissao079, "008"},
     {&schema::papel::Adiantamento, "010"},       {&schema::papel::DescontoAdiantamento, "011"},
     {&schema::papel::SalarioFamilia, "012"},     {&schema::papel::ValeTransporte, "013"},
     {&schema::papel::Associacao, "015"},         {&schema::papel::ContribuicaoSindical, "016"},
@@ -314,13 +322,16 @@ const std::pair<const QString*, const char*> kPapeis[] = {
     {&schema::papel::BaseFgts, "032"},           {&schema::papel::Fgts, "033"},
     {&schema::papel::BaseIrrf, "034"},           {&schema::papel::DeducaoDependentes, "035"},
     {&schema::papel::TetoInss, "036"},           {&schema::papel::BaseInss13, "037"},
-    {&schema::papel::BaseIrrf13, "038"},         {&schema::papel::Arredondamento, "040"},
+    {&schema::papel::BaseIrrf13, "038"},         {&schema::papel::BaseIrrfFerias, "039"},
+    {&schema::papel::Arredondamento, "040"},
     {&schema::papel::ArredondamentoAnterior, "041"}, {&schema::papel::SaldoNegativoAnterior, "042"},
     {&schema::papel::SaldoNegativo, "043"},      {&schema::papel::HorasFerias, "050"},
     {&schema::papel::TercoFerias, "051"},        {&schema::papel::Horas13, "052"},
     {&schema::papel::LiquidoFerias, "055"},      {&schema::papel::TotalProventos, "912"},
     {&schema::papel::TotalDescontos, "911"},     {&schema::papel::Liquido, "913"},
     {&schema::papel::LiquidoRescisao, "914"},   {&schema::papel::Adiantamento13Pago, "059"},
+    // The SEFIP run looks these up too.
+    {&schema::papel::CarneContribuinte, "060"}, {&schema::papel::InssCarne, "061"},
 };
 
 // The catalogue, the fixed roles and the month's events of a company; the employees become
@@ -371,19 +382,36 @@ void criaFolha(const QString& p, const QDate& mes)
                    {{QStringLiteral("REFER"), e.refer}, {QStringLiteral("VALOR"), e.valor}});
 }
 
-// What a SEFIP run reads beyond the master data: the branch's statutory codes, the responsible
-// party, the employees' PIS and category, and a service taker with a row of the month.
+// A PIS number from its first ten digits and its check digit, so that the statutory programs
+// accept the demo's files.
+QString pisValido(qint64 dezDigitos)
+{
+    static const int pesos[] = {3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+    const QString d = QStringLiteral("%1").arg(dezDigitos, 10, 10, QLatin1Char('0'));
+    int soma = 0;
+    for (int i = 0; i < 10; ++i) soma += d[i].digitValue() * pesos[i];
+    const int dv = 11 - soma % 11;
+    return d + QString::number(dv >= 10 ? 0 : dv);
+}
+
+// What a SEFIP run reads beyond the master data: the statutory codes of every branch (the run
+// reads those of the branch logged in), the responsible party, the employees' PIS and
+// category, and a service taker with a row of the month.
 void criaDadosSefip(int n)
 {
     const QString p = pastaEmpresa(n);
-    gravaLinha(p, QStringLiteral("FILIAL"), {{QStringLiteral("CODIGO"), QStringLiteral("001")}},
-               {{QStringLiteral("FIL_ENDERE"), QStringLiteral("RUA DAS FLORES 100")},
-                {QStringLiteral("FIL_BAIRRO"), QStringLiteral("CENTRO")}, {QStringLiteral("FIL_CEP"), QStringLiteral("01310100")},
-                {QStringLiteral("FIL_FONE"), QStringLiteral("1133334444")}, {QStringLiteral("COD_RFGTS"), QStringLiteral("115")},
-                {QStringLiteral("COD_FPAS"), QStringLiteral("515")}, {QStringLiteral("PER_GRPS17"), 23.0},
-                {QStringLiteral("COD_GRPS18"), QStringLiteral("0115")}, {QStringLiteral("COD_PAGA"), QStringLiteral("2100")},
-                {QStringLiteral("SIMPLES"), QStringLiteral("1")}, {QStringLiteral("COD_CNAE"), 4711302.0},
-                {QStringLiteral("FIL_ALTEND"), QStringLiteral("N")}, {QStringLiteral("FIL_ALTCNA"), QStringLiteral("N")}});
+    QStringList filiais = {QStringLiteral("001")};
+    if (n == 1) filiais << QStringLiteral("002");
+    for (const QString& filial : filiais) {
+        gravaLinha(p, QStringLiteral("FILIAL"), {{QStringLiteral("CODIGO"), filial}},
+                   {{QStringLiteral("FIL_ENDERE"), QStringLiteral("RUA DAS FLORES 100")},
+                    {QStringLiteral("FIL_BAIRRO"), QStringLiteral("CENTRO")}, {QStringLiteral("FIL_CEP"), QStringLiteral("01310100")},
+                    {QStringLiteral("FIL_FONE"), QStringLiteral("1133334444")}, {QStringLiteral("COD_RFGTS"), QStringLiteral("115")},
+                    {QStringLiteral("COD_FPAS"), QStringLiteral("515")}, {QStringLiteral("PER_GRPS17"), 23.0},
+                    {QStringLiteral("COD_GRPS18"), QStringLiteral("0115")}, {QStringLiteral("COD_PAGA"), QStringLiteral("2100")},
+                    {QStringLiteral("SIMPLES"), QStringLiteral("1")}, {QStringLiteral("COD_CNAE"), 4711302.0},
+                    {QStringLiteral("FIL_ALTEND"), QStringLiteral("N")}, {QStringLiteral("FIL_ALTCNA"), QStringLiteral("N")}});
+    }
     gravaLinha(p, QStringLiteral("RESPONSA"), {{QStringLiteral("COD_RES"), QStringLiteral("001")}},
                {{QStringLiteral("NOME"), QStringLiteral("CONTABILIDADE EXEMPLO")}, {QStringLiteral("TIPO"), QStringLiteral("1")},
                 {QStringLiteral("CGC"), QStringLiteral("55666777000122")}, {QStringLiteral("CONTATO"), QStringLiteral("MARIA")},
@@ -391,10 +419,14 @@ void criaDadosSefip(int n)
                 {QStringLiteral("CIDADE"), QString::fromUtf8("SÃO PAULO")}, {QStringLiteral("UF"), QStringLiteral("SP")},
                 {QStringLiteral("CEP"), QStringLiteral("01310100")}, {QStringLiteral("DDDFONE"), QStringLiteral("011")},
                 {QStringLiteral("FONE"), QStringLiteral("33334444")}, {QStringLiteral("E_MAIL"), QStringLiteral("dp@exemplo.example")}});
+    // Category 01 workers: the file needs their PIS, work card, FGTS option and birth dates.
+    auto pis = [n](int i) { return pisValido(1200000000LL + n * 10 + i); };
     for (int i = 1; i <= 5; ++i)
         gravaLinha(p, QStringLiteral("CADFUN"), {{QStringLiteral("CODFUN"), QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'))}},
-                   {{QStringLiteral("NR_PIS"), 12000000000.0 + n * 100 + i}, {QStringLiteral("VINCULO"), 1},
-                    {QStringLiteral("CBO"), 411005.0}});
+                   {{QStringLiteral("NR_PIS"), pis(i).toDouble()}, {QStringLiteral("VINCULO"), 1},
+                    {QStringLiteral("CBO"), 411005.0}, {QStringLiteral("NR_CART"), 10000.0 * n + i},
+                    {QStringLiteral("SERIE"), 1.0 * n}, {QStringLiteral("DT_OPCAO"), QDate(2020, 2, 3)},
+                    {QStringLiteral("DT_NASC"), QDate(1980 + 2 * i, i, 10 + i)}});
     const QDate hoje = QDate::currentDate();
     gravaLinha(p, QStringLiteral("TOMADOR"), {{QStringLiteral("COD_TOMAD"), QStringLiteral("001")}},
                {{QStringLiteral("NOME"), QStringLiteral("TOMADORA EXEMPLO SA")}, {QStringLiteral("TIPO"), QStringLiteral("1")},
@@ -403,11 +435,12 @@ void criaDadosSefip(int n)
     gravaLinha(p, QStringLiteral("FUNTOMAD"),
                {{QStringLiteral("ANOMES"), hoje.toString(QStringLiteral("yyyyMM"))}, {QStringLiteral("CODFUN"), QStringLiteral("000001")},
                 {QStringLiteral("TOMADOR"), QStringLiteral("001")}},
-               {{QStringLiteral("PIS"), QString::number(12000000001LL + n * 100)}, {QStringLiteral("VALOR"), 2500.0}});
+               {{QStringLiteral("PIS"), pis(1)}, {QStringLiteral("VALOR"), 2500.0}});
 }
 
 // The GRRF of the demo month: its responsible party and one employee dismissed without cause
-// ("I1", worked notice) with his rows of the FGTS base and of the previous month's INSS base.
+// ("I1", worked notice) with his rows of the month's FGTS and INSS bases (the SEFIP reports the
+// INSS base of a worker dismissed in the month) and of the previous month's INSS base.
 void criaDemissaoGrrf(const QString& p, const QDate& mes)
 {
     gravaLinha(p, QStringLiteral("RESPONSA"), {{QStringLiteral("COD_RES"), QStringLiteral("999")}},
@@ -421,6 +454,7 @@ void criaDemissaoGrrf(const QString& p, const QDate& mes)
                {{QStringLiteral("NOME"), QStringLiteral("LUCAS MARTINS ROCHA")}, {QStringLiteral("VLR_SALAR"), 2500.00},
                 {QStringLiteral("CARGO"), 1}, {QStringLiteral("CENTCUSTO"), QStringLiteral("02")}, {QStringLiteral("HR_SEMAN"), 44},
                 {QStringLiteral("NR_PIS"), 12345678919.0}, {QStringLiteral("NR_CPF"), 52998224725.0}, {QStringLiteral("CBO"), 411010.0},
+                {QStringLiteral("NR_CART"), 10006.0}, {QStringLiteral("SERIE"), 1.0},
                 {QStringLiteral("SEXO"), QStringLiteral("M")}, {QStringLiteral("INSTRUCAO"), 7},
                 {QStringLiteral("DT_NASC"), QDate(1992, 8, 14)}, {QStringLiteral("DT_ADMIS"), QDate(2021, 5, 10)},
                 {QStringLiteral("DT_OPCAO"), QDate(2021, 5, 10)}, {QStringLiteral("VINCULO"), 1}, {QStringLiteral("CONDICAO"), 0},
@@ -428,7 +462,8 @@ void criaDemissaoGrrf(const QString& p, const QDate& mes)
                 {QStringLiteral("FLAG_13I"), QStringLiteral("N")}, {QStringLiteral("FLAG_AVISO"), QStringLiteral("N")}});
     const QString baseFgts = valorAtual(p, QStringLiteral("FIXAOCOR"), {{QStringLiteral("FCODIGO"), schema::papel::BaseFgts}}, QStringLiteral("FHISTORICO"));
     const QString baseInss = valorAtual(p, QStringLiteral("FIXAOCOR"), {{QStringLiteral("FCODIGO"), schema::papel::BaseInss}}, QStringLiteral("FHISTORICO"));
-    const struct { QDate mes; QString item; double valor; } linhas[] = {{mes, baseFgts, 1250.00}, {mes.addMonths(-1), baseInss, 2500.00}};
+    const struct { QDate mes; QString item; double valor; } linhas[] = {
+        {mes, baseFgts, 1250.00}, {mes, baseInss, 1250.00}, {mes.addMonths(-1), baseInss, 2500.00}};
     for (const auto& l : linhas)
         gravaLinha(p, QStringLiteral("OCORRENC"),
                    {{QStringLiteral("OCORRANO"), l.mes.toString(QStringLiteral("yyyy"))}, {QStringLiteral("OCORRMES"), l.mes.toString(QStringLiteral("MM"))},
