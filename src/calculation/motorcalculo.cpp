@@ -361,9 +361,11 @@ void MotorCalculo::apagaGravadasAntes()
     // Most employees have no rows of an earlier run: one look at the record spares the deletes.
     const calculadas::Chave chave{estado.ano(), estado.mes(), estado.TipoFolhaCalculo, func().func.CODFUN};
     plat::Table& r = *m_registro;
-    r.findNearest({{QStringLiteral("OCORRANO"), chave.ano}, {QStringLiteral("OCORRMES"), chave.mes},
-                   {QStringLiteral("TIPOFOLHA"), chave.tipo}, {QStringLiteral("CODFUN"), chave.codfun}});
-    if (r.eof() || campo(r, "OCORRANO") != chave.ano || campo(r, "OCORRMES") != chave.mes ||
+    // An equality seek on the key's leading fields: one statement, and on a miss no walk
+    // past the key (a nearest seek on an empty record ran one statement per key field).
+    if (!r.findKey({{QStringLiteral("OCORRANO"), chave.ano}, {QStringLiteral("OCORRMES"), chave.mes},
+                    {QStringLiteral("TIPOFOLHA"), chave.tipo}, {QStringLiteral("CODFUN"), chave.codfun}}) ||
+        campo(r, "OCORRANO") != chave.ano || campo(r, "OCORRMES") != chave.mes ||
         campo(r, "TIPOFOLHA") != chave.tipo || campo(r, "CODFUN") != chave.codfun)
         return;
     calculadas::ApagaGravadasPeloMotor(m_base, chave);

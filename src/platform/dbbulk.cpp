@@ -186,9 +186,7 @@ BulkAppend::BulkAppend(const QString& databaseName, const QString& tableName) : 
     d->meta = d->conn->meta(tableName);
     if (d->meta->autoInc >= 0)
         throw DbError(QStringLiteral("A tabela %1 tem campo auto-incremento: use um cursor").arg(d->meta->def.name));
-    QStringList q;
-    for (size_t i = 0; i < d->meta->def.fields.size(); ++i) q << QStringLiteral("?");
-    d->insert = d->prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(d->meta->quoted, q.join(u',')));
+    d->insert = d->prepare(d->meta->insertSql);
     if (!d->meta->pk.empty()) {
         QStringList eq;
         for (int k : d->meta->pk) eq << quoteIdent(d->meta->def.fields[size_t(k)].name) + QStringLiteral(" IS ?");

@@ -334,6 +334,9 @@ Database::Conn::Conn(const QString& dir) : hostDir(dir)
     }
     sqlite3_busy_handler(db, waitForTurn, this);
     exec("PRAGMA journal_mode=WAL");
+    // A monthly run walks and writes tens of megabytes of pages; SQLite's default 2 MB cache
+    // read them back through the OS again and again. Memory only: nothing stored changes.
+    exec("PRAGMA cache_size=-32768");
     applyDurability();
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function(db, "upper", 1, flags, this, sqlCase, nullptr, nullptr);
@@ -504,6 +507,8 @@ std::shared_ptr<const TableMeta> Database::Conn::findMeta(const QString& rawName
     }
     cols << QStringLiteral("rowid");
     m->selectCols = cols.join(u',');
+    m->insertSql = QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                       .arg(m->quoted, QStringList(qsizetype(m->def.fields.size()), QStringLiteral("?")).join(u','));
     TableMeta::Index primary;
     for (const QString& f : m->def.primaryKey) {
         m->pk.push_back(m->fieldIndex(f));

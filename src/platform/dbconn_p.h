@@ -16,6 +16,7 @@ struct TableMeta {
     TableDef def;
     QString quoted;                   // "NAME"
     QString selectCols;               // "A","B",...,rowid
+    QString insertSql;                // INSERT INTO "NAME" VALUES (?,...): built once, not per post
     std::vector<int> pk;              // field positions
     int autoInc = -1;
     struct Index { std::vector<int> cols; bool descending = false; bool unique = false; };

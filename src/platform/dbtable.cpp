@@ -349,6 +349,14 @@ struct Table::Impl {
     bool savedHasRow = false;
     std::vector<bool> changed;
 
+    // Statements this cursor ran lately, by their condition: a walk or a key lookup repeats the
+    // same few, and building and hashing their text cost more than running them. Cleared with
+    // the index (and so on every open), as the text depends on the table, index and connection.
+    struct Recent { QString where; bool up; int limit; sqlite3_stmt* st; };
+    std::vector<Recent> recent;
+    // FindKey conditions by key length and blank parts (bit i: value i is blank).
+    std::vector<std::pair<quint64, QString>> keyConds;
+
     bool fresh() { return seenGen == conn->writeGen && seenDv == conn->dataVersion(); }
     void markSeen() { seenGen = conn->writeGen; seenDv = conn->dataVersion(); }
 
@@ -373,6 +381,44 @@ struct Table::Impl {
         orderUp = up.join(u',');
         orderDown = down.join(u',');
         ahead.clear();
+        recent.clear();
+        keyConds.clear();
+    }
+
+    sqlite3_stmt* statement(const QString& where, bool up, int limit)
+    {
+        for (const Recent& r : recent)
+            if (r.up == up && r.limit == limit && r.where == where) {
+                sqlite3_reset(r.st);
+                sqlite3_clear_bindings(r.st);
+                return r.st;
+            }
+        const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
+                                .arg(meta->selectCols, meta->quoted,
+                                     where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where,
+                                     up ? orderUp : orderDown)
+                                .arg(limit);
+        sqlite3_stmt* st = conn->prepare(sql);   // the connection keeps it until it closes
+        if (recent.size() >= 8) recent.erase(recent.begin());
+        recent.push_back({where, up, limit, st});
+        return st;
+    }
+
+    // "k1 = ? AND k2 IS NULL ..." over the leading index fields, for the given key values.
+    Cond keyCond(const std::vector<QVariant>& vals)
+    {
+        quint64 tag = quint64(vals.size()) << 32;
+        for (size_t i = 0; i < vals.size() && i < 32; ++i)
+            if (vals[i].isNull()) tag |= quint64(1) << i;
+        Cond c;
+        for (const QVariant& v : vals)
+            if (!v.isNull()) c.binds.push_back(v);
+        for (const auto& [t, sql] : keyConds)
+            if (t == tag) { c.sql = sql; return c; }
+        Cond full;
+        for (size_t i = 0; i < vals.size(); ++i) addEq(full, colExprs[int(i)], vals[i]);
+        if (vals.size() <= 32) keyConds.emplace_back(tag, full.sql);
+        return full;
     }
 
     std::vector<QVariant> keyOf(const Row& r) const
@@ -387,12 +433,7 @@ struct Table::Impl {
     {
         Cond w = range;
         andWith(w, where);
-        const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
-                                .arg(meta->selectCols, meta->quoted,
-                                     w.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + w.sql,
-                                     up ? orderUp : orderDown)
-                                .arg(limit);
-        sqlite3_stmt* st = conn->prepare(sql);
+        sqlite3_stmt* st = statement(w.sql, up, limit);
         for (size_t i = 0; i < w.binds.size(); ++i) bindValue(st, int(i) + 1, w.binds[i]);
         std::vector<Row> rows;
         const int n = int(meta->def.fields.size());
@@ -664,9 +705,7 @@ bool Table::findKey(const FieldValues& key)
     requireActive();
     if (m_state != DataSetState::Browse) post();
     const std::vector<QVariant> vals = d->keyValues(key, QStringLiteral("FindKey"));
-    Cond c;
-    for (size_t i = 0; i < vals.size(); ++i) addEq(c, d->colExprs[int(i)], vals[i]);
-    std::vector<Row> rows = d->run(c, !d->desc, kBatch);
+    std::vector<Row> rows = d->run(d->keyCond(vals), !d->desc, kBatch);
     d->markSeen();
     if (rows.empty()) return false;
     setCurrent(rows.front());
@@ -834,9 +873,7 @@ void Table::post()
             stepDone(c, st, m.def.name);
         }
         if (blankKey) d->checkBlankKey(r);
-        QStringList q;
-        for (size_t i = 0; i < m_fields.size(); ++i) q << QStringLiteral("?");
-        sqlite3_stmt* st = c.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(m.quoted, q.join(u',')));
+        sqlite3_stmt* st = c.prepare(m.insertSql);
         for (size_t i = 0; i < r.v.size(); ++i) bindValue(st, int(i) + 1, r.v[i]);
         stepDone(c, st, m.def.name);
         r.rowid = sqlite3_last_insert_rowid(c.db);
