@@ -32,11 +32,7 @@ TfoCalcAdiantamento::TfoCalcAdiantamento(QWidget* parent) : QWidget(parent)
 
     auto* coluna = new QVBoxLayout(this);
     auto* grade = new QGridLayout;
-    const FaixaFuncionarios faixa = CriaFaixaFuncionarios(this, grade);
-    eFtCodInicial = faixa.eFtCodInicial;
-    eFtCodFinal = faixa.eFtCodFinal;
-    BotaoPesquisaCodFunc = faixa.BotaoPesquisaCodFunc;
-    JvXPButton1 = faixa.JvXPButton1;
+    static_cast<FaixaFuncionarios&>(*this) = CriaFaixaFuncionarios(this, grade);
     chkGravaLiquido = new QCheckBox(QStringLiteral("Gravar o Liquido"), this);
     chkGravaLiquido->setObjectName(QStringLiteral("chkGravaLiquido"));
     grade->addWidget(chkGravaLiquido, 0, 4);
@@ -56,12 +52,7 @@ TfoCalcAdiantamento::TfoCalcAdiantamento(QWidget* parent) : QWidget(parent)
     grade->setColumnStretch(3, 1);
     coluna->addLayout(grade);
 
-    const VariaveisEspeciais v = CriaVariaveisEspeciais(this);
-    GroupBox1 = v.GroupBox1;
-    DbTetoInss = v.DbTetoInss;
-    DbTipoFolha = v.DbTipoFolha;
-    DbValorMinimo = v.DbValorMinimo;
-    DbDataFolha = v.DbDataFolha;
+    static_cast<VariaveisEspeciais&>(*this) = CriaVariaveisEspeciais(this);
     coluna->addWidget(GroupBox1);
 
     const BotoesCalculo botoes = CriaBotoesCalculo(this, coluna, QStringLiteral("Calcular"));
@@ -98,7 +89,7 @@ void TfoCalcAdiantamento::FormShow()
     plat::Table f(QStringLiteral("Folha"), QStringLiteral("FILIAL.db"));
     f.open();
     f.first();
-    VariaveisEspeciais{GroupBox1, DbTetoInss, DbTipoFolha, DbValorMinimo, DbDataFolha}.mostra(f);
+    VariaveisEspeciais::mostra(f);
     if (!G().CodFunEscolhido.isEmpty()) {
         eFtCodInicial->setText(G().CodFunEscolhido);
         eFtCodFinal->setText(G().CodFunEscolhido);

@@ -2,6 +2,8 @@
 // "Calculo do Adiantamento": the salary advance form, a thin view over CalculoAdiantamento.
 // Opened modelessly from the menu; FormShow presets the range to the employee chosen last and
 // the base month to the payroll month.
+#include "formcalculo.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -13,24 +15,20 @@ class QPushButton;
 class QToolButton;
 namespace plat { class FormStorage; class IniStorage; }
 
-class TfoCalcAdiantamento : public QWidget {
+// The range edits and the branch group are the shared pieces of formcalculo.h, kept under
+// their component names.
+class TfoCalcAdiantamento : public QWidget, public FaixaFuncionarios, public VariaveisEspeciais {
     Q_OBJECT
 public:
     explicit TfoCalcAdiantamento(QWidget* parent = nullptr);
     ~TfoCalcAdiantamento() override;
 
-    QLineEdit* eFtCodInicial;
-    QLineEdit* eFtCodFinal;
-    QToolButton* BotaoPesquisaCodFunc;
-    QToolButton* JvXPButton1;
     QCheckBox* chkGravaLiquido;
     QComboBox* eBaseSalario;
     QLineEdit* eAnoMesBase;
     QLineEdit* eOcorrBase;
     QPushButton* Button1;
     QPushButton* Button2;
-    QGroupBox* GroupBox1;
-    QLineEdit *DbTetoInss, *DbTipoFolha, *DbValorMinimo, *DbDataFolha;
     plat::FormStorage* JStoragePos;
     plat::IniStorage* JStorageIniFile;
 

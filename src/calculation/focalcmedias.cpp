@@ -34,12 +34,8 @@ TfoCalcMediasBase::TfoCalcMediasBase(const char* nome, const QString& titulo, QW
 
     coluna = new QVBoxLayout(this);
     auto* grade = new QGridLayout;
-    const FaixaFuncionarios faixa = CriaFaixaFuncionarios(this, grade, QStringLiteral("Cod. Func. Inicial"),
+    static_cast<FaixaFuncionarios&>(*this) = CriaFaixaFuncionarios(this, grade, QStringLiteral("Cod. Func. Inicial"),
                                                           QStringLiteral("Cod. Func. Final"));
-    eFtCodInicial = faixa.eFtCodInicial;
-    eFtCodFinal = faixa.eFtCodFinal;
-    BotaoPesquisaCodFunc = faixa.BotaoPesquisaCodFunc;
-    JvXPButton1 = faixa.JvXPButton1;
     ewMes9 = EditCalculo(this, "ewMes9", 50);
     ewMes9->setText(QStringLiteral("99"));
     grade->addWidget(new QLabel(QString::fromUtf8("Meses p/ média comiss.:"), this), 2, 0);
@@ -47,12 +43,7 @@ TfoCalcMediasBase::TfoCalcMediasBase(const char* nome, const QString& titulo, QW
     grade->setColumnStretch(3, 1);
     coluna->addLayout(grade);
 
-    const VariaveisEspeciais v = CriaVariaveisEspeciais(this);
-    GroupBox1 = v.GroupBox1;
-    DbTetoInss = v.DbTetoInss;
-    DbTipoFolha = v.DbTipoFolha;
-    DbValorMinimo = v.DbValorMinimo;
-    DbDataFolha = v.DbDataFolha;
+    static_cast<VariaveisEspeciais&>(*this) = CriaVariaveisEspeciais(this);
     coluna->addWidget(GroupBox1);
     botoes = new QHBoxLayout;
     botoes->addStretch(1);
@@ -78,7 +69,7 @@ void TfoCalcMediasBase::showEvent(QShowEvent* e)
     plat::Table f(QStringLiteral("Folha"), QStringLiteral("FILIAL.db"));
     f.open();
     f.first();
-    VariaveisEspeciais{GroupBox1, DbTetoInss, DbTipoFolha, DbValorMinimo, DbDataFolha}.mostra(f);
+    VariaveisEspeciais::mostra(f);
 }
 
 template <typename F> void TfoCalcMediasBase::executa(F calculo)

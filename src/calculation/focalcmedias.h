@@ -3,6 +3,8 @@
 // e Medias") calculations, thin views over CalculoFerias and CalculoDecimo. Both keep the two
 // code edits with the form's placement and show the branch's special values when shown; the
 // vacation form has the log `Memo1`. A refused months edit takes the focus.
+#include "formcalculo.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -18,16 +20,12 @@ namespace plat { class FormStorage; class IniStorage; }
 namespace medias { enum class FimMedias; }
 
 // What the two forms share.
-class TfoCalcMediasBase : public QWidget {
+// The range edits and the branch group are the shared pieces of formcalculo.h, kept under
+// their component names.
+class TfoCalcMediasBase : public QWidget, public FaixaFuncionarios, public VariaveisEspeciais {
     Q_OBJECT
 public:
-    QLineEdit* eFtCodInicial;
-    QLineEdit* eFtCodFinal;
-    QToolButton* BotaoPesquisaCodFunc;
-    QToolButton* JvXPButton1;
     QLineEdit* ewMes9;
-    QGroupBox* GroupBox1;
-    QLineEdit *DbTetoInss, *DbTipoFolha, *DbValorMinimo, *DbDataFolha;
     plat::FormStorage* JStoragePos;
     plat::IniStorage* JStorageIniFile;
 

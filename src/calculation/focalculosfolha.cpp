@@ -78,11 +78,7 @@ TfoCalculosFolha::TfoCalculosFolha(QWidget* parent) : QWidget(parent)
 
     auto* coluna = new QVBoxLayout(this);
     auto* grade = new QGridLayout;
-    const FaixaFuncionarios faixa = CriaFaixaFuncionarios(this, grade);
-    eFtCodInicial = faixa.eFtCodInicial;
-    eFtCodFinal = faixa.eFtCodFinal;
-    BotaoPesquisaCodFunc = faixa.BotaoPesquisaCodFunc;
-    JvXPButton1 = faixa.JvXPButton1;
+    static_cast<FaixaFuncionarios&>(*this) = CriaFaixaFuncionarios(this, grade);
     chkSalarioFamilia = new QCheckBox(QStringLiteral("Sal. Familia <S/N>?:"), this);
     chkSalarioFamilia->setObjectName(QStringLiteral("chkSalarioFamilia"));
     chkSalarioFamilia->setLayoutDirection(Qt::RightToLeft);
@@ -100,12 +96,7 @@ TfoCalculosFolha::TfoCalculosFolha(QWidget* parent) : QWidget(parent)
     grade->setColumnStretch(3, 1);
     coluna->addLayout(grade);
 
-    const VariaveisEspeciais v = CriaVariaveisEspeciais(this);
-    GroupBox1 = v.GroupBox1;
-    DbTetoInss = v.DbTetoInss;
-    DbTipoFolha = v.DbTipoFolha;
-    DbValorMinimo = v.DbValorMinimo;
-    DbDataFolha = v.DbDataFolha;
+    static_cast<VariaveisEspeciais&>(*this) = CriaVariaveisEspeciais(this);
     coluna->addWidget(GroupBox1);
 
     auto* botoes = new QHBoxLayout;
@@ -158,7 +149,7 @@ TfoCalculosFolha::~TfoCalculosFolha() = default;
 
 void TfoCalculosFolha::mostraFilial()
 {
-    VariaveisEspeciais{GroupBox1, DbTetoInss, DbTipoFolha, DbValorMinimo, DbDataFolha}.mostra(m_motor->tbFilial);
+    VariaveisEspeciais::mostra(m_motor->tbFilial);
 }
 
 void TfoCalculosFolha::BotaoCalcularFolhaClick()

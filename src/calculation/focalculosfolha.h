@@ -5,6 +5,8 @@
 // ChamadaExterna and ModoCalculo, click BotaoCalcularFolha, close it.
 #include "motorcalculo.h"
 
+#include "formcalculo.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -18,7 +20,9 @@ class QPushButton;
 class QToolButton;
 namespace plat { class FormStorage; class IniStorage; }
 
-class TfoCalculosFolha : public QWidget {
+// The range edits and the branch group are the shared pieces of formcalculo.h, kept under
+// their component names.
+class TfoCalculosFolha : public QWidget, public FaixaFuncionarios, public VariaveisEspeciais {
     Q_OBJECT
 public:
     // FormCreate: placement and range edits restored, the tables opened, the range preset to
@@ -33,10 +37,6 @@ public:
 
     MotorCalculo& motor() { return *m_motor; }
 
-    QLineEdit* eFtCodInicial;
-    QLineEdit* eFtCodFinal;
-    QToolButton* BotaoPesquisaCodFunc;
-    QToolButton* JvXPButton1;
     QCheckBox* chkSalarioFamilia;
     QCheckBox* CheckBox2;
     QLineEdit* Edit3;
@@ -46,11 +46,6 @@ public:
     QProgressBar* ProgressBar1;
     QProgressBar* ProgressBar2;
     QPlainTextEdit* Memo1;
-    QGroupBox* GroupBox1;
-    QLineEdit* DbTetoInss;
-    QLineEdit* DbTipoFolha;
-    QLineEdit* DbValorMinimo;
-    QLineEdit* DbDataFolha;
     plat::FormStorage* JStoragePos;
     plat::IniStorage* JStorageIniFile;
 
