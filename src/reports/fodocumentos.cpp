@@ -107,11 +107,7 @@ void TfoDocumento::FormShow()
 void TfoDocumento::Imprime()
 {
     if (!m_impressao) return;
-    try {
-        if (m_impressao(*this)) close();
-    } catch (const std::exception& e) {
-        MostraErroImpressao(e);
-    }
+    ImprimeEFecha(this, [this] { return m_impressao(*this); });
 }
 
 void TfoDocumento::BotaoImprimirClick()

@@ -34,6 +34,15 @@ void MostraErroImpressao(const std::exception& e)
     plat::showError(texto);
 }
 
+void ImprimeEFecha(QWidget* form, const std::function<bool()>& imprime)
+{
+    try {
+        if (imprime()) form->close();
+    } catch (const std::exception& e) {
+        MostraErroImpressao(e);
+    }
+}
+
 TfoListagemCadastro::TfoListagemCadastro(const listagem::Descricao& d, QWidget* parent)
     : TFormRelatorio(opcoesDe(d), parent), m_d(d)
 {
@@ -62,11 +71,7 @@ void TfoListagemCadastro::BotaoImprimirClick()
     listagem::Opcoes o;
     if (cbxOrdem) o.ordem = cbxOrdem->currentText();
     for (QLineEdit* e : edits) o.edits << e->text();
-    try {
-        if (listagem::Imprime(m_d, o)) close();
-    } catch (const std::exception& e) {
-        MostraErroImpressao(e);
-    }
+    ImprimeEFecha(this, [&] { return listagem::Imprime(m_d, o); });
 }
 
 void RegistraListagensCadastro()

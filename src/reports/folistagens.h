@@ -5,6 +5,7 @@
 #include "listagens.h"
 
 #include <QList>
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -26,6 +27,9 @@ private:
 
 // Shows the error of a failed print in the standard error box (the form stays open).
 void MostraErroImpressao(const std::exception& e);
+// The print button of a listing or document form: runs the print, closes the form once the
+// output was handed over, and shows an error in the error box with the form left open.
+void ImprimeEFecha(QWidget* form, const std::function<bool()>& imprime);
 
 // Registers the forms of the seventeen listings with the menu.
 void RegistraListagensCadastro();

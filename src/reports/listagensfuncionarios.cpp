@@ -259,11 +259,7 @@ void TfoRelFerias::BotaoImprimirClick()
     o.dataInicial = MaskEdit1->text();
     o.dataFinal = MaskEdit2->text();
     o.tipo = ComboBox1->currentText();
-    try {
-        if (ImprimeRelFerias(o)) close();
-    } catch (const std::exception& e) {
-        MostraErroImpressao(e);
-    }
+    ImprimeEFecha(this, [&] { return ImprimeRelFerias(o); });
 }
 
 TfoRelFuncDataNasci::TfoRelFuncDataNasci()
@@ -290,11 +286,7 @@ void TfoRelFuncDataNasci::BotaoImprimirClick()
     o.nomeInicial = Edit4->text();
     o.nomeFinal = Edit5->text();
     o.dependentes = ComboBox1->currentText();
-    try {
-        if (ImprimeRelDataNascimento(o)) close();
-    } catch (const std::exception& e) {
-        MostraErroImpressao(e);
-    }
+    ImprimeEFecha(this, [&] { return ImprimeRelDataNascimento(o); });
 }
 
 void RegistraListagensFuncionarios()
