@@ -6,6 +6,7 @@
 
 #include "calculation/adiantamento.h"
 #include "calculation/motorcalculo.h"
+#include "copiapasta/copiapasta.h"
 #include "platform/launcher.h"
 #include "platform/winpath.h"
 #include "reports/envelope.h"
@@ -83,7 +84,9 @@ protected:
         LoginTest::TearDown();
     }
 
-    QString pasta() const { return demo::pastaEmpresa(1); }
+    // The company folder the checks read (a copy of company 1's, in the copy test).
+    QString pastaLida;
+    QString pasta() const { return pastaLida.isEmpty() ? demo::pastaEmpresa(1) : pastaLida; }
 
     QString item(const QString& p) const
     {
@@ -319,4 +322,67 @@ TEST_F(FolhaDemoTest, TheAdvanceIsDeductedByTheNextMonthlyCalculation)
     // Nobody else changed.
     for (const QString& o : ativos)
         if (o != c) EXPECT_EQ(depois.at(o), antes.at(o)) << o.toStdString();
+}
+
+// A company's tables copied into another folder (as onto the server): the same tables,
+// definitions and rows, and the month calculated there gives the rows calculated here.
+TEST_F(FolhaDemoTest, ACopiedCompanyFolderHoldsTheSameTablesAndCalculatesTheSameMonth)
+{
+    calcula();
+    const Linhas calculadas = linhas();
+    const QString copia = QStringLiteral("E:\\FOLHA\\COPIA\\");
+    // The copy holds the source tables exclusively: the session's own tables close first.
+    plat::DataSet::closeAll(QStringLiteral("cópia da pasta"));
+    const auto copiadas = copiapasta::copia(pasta(), copia);
+
+    plat::Database origem(pasta()), destino(copia);
+    ASSERT_EQ(destino.tableNames(), origem.tableNames());
+    ASSERT_EQ(int(copiadas.size()), origem.tableNames().size());
+    for (const copiapasta::TabelaCopiada& c : copiadas) {
+        const plat::TableDef a = origem.tableDef(c.nome), b = destino.tableDef(c.nome);
+        EXPECT_EQ(b.primaryKey, a.primaryKey) << c.nome.toStdString();
+        ASSERT_EQ(b.fields.size(), a.fields.size()) << c.nome.toStdString();
+        for (size_t i = 0; i < a.fields.size(); ++i) {
+            EXPECT_EQ(b.fields[i].name, a.fields[i].name);
+            EXPECT_EQ(b.fields[i].type, a.fields[i].type);
+            EXPECT_EQ(b.fields[i].size, a.fields[i].size);
+            EXPECT_EQ(b.fields[i].displayLabel, a.fields[i].displayLabel);
+        }
+        ASSERT_EQ(b.indexes.size(), a.indexes.size()) << c.nome.toStdString();
+        for (size_t i = 0; i < a.indexes.size(); ++i) {
+            EXPECT_EQ(b.indexes[i].name, a.indexes[i].name);
+            EXPECT_EQ(b.indexes[i].fields, a.indexes[i].fields);
+        }
+        plat::Table ta(pasta(), c.nome + QStringLiteral(".db")), tb(copia, c.nome + QStringLiteral(".db"));
+        ta.open();
+        tb.open();
+        const std::vector<plat::Row> ra = ta.snapshot(), rb = tb.snapshot();
+        EXPECT_EQ(qint64(ra.size()), c.linhas) << c.nome.toStdString();
+        ASSERT_EQ(rb.size(), ra.size()) << c.nome.toStdString();
+        for (size_t i = 0; i < ra.size(); ++i) EXPECT_EQ(rb[i].v, ra[i].v) << c.nome.toStdString() << " row " << i;
+    }
+    EXPECT_GT(copiadas.size(), size_t(20));
+
+    // A destination that holds the tables already is refused, and keeps its rows.
+    plat::Query n(copia);
+    n.setSql(QStringLiteral("SELECT COUNT(*) FROM OCORRENC"));
+    n.open();
+    const qint64 antes = n.field(0).asInteger();
+    n.close();
+    EXPECT_THROW(copiapasta::copia(pasta(), copia), plat::DbError);
+    n.open();
+    EXPECT_EQ(n.field(0).asInteger(), antes);
+    n.close();
+
+    // The month calculated again on the copy.
+    plat::Aliases::setPath(QStringLiteral("Folha"), copia);
+    G().DiretorioBaseDados = copia;
+    pastaLida = copia;
+    // Its calculated rows go first, so the rows compared are the ones calculated there.
+    plat::Query apaga(copia);
+    apaga.setSql(QStringLiteral("DELETE FROM OCORRENC WHERE FLAG = '*'"));
+    EXPECT_GT(apaga.execSQL(), 20);
+    ASSERT_NE(linhas(), calculadas);
+    calcula();
+    EXPECT_EQ(linhas(), calculadas);
 }

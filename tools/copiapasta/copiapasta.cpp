@@ -1,0 +1,132 @@
+#include "copiapasta.h"
+
+#include "platform/db.h"
+#include "platform/winpath.h"
+
+#include <QDir>
+
+#include <memory>
+
+namespace copiapasta {
+
+namespace {
+
+QString chavePasta(const QString& pasta)
+{
+    QString p = plat::Aliases::resolve(pasta).toLower();
+    p.replace(u'/', u'\\');
+    if (!p.endsWith(u'\\')) p += u'\\';
+    return p;
+}
+
+bool temAutoIncremento(const plat::TableDef& def)
+{
+    for (const plat::FieldDef& f : def.fields)
+        if (f.type == plat::FieldType::AutoInc) return true;
+    return false;
+}
+
+qint64 contaLinhas(const QString& pasta, const QString& tabela)
+{
+    plat::Query q(pasta);
+    q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM \"%1.db\"").arg(tabela));
+    q.open();
+    const qint64 n = q.field(0).asInteger();
+    q.close();
+    return n;
+}
+
+// Rows of an auto-increment table go through a cursor, which keeps the stored counter values
+// and moves the destination's counter past them.
+qint64 copiaPorCursor(plat::Table& fonte, const QString& destino, const QString& nome)
+{
+    plat::Table alvo(destino, nome + QStringLiteral(".db"));
+    alvo.open();
+    qint64 n = 0;
+    for (fonte.first(); !fonte.eof(); fonte.next()) {
+        alvo.append();
+        for (int i = 0; i < fonte.fieldCount(); ++i) alvo.field(i).setValue(fonte.field(i).value());
+        alvo.post();
+        ++n;
+    }
+    alvo.close();
+    return n;
+}
+
+qint64 copiaEmBloco(plat::Table& fonte, const QString& destino, const QString& nome)
+{
+    plat::BulkAppend alvo(destino, nome);
+    std::vector<QVariant> linha(size_t(fonte.fieldCount()));
+    for (fonte.first(); !fonte.eof(); fonte.next()) {
+        for (int i = 0; i < fonte.fieldCount(); ++i) linha[size_t(i)] = fonte.field(i).value();
+        alvo.append(linha);
+    }
+    return alvo.count();
+}
+
+std::vector<TabelaCopiada> copiaTabelas(const QString& origem, const QString& destino, const QStringList& nomes);
+
+} // namespace
+
+std::vector<TabelaCopiada> copia(const QString& origem, const QString& destino)
+{
+    if (chavePasta(origem) == chavePasta(destino))
+        throw plat::DbError(QStringLiteral("Origem e destino são a mesma pasta: %1").arg(origem));
+    if (!plat::Database::existsIn(origem))
+        throw plat::DbError(QStringLiteral("A pasta de origem não tem tabelas: %1").arg(origem));
+    plat::Database fonte(origem);
+    const QStringList nomes = fonte.tableNames();
+    if (nomes.isEmpty()) throw plat::DbError(QStringLiteral("A pasta de origem não tem tabelas: %1").arg(origem));
+    // A destination folder that does not exist yet is made, and removed again when the copy fails.
+    const QString destinoHost = plat::hostPath(plat::Aliases::resolve(destino));
+    const bool pastaCriada = !QDir(destinoHost).exists();
+    if (pastaCriada && !QDir().mkpath(destinoHost))
+        throw plat::DbError(QStringLiteral("Não foi possível criar a pasta %1").arg(destino));
+    try {
+        return copiaTabelas(origem, destino, nomes);
+    } catch (...) {
+        if (pastaCriada) QDir(destinoHost).removeRecursively();
+        throw;
+    }
+}
+
+namespace {
+
+std::vector<TabelaCopiada> copiaTabelas(const QString& origem, const QString& destino, const QStringList& nomes)
+{
+    plat::Database fonte(origem);
+    plat::Database alvo(destino);
+    for (const QString& nome : nomes)
+        if (alvo.tableExists(nome))
+            throw plat::DbError(QStringLiteral("A tabela %1 já existe no destino %2").arg(nome, destino));
+
+    std::vector<std::unique_ptr<plat::Table>> tabelas;
+    for (const QString& nome : nomes) {
+        auto t = std::make_unique<plat::Table>(origem, nome + QStringLiteral(".db"));
+        t->setExclusive(true);
+        t->open();
+        tabelas.push_back(std::move(t));
+    }
+
+    std::vector<TabelaCopiada> copiadas;
+    plat::WriteBatch lote(destino);
+    for (size_t k = 0; k < tabelas.size(); ++k) {
+        const QString& nome = nomes[qsizetype(k)];
+        const plat::TableDef def = fonte.tableDef(nome);
+        alvo.createTable(def);
+        plat::Table& t = *tabelas[k];
+        const qint64 lidas = temAutoIncremento(def) ? copiaPorCursor(t, destino, nome) : copiaEmBloco(t, destino, nome);
+        const qint64 naOrigem = t.recordCount();
+        const qint64 noDestino = contaLinhas(destino, nome);
+        if (lidas != naOrigem || noDestino != naOrigem)
+            throw plat::DbError(QStringLiteral("Tabela %1: %2 linhas na origem, %3 lidas, %4 no destino; nada foi gravado")
+                                    .arg(nome).arg(naOrigem).arg(lidas).arg(noDestino));
+        copiadas.push_back({def.name, noDestino});
+    }
+    lote.commit();
+    return copiadas;
+}
+
+} // namespace
+
+} // namespace copiapasta

@@ -1,0 +1,23 @@
+#pragma once
+// Copies the tables of one data folder into another, for instance a company's folder on this
+// machine into a folder whose tables live on the office's database server: every table with
+// its fields, keys, indexes and rows. The destination gets all of it in one write batch or
+// nothing; the source tables are held exclusively while they are read, so no workstation
+// changes them meanwhile, and each table's row count in the destination is checked against
+// the source before the commit. A destination that already holds one of the tables is
+// refused before anything is written.
+#include <QString>
+#include <QtGlobal>
+#include <vector>
+
+namespace copiapasta {
+
+struct TabelaCopiada {
+    QString nome;
+    qint64 linhas = 0;
+};
+
+// origem, destino: alias names or Windows folders. Throws plat::DbError (nothing written).
+std::vector<TabelaCopiada> copia(const QString& origem, const QString& destino);
+
+} // namespace copiapasta
