@@ -78,9 +78,28 @@ struct Tabela {
     const Opcoes& o;
     int pagina;
 
+    // What the file leaves to guesswork or to nobody, before its records.
+    void avisaArquivo(const Fonte& f)
+    {
+        const ArquivoDbf& arq = *f.arquivo;
+        const int idioma = arq.idiomaDriver();
+        if (idioma == 0)
+            a.log(QStringLiteral("Tabela %1: página de código não informada no arquivo, lida como %2").arg(f.nome).arg(pagina));
+        else if (!paginaDoIdioma(idioma))
+            a.log(QStringLiteral("Tabela %1: página de código desconhecida no arquivo (byte 0x%2), lida como %3")
+                      .arg(f.nome, QString::number(idioma, 16).toUpper().rightJustified(2, u'0')).arg(pagina));
+        for (const CampoDbf& c : arq.campos())
+            if (c.tipo == 'M')
+                a.log(QStringLiteral("Tabela %1: o campo memo %2 fica vazio (o arquivo de memos não é lido)").arg(f.nome, c.nome));
+        if (arq.presentes() > arq.registros())
+            a.log(QStringLiteral("Tabela %1: o cabeçalho declara %2 registros e o arquivo tem %3; lidos os %2 declarados")
+                      .arg(f.nome).arg(arq.registros()).arg(arq.presentes()));
+    }
+
     void converte(Fonte& f)
     {
         ArquivoDbf& arq = *f.arquivo;
+        avisaArquivo(f);
         const Estrutura e = estruturaAlvo(f.nome, arq.campos());
         plat::Database db(o.destino);
         if (db.tableExists(e.alvo.name)) db.dropTable(e.alvo.name);
@@ -91,7 +110,8 @@ struct Tabela {
         if (o.copiaDados) {
             plat::BulkAppend alvo(o.destino, e.alvo.name);
             const ConversorRegistro conv(e, arq, pagina);
-            QStringList cortes;
+            ConversorRegistro::Avisos avisos;
+            bool controleVisto = false;
             std::vector<QVariant> valores;
             a.registros(0, total, 0);
             for (int r = 0; r < total; ++r) {
@@ -100,11 +120,17 @@ struct Tabela {
                 if (ArquivoDbf::excluido(bruto)) continue;
                 ++origem;
                 try {
-                    cortes.clear();
-                    conv.converte(bruto, valores, &cortes);
+                    avisos.cortes.clear();
+                    conv.converte(bruto, valores, &avisos);
                     alvo.append(valores);
-                    for (const QString& c : cortes)
+                    for (const QString& c : avisos.cortes)
                         a.log(QStringLiteral("Linha %1: o texto do campo %2 foi cortado para caber no campo").arg(r + 1).arg(c));
+                    if (!controleVisto && !avisos.controle.isEmpty()) {
+                        controleVisto = true;
+                        a.log(QStringLiteral("Tabela %1: a linha %2 tem caracteres de controle no campo %3; "
+                                             "a página de código %4 pode não ser a do arquivo")
+                                  .arg(f.nome).arg(r + 1).arg(avisos.controle).arg(pagina));
+                    }
                 } catch (const Erro& err) {
                     a.log(QStringLiteral("Linha %1 não foi importada: %2").arg(r + 1).arg(err.texto()));
                 } catch (const plat::DbError& err) {

@@ -14,6 +14,9 @@
 //   a target without a drive ("X:\...", which the company list leaves out) or, when it is to be
 //   registered, one whose company-list folder text would not fit the list's 60 characters.
 // - A record that cannot be converted is logged and left out; the rest of its table is copied.
+// - The log also names, per table: a file without a code page (read with the setting's), the
+//   first row whose text decodes to control characters (a sign of the wrong code page), each
+//   memo field (left empty), and a header that declares fewer records than the file holds.
 // Messages and questions go through the message service; the log and the progress through
 // Acompanhamento.
 #include <QString>

@@ -294,6 +294,63 @@ TEST_F(ConversorTest, AMissingTemplateFolderEndsTheRunAfterTheCommit)
     EXPECT_TRUE(lancador.started.empty());
 }
 
+TEST_F(ConversorTest, TheLogNamesWhatAFileLeavesUnsaidOrCannotGive)
+{
+    // No language driver, written in 850 and read as the setting's 1252: "É" (0x90) decodes
+    // to a control character.
+    EscritorDbf semIdioma = cadfunDbf(0x00, 850);
+    semIdioma.linha({"000001", "ANA"}).linha({"000002", QStringLiteral("JOSÉ")}).linha({"000003", QStringLiteral("JOÃO É")});
+    fonte("CADFUN.dbf", semIdioma);
+    EscritorDbf memo({{"COD", 'C', 3}, {"NOTA", 'M', 10}}, 0x7E);
+    memo.linha({"001", "0000000001"}).linha({"002", "0000000002"});
+    fonte("MEMOS.dbf", memo);
+    // A header that declares one record of the three the file holds.
+    QByteArray sobra = EscritorDbf({{"A", 'C', 2}}).linha({"x"}).linha({"y"}).linha({"z"}).bytes();
+    EscritorDbf::put32(sobra, 4, 1);
+    EscritorDbf::gravaBytes(plat::joinWin(origem, QStringLiteral("SOBRA.dbf")), sobra);
+
+    ASSERT_TRUE(roda()) << erro().toStdString();
+    EXPECT_EQ(reg.linhas, (QStringList{
+        QStringLiteral("Tabela CADFUN: página de código não informada no arquivo, lida como 1252"),
+        QStringLiteral("Tabela CADFUN: a linha 2 tem caracteres de controle no campo NOME; a página de código 1252 pode não ser a do arquivo"),
+        QStringLiteral("Tabela MEMOS: página de código desconhecida no arquivo (byte 0x7E), lida como 1252"),
+        QStringLiteral("Tabela MEMOS: o campo memo NOTA fica vazio (o arquivo de memos não é lido)"),
+        QStringLiteral("Tabela SOBRA: o cabeçalho declara 1 registros e o arquivo tem 3; lidos os 1 declarados")}));
+    EXPECT_EQ(linhas(QStringLiteral("CADFUN")).size(), 3);
+    EXPECT_EQ(linhas(QStringLiteral("MEMOS")), (QStringList{QStringLiteral("001|"), QStringLiteral("002|")}));
+    EXPECT_EQ(linhas(QStringLiteral("SOBRA")), QStringList{QStringLiteral("x")});
+}
+
+TEST_F(ConversorTest, DatesAndNumbersTheTargetCannotHoldAreRefusedRowByRow)
+{
+    EscritorDbf e({{"CODIGO", 'C', 2}, {"DATA", 'D', 8}, {"VALOR", 'N', 20, 2}, {"FLT", 'F', 20, 0}});
+    e.linha({"01", "19000101", "1234567890123.45"})
+        .linha({"02", "18991231"})
+        .linha({"03", "20991231", "0.000000000000000012"})
+        .linha({"04", "21000101"})
+        .linha({"05", "", "123456789012345.67"})
+        .linha({"06", "", "100000000000000000.0", "1.23456789012345E+20"})
+        .linha({"07", "", "", "1.234567890123456E+5"})
+        .linha({"08", "", "-0001234567890123456"});
+    fonte("VALORES.dbf", e);
+    ASSERT_TRUE(roda()) << erro().toStdString();
+    EXPECT_EQ(reg.linhas, (QStringList{
+        QStringLiteral("Linha 2 não foi importada: data 31/12/1899 fora do intervalo de 01/01/1900 a 31/12/2099 no campo DATA"),
+        QStringLiteral("Linha 4 não foi importada: data 01/01/2100 fora do intervalo de 01/01/1900 a 31/12/2099 no campo DATA"),
+        QStringLiteral("Linha 5 não foi importada: o valor '123456789012345.67' tem mais de 15 algarismos significativos e não cabe exatamente no campo VALOR"),
+        QStringLiteral("Linha 7 não foi importada: o valor '1.234567890123456E+5' tem mais de 15 algarismos significativos e não cabe exatamente no campo FLT"),
+        QStringLiteral("Linha 8 não foi importada: o valor '-0001234567890123456' tem mais de 15 algarismos significativos e não cabe exatamente no campo VALOR"),
+        QStringLiteral("Diferença no numero de reg. importados: VALORES.dbf -  Origem: 8 Destino: 3")}));
+    plat::Table t(destino, QStringLiteral("VALORES"));
+    t.open();
+    ASSERT_TRUE(t.locate({{"CODIGO", "01"}}));
+    EXPECT_EQ(t.fieldByName("DATA").asDate(), QDate(1900, 1, 1));
+    EXPECT_EQ(t.fieldByName("VALOR").asFloat(), 1234567890123.45);
+    ASSERT_TRUE(t.locate({{"CODIGO", "06"}}));
+    EXPECT_EQ(t.fieldByName("VALOR").asFloat(), 1e17);
+    EXPECT_EQ(t.fieldByName("FLT").asFloat(), 1.23456789012345e20);
+}
+
 TEST_F(ConversorTest, TheTableCheckIsStartedWithItsArgumentsAsAList)
 {
     fonte("CADFUN.dbf", cadfunDoisFuncionarios());
