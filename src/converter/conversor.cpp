@@ -169,6 +169,26 @@ Configuracao leConfiguracao()
     return c;
 }
 
+QString normalizaPasta(const QString& pasta)
+{
+    QString s = pasta.trimmed();
+    s.replace(u'/', u'\\');
+    const bool comUnidade = s.size() >= 3 && s.at(1) == u':' && s.at(2) == u'\\';
+    const QString inicio = comUnidade ? s.left(3) : s.startsWith(u'\\') ? QStringLiteral("\\") : QString();
+    QStringList partes;
+    for (const QString& p : s.mid(inicio.size()).split(u'\\', Qt::SkipEmptyParts)) {
+        if (p == QLatin1String(".")) continue;
+        if (p == QLatin1String("..")) {
+            if (!partes.isEmpty()) partes.removeLast();
+            continue;
+        }
+        partes << p;
+    }
+    QString r = inicio + partes.join(u'\\');
+    if (!partes.isEmpty() && s.endsWith(u'\\')) r += u'\\';
+    return r;
+}
+
 QString diretorioDaLista(const QString& destino) { return letrasMaiusculas(destino).mid(3); }
 
 QString nomeDaLista(const QString& destino)
@@ -208,25 +228,41 @@ bool Conversor::converte(const Opcoes& o)
     return false;
 }
 
-bool Conversor::executa(const Opcoes& o)
+// The folder texts, before the run changes anything; false after the refusal was shown.
+bool Conversor::podeComecar(const Opcoes& o)
 {
-    for (const QString& pasta : {o.origem, o.destino})
-        if (pasta.contains(u'"')) {
-            plat::showError(QStringLiteral("O nome da pasta não pode conter aspas: %1").arg(pasta));
-            return false;
-        }
-    if (o.destino.trimmed().size() < 3 || o.destino.at(1) != u':') {
+    const char16_t unidade = o.destino.isEmpty() ? 0 : char16_t(o.destino.at(0).toUpper().unicode());
+    if (o.destino.size() < 3 || unidade < u'A' || unidade > u'Z' || o.destino.at(1) != u':' || o.destino.at(2) != u'\\') {
         plat::showError(QStringLiteral("Informe a pasta de destino com a unidade, por exemplo E:\\Folha\\Empresa"));
         return false;
     }
-    const QStringList arquivos = tabelasDaPasta(o.origem);
-    if (arquivos.isEmpty()) {
-        plat::showMessage(QStringLiteral("Nenhuma tabela encontrada no diretorio..."));
+    if (o.destino.size() == 3) {
+        plat::showError(QStringLiteral("A pasta de destino não pode ser a raiz da unidade (%1). "
+                                       "Informe uma pasta, por exemplo E:\\Folha\\Empresa").arg(o.destino));
         return false;
     }
     if (o.guardaDir && diretorioDaLista(o.destino).size() > 60) {
         plat::showError(QStringLiteral("A pasta %1 não cabe na lista de empresas (mais de 60 caracteres sem a unidade). "
                                        "Escolha um caminho mais curto.").arg(o.destino));
+        return false;
+    }
+    return true;
+}
+
+bool Conversor::executa(const Opcoes& digitadas)
+{
+    for (const QString& pasta : {digitadas.origem, digitadas.destino})
+        if (pasta.contains(u'"')) {
+            plat::showError(QStringLiteral("O nome da pasta não pode conter aspas: %1").arg(pasta));
+            return false;
+        }
+    Opcoes o = digitadas;
+    o.origem = normalizaPasta(o.origem);
+    o.destino = normalizaPasta(o.destino);
+    if (!podeComecar(o)) return false;
+    const QStringList arquivos = tabelasDaPasta(o.origem);
+    if (arquivos.isEmpty()) {
+        plat::showMessage(QStringLiteral("Nenhuma tabela encontrada no diretorio..."));
         return false;
     }
 
@@ -251,8 +287,8 @@ bool Conversor::executa(const Opcoes& o)
 
     const QString criada = primeiraPastaNova(o.destino);
     const bool tinhaBanco = plat::Database::existsIn(o.destino);
-    if (!plat::forceDirectories(o.destino)) throw Erro(QStringLiteral("Não foi possível criar a pasta %1").arg(o.destino));
     try {
+        if (!plat::forceDirectories(o.destino)) throw Erro(QStringLiteral("Não foi possível criar a pasta %1").arg(o.destino));
         plat::WriteBatch lote(o.destino);
         Tabela t{m_a, o, 0};
         for (size_t i = 0; i < fontes.size(); ++i) {

@@ -351,6 +351,57 @@ TEST_F(ConversorTest, DatesAndNumbersTheTargetCannotHoldAreRefusedRowByRow)
     EXPECT_EQ(t.fieldByName("FLT").asFloat(), 1.23456789012345e20);
 }
 
+TEST_F(ConversorTest, FolderTextsAreNormalised)
+{
+    struct Caso { const char* texto; const char* normal; };
+    const std::vector<Caso> casos = {
+        {"E:\\Folha\\Pardel\\..\\Nova", "E:\\Folha\\Nova"},
+        {" e:\\\\Folha\\.\\\\Nova\\\\ ", "e:\\Folha\\Nova\\"},
+        {"E:/Folha/Nova/", "E:\\Folha\\Nova\\"},
+        {"E:\\..\\..\\Folha", "E:\\Folha"},
+        {"E:\\Folha\\..", "E:\\"},
+        {"E:\\Folha\\..\\", "E:\\"},
+        {"E:Folha", "E:Folha"},
+        {"Folha\\..\\Nova", "Nova"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(normalizaPasta(QString::fromUtf8(c.texto)), QString::fromUtf8(c.normal)) << c.texto;
+}
+
+TEST_F(ConversorTest, ATargetWithDotsIsUsedAndRegisteredInItsNormalForm)
+{
+    fonte("CADFUN.dbf", cadfunDoisFuncionarios());
+    ASSERT_TRUE(roda(opcoes(QStringLiteral("E:\\Folha\\Pardel\\..\\\\Nova\\."))));
+    EXPECT_EQ(linhas(QStringLiteral("CADFUN"), QStringLiteral("E:\\Folha\\Nova")).size(), 2);
+    EXPECT_EQ(arquivosDoBanco(), (QStringList{QStringLiteral("c/arquivos de programas/tovian"), QStringLiteral("e/Folha/Nova")}));
+    ASSERT_EQ(empresas().size(), 1u);
+    EXPECT_EQ(empresas()[0].diretorio, QStringLiteral("FOLHA\\NOVA"));
+    EXPECT_EQ(empresas()[0].nome, QStringLiteral("Nova"));
+    EXPECT_EQ(lancador.started.at(0).args.last(), QStringLiteral("/FE:\\Folha\\Nova"));
+
+    // A root is refused before anything is written.
+    for (const char* raiz : {"E:\\Folha\\..", "E:\\", "E:\\.\\"}) {
+        msgs.shown.clear();
+        EXPECT_FALSE(roda(opcoes(QString::fromLatin1(raiz)))) << raiz;
+        EXPECT_EQ(erro(), QStringLiteral("A pasta de destino não pode ser a raiz da unidade (E:\\). Informe uma pasta, por exemplo E:\\Folha\\Empresa"));
+    }
+    EXPECT_EQ(empresas().size(), 1u);
+    EXPECT_EQ(arquivosDoBanco().size(), 2);
+}
+
+TEST_F(ConversorTest, AFailedRunIntoATargetWithDotsLeavesNoDatabaseBehind)
+{
+    fonte("CADFUN.dbf", cadfunDoisFuncionarios("000001"));
+    for (const char* alvo : {"E:\\Folha\\Pardel\\..\\Nova\\Sub", "E:\\Folha\\Pardel\\Dbx\\..", "E:\\Folha\\X\\..\\..\\Folha"}) {
+        msgs.shown.clear();
+        EXPECT_FALSE(roda(opcoes(QString::fromLatin1(alvo)))) << alvo;
+        EXPECT_TRUE(erro().contains(QStringLiteral("000001"))) << erro().toStdString();
+        EXPECT_EQ(arquivosDoBanco(), QStringList{QStringLiteral("c/arquivos de programas/tovian")}) << alvo;
+        EXPECT_FALSE(plat::dirExists(QStringLiteral("E:\\Folha\\Nova")));
+        EXPECT_FALSE(plat::dirExists(QStringLiteral("E:\\Folha\\X")));
+        EXPECT_TRUE(empresas().empty());
+    }
+}
+
 TEST_F(ConversorTest, TheTableCheckIsStartedWithItsArgumentsAsAList)
 {
     fonte("CADFUN.dbf", cadfunDoisFuncionarios());
@@ -437,3 +488,4 @@ TEST_F(ConversorTest, TheKeyedTablesAreTheTwentyOfTheKeyList)
     lista.sort();
     EXPECT_EQ(comChave, lista);
 }
+
