@@ -228,7 +228,7 @@ bool Conversor::converte(const Opcoes& o)
     return false;
 }
 
-// The folder texts, before the run changes anything; false after the refusal was shown.
+// Everything the run needs, before it changes anything; false after the refusal was shown.
 bool Conversor::podeComecar(const Opcoes& o)
 {
     const char16_t unidade = o.destino.isEmpty() ? 0 : char16_t(o.destino.at(0).toUpper().unicode());
@@ -244,6 +244,16 @@ bool Conversor::podeComecar(const Opcoes& o)
     if (o.guardaDir && diretorioDaLista(o.destino).size() > 60) {
         plat::showError(QStringLiteral("A pasta %1 não cabe na lista de empresas (mais de 60 caracteres sem a unidade). "
                                        "Escolha um caminho mais curto.").arg(o.destino));
+        return false;
+    }
+    const QString lista = schema::tabelaEmpresaFolha().name;
+    if (o.guardaDir
+        && !(plat::Database::existsIn(plat::installDir()) && plat::Database(plat::installDir()).tableExists(lista))) {
+        plat::showError(QStringLiteral("Lista de empresas não encontrada: %1").arg(plat::installDir() + lista + QStringLiteral(".DB")));
+        return false;
+    }
+    if (o.copiaIdSec && !plat::dirExists(PastaModelos)) {
+        plat::showError(QStringLiteral("Pasta de modelos não encontrada: %1").arg(PastaModelos));
         return false;
     }
     return true;
@@ -334,7 +344,6 @@ void Conversor::registraEmpresa(const QString& destino)
 
 void Conversor::copiaModelos(const QString& destino)
 {
-    if (!plat::dirExists(PastaModelos)) throw Erro(QStringLiteral("Pasta de modelos não encontrada: %1").arg(PastaModelos));
     const QDir modelos(plat::hostPath(PastaModelos));
     for (const QString& arq : modelos.entryList(QDir::Files, QDir::Name)) {
         if (!copiaDoModelo(arq)) continue;

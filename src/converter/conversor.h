@@ -5,7 +5,9 @@
 // Rules of the run:
 // - Both folder texts are normalised first ("." and ".." resolved, "/" and repeated
 //   backslashes folded); the run, the created folders and the company list use that form.
-// - Every source file is checked before anything is written; the tables are then dropped,
+// - Everything the run needs is checked before anything is written: the folder texts, the
+//   source files, the company list (when the folder is to be registered) and the template
+//   folder (when its files are to be copied). The tables are then dropped,
 //   created, filled and keyed in one write transaction on the target, committed at the end. An
 //   error that ends the run (a bad file, repeated key values, a table in use) rolls it back: the
 //   target holds what it held before, and a folder the run created is removed again.

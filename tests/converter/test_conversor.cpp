@@ -2,6 +2,8 @@
 // transaction, the company list, the template copy and the table-check start.
 #include "conversorfixture.h"
 
+#include "demo/demo.h"
+
 #include <QProcess>
 
 using namespace conv;
@@ -283,15 +285,27 @@ TEST_F(ConversorTest, TemplateFilesAreCopiedExceptTableFilesInAnyLetterCase)
     EXPECT_EQ(linhas(QStringLiteral("CADFUN")).size(), 2);    // the template's own database was left alone
 }
 
-TEST_F(ConversorTest, AMissingTemplateFolderEndsTheRunAfterTheCommit)
+TEST_F(ConversorTest, AMissingTemplateFolderOrCompanyListIsRefusedBeforeAnythingChanges)
 {
-    QDir(plat::hostPath(PastaModelos)).removeRecursively();
     fonte("CADFUN.dbf", cadfunDoisFuncionarios());
-    EXPECT_FALSE(roda());
+    const QString nova = QStringLiteral("E:\\Folha\\Nova");
+    QDir(plat::hostPath(PastaModelos)).removeRecursively();
+    EXPECT_FALSE(roda(opcoes(nova)));
     EXPECT_EQ(erro(), QStringLiteral("Pasta de modelos não encontrada: C:\\StruTmpFolha"));
-    EXPECT_EQ(linhas(QStringLiteral("CADFUN")).size(), 2);
-    EXPECT_EQ(empresas().size(), 1u);
+    EXPECT_TRUE(empresas().empty());
+    EXPECT_FALSE(plat::dirExists(nova));
+    EXPECT_EQ(arquivosDoBanco(), QStringList{QStringLiteral("c/arquivos de programas/tovian")});
     EXPECT_TRUE(lancador.started.empty());
+    conv::Opcoes semModelos = opcoes(nova);
+    semModelos.copiaIdSec = false;
+    EXPECT_TRUE(roda(semModelos)) << erro().toStdString();
+
+    plat::forceDirectories(PastaModelos);
+    plat::Database(plat::installDir()).dropTable(QStringLiteral("empresaFOLHA"));
+    msgs.shown.clear();
+    EXPECT_FALSE(roda(opcoes(QStringLiteral("E:\\Folha\\Outra"))));
+    EXPECT_EQ(erro(), QStringLiteral("Lista de empresas não encontrada: c:\\arquivos de programas\\tovian\\empresaFOLHA.DB"));
+    EXPECT_FALSE(plat::dirExists(QStringLiteral("E:\\Folha\\Outra")));
 }
 
 TEST_F(ConversorTest, TheLogNamesWhatAFileLeavesUnsaidOrCannotGive)
@@ -489,3 +503,19 @@ TEST_F(ConversorTest, TheKeyedTablesAreTheTwentyOfTheKeyList)
     EXPECT_EQ(comChave, lista);
 }
 
+// The demo installation holds what a run with the window's default options needs.
+class DemoConversorTest : public ConversorTest {
+protected:
+    void SetUp() override { demo::criaInstalacao({}); }
+};
+
+TEST_F(DemoConversorTest, ARunWithTheDefaultOptionsEndsNormally)
+{
+    EXPECT_TRUE(plat::dirExists(PastaModelos));
+    fonte("CADFUN.dbf", cadfunDoisFuncionarios());
+    ASSERT_TRUE(roda()) << erro().toStdString();
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join(u'\n').toStdString();
+    ASSERT_EQ(empresas().size(), 3u);
+    EXPECT_EQ(empresas().back().diretorio, QStringLiteral("FOLHA\\PARDEL"));
+    EXPECT_EQ(lancador.started.size(), 1u);
+}
