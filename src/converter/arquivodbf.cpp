@@ -106,8 +106,7 @@ ArquivoDbf::ArquivoDbf(const QString& winPath) : m_caminho(winPath), m_leitor(st
         c.largura = uchar(desc[pos + 16]);
         c.decimais = uchar(desc[pos + 17]);
         c.deslocamento = soma;
-        if (c.tipo == 'M') throw falha(QStringLiteral("campo memo %1 não é suportado").arg(c.nome));
-        if (c.tipo != 'C' && c.tipo != 'N' && c.tipo != 'F' && c.tipo != 'D' && c.tipo != 'L')
+        if (c.tipo != 'C' && c.tipo != 'N' && c.tipo != 'F' && c.tipo != 'D' && c.tipo != 'L' && c.tipo != 'M')
             throw falha(QStringLiteral("campo %1 de tipo desconhecido '%2'").arg(c.nome, QString::fromLatin1(&c.tipo, 1)));
         if (c.nome.isEmpty() || c.largura == 0) throw falha(QStringLiteral("definição de campo inválida na posição %1").arg(m_campos.size() + 1));
         soma += c.largura;
@@ -117,9 +116,9 @@ ArquivoDbf::ArquivoDbf(const QString& winPath) : m_caminho(winPath), m_leitor(st
         throw falha(QStringLiteral("comprimento do cabeçalho inválido (%1 bytes): definições de campos sem terminador").arg(cabecalho));
     if (tamRegistro != soma)
         throw falha(QStringLiteral("tamanho do registro (%1) difere da soma dos campos (%2)").arg(tamRegistro).arg(soma));
-    const qint64 presentes = (tamanho - cabecalho) / tamRegistro;
-    if (presentes < m_registros)
-        throw falha(QStringLiteral("arquivo truncado: %1 registros declarados, %2 presentes").arg(m_registros).arg(presentes));
+    m_presentes = (tamanho - cabecalho) / tamRegistro;
+    if (m_presentes < m_registros)
+        throw falha(QStringLiteral("arquivo truncado: %1 registros declarados, %2 presentes").arg(m_registros).arg(m_presentes));
     f.close();
 
     SAHooks hooks;

@@ -2,7 +2,9 @@
 // A dBASE III/IV table file, read through shapelib. The header is checked before the file is
 // opened (version, header length, record length against the field widths, file size against
 // the record count, field types), so that a damaged or foreign file is refused with a text
-// naming the file and its fault instead of being read half-way. Values are sliced from the raw
+// naming the file and its fault instead of being read half-way. A file holding more records
+// than its header declares is read up to the declared count (the caller logs both). Memo
+// fields are accepted, but their memo file is never read. Values are sliced from the raw
 // record: shapelib's own string reader trims leading blanks, which codes may hold.
 #include <QByteArray>
 #include <QByteArrayView>
@@ -22,7 +24,7 @@ private:
     QString m_texto;
 };
 
-// A field as the header declares it: type 'C', 'N', 'F', 'D' or 'L'.
+// A field as the header declares it: type 'C', 'N', 'F', 'D', 'L' or 'M' (memo).
 struct CampoDbf {
     QString nome;
     char tipo = 'C';
@@ -42,6 +44,7 @@ public:
     QString caminho() const { return m_caminho; }
     const std::vector<CampoDbf>& campos() const { return m_campos; }
     int registros() const { return m_registros; }     // deleted records included
+    qint64 presentes() const { return m_presentes; }  // whole records the file's size holds
     int idiomaDriver() const { return m_idioma; }     // the language-driver byte (0: none)
 
     // The raw record i (0-based): the deletion flag, then every field; valid until the next
@@ -55,6 +58,7 @@ private:
     QString m_caminho;
     std::vector<CampoDbf> m_campos;
     int m_registros = 0;
+    qint64 m_presentes = 0;
     int m_idioma = 0;
     struct Leitor;
     std::unique_ptr<Leitor> m_leitor;

@@ -78,9 +78,28 @@ struct Tabela {
     const Opcoes& o;
     int pagina;
 
+    // What the file leaves to guesswork or to nobody, before its records.
+    void avisaArquivo(const Fonte& f)
+    {
+        const ArquivoDbf& arq = *f.arquivo;
+        const int idioma = arq.idiomaDriver();
+        if (idioma == 0)
+            a.log(QStringLiteral("Tabela %1: página de código não informada no arquivo, lida como %2").arg(f.nome).arg(pagina));
+        else if (!paginaDoIdioma(idioma))
+            a.log(QStringLiteral("Tabela %1: página de código desconhecida no arquivo (byte 0x%2), lida como %3")
+                      .arg(f.nome, QString::number(idioma, 16).toUpper().rightJustified(2, u'0')).arg(pagina));
+        for (const CampoDbf& c : arq.campos())
+            if (c.tipo == 'M')
+                a.log(QStringLiteral("Tabela %1: o campo memo %2 fica vazio (o arquivo de memos não é lido)").arg(f.nome, c.nome));
+        if (arq.presentes() > arq.registros())
+            a.log(QStringLiteral("Tabela %1: o cabeçalho declara %2 registros e o arquivo tem %3; lidos os %2 declarados")
+                      .arg(f.nome).arg(arq.registros()).arg(arq.presentes()));
+    }
+
     void converte(Fonte& f)
     {
         ArquivoDbf& arq = *f.arquivo;
+        avisaArquivo(f);
         const Estrutura e = estruturaAlvo(f.nome, arq.campos());
         plat::Database db(o.destino);
         if (db.tableExists(e.alvo.name)) db.dropTable(e.alvo.name);
@@ -91,7 +110,8 @@ struct Tabela {
         if (o.copiaDados) {
             plat::BulkAppend alvo(o.destino, e.alvo.name);
             const ConversorRegistro conv(e, arq, pagina);
-            QStringList cortes;
+            ConversorRegistro::Avisos avisos;
+            bool controleVisto = false;
             std::vector<QVariant> valores;
             a.registros(0, total, 0);
             for (int r = 0; r < total; ++r) {
@@ -100,11 +120,17 @@ struct Tabela {
                 if (ArquivoDbf::excluido(bruto)) continue;
                 ++origem;
                 try {
-                    cortes.clear();
-                    conv.converte(bruto, valores, &cortes);
+                    avisos.cortes.clear();
+                    conv.converte(bruto, valores, &avisos);
                     alvo.append(valores);
-                    for (const QString& c : cortes)
+                    for (const QString& c : avisos.cortes)
                         a.log(QStringLiteral("Linha %1: o texto do campo %2 foi cortado para caber no campo").arg(r + 1).arg(c));
+                    if (!controleVisto && !avisos.controle.isEmpty()) {
+                        controleVisto = true;
+                        a.log(QStringLiteral("Tabela %1: a linha %2 tem caracteres de controle no campo %3; "
+                                             "a página de código %4 pode não ser a do arquivo")
+                                  .arg(f.nome).arg(r + 1).arg(avisos.controle).arg(pagina));
+                    }
                 } catch (const Erro& err) {
                     a.log(QStringLiteral("Linha %1 não foi importada: %2").arg(r + 1).arg(err.texto()));
                 } catch (const plat::DbError& err) {
@@ -141,6 +167,26 @@ Configuracao leConfiguracao()
     c.paginaPadrao = plat::knownCodePage(p) ? p : 1252;
     c.verificador = ini.readString(SecaoConversao, QStringLiteral("Verificador"));
     return c;
+}
+
+QString normalizaPasta(const QString& pasta)
+{
+    QString s = pasta.trimmed();
+    s.replace(u'/', u'\\');
+    const bool comUnidade = s.size() >= 3 && s.at(1) == u':' && s.at(2) == u'\\';
+    const QString inicio = comUnidade ? s.left(3) : s.startsWith(u'\\') ? QStringLiteral("\\") : QString();
+    QStringList partes;
+    for (const QString& p : s.mid(inicio.size()).split(u'\\', Qt::SkipEmptyParts)) {
+        if (p == QLatin1String(".")) continue;
+        if (p == QLatin1String("..")) {
+            if (!partes.isEmpty()) partes.removeLast();
+            continue;
+        }
+        partes << p;
+    }
+    QString r = inicio + partes.join(u'\\');
+    if (!partes.isEmpty() && s.endsWith(u'\\')) r += u'\\';
+    return r;
 }
 
 QString diretorioDaLista(const QString& destino) { return letrasMaiusculas(destino).mid(3); }
@@ -182,25 +228,51 @@ bool Conversor::converte(const Opcoes& o)
     return false;
 }
 
-bool Conversor::executa(const Opcoes& o)
+// Everything the run needs, before it changes anything; false after the refusal was shown.
+bool Conversor::podeComecar(const Opcoes& o)
 {
-    for (const QString& pasta : {o.origem, o.destino})
-        if (pasta.contains(u'"')) {
-            plat::showError(QStringLiteral("O nome da pasta não pode conter aspas: %1").arg(pasta));
-            return false;
-        }
-    if (o.destino.trimmed().size() < 3 || o.destino.at(1) != u':') {
+    const char16_t unidade = o.destino.isEmpty() ? 0 : char16_t(o.destino.at(0).toUpper().unicode());
+    if (o.destino.size() < 3 || unidade < u'A' || unidade > u'Z' || o.destino.at(1) != u':' || o.destino.at(2) != u'\\') {
         plat::showError(QStringLiteral("Informe a pasta de destino com a unidade, por exemplo E:\\Folha\\Empresa"));
         return false;
     }
-    const QStringList arquivos = tabelasDaPasta(o.origem);
-    if (arquivos.isEmpty()) {
-        plat::showMessage(QStringLiteral("Nenhuma tabela encontrada no diretorio..."));
+    if (o.destino.size() == 3) {
+        plat::showError(QStringLiteral("A pasta de destino não pode ser a raiz da unidade (%1). "
+                                       "Informe uma pasta, por exemplo E:\\Folha\\Empresa").arg(o.destino));
         return false;
     }
     if (o.guardaDir && diretorioDaLista(o.destino).size() > 60) {
         plat::showError(QStringLiteral("A pasta %1 não cabe na lista de empresas (mais de 60 caracteres sem a unidade). "
                                        "Escolha um caminho mais curto.").arg(o.destino));
+        return false;
+    }
+    const QString lista = schema::tabelaEmpresaFolha().name;
+    if (o.guardaDir
+        && !(plat::Database::existsIn(plat::installDir()) && plat::Database(plat::installDir()).tableExists(lista))) {
+        plat::showError(QStringLiteral("Lista de empresas não encontrada: %1").arg(plat::installDir() + lista + QStringLiteral(".DB")));
+        return false;
+    }
+    if (o.copiaIdSec && !plat::dirExists(PastaModelos)) {
+        plat::showError(QStringLiteral("Pasta de modelos não encontrada: %1").arg(PastaModelos));
+        return false;
+    }
+    return true;
+}
+
+bool Conversor::executa(const Opcoes& digitadas)
+{
+    for (const QString& pasta : {digitadas.origem, digitadas.destino})
+        if (pasta.contains(u'"')) {
+            plat::showError(QStringLiteral("O nome da pasta não pode conter aspas: %1").arg(pasta));
+            return false;
+        }
+    Opcoes o = digitadas;
+    o.origem = normalizaPasta(o.origem);
+    o.destino = normalizaPasta(o.destino);
+    if (!podeComecar(o)) return false;
+    const QStringList arquivos = tabelasDaPasta(o.origem);
+    if (arquivos.isEmpty()) {
+        plat::showMessage(QStringLiteral("Nenhuma tabela encontrada no diretorio..."));
         return false;
     }
 
@@ -225,8 +297,8 @@ bool Conversor::executa(const Opcoes& o)
 
     const QString criada = primeiraPastaNova(o.destino);
     const bool tinhaBanco = plat::Database::existsIn(o.destino);
-    if (!plat::forceDirectories(o.destino)) throw Erro(QStringLiteral("Não foi possível criar a pasta %1").arg(o.destino));
     try {
+        if (!plat::forceDirectories(o.destino)) throw Erro(QStringLiteral("Não foi possível criar a pasta %1").arg(o.destino));
         plat::WriteBatch lote(o.destino);
         Tabela t{m_a, o, 0};
         for (size_t i = 0; i < fontes.size(); ++i) {
@@ -272,7 +344,6 @@ void Conversor::registraEmpresa(const QString& destino)
 
 void Conversor::copiaModelos(const QString& destino)
 {
-    if (!plat::dirExists(PastaModelos)) throw Erro(QStringLiteral("Pasta de modelos não encontrada: %1").arg(PastaModelos));
     const QDir modelos(plat::hostPath(PastaModelos));
     for (const QString& arq : modelos.entryList(QDir::Files, QDir::Name)) {
         if (!copiaDoModelo(arq)) continue;

@@ -3,7 +3,11 @@
 // data folder that Paymora opens at login, and the folder is registered in the company list.
 //
 // Rules of the run:
-// - Every source file is checked before anything is written; the tables are then dropped,
+// - Both folder texts are normalised first ("." and ".." resolved, "/" and repeated
+//   backslashes folded); the run, the created folders and the company list use that form.
+// - Everything the run needs is checked before anything is written: the folder texts, the
+//   source files, the company list (when the folder is to be registered) and the template
+//   folder (when its files are to be copied). The tables are then dropped,
 //   created, filled and keyed in one write transaction on the target, committed at the end. An
 //   error that ends the run (a bad file, repeated key values, a table in use) rolls it back: the
 //   target holds what it held before, and a folder the run created is removed again.
@@ -11,9 +15,13 @@
 //   there ends the run with the converted tables kept.
 // - A target that already holds tables to be replaced asks first; No changes nothing.
 // - Folder texts with a double quote are refused (they reach a program's arguments), and so is
-//   a target without a drive ("X:\...", which the company list leaves out) or, when it is to be
-//   registered, one whose company-list folder text would not fit the list's 60 characters.
+//   a target without a drive ("X:\...", which the company list leaves out), a drive root, or,
+//   when it is to be registered, one whose company-list folder text would not fit the list's 60
+//   characters.
 // - A record that cannot be converted is logged and left out; the rest of its table is copied.
+// - The log also names, per table: a file without a code page (read with the setting's), the
+//   first row whose text decodes to control characters (a sign of the wrong code page), each
+//   memo field (left empty), and a header that declares fewer records than the file holds.
 // Messages and questions go through the message service; the log and the progress through
 // Acompanhamento.
 #include <QString>
@@ -55,6 +63,10 @@ struct Configuracao {
 QString arquivoIni();                  // "C:\Paymora\Datrella.ini"
 Configuracao leConfiguracao();
 
+// "E:\Folha\.\A\..\\B\" -> "E:\Folha\B\": "." and ".." resolved (".." stops at the drive),
+// "/" read as "\", repeated backslashes folded, a closing backslash kept; blanks around trimmed.
+QString normalizaPasta(const QString& pasta);
+
 // The company-list values of a target folder text.
 QString diretorioDaLista(const QString& destino);   // "E:\Folha\Empresa X\" -> "FOLHA\EMPRESA X\"
 QString nomeDaLista(const QString& destino);        // -> "Empresa X"
@@ -74,6 +86,7 @@ public:
     bool converte(const Opcoes& o);
 private:
     bool executa(const Opcoes& o);
+    bool podeComecar(const Opcoes& o);
     void registraEmpresa(const QString& destino);
     void copiaModelos(const QString& destino);
     void verifica(const QString& destino);

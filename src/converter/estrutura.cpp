@@ -75,6 +75,22 @@ bool numeroValido(QByteArrayView t, bool* inteiro)
     return digitos > 0;
 }
 
+// The digits of a number without its leading and trailing zeros: what a double must hold.
+int algarismosSignificativos(QByteArrayView t)
+{
+    QByteArray d;
+    for (char ch : t) {
+        if (ch == 'e' || ch == 'E') break;
+        if (ch >= '0' && ch <= '9' && (ch != '0' || !d.isEmpty())) d += ch;
+    }
+    qsizetype n = d.size();
+    while (n > 0 && d[n - 1] == '0') --n;
+    return int(n);
+}
+
+// A double keeps every number of up to 15 significant digits exactly as written.
+constexpr int MaxAlgarismos = 15;
+
 bool inteiro(FieldType t) { return t == FieldType::Short || t == FieldType::Long || t == FieldType::AutoInc; }
 
 template <class T>
@@ -103,6 +119,9 @@ QVariant numero(const CampoDbf& c, QByteArrayView bruto, const FieldDef& alvo)
         return QVariant(qint64(d));
     }
     if (alvo.type == FieldType::Alpha) return latin1(t);
+    if (algarismosSignificativos(t) > MaxAlgarismos)
+        throw Erro(QStringLiteral("o valor '%1' tem mais de %2 algarismos significativos e não cabe exatamente no campo %3")
+                       .arg(latin1(t)).arg(MaxAlgarismos).arg(c.nome));
     return QVariant(converteNumero<double>(t));
 }
 
@@ -117,6 +136,10 @@ QVariant data(const CampoDbf& c, QByteArrayView bruto, const FieldDef& alvo)
     const QDate d = digitos ? QDate(converteNumero<int>(t.first(4)), converteNumero<int>(t.sliced(4, 2)), converteNumero<int>(t.sliced(6, 2)))
                             : QDate();
     if (!d.isValid()) throw Erro(QStringLiteral("data inválida '%1' no campo %2").arg(latin1(t), c.nome));
+    // The dates the payroll works with; anything else is a typing slip in the old data.
+    if (d < QDate(1900, 1, 1) || d > QDate(2099, 12, 31))
+        throw Erro(QStringLiteral("data %1 fora do intervalo de 01/01/1900 a 31/12/2099 no campo %2")
+                       .arg(d.toString(QStringLiteral("dd/MM/yyyy")), c.nome));
     if (alvo.type == FieldType::Alpha) return d.toString(QStringLiteral("dd/MM/yyyy"));
     return d;
 }
@@ -132,6 +155,13 @@ QVariant logico(const CampoDbf& c, QByteArrayView bruto, const FieldDef& alvo)
     if (alvo.type == FieldType::Alpha) return b ? QStringLiteral("T") : QStringLiteral("F");
     if (inteiro(alvo.type) || alvo.type == FieldType::Number) return QVariant(qint64(b));
     return b;
+}
+
+bool temControleC1(const QString& s)
+{
+    for (QChar ch : s)
+        if (ch.unicode() >= 0x80 && ch.unicode() <= 0x9F) return true;
+    return false;
 }
 
 // C text: trailing blanks dropped, leading kept; ASCII needs no table.
@@ -158,6 +188,7 @@ FieldDef campoGenerico(const CampoDbf& c)
     case 'F': f.type = FieldType::Number; break;
     case 'D': f.type = FieldType::Date; break;
     case 'L': f.type = FieldType::Logical; break;
+    case 'M': f.type = FieldType::Alpha; f.size = 255; break;
     }
     return f;
 }
@@ -196,7 +227,7 @@ ConversorRegistro::ConversorRegistro(const Estrutura& e, const ArquivoDbf& arqui
 {
 }
 
-void ConversorRegistro::converte(const char* registro, std::vector<QVariant>& out, QStringList* cortes) const
+void ConversorRegistro::converte(const char* registro, std::vector<QVariant>& out, Avisos* avisos) const
 {
     out.resize(m_e.alvo.fields.size());
     for (size_t i = 0; i < out.size(); ++i) {
@@ -210,11 +241,12 @@ void ConversorRegistro::converte(const char* registro, std::vector<QVariant>& ou
         case 'C': {
             QString t = texto(bruto, m_pagina);
             if (t.isEmpty()) break;
+            if (avisos && avisos->controle.isEmpty() && temControleC1(t)) avisos->controle = c.nome;
             if (alvo.type == FieldType::Alpha) {
                 if (m_e.restauraCodigo[i]) t = restaura(t, alvo);
                 if (t.size() > alvo.size) {
                     t.truncate(alvo.size);
-                    if (cortes) *cortes << alvo.name;
+                    if (avisos) avisos->cortes << alvo.name;
                 }
             }
             out[i] = t;
@@ -224,6 +256,7 @@ void ConversorRegistro::converte(const char* registro, std::vector<QVariant>& ou
         case 'F': out[i] = numero(c, bruto, alvo); break;
         case 'D': out[i] = data(c, bruto, alvo); break;
         case 'L': out[i] = logico(c, bruto, alvo); break;
+        case 'M': break;
         }
     }
 }

@@ -5,13 +5,15 @@
 // tables against it); source fields are matched to it by name, letter case ignored, and the
 // source fields it lacks are appended by the generic rule, which also builds the tables the
 // catalogue does not know: C n -> A n; N without decimals and width <= 4 -> S; other N, F -> N;
-// D -> D; L -> L. Keys and indexes are added after the rows (the run decides which).
+// D -> D; L -> L; M -> A 255, left empty (the memo file is not read). Keys and indexes are
+// added after the rows (the run decides which).
 //
 // Values: trailing blanks of C values are dropped (dBASE pads every value), leading ones kept;
 // a trimmed value that is one of the catalogue's codes without its trailing blank gets it back
 // ("J" -> "J ", as the employee screen stores it). A blank N, D or L value is left blank. A text
 // too long for its field is cut (the caller logs it); a value that cannot convert fails its
-// record with an Erro naming the field.
+// record with an Erro naming the field, and so do a date outside 01/01/1900 to 31/12/2099 and a
+// number with more significant digits than a floating-point field keeps exactly.
 #include "converter/arquivodbf.h"
 
 #include "platform/dbdefs.h"
@@ -36,10 +38,14 @@ class ConversorRegistro {
 public:
     // paginaCodigo: 437, 850, 860 or 1252.
     ConversorRegistro(const Estrutura& e, const ArquivoDbf& arquivo, int paginaCodigo);
+    // What converting a record noticed without failing it.
+    struct Avisos {
+        QStringList cortes;       // texts cut to fit ("NOME" ...)
+        QString controle;         // the first text field decoded with C1 control characters
+    };
     // The values of one raw record in target field order into `valores` (its room is reused
-    // from record to record); texts cut to fit are named in `cortes` ("NOME" ...). Throws Erro
-    // for a value that cannot convert.
-    void converte(const char* registro, std::vector<QVariant>& valores, QStringList* cortes) const;
+    // from record to record). Throws Erro for a value that cannot convert.
+    void converte(const char* registro, std::vector<QVariant>& valores, Avisos* avisos) const;
 private:
     const Estrutura& m_e;
     const ArquivoDbf& m_arquivo;

@@ -3,6 +3,8 @@
 // in a fresh prefix; messages and program starts scripted.
 #include "dbfescritor.h"
 
+#include <QDirIterator>
+
 #include "converter/conversor.h"
 #include "platform/db.h"
 #include "platform/launcher.h"
@@ -80,6 +82,20 @@ protected:
         t.fieldByName("Nome").setAsString(nome);
         t.fieldByName("Diretorio").setAsString(dir);
         t.post();
+    }
+    // The folders of the prefix that hold a database ("e/Folha/Nova"), in name order.
+    QStringList arquivosDoBanco() const
+    {
+        QStringList r;
+        QDirIterator it(prefix.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo fi(it.next());
+            if (!plat::Database::isStorageFile(fi.fileName())) continue;
+            const QString pasta = QDir(prefix.path()).relativeFilePath(fi.path());
+            if (!r.contains(pasta)) r << pasta;
+        }
+        r.sort();
+        return r;
     }
     // The rows of a target table as texts "A|B|..." in key order.
     QStringList linhas(const QString& tabela, const QString& pasta = QString()) const

@@ -52,7 +52,6 @@ TEST_F(ArquivoDbfTest, AMalformedFileIsRefusedNamingFileAndFault)
         {"cabeçalho sem terminador", [](QByteArray& b) { EscritorDbf::put16(b, 8, 64); }, "sem terminador"},
         {"registro diferente dos campos", [](QByteArray& b) { EscritorDbf::put16(b, 10, 12); }, "tamanho do registro (12) difere da soma dos campos (9)"},
         {"contagem além do tamanho", [](QByteArray& b) { EscritorDbf::put32(b, 4, 10); }, "10 registros declarados, 2 presentes"},
-        {"memo", [](QByteArray& b) { b[32 + 32 + 11] = 'M'; }, "campo memo VALOR não é suportado"},
         {"tipo desconhecido", [](QByteArray& b) { b[32 + 32 + 11] = 'X'; }, "campo VALOR de tipo desconhecido 'X'"},
         {"versão desconhecida", [](QByteArray& b) { b[0] = char(0x30); }, "versão desconhecida (byte 0x30)"},
     };

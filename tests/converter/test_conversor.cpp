@@ -2,6 +2,8 @@
 // transaction, the company list, the template copy and the table-check start.
 #include "conversorfixture.h"
 
+#include "demo/demo.h"
+
 #include <QProcess>
 
 using namespace conv;
@@ -283,15 +285,135 @@ TEST_F(ConversorTest, TemplateFilesAreCopiedExceptTableFilesInAnyLetterCase)
     EXPECT_EQ(linhas(QStringLiteral("CADFUN")).size(), 2);    // the template's own database was left alone
 }
 
-TEST_F(ConversorTest, AMissingTemplateFolderEndsTheRunAfterTheCommit)
+TEST_F(ConversorTest, AMissingTemplateFolderOrCompanyListIsRefusedBeforeAnythingChanges)
 {
-    QDir(plat::hostPath(PastaModelos)).removeRecursively();
     fonte("CADFUN.dbf", cadfunDoisFuncionarios());
-    EXPECT_FALSE(roda());
+    const QString nova = QStringLiteral("E:\\Folha\\Nova");
+    QDir(plat::hostPath(PastaModelos)).removeRecursively();
+    EXPECT_FALSE(roda(opcoes(nova)));
     EXPECT_EQ(erro(), QStringLiteral("Pasta de modelos não encontrada: C:\\StruTmpFolha"));
-    EXPECT_EQ(linhas(QStringLiteral("CADFUN")).size(), 2);
-    EXPECT_EQ(empresas().size(), 1u);
+    EXPECT_TRUE(empresas().empty());
+    EXPECT_FALSE(plat::dirExists(nova));
+    EXPECT_EQ(arquivosDoBanco(), QStringList{QStringLiteral("c/arquivos de programas/tovian")});
     EXPECT_TRUE(lancador.started.empty());
+    conv::Opcoes semModelos = opcoes(nova);
+    semModelos.copiaIdSec = false;
+    EXPECT_TRUE(roda(semModelos)) << erro().toStdString();
+
+    plat::forceDirectories(PastaModelos);
+    plat::Database(plat::installDir()).dropTable(QStringLiteral("empresaFOLHA"));
+    msgs.shown.clear();
+    EXPECT_FALSE(roda(opcoes(QStringLiteral("E:\\Folha\\Outra"))));
+    EXPECT_EQ(erro(), QStringLiteral("Lista de empresas não encontrada: c:\\arquivos de programas\\tovian\\empresaFOLHA.DB"));
+    EXPECT_FALSE(plat::dirExists(QStringLiteral("E:\\Folha\\Outra")));
+}
+
+TEST_F(ConversorTest, TheLogNamesWhatAFileLeavesUnsaidOrCannotGive)
+{
+    // No language driver, written in 850 and read as the setting's 1252: "É" (0x90) decodes
+    // to a control character.
+    EscritorDbf semIdioma = cadfunDbf(0x00, 850);
+    semIdioma.linha({"000001", "ANA"}).linha({"000002", QStringLiteral("JOSÉ")}).linha({"000003", QStringLiteral("JOÃO É")});
+    fonte("CADFUN.dbf", semIdioma);
+    EscritorDbf memo({{"COD", 'C', 3}, {"NOTA", 'M', 10}}, 0x7E);
+    memo.linha({"001", "0000000001"}).linha({"002", "0000000002"});
+    fonte("MEMOS.dbf", memo);
+    // A header that declares one record of the three the file holds.
+    QByteArray sobra = EscritorDbf({{"A", 'C', 2}}).linha({"x"}).linha({"y"}).linha({"z"}).bytes();
+    EscritorDbf::put32(sobra, 4, 1);
+    EscritorDbf::gravaBytes(plat::joinWin(origem, QStringLiteral("SOBRA.dbf")), sobra);
+
+    ASSERT_TRUE(roda()) << erro().toStdString();
+    EXPECT_EQ(reg.linhas, (QStringList{
+        QStringLiteral("Tabela CADFUN: página de código não informada no arquivo, lida como 1252"),
+        QStringLiteral("Tabela CADFUN: a linha 2 tem caracteres de controle no campo NOME; a página de código 1252 pode não ser a do arquivo"),
+        QStringLiteral("Tabela MEMOS: página de código desconhecida no arquivo (byte 0x7E), lida como 1252"),
+        QStringLiteral("Tabela MEMOS: o campo memo NOTA fica vazio (o arquivo de memos não é lido)"),
+        QStringLiteral("Tabela SOBRA: o cabeçalho declara 1 registros e o arquivo tem 3; lidos os 1 declarados")}));
+    EXPECT_EQ(linhas(QStringLiteral("CADFUN")).size(), 3);
+    EXPECT_EQ(linhas(QStringLiteral("MEMOS")), (QStringList{QStringLiteral("001|"), QStringLiteral("002|")}));
+    EXPECT_EQ(linhas(QStringLiteral("SOBRA")), QStringList{QStringLiteral("x")});
+}
+
+TEST_F(ConversorTest, DatesAndNumbersTheTargetCannotHoldAreRefusedRowByRow)
+{
+    EscritorDbf e({{"CODIGO", 'C', 2}, {"DATA", 'D', 8}, {"VALOR", 'N', 20, 2}, {"FLT", 'F', 20, 0}});
+    e.linha({"01", "19000101", "1234567890123.45"})
+        .linha({"02", "18991231"})
+        .linha({"03", "20991231", "0.000000000000000012"})
+        .linha({"04", "21000101"})
+        .linha({"05", "", "123456789012345.67"})
+        .linha({"06", "", "100000000000000000.0", "1.23456789012345E+20"})
+        .linha({"07", "", "", "1.234567890123456E+5"})
+        .linha({"08", "", "-0001234567890123456"});
+    fonte("VALORES.dbf", e);
+    ASSERT_TRUE(roda()) << erro().toStdString();
+    EXPECT_EQ(reg.linhas, (QStringList{
+        QStringLiteral("Linha 2 não foi importada: data 31/12/1899 fora do intervalo de 01/01/1900 a 31/12/2099 no campo DATA"),
+        QStringLiteral("Linha 4 não foi importada: data 01/01/2100 fora do intervalo de 01/01/1900 a 31/12/2099 no campo DATA"),
+        QStringLiteral("Linha 5 não foi importada: o valor '123456789012345.67' tem mais de 15 algarismos significativos e não cabe exatamente no campo VALOR"),
+        QStringLiteral("Linha 7 não foi importada: o valor '1.234567890123456E+5' tem mais de 15 algarismos significativos e não cabe exatamente no campo FLT"),
+        QStringLiteral("Linha 8 não foi importada: o valor '-0001234567890123456' tem mais de 15 algarismos significativos e não cabe exatamente no campo VALOR"),
+        QStringLiteral("Diferença no numero de reg. importados: VALORES.dbf -  Origem: 8 Destino: 3")}));
+    plat::Table t(destino, QStringLiteral("VALORES"));
+    t.open();
+    ASSERT_TRUE(t.locate({{"CODIGO", "01"}}));
+    EXPECT_EQ(t.fieldByName("DATA").asDate(), QDate(1900, 1, 1));
+    EXPECT_EQ(t.fieldByName("VALOR").asFloat(), 1234567890123.45);
+    ASSERT_TRUE(t.locate({{"CODIGO", "06"}}));
+    EXPECT_EQ(t.fieldByName("VALOR").asFloat(), 1e17);
+    EXPECT_EQ(t.fieldByName("FLT").asFloat(), 1.23456789012345e20);
+}
+
+TEST_F(ConversorTest, FolderTextsAreNormalised)
+{
+    struct Caso { const char* texto; const char* normal; };
+    const std::vector<Caso> casos = {
+        {"E:\\Folha\\Pardel\\..\\Nova", "E:\\Folha\\Nova"},
+        {" e:\\\\Folha\\.\\\\Nova\\\\ ", "e:\\Folha\\Nova\\"},
+        {"E:/Folha/Nova/", "E:\\Folha\\Nova\\"},
+        {"E:\\..\\..\\Folha", "E:\\Folha"},
+        {"E:\\Folha\\..", "E:\\"},
+        {"E:\\Folha\\..\\", "E:\\"},
+        {"E:Folha", "E:Folha"},
+        {"Folha\\..\\Nova", "Nova"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(normalizaPasta(QString::fromUtf8(c.texto)), QString::fromUtf8(c.normal)) << c.texto;
+}
+
+TEST_F(ConversorTest, ATargetWithDotsIsUsedAndRegisteredInItsNormalForm)
+{
+    fonte("CADFUN.dbf", cadfunDoisFuncionarios());
+    ASSERT_TRUE(roda(opcoes(QStringLiteral("E:\\Folha\\Pardel\\..\\\\Nova\\."))));
+    EXPECT_EQ(linhas(QStringLiteral("CADFUN"), QStringLiteral("E:\\Folha\\Nova")).size(), 2);
+    EXPECT_EQ(arquivosDoBanco(), (QStringList{QStringLiteral("c/arquivos de programas/tovian"), QStringLiteral("e/Folha/Nova")}));
+    ASSERT_EQ(empresas().size(), 1u);
+    EXPECT_EQ(empresas()[0].diretorio, QStringLiteral("FOLHA\\NOVA"));
+    EXPECT_EQ(empresas()[0].nome, QStringLiteral("Nova"));
+    EXPECT_EQ(lancador.started.at(0).args.last(), QStringLiteral("/FE:\\Folha\\Nova"));
+
+    // A root is refused before anything is written.
+    for (const char* raiz : {"E:\\Folha\\..", "E:\\", "E:\\.\\"}) {
+        msgs.shown.clear();
+        EXPECT_FALSE(roda(opcoes(QString::fromLatin1(raiz)))) << raiz;
+        EXPECT_EQ(erro(), QStringLiteral("A pasta de destino não pode ser a raiz da unidade (E:\\). Informe uma pasta, por exemplo E:\\Folha\\Empresa"));
+    }
+    EXPECT_EQ(empresas().size(), 1u);
+    EXPECT_EQ(arquivosDoBanco().size(), 2);
+}
+
+TEST_F(ConversorTest, AFailedRunIntoATargetWithDotsLeavesNoDatabaseBehind)
+{
+    fonte("CADFUN.dbf", cadfunDoisFuncionarios("000001"));
+    for (const char* alvo : {"E:\\Folha\\Pardel\\..\\Nova\\Sub", "E:\\Folha\\Pardel\\Dbx\\..", "E:\\Folha\\X\\..\\..\\Folha"}) {
+        msgs.shown.clear();
+        EXPECT_FALSE(roda(opcoes(QString::fromLatin1(alvo)))) << alvo;
+        EXPECT_TRUE(erro().contains(QStringLiteral("000001"))) << erro().toStdString();
+        EXPECT_EQ(arquivosDoBanco(), QStringList{QStringLiteral("c/arquivos de programas/tovian")}) << alvo;
+        EXPECT_FALSE(plat::dirExists(QStringLiteral("E:\\Folha\\Nova")));
+        EXPECT_FALSE(plat::dirExists(QStringLiteral("E:\\Folha\\X")));
+        EXPECT_TRUE(empresas().empty());
+    }
 }
 
 TEST_F(ConversorTest, TheTableCheckIsStartedWithItsArgumentsAsAList)
@@ -379,4 +501,21 @@ TEST_F(ConversorTest, TheKeyedTablesAreTheTwentyOfTheKeyList)
                          "MOVPLANT", "SINDICAT", "LINHA", "CUSTOFP", "FILIAL", "RESPONSA", "PLANTOES", "TOMADOR", "OCORRENC", "GRRF"};
     lista.sort();
     EXPECT_EQ(comChave, lista);
+}
+
+// The demo installation holds what a run with the window's default options needs.
+class DemoConversorTest : public ConversorTest {
+protected:
+    void SetUp() override { demo::criaInstalacao({}); }
+};
+
+TEST_F(DemoConversorTest, ARunWithTheDefaultOptionsEndsNormally)
+{
+    EXPECT_TRUE(plat::dirExists(PastaModelos));
+    fonte("CADFUN.dbf", cadfunDoisFuncionarios());
+    ASSERT_TRUE(roda()) << erro().toStdString();
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join(u'\n').toStdString();
+    ASSERT_EQ(empresas().size(), 3u);
+    EXPECT_EQ(empresas().back().diretorio, QStringLiteral("FOLHA\\PARDEL"));
+    EXPECT_EQ(lancador.started.size(), 1u);
 }

@@ -41,7 +41,7 @@ TEST_F(Form1Test, ShowsItsDefaultsAndKeepsTheFolderTextsInItsSettingsFile)
 
 TEST_F(Form1Test, ARunFromTheButtonFillsLogBarsAndLabels)
 {
-    EscritorDbf e = cadfunDbf();
+    EscritorDbf e = cadfunDbf(0x00);
     e.linha({"000001", "Ana"}).linha({"000002", "Bia", "", "***"}).linha({"000003", "Caio"});
     fonte("CADFUN.dbf", e);
     TForm1 f;
@@ -49,7 +49,10 @@ TEST_F(Form1Test, ARunFromTheButtonFillsLogBarsAndLabels)
     f.show();
     f.Button1Click();
     EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join(u'\n').toStdString();
-    EXPECT_TRUE(f.MLog->toPlainText().startsWith(QStringLiteral("Linha 2 não foi importada: ")));
+    const QStringList log = f.MLog->toPlainText().split(u'\n');
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_EQ(log[0], QStringLiteral("Tabela CADFUN: página de código não informada no arquivo, lida como 1252"));
+    EXPECT_TRUE(log[1].startsWith(QStringLiteral("Linha 2 não foi importada: ")));
     EXPECT_EQ(f.L_Estrutura->text(), QStringLiteral("Estrutura atual: CADFUN"));
     EXPECT_EQ(f.PB1->value(), f.PB1->maximum());
     EXPECT_EQ(f.Pb2->value(), 3);

@@ -516,6 +516,9 @@ Resultado criaInstalacao(const Opcoes& op)
     const QDate hoje = QDate::currentDate();
     criaDemissaoGrrf(pastaEmpresa(1), QDate(hoje.year(), hoje.month(), 1));
     plat::forceDirectories(QStringLiteral("c:\\CAIXA\\GRRF\\"));
+    // Datrella's template folder: the secondary indexes come from the catalogue here, so it
+    // starts empty, but a conversion with the default options needs it.
+    plat::forceDirectories(QStringLiteral("C:\\StruTmpFolha"));
     return r;
 }
 

@@ -2,7 +2,8 @@
 // Builds a demo installation in the prefix: the installation folder with its INI files,
 // the alias start values, the login folder with two users, groups and rights, the
 // company list with two companies and their data folders with sample master data, and the
-// GRRF folder with one employee of company 1 dismissed in the payroll month.
+// GRRF folder with one employee of company 1 dismissed in the payroll month, and the
+// converter's template folder.
 #include <QString>
 
 namespace demo {
