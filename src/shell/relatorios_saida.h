@@ -18,10 +18,11 @@ struct PaginaRelatorio {
 // when the file cannot be read.
 QStringList LeLinhasRelatorio(const QString& arquivoWin);
 // A page starts at each line holding nomeSistema + ":", taken from nomeSistema on (at most
-// 255 characters); lines before the first page are not part of any page.
+// 255 characters); lines before the first page are not part of any page. Both splits keep
+// the lines as printed: without the printer's control sequences (plat::visibleText).
 std::vector<PaginaRelatorio> DividePaginas(const QStringList& linhas, const QString& nomeSistema);
 // For files without the standard header: every linhasPorPagina lines one page, no header,
-// the lines kept as they are.
+// blank lines kept.
 std::vector<PaginaRelatorio> PaginasDeLinhas(const QStringList& linhas, int linhasPorPagina);
 std::vector<plat::TextPage> PaginasTexto(const std::vector<PaginaRelatorio>& paginas);
 
