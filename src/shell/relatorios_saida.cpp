@@ -196,19 +196,22 @@ void GravaPlanilhaRelatorio(const QString& hostArquivo, const QStringList& linha
     book.close();
 }
 
-void VisualizaRelatorioGrafico(const QString& arquivoWin)
+bool MostraRelatorioTexto(const QString& arquivoWin, const QString& titulo)
 {
     if (!plat::fileExists(arquivoWin)) {
         plat::msgBox(plat::MsgKind::Error, MsgArquivoNaoLocalizado(arquivoWin), plat::BtnOk);
-        return;
+        return false;
     }
-    {
-        TfoImprimeRelTxtGrafico form;
-        form.CarregaArquivo(arquivoWin);
-        form.setTitulo(G().TituloRelatorio);
-        form.exec();
-    }
-    plat::deleteFile(arquivoWin);
+    TfoImprimeRelTxtGrafico form;
+    form.CarregaArquivo(arquivoWin);
+    form.setTitulo(titulo);
+    form.exec();
+    return true;
+}
+
+void VisualizaRelatorioGrafico(const QString& arquivoWin)
+{
+    if (MostraRelatorioTexto(arquivoWin, G().TituloRelatorio)) plat::deleteFile(arquivoWin);
 }
 
 void ExportaRelatorioExcel(const QString& arquivoWin)
