@@ -6,8 +6,12 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace plat {
 
@@ -19,6 +23,21 @@ QByteArray qtProperty(const QString& prop)
     if (prop.compare(QLatin1String("Checked"), Qt::CaseInsensitive) == 0) return "checked";
     if (prop.compare(QLatin1String("ItemIndex"), Qt::CaseInsensitive) == 0) return "currentIndex";
     return prop.toLatin1();
+}
+
+// A placement whose top edge is on no screen (a screen that is gone, or the drift of older
+// versions) is brought onto the primary screen, so the title bar can be reached.
+QRect onScreen(QRect r)
+{
+    const QPoint top(r.x() + r.width() / 2, r.y());
+    for (const QScreen* s : QGuiApplication::screens())
+        if (s->availableGeometry().contains(top)) return r;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary) return r;
+    const QRect a = primary->availableGeometry();
+    r.moveLeft(std::clamp(r.x(), a.left(), std::max(a.left(), a.right() + 1 - r.width())));
+    r.moveTop(std::clamp(r.y(), a.top(), std::max(a.top(), a.bottom() + 1 - r.height())));
+    return r;
 }
 
 QObject* findComponent(QWidget* form, const QString& name)
@@ -46,8 +65,9 @@ void FormStorage::restore()
         const int t = ini.readInteger(s, QStringLiteral("Top"), m_form->y());
         const int w = ini.readInteger(s, QStringLiteral("Width"), m_form->width());
         const int h = ini.readInteger(s, QStringLiteral("Height"), m_form->height());
-        m_form->move(l, t);
-        m_form->resize(w, h);
+        // The inner geometry, as saved: moving the frame there would shift the form down by its
+        // title bar at every opening.
+        m_form->setGeometry(onScreen(QRect(l, t, w, h)));
         const QString st = ini.readString(s, QStringLiteral("WindowState"));
         if (st == QLatin1String("2")) m_form->setWindowState(Qt::WindowMaximized);
     }

@@ -4,6 +4,7 @@
 
 #include <QDesktopServices>
 #include <QProcess>
+#include <QTimer>
 #include <QUrl>
 
 namespace plat {
@@ -16,6 +17,27 @@ public:
         if (l.isUrl)
             return QDesktopServices::openUrl(QUrl(l.program));
         return QProcess::startDetached(l.program, l.args);
+    }
+    bool startWatched(const Launch& l, std::function<void()> failed) override
+    {
+        if (l.isUrl) return start(l);
+        // Not a child of anything: the program goes on after this process ends, and a
+        // QProcess that is destroyed would kill it.
+        auto* p = new QProcess;
+        p->setProgram(l.program);
+        p->setArguments(l.args);
+        p->setStandardInputFile(QProcess::nullDevice());
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+        QObject::connect(p, &QProcess::finished, p, [p, failed](int code, QProcess::ExitStatus status) {
+            p->deleteLater();
+            if (status != QProcess::NormalExit || code != 0) failed();
+        });
+        p->start();
+        if (!p->waitForStarted()) {
+            delete p;
+            return false;
+        }
+        return true;
     }
     int runAndWait(const Launch& l) override
     {
@@ -48,6 +70,11 @@ RunResult LauncherService::runCaptured(const Launch& l)
     return {RunResult::Exited, code, {}};
 }
 
+bool LauncherService::startWatched(const Launch& l, std::function<void()>)
+{
+    return start(l);
+}
+
 LauncherService& launcher() { return g_svc ? *g_svc : g_proc; }
 void setLauncherService(LauncherService* svc) { g_svc = svc; }
 
@@ -65,9 +92,21 @@ bool startProgram(const QString& winProgram, const QStringList& args)
     return launcher().start({hostProgram(winProgram), args, false, false});
 }
 
+bool startProgramWatched(const QString& winProgram, const QStringList& args, std::function<void()> failed)
+{
+    return launcher().startWatched({hostProgram(winProgram), args, false, false}, std::move(failed));
+}
+
 bool openUrl(const QString& url, bool maximised)
 {
     return launcher().start({url, {}, true, maximised});
+}
+
+bool RecordingLauncher::startWatched(const Launch& l, std::function<void()> failed)
+{
+    started.push_back(l);
+    if (result && exitCode != 0) QTimer::singleShot(0, std::move(failed));
+    return result;
 }
 
 RecordingLauncher::RecordingLauncher() : m_previous(g_svc) { g_svc = this; }

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace plat {
@@ -28,6 +29,10 @@ public:
     virtual ~LauncherService() = default;
     // Starts the program detached; false when it could not be started.
     virtual bool start(const Launch& l) = 0;
+    // Starts the program without waiting for it; when it later ends by a crash or with an exit
+    // code other than 0, `failed` runs on the UI thread. False (and no call) when it could not
+    // be started. Without its own watch a service only starts the program.
+    virtual bool startWatched(const Launch& l, std::function<void()> failed);
     // Runs the program and waits; returns its exit code, -1 when it could not be started.
     virtual int runAndWait(const Launch& l) = 0;
     // Runs the program, waits without a time limit and keeps its standard output.
@@ -43,6 +48,8 @@ void setLauncherService(LauncherService* svc);
 QString hostProgram(const QString& winProgram);
 
 bool startProgram(const QString& winProgram, const QStringList& args);
+// startProgram, watched as LauncherService::startWatched.
+bool startProgramWatched(const QString& winProgram, const QStringList& args, std::function<void()> failed);
 bool openUrl(const QString& url, bool maximised = false);
 
 class RecordingLauncher : public LauncherService {
@@ -50,6 +57,9 @@ public:
     RecordingLauncher();
     ~RecordingLauncher() override;
     bool start(const Launch& l) override { started.push_back(l); return result; }
+    // A started program "ends" with exitCode: a code other than 0 calls `failed` from the
+    // event loop, as a real program's end would.
+    bool startWatched(const Launch& l, std::function<void()> failed) override;
     int runAndWait(const Launch& l) override { started.push_back(l); return exitCode; }
     RunResult runCaptured(const Launch& l) override
     {

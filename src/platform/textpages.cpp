@@ -21,12 +21,45 @@ namespace textsheet {
 int linesPerSheet() { return static_cast<int>((kHeight - 2 * kMargin) / kLineHeight); }
 } // namespace textsheet
 
+namespace {
+// How many characters after ESC and its command the command takes as its arguments, in
+// the dot-matrix printers' command set: ESC "W" 1 is one sequence, and so is ESC "C" NUL n.
+int escArguments(const QString& s, int command)
+{
+    const auto at = [&](int i) { return i < s.size() ? s.at(i).unicode() : -1; };
+    switch (at(command)) {
+    case '!': case '+': case '-': case '/': case '3': case 'A': case 'J': case 'N': case 'Q': case 'R':
+    case 'S': case 'U': case 'W': case 'a': case 'j': case 'k': case 'l': case 'p': case 'q': case 'r':
+    case 't': case 'w': case 'x':
+        return 1;
+    case 'C':
+        return at(command + 1) == 0 ? 2 : 1;
+    case '$': case '\\':
+        return 2;
+    case 'B': case 'D': { // tab stops, up to and with their NUL
+        int n = 1;
+        while (command + n < s.size() && at(command + n) != 0) ++n;
+        return command + n < s.size() ? n : n - 1;
+    }
+    default:
+        return 0;
+    }
+}
+} // namespace
+
 QString visibleText(const QString& line)
 {
     QString out;
     out.reserve(line.size());
-    for (QChar c : line)
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c.unicode() == 0x1b) {
+            // The command character and its arguments go with the ESC.
+            if (i + 1 < line.size()) i += 1 + escArguments(line, i + 1);
+            continue;
+        }
         if (c.unicode() >= 0x20) out.append(c);
+    }
     return out;
 }
 

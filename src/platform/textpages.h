@@ -38,7 +38,8 @@ int linesPerSheet();
 std::vector<TextSheet> layoutTextSheets(const std::vector<TextPage>& pages);
 // Paints the sheet into sheetRect, the whole A4 sheet in device coordinates.
 void paintTextSheet(QPainter& painter, const QRectF& sheetRect, const TextSheet& sheet);
-// The text of a line as drawn: control characters left out.
+// The text of a line as drawn: printer control sequences (ESC with its command and the
+// command's arguments) and the other control characters left out.
 QString visibleText(const QString& line);
 
 // Each throws std::runtime_error when the file cannot be written.

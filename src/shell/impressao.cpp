@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -183,6 +184,22 @@ QString FracaoDia(double f)
         if (s.endsWith(QLatin1Char('.'))) s.chop(1);
     }
     return s;
+}
+
+// The viewer opens the file; where it cannot (no program for the file, none at all) the
+// system's own preview shows it, so the clerk is never left with nothing. The file stays
+// either way, as a viewer's file does.
+void AbreVisualizador(const QString& arquivo, const QString& titulo)
+{
+    auto preview = [arquivo, titulo] {
+        // Also run from the event loop, where nothing would catch it.
+        try {
+            MostraRelatorioTexto(arquivo, titulo);
+        } catch (const std::exception& e) {
+            plat::showError(QString::fromStdString(e.what()));
+        }
+    };
+    if (!plat::startProgramWatched(G().Visualizador, {plat::hostPath(arquivo)}, preview)) preview();
 }
 
 } // namespace
@@ -363,7 +380,7 @@ void FechaImpressao()
         if (pronto && g.PaginaAtual > 0) {
             const QChar d = g.DestinoImpressao;
             if (d == QLatin1Char('V'))
-                plat::startProgram(g.Visualizador, {plat::hostPath(g.DispositivoImpressao)});
+                AbreVisualizador(g.DispositivoImpressao, g.TituloRelatorio);
             else if (d == QLatin1Char('@'))
                 tratadorGrafico() ? tratadorGrafico()(g.DispositivoImpressao) : VisualizaRelatorioGrafico(g.DispositivoImpressao);
             else if (d == QLatin1Char('$'))

@@ -23,7 +23,7 @@ bool soBrancos(const QString& l)
 QString semPrefixo(const QString& linha, const QString& nomeSistema)
 {
     const int p = nomeSistema.isEmpty() ? -1 : linha.indexOf(nomeSistema);
-    return p >= 0 ? linha.mid(p).left(255) : plat::visibleText(linha);
+    return plat::visibleText(p >= 0 ? linha.mid(p).left(255) : linha);
 }
 } // namespace
 
@@ -58,11 +58,13 @@ std::vector<PaginaRelatorio> DividePaginas(const QStringList& linhas, const QStr
     const QString marca = nomeSistema + QLatin1Char(':');
     int linhaDaPagina = 0;
     for (const QString& bruta : linhas) {
-        QString l = bruta;
-        if (l.contains(marca)) {
+        QString l;
+        if (bruta.contains(marca)) {
             paginas.emplace_back();
             linhaDaPagina = 0;
-            l = semPrefixo(l, nomeSistema);
+            l = semPrefixo(bruta, nomeSistema);
+        } else {
+            l = plat::visibleText(bruta);
         }
         if (paginas.empty()) continue;
         ++linhaDaPagina;
@@ -76,7 +78,12 @@ std::vector<PaginaRelatorio> PaginasDeLinhas(const QStringList& linhas, int linh
 {
     std::vector<PaginaRelatorio> paginas;
     const int n = std::max(1, linhasPorPagina);
-    for (int i = 0; i < linhas.size(); i += n) paginas.push_back({{}, linhas.mid(i, n)});
+    for (int i = 0; i < linhas.size(); i += n) {
+        // Each page begins with the printer prefix; on the sheet it takes no room.
+        QStringList texto;
+        for (const QString& l : linhas.mid(i, n)) texto << plat::visibleText(l);
+        paginas.push_back({{}, texto});
+    }
     return paginas;
 }
 
@@ -189,19 +196,22 @@ void GravaPlanilhaRelatorio(const QString& hostArquivo, const QStringList& linha
     book.close();
 }
 
-void VisualizaRelatorioGrafico(const QString& arquivoWin)
+bool MostraRelatorioTexto(const QString& arquivoWin, const QString& titulo)
 {
     if (!plat::fileExists(arquivoWin)) {
         plat::msgBox(plat::MsgKind::Error, MsgArquivoNaoLocalizado(arquivoWin), plat::BtnOk);
-        return;
+        return false;
     }
-    {
-        TfoImprimeRelTxtGrafico form;
-        form.CarregaArquivo(arquivoWin);
-        form.setTitulo(G().TituloRelatorio);
-        form.exec();
-    }
-    plat::deleteFile(arquivoWin);
+    TfoImprimeRelTxtGrafico form;
+    form.CarregaArquivo(arquivoWin);
+    form.setTitulo(titulo);
+    form.exec();
+    return true;
+}
+
+void VisualizaRelatorioGrafico(const QString& arquivoWin)
+{
+    if (MostraRelatorioTexto(arquivoWin, G().TituloRelatorio)) plat::deleteFile(arquivoWin);
 }
 
 void ExportaRelatorioExcel(const QString& arquivoWin)

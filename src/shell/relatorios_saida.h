@@ -18,10 +18,11 @@ struct PaginaRelatorio {
 // when the file cannot be read.
 QStringList LeLinhasRelatorio(const QString& arquivoWin);
 // A page starts at each line holding nomeSistema + ":", taken from nomeSistema on (at most
-// 255 characters); lines before the first page are not part of any page.
+// 255 characters); lines before the first page are not part of any page. Both splits keep
+// the lines as printed: without the printer's control sequences (plat::visibleText).
 std::vector<PaginaRelatorio> DividePaginas(const QStringList& linhas, const QString& nomeSistema);
 // For files without the standard header: every linhasPorPagina lines one page, no header,
-// the lines kept as they are.
+// blank lines kept.
 std::vector<PaginaRelatorio> PaginasDeLinhas(const QStringList& linhas, int linhasPorPagina);
 std::vector<plat::TextPage> PaginasTexto(const std::vector<PaginaRelatorio>& paginas);
 
@@ -56,6 +57,9 @@ void GravaPlanilhaRelatorio(const QString& hostArquivo, const QStringList& linha
                             const std::vector<ColunaExcel>& colunas, const OpcoesPlanilha& opcoes,
                             const std::function<void(int)>& progresso = {});
 
+// The graphic preview of the report file under the title; the file stays. False (after the
+// error box) when the file is missing.
+bool MostraRelatorioTexto(const QString& arquivoWin, const QString& titulo);
 // The graphic preview of the report file; deletes the file afterwards.
 void VisualizaRelatorioGrafico(const QString& arquivoWin);
 // Opens the spreadsheet export form for the report file; the export deletes the file,

@@ -764,7 +764,7 @@ bool GeradorSefip::Gera(const FormularioSefip& form)
     QString t = QStringLiteral("Arquivo gerado com sucesso!");
     if (!x.e.negativos.isEmpty())
         t += QStringLiteral("\n\nValores negativos gravados como zero:\n") + x.e.negativos.join(QLatin1Char('\n'));
-    plat::showError(t);
+    plat::showInformation(t);
     return true;
 }
 

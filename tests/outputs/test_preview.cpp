@@ -152,3 +152,22 @@ TEST(TextSheets, ALongPageGoesOnOverSheetsThatRepeatItsHeader)
     EXPECT_EQ(sheets[1].body, QStringList({QString::number(n - 2), QString::number(n - 1)}));
     EXPECT_EQ(sheets[2].header, curta.header);
 }
+
+TEST(TextSheets, PrinterSequencesTakeTheirArgumentsWithThem)
+{
+    struct Caso { QByteArray bruto; QString visto; };
+    const Caso casos[] = {
+        {"\x0f\x1b" "2 AVISO", " AVISO"},          // the page prefix, compressed or normal
+        {"\x12\x1b" "2", ""},
+        {"\x1bW1LARGO\x1bW0 fim", "LARGO fim"},    // one argument
+        {"\x1b" "3\x18" "A", "A"},
+        {QByteArray("\x1b" "C\x00\x0b" "B", 5), "B"}, // ESC C NUL n: page length in inches
+        {QByteArray("\x1b" "D\x08\x10\x00" "C", 6), "C"}, // tab stops up to NUL
+        {"\x1b" "E" "NEGRITO" "\x1b" "F", "NEGRITO"}, // no argument
+        {"\x0e" "EXPANDIDO\x14", "EXPANDIDO"},
+        {"fim\x1b", "fim"},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(plat::visibleText(plat::fromCp1252(c.bruto)), c.visto) << c.bruto.toHex().toStdString();
+    }
+}

@@ -2,6 +2,7 @@
 // the preview and the spreadsheet, raw jobs to a CUPS queue and graphic pages.
 #include "printfixture.h"
 
+#include "shell/foimprimereltxtgrafico.h"
 #include "shell/globais.h"
 #include "shell/impressao.h"
 
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <tuple>
@@ -32,6 +34,24 @@ void EscrevePaginaSimples()
     LimpaPagina();
     EscreveTexto(1, 1, QStringLiteral("Olá"));
     DescarregaPagina();
+}
+
+// A one-page listing with the standard header written to the destination's output, not yet
+// closed; false when the output did not open.
+bool EscreveListagem(QChar destino)
+{
+    Globais& g = G();
+    g.DestinoImpressao = destino;
+    g.PaginaAtual = 0;
+    g.TamanhoPagina = 10;
+    g.LarguraPagina = 80;
+    if (!AbreImpressao()) return false;
+    LimpaPagina();
+    CabecalhoPadrao(QStringLiteral("RELACAO DE BANCOS"), QString());
+    EscreveTexto(5, 1, QStringLiteral("CODIGO    NOME"));
+    EscreveTexto(6, 1, QStringLiteral("000001    BANCO DO BRASIL"));
+    DescarregaPagina();
+    return true;
 }
 
 // One graphic page of the given texts (line, column, text) printed to a PDF file.
@@ -160,17 +180,7 @@ TEST_F(PrintTest, WithoutReceiversThePreviewAndTheExportTakeTheFile)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(1, c.destino));
-        Globais& g = G();
-        g.DestinoImpressao = QLatin1Char(c.destino);
-        g.PaginaAtual = 0;
-        g.TamanhoPagina = 10;
-        g.LarguraPagina = 80;
-        ASSERT_TRUE(AbreImpressao());
-        LimpaPagina();
-        CabecalhoPadrao(QStringLiteral("RELACAO DE BANCOS"), QString());
-        EscreveTexto(5, 1, QStringLiteral("CODIGO    NOME"));
-        EscreveTexto(6, 1, QStringLiteral("000001    BANCO DO BRASIL"));
-        DescarregaPagina();
+        ASSERT_TRUE(EscreveListagem(QLatin1Char(c.destino)));
         QString aberta;
         QTimer espera;
         espera.setInterval(10);
@@ -189,6 +199,61 @@ TEST_F(PrintTest, WithoutReceiversThePreviewAndTheExportTakeTheFile)
         EXPECT_TRUE(launches.started.empty());
         EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join('|').toStdString();
     }
+}
+
+// The viewer that cannot show the file (the desktop's opener has no program for it, or there
+// is no opener) leaves it to the system's own preview; the file stays, as a viewer's does.
+TEST_F(PrintTest, AViewerThatCannotOpenTheFileLeavesItToThePreview)
+{
+    struct Caso { const char* nome; QString programa; bool gravado; bool inicia; int saida; bool preview; };
+    const Caso casos[] = {
+        {"no program for the file", G().Visualizador, true, true, 3, true},
+        {"no opener", G().Visualizador, true, false, 0, true},
+        {"the viewer shows it", G().Visualizador, true, true, 0, false},
+        {"a real viewer that fails", QStringLiteral("false"), false, true, 0, true},
+        {"a viewer that is not there", QStringLiteral("/nao/existe/visualizador"), false, false, 0, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        launches.started.clear();
+        launches.result = c.inicia;
+        launches.exitCode = c.saida;
+        if (!c.gravado) plat::setLauncherService(nullptr);
+        G().Visualizador = c.programa;
+        ASSERT_TRUE(EscreveListagem(QLatin1Char('V')));
+        const QString arquivo = G().DispositivoImpressao;
+        QString aberta, titulo;
+        int folhas = 0;
+        QTimer espera;
+        espera.setInterval(10);
+        QObject::connect(&espera, &QTimer::timeout, [&] {
+            auto* w = qobject_cast<TfoImprimeRelTxtGrafico*>(QApplication::activeModalWidget());
+            if (!w || !w->isVisible()) return;
+            aberta = QString::fromLatin1(w->metaObject()->className());
+            titulo = w->windowTitle();
+            folhas = w->folhas();
+            w->close();
+        });
+        espera.start();
+        FechaImpressao();
+        // The opener's end comes later, from the event loop.
+        for (int i = 0; i < 300 && aberta.isEmpty() && c.preview; ++i) QTest::qWait(10);
+        if (!c.preview) QTest::qWait(50);
+        espera.stop();
+        plat::setLauncherService(&launches);
+        if (c.gravado) {
+            EXPECT_EQ(launches.started.size(), 1u);
+        }
+        EXPECT_EQ(aberta, c.preview ? QStringLiteral("TfoImprimeRelTxtGrafico") : QString());
+        if (c.preview) {
+            EXPECT_EQ(titulo, "RELACAO DE BANCOS");
+            EXPECT_EQ(folhas, 1);
+        }
+        EXPECT_TRUE(plat::fileExists(arquivo));
+        EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join('|').toStdString();
+    }
+    launches.result = true;
+    launches.exitCode = 0;
 }
 
 // A report that never wrote a page hands nothing over: no viewer, no preview.

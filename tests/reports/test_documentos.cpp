@@ -8,13 +8,18 @@
 #include "relatoriofixture.h"
 
 #include "shell/comandos.h"
+#include "shell/foimprimereltxtgrafico.h"
 #include "shell/globais.h"
+
+#include "platform/winpath.h"
+#include "outputs/xlsxreader.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -312,6 +317,51 @@ TEST_F(DocumentoTest, RegisterSheetAsPagesOfTheChosenLength)
     b = SaidaGerada();
     EXPECT_EQ(Linhas(b).size(), 2 * 90 + 1);
     ComparaGolden("documento_ficha_90.txt", b);
+}
+
+// A document's pages begin with the printer prefix (SI or DC2, then ESC "2"): the printer
+// gets it as it is, the preview and the files saved from it show none of it.
+TEST_F(DocumentoTest, ADocumentPreviewsAndSavesWithoutThePrinterPrefix)
+{
+    ASSERT_TRUE(ImprimeAvisoFerias(Aviso()));
+    const QByteArray b = SaidaGerada();
+    ASSERT_EQ(Paginas(b), 2);
+    EXPECT_TRUE(b.startsWith("\x0f\x1b" "2 \r\n"));
+    const QString arq = QStringLiteral("c:\\tmp\\TMP46000999.IMP");
+    writeHostFile(plat::hostPath(arq), b);
+
+    TfoImprimeRelTxtGrafico f;
+    f.CarregaArquivo(arq);
+    f.setTitulo(QStringLiteral("Aviso de Ferias"));
+    ASSERT_EQ(f.paginas().size(), 2u);
+    for (const auto& p : f.paginas()) {
+        ASSERT_GE(p.TextoPag.size(), 3);
+        EXPECT_EQ(p.TextoPag[0], " ");
+        EXPECT_EQ(p.TextoPag[2].trimmed(), "- AVISO DE FERIAS -");
+    }
+    if (qEnvironmentVariableIsSet("PAYMORA_DOCUMENTO_PNG")) {
+        f.show();
+        f.findChild<QWidget*>("RLReport1")->grab().save(qEnvironmentVariable("PAYMORA_DOCUMENTO_PNG") + "/preview_aviso.png");
+        f.hide();
+    }
+
+    const QString html = prefix.host("d.html"), rtf = prefix.host("d.rtf"), pdf = prefix.host("d.pdf"),
+                  xlsx = prefix.host("d.xlsx");
+    f.Exporta(TfoImprimeRelTxtGrafico::Formato::PaginaWeb, html);
+    EXPECT_EQ(readHostFile(html).count("<pre><b></b> \n"), 2);
+    f.Exporta(TfoImprimeRelTxtGrafico::Formato::RichText, rtf);
+    EXPECT_FALSE(readHostFile(rtf).contains("\\fs14 2 "));
+    f.Exporta(TfoImprimeRelTxtGrafico::Formato::Pdf, pdf);
+    QProcess texto;
+    texto.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(texto.waitForFinished(30000));
+    const QString pdfTexto = QString::fromUtf8(texto.readAllStandardOutput());
+    EXPECT_TRUE(pdfTexto.contains("- AVISO DE FERIAS -"));
+    for (const QString& l : pdfTexto.split('\n')) EXPECT_NE(l.trimmed(), "2");
+    f.Exporta(TfoImprimeRelTxtGrafico::Formato::Planilha, xlsx);
+    const XlsxSheet planilha = readXlsx(xlsx);
+    EXPECT_FALSE(planilha.cells.contains("A1"));
+    EXPECT_EQ(planilha.text("A3"), "- AVISO DE FERIAS -");
 }
 
 TEST(DocumentoTabelas, MaritalAndRegisterWords)

@@ -1,12 +1,18 @@
 #include "platform/datagrid.h"
 #include "platform/formstorage.h"
+#include "platform/ini.h"
 #include "platform/winpath.h"
+#include "shell/foexportarrelexcel.h"
 #include "shell/globais.h"
 #include "shell/layouts.h"
 #include "support/testprefix.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QWidget>
@@ -115,4 +121,35 @@ TEST_F(PrefixTest, FormPlacementAndListedPropertiesAreRestored)
     EXPECT_EQ(form.size(), QSize(333, 222));
     EXPECT_EQ(form.findChild<QLineEdit*>("eFtCodInicial")->text(), "000123");
     EXPECT_TRUE(form.findChild<QCheckBox*>("chkGravaLiquido")->isChecked());
+}
+
+TEST_F(PrefixTest, AFormReopensWhereItWasClosed)
+{
+    // Put at (40, 50) the first time, then only closed and opened again: a form restored by
+    // its frame but saved by its inner geometry would move down by the frame at each opening.
+    QRect primeira;
+    for (int vez = 0; vez < 4; ++vez) {
+        SCOPED_TRACE(vez);
+        TfoExportarRelExcel form(QStringLiteral("Relação de Bancos"));
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        if (vez == 0) {
+            form.move(40, 50);
+            QTest::qWait(20);
+            primeira = form.geometry();
+            ASSERT_NE(primeira.topLeft(), form.frameGeometry().topLeft()) << "a frame is needed to tell them apart";
+        } else {
+            EXPECT_EQ(form.geometry(), primeira);
+        }
+        if (vez == 3 && !qEnvironmentVariableIsEmpty("PAYMORA_PLACEMENT_PNG"))
+            QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("PAYMORA_PLACEMENT_PNG"));
+        form.close();
+    }
+
+    // A placement pushed off the screen by that drift comes back onto it.
+    plat::IniFile(G().DirIni + "foExportarRelExcel.ini").writeInteger("foExportarRelExcel", "Top", 5000);
+    TfoExportarRelExcel form(QStringLiteral("Relação de Bancos"));
+    const QRect tela = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(form.geometry().left(), primeira.left());
+    EXPECT_TRUE(tela.contains(form.geometry())) << form.geometry().top();
 }

@@ -111,6 +111,7 @@ TEST_F(GeraSefip, OverwriteCancelLeavesTheFileAndOkReplacesIt)
     EXPECT_TRUE(gera(formulario()));
     EXPECT_EQ(tipos(linhas()), (QStringList{"00", "10", "12", "30", "90"}));
     EXPECT_EQ(msgs.texts().last(), "Arquivo gerado com sucesso!");
+    EXPECT_EQ(msgs.shown.back().kind, plat::MsgKind::Information);   // a success, not an error
     EXPECT_EQ(arquivosSaida(), QStringList{"SEFIP.TXT"});
     EXPECT_EQ(linhasSefipDb(kUm), 1);
     EXPECT_EQ(dialogos, QStringList{"EMPRESA UM LTDA"});
@@ -310,6 +311,7 @@ TEST_F(GeraSefip, ThePisRangeSelectsAndNegativeAmountsAreNamedInTheClosingMessag
     EXPECT_EQ(Colunas(ls[3], 168, 182), QString(15, '0'));
     EXPECT_EQ(msgs.texts().last(), QString::fromUtf8("Arquivo gerado com sucesso!\n\nValores negativos gravados como zero:\n"
                                                     "funcionário 000002 - BRUNO: remuneração sem 13º: -12,34"));
+    EXPECT_EQ(msgs.shown.back().kind, plat::MsgKind::Information);
 }
 
 TEST_F(GeraSefip, AMissingOutputFolderIsReportedAndNothingIsWritten)
