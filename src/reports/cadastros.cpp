@@ -3,11 +3,21 @@
 #include "formatos.h"
 
 #include "platform/db.h"
+#include "shell/funcoes.h"
 
 #include <algorithm>
 #include <cstring>
 
 QString ChaveCodigo3(qint64 codigo) { return FormataD(codigo, 3); }
+
+QDate DataFolhaDaFilial(plat::DataSet& filial)
+{
+    if (!filial.active() || filial.isEmpty() || filial.eof()) return QDate();
+    const QDate d = filial.fieldByName(QStringLiteral("DATA_FOLHA")).asDate();
+    return d.isValid() && d > DataZero() ? d : QDate();
+}
+
+QString MsgFilialSemDataFolha() { return QStringLiteral("Filial sem data da folha"); }
 
 QString CadastroEmMemoria::Linha::Texto(const QString& campo) const
 {

@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace plat { class DataSet; }
+class QDate;
 
 // "%3.3d" of a position or union code.
 QString ChaveCodigo3(qint64 codigo);
@@ -54,6 +55,13 @@ private:
 // Texts of a row, or the empty text when there is no row.
 inline QString TextoDe(const CadastroEmMemoria::Linha* l, const QString& campo) { return l ? l->Texto(campo) : QString(); }
 inline qint64 InteiroDe(const CadastroEmMemoria::Linha* l, const QString& campo) { return l ? l->Inteiro(campo) : 0; }
+
+// The current payroll month of a branch row: DATA_FOLHA when it holds a date after the date
+// system's day zero, else an invalid date (no row, an empty field, or a converted value that is
+// not a date). The payroll sheet and the payslip refuse such a branch with MsgFilialSemDataFolha
+// instead of printing the period 189912.
+QDate DataFolhaDaFilial(plat::DataSet& filial);
+QString MsgFilialSemDataFolha(); // "Filial sem data da folha"
 
 // Text keys compare as the table indexes order them: byte order of UTF-8 (code point order).
 int ComparaChaves(const QString& a, const QString& b);

@@ -728,7 +728,7 @@ bool ImprimeSalaFami(const OpcoesSalaFami& o)
             };
             for (const auto& [coluna, texto] : termo) p.Em(++l, coluna, QString::fromUtf8(texto));
             ++l; // one blank line
-            p.Em(++l, 1, QStringLiteral("Local e Data:") + fil["FIL_CIDADE"] + QStringLiteral(", ") + DataLonga(entrega) + QStringLiteral("."));
+            p.Em(++l, 1, QStringLiteral("Local e Data:") + fil["FIL_CIDADE"] + DataLonga(entrega) + QStringLiteral("."));
             const QString linhaCaixa = QStringLiteral("|") + Rep(68, ' ') + QStringLiteral("|") + Rep(9, ' ') + QStringLiteral("|");
             p.Em(++l, 1, QStringLiteral("+") + Rep(68, '-') + QStringLiteral("+") + Rep(9, '-') + QStringLiteral("+"));
             p.Em(++l, 1, linhaCaixa);

@@ -1,5 +1,6 @@
 #include "envelope.h"
 
+#include "cadastros.h"
 #include "formatos.h"
 #include "schema/papeis.h"
 #include "shell/funcoes.h"
@@ -123,7 +124,7 @@ void GeradorEnvelope::criaTabelas()
     tbTmp0002.open();
 }
 
-void GeradorEnvelope::gera(const PedidoEnvelope& pedido)
+bool GeradorEnvelope::gera(const PedidoEnvelope& pedido)
 {
     namespace papel = schema::papel;
     // The work tables are rebuilt at every run: a posted row need not wait for the disk.
@@ -132,22 +133,28 @@ void GeradorEnvelope::gera(const PedidoEnvelope& pedido)
         Duracao() { plat::setDurability(plat::Durability::CrashSafe); }
         ~Duracao() { plat::setDurability(antes); }
     } duracao;
+    plat::Table filial(m_base, QStringLiteral("FILIAL.db"));
+    filial.open();
+    filial.first();
+    const QDate dataFolha = DataFolhaDaFilial(filial);
+    if (!dataFolha.isValid()) {
+        plat::showError(MsgFilialSemDataFolha());
+        return false;
+    }
     criaTabelas();
 
-    plat::Table filial(m_base, QStringLiteral("FILIAL.db"));
     plat::Table cadfun(m_base, QStringLiteral("CADFUN.db"));
     plat::Table fixaocor(m_base, QStringLiteral("FIXAOCOR.db"));
     plat::Table ocorrenc(m_base, QStringLiteral("OCORRENC.db"));
     plat::Table liquidos(m_base, QStringLiteral("OCORRENC.db"));
     plat::Table histfp(m_base, QStringLiteral("HISTFP.db"));
     plat::Table cargos(m_base, QStringLiteral("CARGOS.db"));
-    for (plat::Table* t : {&filial, &cadfun, &fixaocor, &ocorrenc, &liquidos, &histfp, &cargos}) t->open();
+    for (plat::Table* t : {&cadfun, &fixaocor, &ocorrenc, &liquidos, &histfp, &cargos}) t->open();
     ocorrenc.setIndexName(QStringLiteral("id_ocor_func"));
     // The advance's net-pay lookup has its own cursor, so the walk's index never switches.
     liquidos.setIndexName(QStringLiteral("id_ocor_hcod"));
 
-    filial.first();
-    const QString anoMes = AnoMesData(filial.fieldByName(QStringLiteral("DATA_FOLHA")).asDate());
+    const QString anoMes = AnoMesData(dataFolha);
     const QString ano = anoMes.left(4), mes = anoMes.mid(4, 2);
     const QString tipoFolha = filial.fieldByName(QStringLiteral("TIPO_FOL")).asString();
     const Moeda teto = MoedaCampo(filial.fieldByName(QStringLiteral("TETO_INSS")));
@@ -256,6 +263,7 @@ void GeradorEnvelope::gera(const PedidoEnvelope& pedido)
             t.post();
         }
     }
+    return true;
 }
 
 std::vector<CopiaEnvelope> GeradorEnvelope::copias()

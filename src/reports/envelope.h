@@ -5,7 +5,8 @@
 // layout prints. No widgets here; the form only hands the boxes' texts in.
 //
 // Rules kept here:
-// - The period is DATA_FOLHA and the type TIPO_FOL of the first branch row in key order.
+// - The period is DATA_FOLHA and the type TIPO_FOL of the first branch row in key order; no
+//   branch row or no valid DATA_FOLHA refuses the run ("Filial sem data da folha").
 // - The boxes come from the rows of the fixed roles (026, 027, 028, 013 or 015 for type "D",
 //   017, 032); a role that is missing matches no row. 031's row is neither box nor line.
 // - The INSS base is capped at TETO_INSS only when the branch has a ceiling (TETO_INSS > 0).
@@ -69,9 +70,10 @@ public:
 
     // Creates both work tables again, empty, in this process's "TmpDb" folder and opens them.
     void criaTabelas();
-    // Fills the work tables for the request (the Gerar steps). Database errors propagate;
-    // what was written until then stays in the work tables.
-    void gera(const PedidoEnvelope& pedido);
+    // Fills the work tables for the request (the Gerar steps). False, after an error box, when
+    // the first branch row has no payroll month (nothing is written then). Database errors
+    // propagate; what was written until then stays in the work tables.
+    bool gera(const PedidoEnvelope& pedido);
     // The copies in print order, each with its employee's lines in item order.
     std::vector<CopiaEnvelope> copias();
 

@@ -269,7 +269,7 @@ TfoDocumento* Declaracao()
     f->Texto(QStringLiteral("CGC Beneficiaria"), QStringLiteral("Edit7"), fd);
     f->Texto(QStringLiteral("Responsavel"), QStringLiteral("Edit8"), fd);
     f->Data(QStringLiteral("Data Emissão"), QStringLiteral("MaskEdit2"), fd);
-    f->Copias(QStringLiteral("Nº de Vias"), QStringLiteral("SpinEdit2"), 1, fd);
+    f->Copias(QStringLiteral("Nº de Vias"), QStringLiteral("SpinEdit2"), 0, fd);
     auto* memo = new QTextEdit(dados);
     memo->setObjectName(QStringLiteral("Memo2"));
     memo->setAcceptRichText(false);

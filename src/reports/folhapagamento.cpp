@@ -151,7 +151,11 @@ bool EmissaoFolha::Impl::LeFilial()
         plat::showError(MsgFilialAusente(G().CodigoEmpresaAtual));
         return false;
     }
-    dataFolha = t.fieldByName(QStringLiteral("DATA_FOLHA")).asDate();
+    dataFolha = DataFolhaDaFilial(t);
+    if (!dataFolha.isValid()) {
+        plat::showError(MsgFilialSemDataFolha());
+        return false;
+    }
     const QString periodo = AnoMesData(dataFolha);
     ano = periodo.left(4);
     mes = periodo.mid(4, 2);
@@ -431,9 +435,14 @@ bool EmissaoFolha::Imprime(const OpcoesFolha& opcoes)
         d->LeOcorrencias();
         if (d->porVinculo && d->vagas[0] == QLatin1String("0")) d->ColetaVinculos();
         if (d->porVinculo) {
+            // A category typed in two boxes gets one sheet: a second would count its
+            // employees twice in the general summary.
+            QStringList impressas;
             for (qsizetype i = 0; i < d->vagas.size(); ++i) {
                 const QString v = d->vagas[i]; // the walk does not change the vagas
-                if (v != QLatin1String("0")) d->ImprFol320(v);
+                if (v == QLatin1String("0") || impressas.contains(v)) continue;
+                impressas << v;
+                d->ImprFol320(v);
             }
         } else {
             d->ImprFol320(QString());

@@ -7,7 +7,8 @@
 //
 // What a print checks before anything is opened: the numeric boxes (and, in the position
 // order, the range boxes) read as numbers, the branch of CodigoEmpresaAtual exists, the
-// page has at least 17 lines. An error later on discards the output.
+// page has at least 17 lines. A branch without a valid DATA_FOLHA is refused ("Filial sem data
+// da folha"). An error later on discards the output.
 //
 // Lookups: the catalogue, positions ("%3.3d" of CARGO) and cost centres are held in memory
 // for the print; a missing position or cost centre prints empty texts and PERC_APOSE 0; an

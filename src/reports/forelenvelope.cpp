@@ -155,7 +155,7 @@ void TfoRelEnvelope::BotaoCalcularFolhaClick()
     p.mensagens[1] = edMsg2->text();
     p.mensagens[2] = edMsg3->text();
     try {
-        m_gerador.gera(p);
+        if (!m_gerador.gera(p)) return;
         const auto documento = DocumentoEnvelope(m_gerador.copias());
         if (g_visualizador) g_visualizador(*documento);
         else mostraPreview(*documento);

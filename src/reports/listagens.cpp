@@ -8,6 +8,8 @@
 #include "shell/globais.h"
 #include "shell/moeda.h"
 
+#include "platform/messages.h"
+
 #include <QRegularExpression>
 #include <map>
 #include <memory>
@@ -392,6 +394,8 @@ QString Renderiza(const plat::Field& campo, Formato formato, const QString& tabe
     }
 }
 
+int MinimoLinhas(const Descricao& d) { return 5 + int(d.titulos.size()) + int(d.linhas.size()); }
+
 bool Imprime(const Descricao& d, const Opcoes& opcoes)
 {
     // The index of the order shown; the first item when none or an unknown one is given.
@@ -404,6 +408,13 @@ bool Imprime(const Descricao& d, const Opcoes& opcoes)
     SessaoImpressao s;
     s.EscolheDestino();
     if (!SessaoImpressao::Confirma()) return false;
+    // A page shorter than the header, the titles, the dash line and one row would get headers
+    // only: every row would start past its page's end.
+    const int minimo = MinimoLinhas(d);
+    if (G().LinhasPorPagina < minimo) {
+        plat::showError(QStringLiteral("Minimo de %1 linhas por pagina").arg(minimo));
+        return false;
+    }
     if (!s.Abre(132)) return false;
 
     Globais& g = G();

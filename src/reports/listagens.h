@@ -100,9 +100,15 @@ struct Opcoes {
 // The text of one rendered value (exposed for tests).
 QString Renderiza(const plat::Field& campo, Formato formato, const QString& tabela);
 
+// Lines per page the listing needs: the four header lines, its title lines, the dash line and
+// the lines of one row.
+int MinimoLinhas(const Descricao& d);
+
 // The whole print: destination dialog, "Confirma Emissao", pages, hand-over. Returns true
-// when the output was handed over (the form then closes); false when the user said No or
-// the output could not be opened. Errors propagate after the output was discarded.
+// when the output was handed over (the form then closes); false when the user said No, the
+// chosen page is shorter than MinimoLinhas ("Minimo de 11 linhas por pagina", in an error
+// box, nothing opened) or the output could not be opened. Errors propagate after the output
+// was discarded.
 bool Imprime(const Descricao& d, const Opcoes& opcoes);
 
 // A field read as an integer that is not a whole number.

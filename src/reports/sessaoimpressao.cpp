@@ -1,6 +1,7 @@
 #include "sessaoimpressao.h"
 
 #include "shell/globais.h"
+#include "shell/impressao.h"
 #include "platform/messages.h"
 
 bool AvisosUnicos::Avisa(const QString& chave, const QString& texto)
@@ -11,7 +12,15 @@ bool AvisosUnicos::Avisa(const QString& chave, const QString& texto)
     return true;
 }
 
-SessaoImpressao::SessaoImpressao(MotorImpressao* motor) : m_motor(motor ? motor : motorImpressao()) {}
+void MotorSemControles::EscreveTexto(int linha, int coluna, const QString& texto)
+{
+    m_motor.EscreveTexto(linha, coluna, SemControles(texto));
+}
+
+SessaoImpressao::SessaoImpressao(MotorImpressao* motor)
+    : m_motor(motor ? motor : motorImpressao()), m_semControles(*m_motor)
+{
+}
 
 SessaoImpressao::~SessaoImpressao()
 {

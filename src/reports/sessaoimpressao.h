@@ -7,7 +7,7 @@
 //   if (!s.Confirma()) return;             // "Confirma Emissao", Yes/No
 //   if (!s.Abre(132)) return;              // TamanhoPagina := LinhasPorPagina, LinhaAtual 99,
 //                                          // PaginaAtual 0, AbreImpressao, LimpaPagina
-//   ... s.motor().CabecalhoPadrao / EscreveTexto ...
+//   ... s.motor().CabecalhoPadrao / EscreveTexto ...   // texts with control characters blanked
 //   s.Conclui();                           // DescarregaPagina + FechaImpressao
 //
 // Leaving the scope after Abre without Conclui (an exception, an early return) discards the
@@ -30,6 +30,26 @@ private:
     QSet<QString> m_vistos;
 };
 
+// The engine as a report writes to it: every text reaches the page with its control
+// characters blanked (impressao.h SemControles), as the generic listing writes its cells, so
+// that a stored value (a name converted with ESC, a form feed or CR LF) never reaches the
+// printer as a command or breaks a page. The other steps go to the engine unchanged.
+class MotorSemControles : public MotorImpressao {
+public:
+    explicit MotorSemControles(MotorImpressao& motor) : m_motor(motor) {}
+    void EscolheImpressao() override { m_motor.EscolheImpressao(); }
+    bool AbreImpressao() override { return m_motor.AbreImpressao(); }
+    void LimpaPagina() override { m_motor.LimpaPagina(); }
+    void CabecalhoPadrao(const QString& titulo, const QString& subtitulo) override { m_motor.CabecalhoPadrao(titulo, subtitulo); }
+    void EscreveTexto(int linha, int coluna, const QString& texto) override;
+    void DescarregaPagina() override { m_motor.DescarregaPagina(); }
+    void FechaImpressao() override { m_motor.FechaImpressao(); }
+    void DescartaImpressao() override { m_motor.DescartaImpressao(); }
+    void DeslocaPagina(int linhas) override { m_motor.DeslocaPagina(linhas); }
+private:
+    MotorImpressao& m_motor;
+};
+
 class SessaoImpressao {
 public:
     explicit SessaoImpressao(MotorImpressao* motor = nullptr);
@@ -37,7 +57,8 @@ public:
     SessaoImpressao(const SessaoImpressao&) = delete;
     SessaoImpressao& operator=(const SessaoImpressao&) = delete;
 
-    MotorImpressao& motor() { return *m_motor; }
+    // The engine through MotorSemControles.
+    MotorImpressao& motor() { return m_semControles; }
 
     // PrefixoImpressora := character 15 (condensed), TipoImpressao := "T", then the dialog.
     void EscolheDestino();
@@ -57,6 +78,7 @@ public:
 
 private:
     MotorImpressao* m_motor;
+    MotorSemControles m_semControles;
     bool m_aberta = false;
     AvisosUnicos m_avisos;
 };

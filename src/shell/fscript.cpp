@@ -205,6 +205,15 @@ void TFSCRIPT::BitBtn1Click()
             return;
         }
         if (CHK_UPDATE->isChecked()) {
+            // A writing statement holds the folder's write lock while it runs: it stops before
+            // the layer's busy wait would fail the other sessions' posts ("database is locked").
+            const int leitura = QSCRIPT.timeLimit();
+            if (!info.returnsRows) QSCRIPT.setTimeLimit(std::min(leitura, LimiteEscritaMs()));
+            struct Restaura {
+                plat::Query& q;
+                int ms;
+                ~Restaura() { q.setTimeLimit(ms); }
+            } restaura{QSCRIPT, leitura};
             QSCRIPT.execSQL();
         } else {
             // Refused before it runs: nothing may change while the box says it is a query.
@@ -228,6 +237,11 @@ void TFSCRIPT::BitBtn1Click()
         return;
     }
     plat::showMessage(QStringLiteral("Script executado"));
+}
+
+int TFSCRIPT::LimiteEscritaMs()
+{
+    return std::clamp(plat::busyTimeout() / 2, 1, kLimiteSegundosEscrita * 1000);
 }
 
 int TFSCRIPT::linhaAtual() const

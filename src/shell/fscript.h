@@ -3,7 +3,10 @@
 // logged-in company (alias "Folha"); a query shows its rows in a read-only grid, any other
 // statement runs when "UPDATE" is ticked. Table and field lists help to write it. The menu
 // opens it for users of level "SUP" only; a statement is stopped after kLimiteSegundos and a
-// result keeps its first kLimiteLinhas rows, so that no statement hangs the program.
+// result keeps its first kLimiteLinhas rows, so that no statement hangs the program. A
+// statement that writes (run with "UPDATE" ticked) is stopped sooner, after LimiteEscritaMs:
+// it holds the folder's write lock, and the other sessions give up waiting for it after the
+// data layer's busy wait (plat::busyTimeout, 10 s).
 #include "platform/db.h"
 
 #include <QDialog>
@@ -25,6 +28,9 @@ class TFSCRIPT : public QDialog {
 public:
     static constexpr int kLimiteSegundos = 30;
     static constexpr int kLimiteLinhas = 100000;
+    static constexpr int kLimiteSegundosEscrita = 5;
+    // kLimiteSegundosEscrita, or half the busy wait when that is shorter.
+    static int LimiteEscritaMs();
 
     explicit TFSCRIPT(QWidget* parent = nullptr);
     ~TFSCRIPT() override;

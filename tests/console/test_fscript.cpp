@@ -235,6 +235,24 @@ TEST_F(ConsoleTest, ARunawayQueryStopsWithAMessageAtTheTimeLimit)
     EXPECT_EQ(linhasGrid(), 0);
 }
 
+// A writing statement holds the folder's write lock: it stops within half the layer's busy wait
+// (at most 5 s), so that the other sessions' posts do not fail meanwhile; reads keep 30 s.
+TEST_F(ConsoleTest, ARunawayWriteStopsWithinHalfTheBusyWait)
+{
+    EXPECT_EQ(TFSCRIPT::LimiteEscritaMs(), 5000);
+    const int espera = busyTimeout();
+    setBusyTimeout(600);
+    executa(QStringLiteral("UPDATE CARGOS SET NOME_CARGO = "
+                           "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n)"),
+            true);
+    setBusyTimeout(espera);
+    ASSERT_EQ(msgs.shown.size(), 1u);
+    EXPECT_EQ(msgs.shown[0].kind, MsgKind::Error);
+    EXPECT_TRUE(msgs.shown[0].text.contains(QStringLiteral("tempo limite de 0,3 segundos"))) << msgs.shown[0].text.toStdString();
+    EXPECT_EQ(cargos(), cargosIniciais);
+    EXPECT_EQ(form->QSCRIPT.timeLimit(), 30000);
+}
+
 TEST_F(ConsoleTest, AnEndlessResultShowsItsFirstRowsAndSaysSo)
 {
     EXPECT_EQ(form->QSCRIPT.timeLimit(), 30000);

@@ -272,11 +272,26 @@ TEST_F(DocumentoTest, ResignationWithNoticeByNumber)
     ComparaGolden("documento_demissao.txt", b);
 }
 
+// A document's data with printer commands prints blanked: the only ESC is the page's prefix.
+TEST_F(DocumentoTest, ControlCharactersOfADocumentsDataAreBlanked)
+{
+    Grava("CADFUN", {{"CODFUN", "000009"}, {"NOME", "\x1b" "EJOSE\fLIMA\r\n"}, {"CONDICAO", 1}});
+    ASSERT_TRUE(ImprimeSalaFami({"000009", "05/03/2026"}));
+    const QByteArray b = SaidaGerada();
+    EXPECT_EQ(b.count('\x1b'), 1);
+    EXPECT_FALSE(b.contains('\f'));
+    EXPECT_EQ(b.count('\r'), b.count("\r\n"));
+    EXPECT_EQ(Linha(b, 9), "NOME DO SEGURADO: EJOSE LIMA        COD:000009");
+}
+
+// The goldens' place and date line is "Local e Data:" + city + long date, without a comma
+// between city and date.
 TEST_F(DocumentoTest, FamilyTermWithAndWithoutDependants)
 {
     ASSERT_TRUE(ImprimeSalaFami({"000003", "05/03/2026"}));
     QByteArray b = SaidaGerada();
     EXPECT_EQ(Linha(b, 19), "+" + QByteArray(78, '-') + "+");
+    EXPECT_EQ(Linha(b, 34), "Local e Data:RECIFE05 de mar\xe7o de 2026.");
     ComparaGolden("documento_salario_familia_sem.txt", b);
     Grava("DEPENDE", {{"CODFUN", "000001"}, {"NUMERO", "02"}, {"NOME_DEPEN", "LUCAS DA SILVA"}, {"DT_NASC", QDate(2018, 5, 2)}});
     Grava("DEPENDE", {{"CODFUN", "000001"}, {"NUMERO", "01"}, {"NOME_DEPEN", "JULIA DA SILVA"}, {"DT_NASC", QDate(2015, 1, 9)}});
@@ -522,8 +537,15 @@ TEST_F(DocumentoTest, MenuCommandsOpenTheFormsAndPrintThroughTheWidgets)
     EXPECT_EQ(Paginas(SaidaGerada()), 2);
 
     // The income statement prints from its own button; the frame's button does nothing.
+    // Its copies start at 0, which its button refuses (the form stays open, nothing opened).
     EXPECT_FALSE(imprime("TfoRelDeclaraRendiPJ", [](QWidget*) {}));
+    const int antesDaDeclaracao = destino.aberturas;
+    EXPECT_FALSE(imprime("TfoRelDeclaraRendiPJ", [](QWidget* w) {
+        EXPECT_EQ(w->findChild<QSpinBox*>("SpinEdit2")->value(), 0);
+    }, "Button3"));
+    EXPECT_EQ(destino.aberturas, antesDaDeclaracao);
     EXPECT_TRUE(imprime("TfoRelDeclaraRendiPJ", [](QWidget* w) {
+        w->findChild<QSpinBox*>("SpinEdit2")->setValue(1);
         w->findChild<QLineEdit*>("Edit37")->setText("1708");
         w->findChild<QLineEdit*>("Edit36")->setText("SERVICOS");
         w->findChild<QLineEdit*>("Edit38")->setText("100");

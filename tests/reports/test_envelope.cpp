@@ -259,3 +259,33 @@ TEST(EnvelopeTexts, QuantityAndRangeTexts)
     EXPECT_EQ(CodigoDaFaixa("A1"), "A1");
     EXPECT_EQ(CodigoDaFaixa(""), "");
 }
+
+// A branch without a payroll month would print "Folha mensal 12/1899": the run is refused
+// before the work tables are touched.
+TEST_F(EnvelopeTest, ABranchWithoutAPayrollMonthIsRefused)
+{
+    funcionario("000001", "ANA");
+    struct Caso { const char* nome; const char* sql; };
+    const Caso casos[] = {
+        {"empty DATA_FOLHA", "UPDATE FILIAL SET DATA_FOLHA = NULL"},
+        {"DATA_FOLHA not a date", "UPDATE FILIAL SET DATA_FOLHA = '2026-13-45'"},
+        {"no branch row", "DELETE FROM FILIAL"},
+    };
+    for (const Caso& c : casos) {
+        GeradorEnvelope g;
+        g.gera({});
+        ASSERT_EQ(g.tbTmp0001.recordCount(), 2) << c.nome;
+        plat::Query q(pasta);
+        q.setSql(QString::fromLatin1(c.sql));
+        q.execSQL();
+        msgs.shown.clear();
+        EXPECT_FALSE(g.gera({})) << c.nome;
+        EXPECT_EQ(Mensagens(), QStringList{"Filial sem data da folha"}) << c.nome;
+        EXPECT_EQ(msgs.shown.back().kind, plat::MsgKind::Error) << c.nome;
+        EXPECT_EQ(g.tbTmp0001.recordCount(), 2) << c.nome;   // the earlier run's rows, no new ones
+        q.setSql(QStringLiteral("DELETE FROM FILIAL"));
+        q.execSQL();
+        grava("FILIAL", {{"CODIGO", "001"}, {"NOME", "PADARIA MODELO LTDA"}, {"DATA_FOLHA", QDate(2026, 3, 1)},
+                         {"TIPO_FOL", "F"}});
+    }
+}

@@ -155,6 +155,58 @@ TEST_F(FolhaTest, RefusedBeforeAnythingIsOpened)
     EXPECT_EQ(destino.aberturas, 0);
 }
 
+TEST_F(FolhaTest, ACategoryTypedTwiceGetsOneSheet)
+{
+    Funcionario({"000001", "CATEGORIA UM", 1});
+    Calculado("000001", 1000);
+    Funcionario({"000002", "CATEGORIA TRES", 3});
+    Calculado("000002", 2000);
+    OpcoesFolha o = Padrao();
+    o.umaFolhaPorVinculo = true;
+    o.vinculos = {"1", "3", "1", "0", "3"};
+    EmissaoFolha f;
+    ASSERT_TRUE(f.Imprime(o));
+    EXPECT_EQ(Impressos(), (QStringList{"000001", "000002"}));
+    EXPECT_EQ(f.resumo().geral().funcionarios, 2);
+    EXPECT_EQ(f.resumo().geral().baseInss, Moeda(3000));
+    EXPECT_EQ(f.resumo().geral().inssSegurados, Moeda(225));
+}
+
+// A name converted with printer commands (ESC E, a form feed, CR LF) prints blanked: the only
+// ESC is the page's own prefix, and every page keeps its lines.
+TEST_F(FolhaTest, ControlCharactersOfANameAreBlanked)
+{
+    Funcionario({"000001", "ANA\x1b" "E\fSILVA\r\n", 1});
+    Calculado("000001", 1000);
+    destino.linhas = 30;
+    ASSERT_TRUE(Imprime(Padrao()));
+    const QByteArray b = SaidaGerada();
+    const qsizetype paginas = b.count("\x0f\x1b" "2");
+    EXPECT_EQ(b.count('\x1b'), paginas);
+    EXPECT_FALSE(b.contains('\f'));
+    EXPECT_EQ(b.count('\r'), b.count("\r\n"));
+    EXPECT_EQ(b.count("\r\n"), paginas * 30);
+    EXPECT_TRUE(b.contains("000001 ANA E SILVA  ")) << b.toStdString();
+}
+
+// Without a payroll month the sheet would print the rows of 1899/12.
+TEST_F(FolhaTest, ABranchWithoutAPayrollMonthIsRefusedBeforeTheDialog)
+{
+    Funcionario({"000001", "UM", 1});
+    Calculado("000001", 1000);
+    for (const char* sql : {"UPDATE FILIAL SET DATA_FOLHA = NULL", "UPDATE FILIAL SET DATA_FOLHA = 'x'"}) {
+        plat::Query q(pasta);
+        q.setSql(QString::fromLatin1(sql));
+        q.execSQL();
+        msgs.shown.clear();
+        EXPECT_FALSE(Imprime(Padrao())) << sql;
+        EXPECT_EQ(Mensagens(), QStringList{"Filial sem data da folha"}) << sql;
+        EXPECT_EQ(msgs.shown.back().kind, plat::MsgKind::Error);
+    }
+    EXPECT_EQ(destino.escolhas, 0);
+    EXPECT_EQ(destino.aberturas, 0);
+}
+
 TEST_F(FolhaTest, MissingRolesAreNamedOnceAndCountNothing)
 {
     plat::Table t(pasta, "FIXAOCOR.db");

@@ -204,6 +204,59 @@ TEST_F(ListagemTest, PageRoute)
     EXPECT_EQ(Paginas(SaidaGerada()), 0);
 }
 
+// A stored value with printer commands prints blanked: the only ESC is the page's prefix.
+TEST_F(ListagemTest, ControlCharactersOfAValueAreBlanked)
+{
+    Grava("CARGOS", {{"COD_CARGOS", "001"}, {"NOME_CARGO", "\x1b" "EAUX\fILIAR\r\n"}, {"COD_OCORRE", "\x0c"}});
+    ASSERT_TRUE(Imprime("TfoCadRelCargos"));
+    const QByteArray b = SaidaGerada();
+    EXPECT_EQ(b.count('\x1b'), 1);
+    EXPECT_FALSE(b.contains('\f'));
+    EXPECT_EQ(b.count('\r'), b.count("\r\n"));
+    EXPECT_EQ(b.count("\r\n"), 66);
+    EXPECT_TRUE(Linhas(b)[6].startsWith("     001       EAUX ILIAR")) << Linhas(b)[6].toStdString();
+}
+
+// Short pages: a listing refuses a page that cannot hold its header and one row, and prints
+// at least one row on every page it accepts.
+TEST_F(ListagemTest, APageTooShortForOneRowIsRefused)
+{
+    Grava("HISTFP", {{"HCODIGO", "001"}, {"HNOME", "SALARIO"}});
+    Grava("HISTFP", {{"HCODIGO", "002"}, {"HNOME", "FERIAS"}});
+    Grava("TOMADOR", {{"COD_TOMAD", "001"}, {"NOME", "TOMADOR UM"}});
+    Grava("TOMADOR", {{"COD_TOMAD", "002"}, {"NOME", "TOMADOR DOIS"}});
+    Grava("CARGOS", {{"COD_CARGOS", "001"}, {"NOME_CARGO", "CARGO UM"}});
+    Grava("CARGOS", {{"COD_CARGOS", "002"}, {"NOME_CARGO", "CARGO DOIS"}});
+    struct Caso { const char* classe; int linhas; const char* recusa; const char* linha1; const char* linha2; };
+    const Caso casos[] = {
+        {"TfoRelCadHistfp", 8, "Minimo de 11 linhas por pagina", nullptr, nullptr},
+        {"TfoRelCadHistfp", 10, "Minimo de 11 linhas por pagina", nullptr, nullptr},
+        {"TfoRelCadHistfp", 11, nullptr, "001      SALARIO", "002      FERIAS"},
+        {"TfoCadRelTomador", 7, "Minimo de 9 linhas por pagina", nullptr, nullptr},
+        {"TfoCadRelTomador", 9, nullptr, "001   TOMADOR UM", "002   TOMADOR DOIS"},
+        {"TfoCadRelCargos", 7, nullptr, "001      CARGO UM", "002      CARGO DOIS"},
+    };
+    for (const Caso& c : casos) {
+        const std::string nome = std::string(c.classe) + " " + std::to_string(c.linhas);
+        msgs.shown.clear();
+        const int aberturas = destino.aberturas;
+        destino.linhas = c.linhas;
+        if (c.recusa) {
+            EXPECT_FALSE(Imprime(c.classe)) << nome;
+            EXPECT_EQ(Mensagens(), (QStringList{"Confirma Emissao", c.recusa})) << nome;
+            EXPECT_EQ(destino.aberturas, aberturas) << nome;
+            continue;
+        }
+        ASSERT_TRUE(Imprime(c.classe)) << nome;
+        // One row per page, each on the first line after the dash line.
+        const QList<QByteArray> l = Linhas(SaidaGerada());
+        EXPECT_EQ(Paginas(SaidaGerada()), 2) << nome;
+        const int primeira = c.linhas - int(Desc(c.classe).linhas.size());
+        EXPECT_TRUE(l[primeira].trimmed().startsWith(c.linha1)) << nome << ": " << l[primeira].toStdString();
+        EXPECT_TRUE(l[c.linhas + primeira].trimmed().startsWith(c.linha2)) << nome << ": " << l[c.linhas + primeira].toStdString();
+    }
+}
+
 TEST_F(ListagemTest, Renderings)
 {
     Grava("TABELAS", {{"COD_TABELA", "A1"}, {"COL1_TAB", 1}});
