@@ -1,5 +1,6 @@
 #include "descalcula.h"
 
+#include "platform/db.h"
 #include "platform/messages.h"
 #include "shell/funcoes.h"
 #include "shell/linhascalculadas.h"
@@ -21,7 +22,13 @@ QString DescalculaControle::Falta() const
 
 int DescalculaControle::Apaga() const
 {
-    return calculadas::ApagaLinhasCalculadas(m_base, {valores.ano, valores.mes, valores.tipoFolha.left(1), valores.codFun});
+    // The engine's records and the rows in one write batch: an error between the two deletes
+    // would otherwise leave "*" rows whose records are gone.
+    plat::WriteBatch lote(m_base);
+    const int n =
+        calculadas::ApagaLinhasCalculadas(m_base, {valores.ano, valores.mes, valores.tipoFolha.left(1), valores.codFun});
+    lote.commit();
+    return n;
 }
 
 bool DescalculaControle::Descalcular() const

@@ -12,7 +12,8 @@
 //   deletes nothing and keeps the form open.
 // - The payroll type is the first character of the type text ("F - Folha" or "F"). Year,
 //   month and employee are padded with leading zeros to the key widths (a month chosen as "3"
-//   is month "03") and bound as parameters (calculadas::ApagaLinhasCalculadas).
+//   is month "03") and bound as parameters (calculadas::ApagaLinhasCalculadas). The rows and
+//   the engine's records of them are deleted in one write batch.
 // - Deleted or not, the undo ends with "Ok, procedimento concluído!" and the form closes.
 #include "registration/escolhefunc.h"
 

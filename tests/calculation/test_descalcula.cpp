@@ -7,6 +7,7 @@
 #include "calcfixture.h"
 
 #include "shell/comandos.h"
+#include "shell/linhascalculadas.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -114,6 +115,23 @@ TEST_F(DescalculaTest, NothingToDeleteStillEndsWithTheClosingMessage)
     caixas.answer(plat::BtnYes);
     EXPECT_TRUE(d.Descalcular());
     EXPECT_EQ(caixas.texts().last(), QString::fromUtf8("Ok, procedimento concluído!"));
+    EXPECT_EQ(itens("000007"), (QStringList{"081*", "601", "913*"}));
+}
+
+TEST_F(DescalculaTest, TheRowsAndTheirRecordsGoTogether)
+{
+    calculadas::GaranteTabela(QStringLiteral("Folha"));
+    grava("CALCOCOR", {{"OCORRANO", "2026"}, {"OCORRMES", "03"}, {"TIPOFOLHA", "F"}, {"CODFUN", "000007"}, {"HCODIGO", "081"}});
+    // The delete of the rows fails after that of the records.
+    plat::Query q(pasta);
+    q.setSql("CREATE TRIGGER falha BEFORE DELETE ON OCORRENC BEGIN SELECT RAISE(ABORT, 'falha'); END");
+    q.execSQL();
+    DescalculaControle d;
+    d.valores = {"2026", "03", "F", "000007"};
+    EXPECT_THROW(d.Apaga(), plat::DbError);
+    plat::Table r(pasta, QStringLiteral("CALCOCOR.db"));
+    r.open();
+    EXPECT_EQ(r.recordCount(), 1) << "the record stays with its row";
     EXPECT_EQ(itens("000007"), (QStringList{"081*", "601", "913*"}));
 }
 
