@@ -1,122 +1,383 @@
-// The monthly calculation of 10,000 employees with 30 events each on one company folder.
-// Argument: the number of generated items that test steps write per employee through the item
-// write (0: the engine's own work only: re-pricing, accumulation, re-run guard, batches).
-// A second run on the same folder also removes the first run's rows through the re-run guard.
-// Counter rows/s: event rows re-priced plus rows written, per second of the run.
+// The monthly payroll of a company on the demo installation's catalogue, fixed roles and rate
+// tables, with N employees of 30 typed events each (Arg: N), so that every generated step does
+// its real work (INSS, income tax, bases, FGTS, rest reflex, transport voucher, totals).
+//
+// One iteration: the first run over the month, then a re-run over the calculated month (the
+// re-run guard removes the first run's rows). Beside each, the floor: plain sqlite3 doing the
+// same row writes (the event updates, the generated rows and their re-run records, and on the
+// re-run the deletes of the earlier rows) in the same transactions, on a copy of the folder
+// taken before the run, with the engine's settings (WAL, commits handed to the OS, one sync at
+// the end). Counters: seconds of each, the engine's time as a multiple of its floor, and the
+// engine's microseconds per employee (flat from 1k to 20k employees when the run is linear).
 #include "calculation/motorcalculo.h"
+#include "demo/demo.h"
 #include "platform/db.h"
 #include "platform/winpath.h"
-#include "schema/criacao.h"
-#include "schema/tabelas.h"
+#include "shell/linhascalculadas.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
-constexpr int kFuncionarios = 10000;
 constexpr int kEventos = 30;
-const QString kPasta = QStringLiteral("E:\\FOLHA\\BENCH\\");
 
 class Silenciosa : public InteracaoCalculo {
 public:
-    void mensagem(const QString&) override {}
-    void log(const QString&) override {}
+    void mensagem(const QString&) override { ++caixas; }
+    void log(const QString&) override { ++linhas; }
     bool tentaNovamente() override { return false; }
+    int caixas = 0, linhas = 0;
 };
 
 QString codigo(int i, int largura) { return QStringLiteral("%1").arg(i, largura, 10, QLatin1Char('0')); }
 
-void cria()
+double agora()
 {
-    plat::forceDirectories(kPasta);
-    schema::criaTabelas(kPasta, schema::tabelasEmpresa());
-    plat::WriteBatch lote(kPasta);
-    auto linha = [](const QString& tabela, const plat::FieldValues& v) {
-        plat::Table t(kPasta, tabela);
-        t.open();
-        t.append();
-        for (const auto& [n, x] : v) t.fieldByName(n).setValue(x);
-        t.post();
-    };
-    linha(QStringLiteral("FILIAL.db"), {{"CODIGO", "001"}, {"DATA_FOLHA", QDate(2026, 3, 1)}, {"TIPO_FOL", "F"}});
-    linha(QStringLiteral("TABELAS.db"), {{"COD_TABELA", "013"}, {"COL2_TAB", 8157.41}});
-    // Items 001..030 by rules 1, 2 and 3 with a few incidences; generated items 901..920 with
-    // roles 201..220 (test roles, read only here).
-    for (int h = 1; h <= kEventos; ++h)
-        linha(QStringLiteral("HISTFP.db"), {{"HCODIGO", codigo(h, 3)}, {"HPRODESC", h % 5 == 0 ? 0 : 1},
-                                            {"HPARAMETRO", 1 + h % 3}, {"HPERC", 1.5}, {"HFLAGINPS", 1},
-                                            {"HFLAGIRRF", 1}, {"HFLAGFGTS", 1}, {"HFLAGRE50", h % 2}});
-    for (int g = 1; g <= 20; ++g) {
-        linha(QStringLiteral("HISTFP.db"), {{"HCODIGO", codigo(900 + g, 3)}, {"HPRODESC", 1}, {"HPARAMETRO", 3}});
-        linha(QStringLiteral("FIXAOCOR.db"), {{"FCODIGO", codigo(200 + g, 3)}, {"FHISTORICO", codigo(900 + g, 3)}});
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// ---- The company ----
+
+// The typed events: seven items of the demo's catalogue (normal hours, overtime, night
+// additional, absences, commissions, health plan) and the company's own variable items
+// 101..123 by the three pricing rules.
+std::vector<QString> itensDigitados()
+{
+    std::vector<QString> r = {"001", "002", "003", "004", "006", "007", "014"};
+    for (int i = 101; r.size() < std::size_t(kEventos); ++i) r.push_back(QString::number(i));
+    return r;
+}
+
+void criaEmpresa(const QString& pasta, int funcionarios)
+{
+    demo::criaInstalacao({});
+    plat::WriteBatch lote(pasta);
+    plat::Query q(pasta);
+    for (const char* sql : {"DELETE FROM CADFUN", "DELETE FROM OCORRENC", "DELETE FROM DEPENDE"}) {
+        q.setSql(QString::fromLatin1(sql));
+        q.execSQL();
     }
-    plat::BulkAppend cad(kPasta, QStringLiteral("CADFUN"));
+    plat::BulkAppend hist(pasta, QStringLiteral("HISTFP"));
+    for (int i = 101; i <= 123; ++i) {
+        const int regra = 1 + i % 3;
+        // HCODIGO, HNOME, HPRODESC (earning, deduction), HPARAMETRO, HPERC
+        std::vector<QVariant> v(hist.fields().size());
+        for (std::size_t c = 0; c < v.size(); ++c) {
+            const QString n = hist.fields()[c].name;
+            if (n == u"HCODIGO") v[c] = QString::number(i);
+            else if (n == u"HNOME") v[c] = QStringLiteral("VARIAVEL %1").arg(i);
+            else if (n == u"HPRODESC") v[c] = i % 4 == 0 ? 0 : 1;
+            else if (n == u"HPARAMETRO") v[c] = regra;
+            else if (n == u"HPERC") v[c] = regra == 3 ? 0.0 : 1.25;
+            else if (n == u"HFLAGINPS" || n == u"HFLAGIRRF" || n == u"HFLAGFGTS") v[c] = 1;
+            else if (n == u"HFLAGRE50") v[c] = i % 5 == 0 ? 1 : 0;
+        }
+        hist.append(v);
+    }
+    plat::BulkAppend linha(pasta, QStringLiteral("LINHA"));
+    linha.append({QStringLiteral("001"), QStringLiteral("ONIBUS MUNICIPAL"), 5.20});
+
+    plat::BulkAppend cad(pasta, QStringLiteral("CADFUN"));
     std::vector<QVariant> v(cad.fields().size());
     auto pos = [&](const char* n) {
         for (std::size_t i = 0; i < cad.fields().size(); ++i)
             if (cad.fields()[i].name == QLatin1String(n)) return i;
         throw std::logic_error(n);
     };
-    for (int f = 1; f <= kFuncionarios; ++f) {
+    for (int f = 1; f <= funcionarios; ++f) {
         std::fill(v.begin(), v.end(), QVariant());
         v[pos("CODFUN")] = codigo(f, 6);
         v[pos("NOME")] = QStringLiteral("FUNCIONARIO %1").arg(f);
-        v[pos("VLR_SALAR")] = f % 4 == 0 ? 15.75 : 2200.0 + f;
-        v[pos("TIPO_PAG")] = f % 4 == 0 ? 5 : 1;
+        v[pos("VLR_SALAR")] = f % 10 == 0 ? 18.50 : 1600.0 + (f % 97) * 53.0;
+        v[pos("TIPO_PAG")] = f % 10 == 0 ? 5 : 1;
         v[pos("HR_SEMAN")] = 44;
         v[pos("CONDICAO")] = 1;
         v[pos("CALCULO")] = 1;
-        v[pos("CENTCUSTO")] = QStringLiteral("CC%1").arg(f % 7);
+        v[pos("CALC_FLAG")] = 0;
+        v[pos("DEPENDEN")] = f % 3;
+        v[pos("CENTCUSTO")] = f % 2 ? QStringLiteral("01") : QStringLiteral("02");
+        v[pos("DT_ADMIS")] = QDate(2020, 2, 3);
+        if (f % 3 == 0) {
+            v[pos("COD_LINHA1")] = QStringLiteral("001");
+            v[pos("QTD_LINHA1")] = 44;
+        }
         cad.append(v);
     }
-    plat::BulkAppend oc(kPasta, QStringLiteral("OCORRENC"));
+    plat::Table filial(pasta, QStringLiteral("FILIAL.db"));
+    filial.open();
+    const QDate mes = filial.fieldByName(QStringLiteral("DATA_FOLHA")).asDate();
+    filial.close();
+    const std::vector<QString> itens = itensDigitados();
+    plat::BulkAppend oc(pasta, QStringLiteral("OCORRENC"));
     std::vector<QVariant> e(oc.fields().size());
-    for (int f = 1; f <= kFuncionarios; ++f)
-        for (int h = 1; h <= kEventos; ++h) {
+    for (int f = 1; f <= funcionarios; ++f)
+        for (int h = 0; h < kEventos; ++h) {
             std::fill(e.begin(), e.end(), QVariant());
-            e[0] = QStringLiteral("2026");
-            e[1] = QStringLiteral("03");
+            e[0] = codigo(mes.year(), 4);
+            e[1] = codigo(mes.month(), 2);
             e[2] = QStringLiteral("F");
-            e[3] = codigo(h, 3);
+            e[3] = itens[std::size_t(h)];
             e[4] = codigo(f, 6);
-            e[5] = double(h % 9 + 1);
-            e[6] = 10.0 * h;
+            const bool horas = h < 5 || itens[std::size_t(h)].toInt() % 3 != 0;
+            e[5] = horas ? double(1 + (f + h) % 12) : 0.0;                 // REFER
+            e[6] = horas ? 0.0 : double(10 * (1 + (f * 7 + h) % 40));     // VALOR
             oc.append(e);
         }
     lote.commit();
 }
 
-void BM_CalculoMensal(benchmark::State& state)
+// ---- The floor ----
+
+std::string arquivo(const QString& pasta) { return (plat::hostPath(pasta) + QStringLiteral("/paymora.sqlite")).toStdString(); }
+
+sqlite3* abre(const std::string& arquivo)
 {
-    const int gerados = int(state.range(0));
+    sqlite3* db = nullptr;
+    if (sqlite3_open(arquivo.c_str(), &db) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+    for (const char* p : {"PRAGMA journal_mode=WAL", "PRAGMA cache_size=-32768", "PRAGMA synchronous=NORMAL"})
+        sqlite3_exec(db, p, nullptr, nullptr, nullptr);
+    return db;
+}
+
+void executa(sqlite3* db, const char* sql)
+{
+    char* erro = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &erro) != SQLITE_OK) {
+        const std::string m = erro ? erro : "?";
+        sqlite3_free(erro);
+        throw std::runtime_error(m + ": " + sql);
+    }
+}
+
+sqlite3_stmt* prepara(sqlite3* db, const std::string& sql)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+    return st;
+}
+
+void passo(sqlite3* db, sqlite3_stmt* st)
+{
+    if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+    sqlite3_reset(st);
+}
+
+// The folder's database as it is now, into a file of its own (through the WAL).
+void copia(const std::string& de, const std::string& para)
+{
+    ::unlink(para.c_str());
+    ::unlink((para + "-wal").c_str());
+    sqlite3* a = abre(de);
+    sqlite3* b = abre(para);
+    sqlite3_backup* bk = sqlite3_backup_init(b, "main", a, "main");
+    sqlite3_backup_step(bk, -1);
+    sqlite3_backup_finish(bk);
+    sqlite3_close(b);
+    sqlite3_close(a);
+}
+
+struct Valor {
+    int tipo = SQLITE_NULL;
+    sqlite3_int64 i = 0;
+    double d = 0;
+    std::string s;
+    static Valor de(sqlite3_stmt* st, int c)
+    {
+        Valor v;
+        v.tipo = sqlite3_column_type(st, c);
+        if (v.tipo == SQLITE_INTEGER) v.i = sqlite3_column_int64(st, c);
+        else if (v.tipo == SQLITE_FLOAT) v.d = sqlite3_column_double(st, c);
+        else if (v.tipo == SQLITE_TEXT) v.s = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+        return v;
+    }
+    void liga(sqlite3_stmt* st, int p) const
+    {
+        if (tipo == SQLITE_INTEGER) sqlite3_bind_int64(st, p, i);
+        else if (tipo == SQLITE_FLOAT) sqlite3_bind_double(st, p, d);
+        else if (tipo == SQLITE_TEXT) sqlite3_bind_text(st, p, s.c_str(), int(s.size()), SQLITE_TRANSIENT);
+        else sqlite3_bind_null(st, p);
+    }
+    bool operator==(const Valor& o) const { return tipo == o.tipo && i == o.i && d == o.d && s == o.s; }
+};
+using Linha = std::vector<Valor>;
+
+// What the run wrote for one employee.
+struct Escritas {
+    std::vector<std::pair<sqlite3_int64, Linha>> eventos;   // rowid, VALOR and CENTCUSTO
+    std::vector<Linha> gerados;                             // "OCORRENC.db" rows marked "*"
+    std::vector<Linha> registros;                           // "CALCOCOR.db" rows
+};
+using EscritasPorFuncionario = std::map<std::string, Escritas>;
+
+std::map<sqlite3_int64, Linha> eventosDe(sqlite3* db)
+{
+    std::map<sqlite3_int64, Linha> r;
+    sqlite3_stmt* st = prepara(db, "SELECT rowid, CODFUN, VALOR, CENTCUSTO FROM OCORRENC WHERE FLAG IS NULL OR FLAG <> '*'");
+    while (sqlite3_step(st) == SQLITE_ROW) r[sqlite3_column_int64(st, 0)] = {Valor::de(st, 1), Valor::de(st, 2), Valor::de(st, 3)};
+    sqlite3_finalize(st);
+    return r;
+}
+
+// The writes of the run between the two states of the folder.
+EscritasPorFuncionario escritas(const std::map<sqlite3_int64, Linha>& antes, sqlite3* depois, int& colunasOc,
+                                int& colunasReg)
+{
+    EscritasPorFuncionario r;
+    for (const auto& [rowid, l] : eventosDe(depois)) {
+        const auto it = antes.find(rowid);
+        if (it != antes.end() && it->second == l) continue;
+        r[l[0].s].eventos.push_back({rowid, {l[1], l[2]}});
+    }
+    auto linhas = [&](const char* sql, int colunaCodfun, std::vector<Linha> Escritas::*destino, int& colunas) {
+        sqlite3_stmt* st = prepara(depois, sql);
+        colunas = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            Linha l;
+            for (int c = 0; c < colunas; ++c) l.push_back(Valor::de(st, c));
+            (r[l[std::size_t(colunaCodfun)].s].*destino).push_back(std::move(l));
+        }
+        sqlite3_finalize(st);
+    };
+    linhas("SELECT * FROM OCORRENC WHERE FLAG = '*'", 4, &Escritas::gerados, colunasOc);
+    linhas("SELECT * FROM CALCOCOR", 3, &Escritas::registros, colunasReg);
+    return r;
+}
+
+// The same writes by plain sqlite3 in transactions of `porLote` employees; `apaga` first
+// deletes each employee's rows of the earlier run, as the re-run guard does. Seconds.
+double piso(const std::string& arquivo, const EscritasPorFuncionario& e, int colunasOc, int colunasReg, int porLote,
+            bool apaga)
+{
+    sqlite3* db = abre(arquivo);
+    auto insercao = [&](const char* tabela, int n) {
+        std::string sql = std::string("INSERT INTO ") + tabela + " VALUES (?";
+        for (int i = 1; i < n; ++i) sql += ",?";
+        return prepara(db, sql + ")");
+    };
+    sqlite3_stmt* evento = prepara(db, "UPDATE OCORRENC SET VALOR = ?, CENTCUSTO = ? WHERE rowid = ?");
+    sqlite3_stmt* gerado = insercao("OCORRENC", colunasOc);
+    sqlite3_stmt* registro = insercao("CALCOCOR", colunasReg);
+    const char* chave = " WHERE OCORRANO = ? AND OCORRMES = ? AND TIPOFOLHA = ? AND CODFUN = ?";
+    sqlite3_stmt* apagaOc = prepara(db, std::string("DELETE FROM OCORRENC") + chave + " AND FLAG = '*'");
+    sqlite3_stmt* apagaReg = prepara(db, std::string("DELETE FROM CALCOCOR") + chave);
+    const double inicio = agora();
+    int noLote = 0;
+    for (const auto& [codfun, w] : e) {
+        if (noLote == 0) executa(db, "BEGIN IMMEDIATE");
+        if (apaga && !w.registros.empty()) {
+            for (sqlite3_stmt* st : {apagaOc, apagaReg}) {
+                for (int c = 0; c < 4; ++c) w.registros.front()[std::size_t(c)].liga(st, c + 1);
+                passo(db, st);
+            }
+        }
+        for (const auto& [rowid, l] : w.eventos) {
+            l[0].liga(evento, 1);
+            l[1].liga(evento, 2);
+            sqlite3_bind_int64(evento, 3, rowid);
+            passo(db, evento);
+        }
+        for (const auto& [st, linhas] : {std::pair{gerado, &w.gerados}, std::pair{registro, &w.registros}})
+            for (const Linha& l : *linhas) {
+                for (std::size_t c = 0; c < l.size(); ++c) l[c].liga(st, int(c) + 1);
+                passo(db, st);
+            }
+        if (++noLote == porLote) {
+            executa(db, "COMMIT");
+            noLote = 0;
+        }
+    }
+    if (noLote) executa(db, "COMMIT");
+    const int fd = ::open((arquivo + "-wal").c_str(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    const double s = agora() - inicio;
+    for (sqlite3_stmt* st : {evento, gerado, registro, apagaOc, apagaReg}) sqlite3_finalize(st);
+    sqlite3_close(db);
+    return s;
+}
+
+// ---- The benchmark ----
+
+double calcula(const QString& pasta, Silenciosa& s)
+{
+    const double inicio = agora();
+    MotorCalculo m(&s, pasta);
+    m.abre();
+    m.estado.ChamadaExterna = true;
+    m.executa();
+    m.fecha();
+    return agora() - inicio;
+}
+
+void BM_FolhaMensal(benchmark::State& state)
+{
+    const int funcionarios = int(state.range(0));
     int argc = 1;
     char nome[] = "bench_calculo";
     char* argv[] = {nome};
     static QCoreApplication* app = new QCoreApplication(argc, argv);
     (void)app;
-    QTemporaryDir dir;
-    qputenv("PAYMORA_PREFIX", dir.path().toLocal8Bit());
-    cria();
-    Silenciosa s;
     for (auto _ : state) {
-        MotorCalculo m(&s, kPasta);
-        m.abre();
-        m.estado.ChamadaExterna = true;
-        m.passosGerados[1].executa = [gerados](MotorCalculo& m) {
-            for (int g = 1; g <= gerados; ++g)
-                m.GravaPapel(codigo(200 + g, 3), Moeda(g), Moeda(), true);
-        };
-        m.executa();
-        m.fecha();
+        state.PauseTiming();
+        QTemporaryDir dir;
+        qputenv("PAYMORA_PREFIX", dir.path().toLocal8Bit());
+        const QString pasta = demo::pastaEmpresa(1);
+        criaEmpresa(pasta, funcionarios);
+        calculadas::GaranteTabela(pasta);
+        const std::string banco = arquivo(pasta);
+        const std::string copiaPiso = (dir.path() + QStringLiteral("/piso.sqlite")).toStdString();
+        copia(banco, copiaPiso);
+        sqlite3* leitura = abre(banco);
+        const std::map<sqlite3_int64, Linha> antes = eventosDe(leitura);
+        state.ResumeTiming();
+
+        Silenciosa s;
+        const double primeira = calcula(pasta, s);
+        state.PauseTiming();
+        int colunasOc = 0, colunasReg = 0;
+        const EscritasPorFuncionario e = escritas(antes, leitura, colunasOc, colunasReg);
+        state.ResumeTiming();
+        const double segunda = calcula(pasta, s);
+        state.PauseTiming();
+        sqlite3_close(leitura);
+
+        const int porLote = 1;   // the engine's write batch: one employee
+        const double pisoPrimeira = piso(copiaPiso, e, colunasOc, colunasReg, porLote, false);
+        EscritasPorFuncionario semEventos = e;   // the re-run finds the events priced already
+        for (auto& [c, w] : semEventos) w.eventos.clear();
+        const double pisoSegunda = piso(copiaPiso, semEventos, colunasOc, colunasReg, porLote, true);
+        state.ResumeTiming();
+
+        std::size_t gerados = 0;
+        for (const auto& [c, w] : e) gerados += w.gerados.size();
+        state.counters["primeira_s"] = primeira;
+        state.counters["piso1_s"] = pisoPrimeira;
+        state.counters["x_piso1"] = primeira / pisoPrimeira;
+        state.counters["segunda_s"] = segunda;
+        state.counters["piso2_s"] = pisoSegunda;
+        state.counters["x_piso2"] = segunda / pisoSegunda;
+        state.counters["us_func"] = 1e6 * primeira / funcionarios;
+        state.counters["gerados_func"] = double(gerados) / funcionarios;
+        state.counters["caixas"] = s.caixas;
+        state.counters["log"] = s.linhas;
     }
-    const double linhas = double(kFuncionarios) * (kEventos + gerados + 1);
-    state.counters["rows/s"] = benchmark::Counter(linhas * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 } // namespace
 
-BENCHMARK(BM_CalculoMensal)->Arg(0)->Arg(15)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_FolhaMensal)->Arg(1000)->Arg(10000)->Arg(20000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK_MAIN();

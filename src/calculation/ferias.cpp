@@ -4,6 +4,8 @@
 #include "schema/papeis.h"
 #include "shell/funcoes.h"
 
+#include <utility>
+
 namespace pp = schema::papel;
 using medias::Campo;
 using medias::Divisao;
@@ -45,8 +47,9 @@ public:
         : m_base(base), m_i(interacao), m_meses(meses), m_anoMesFolha(anoMesFolha),
           m_grava(base, medias::Resolucao::AnotaSemItem,
                   [this](const QString& papel, const QString& nota) {
-                      // The sold days' note comes in a box, the others in the log.
-                      if (papel == pp::HorasAbono) m_i.mensagem(nota);
+                      // The sold days' note comes in a box, the others in the log. The box waits
+                      // for the commit of the employee's batch (mostraCaixas).
+                      if (papel == pp::HorasAbono) m_caixas << nota;
                       else m_i.log(nota);
                   }),
           m_faixas(LeFaixasFaltas(base))
@@ -127,9 +130,16 @@ public:
                             horas);
     }
 
+    // The boxes of the employee, after its batch.
+    void mostraCaixas()
+    {
+        for (const QString& texto : std::exchange(m_caixas, {})) m_i.mensagem(texto);
+    }
+
 private:
     QString m_base;
     medias::InteracaoMedias& m_i;
+    QStringList m_caixas;
     int m_meses;
     QString m_anoMesFolha;
     medias::GravacaoMedias m_grava;
@@ -187,6 +197,7 @@ medias::FimMedias CalculoFerias::executa(const OpcoesFerias& o)
             e.calculaFuncionario(cadfun);
             lote.commit(false);
         }
+        e.mostraCaixas();
         CalculaFuncionarioExterno(codfun, 3, &motor, m_base);
     }
     plat::Database(m_base).flush();

@@ -9,6 +9,8 @@
 #include "shell/funcoes.h"
 #include "shell/linhascalculadas.h"
 
+#include <utility>
+
 namespace {
 
 const QString kIndiceEventos = QStringLiteral("id_ocor_func");
@@ -23,6 +25,24 @@ void InteracaoCalculo::mensagem(const QString& texto) { plat::showMessage(texto)
 
 bool InteracaoCalculo::tentaNovamente() { return PerguntaRegistroBloqueado(); }
 
+void InteracaoRetida::mensagem(const QString& texto)
+{
+    if (m_retendo) m_caixas << texto;
+    else m_fora.mensagem(texto);
+}
+
+void InteracaoRetida::mostra()
+{
+    m_retendo = false;
+    const QStringList caixas = std::exchange(m_caixas, {});
+    for (const QString& texto : caixas) m_fora.mensagem(texto);
+}
+
+void InteracaoRetida::descarta(qsizetype desde)
+{
+    if (desde < m_caixas.size()) m_caixas.erase(m_caixas.begin() + desde, m_caixas.end());
+}
+
 // The employee's write batch: one place where it is opened, committed and undone. Handed to
 // the OS unsynced; the run syncs once at its end.
 struct MotorCalculo::Lote {
@@ -33,7 +53,7 @@ struct MotorCalculo::Lote {
 };
 
 MotorCalculo::MotorCalculo(InteracaoCalculo* interacao, const QString& baseDados)
-    : m_base(baseDados), m_interacao(interacao ? interacao : &m_padrao)
+    : m_base(baseDados), m_retida(interacao ? *interacao : m_padrao)
 {
     const std::pair<plat::Table*, const char*> tabelas[] = {
         {&tbFilial, "FILIAL.db"},     {&tbCadFun, "CADFUN.DB"},     {&tbHistFP, "HISTFP.db"},
@@ -77,8 +97,8 @@ void MotorCalculo::fecha()
 
 void MotorCalculo::executa()
 {
-    m_interacao->limpaLog();
-    m_interacao->iniciaFuncionarios(tbCadFun.recordCount());
+    m_retida.limpaLog();
+    m_retida.iniciaFuncionarios(tbCadFun.recordCount());
     tbFilial.first();
     estado.TipoFolhaCalculo = campo(tbFilial, "TIPO_FOL");
     m_avisouTeto = false;
@@ -91,7 +111,7 @@ void MotorCalculo::executa()
         while (!tbCadFun.eof()) {
             const QString codfun = campo(tbCadFun, "CODFUN");
             if (faixa && codfun > CodFinal) break;
-            m_interacao->avancaFuncionario();
+            m_retida.avancaFuncionario();
             if (!faixa || codfun >= CodInicial) calculaFuncionario();
             tbCadFun.next();
         }
@@ -106,8 +126,8 @@ void MotorCalculo::executa()
         throw;
     }
     plat::Database(m_base).flush();
-    m_interacao->terminaFuncionarios();
-    if (!estado.ChamadaExterna) m_interacao->mensagem(QString::fromUtf8("Procedimento concluído!"));
+    m_retida.terminaFuncionarios();
+    if (!estado.ChamadaExterna) m_retida.mensagem(QString::fromUtf8("Procedimento concluído!"));
 }
 
 void MotorCalculo::calculaFuncionario()
@@ -129,7 +149,7 @@ void MotorCalculo::calculaFuncionario()
         carregaFilial();
         carregaFuncionario();
         if (calculaNoLote() == Fim::Calculado) return;
-        if (!m_interacao->tentaNovamente()) {
+        if (!m_retida.tentaNovamente()) {
             tbCadFun.cancel();
             naoCalculado();
             return;
@@ -139,7 +159,7 @@ void MotorCalculo::calculaFuncionario()
 
 void MotorCalculo::naoCalculado()
 {
-    m_interacao->mensagem(QStringLiteral("FUNCIONARIO ") + campo(tbCadFun, "NOME") + QStringLiteral(" NAO CALCULADO"));
+    m_retida.mensagem(QStringLiteral("FUNCIONARIO ") + campo(tbCadFun, "NOME") + QStringLiteral(" NAO CALCULADO"));
 }
 
 bool MotorCalculo::travaFuncionario()
@@ -149,7 +169,7 @@ bool MotorCalculo::travaFuncionario()
             tbCadFun.edit();
             return true;
         } catch (const plat::LockConflict&) {
-            if (!m_interacao->tentaNovamente()) return false;
+            if (!m_retida.tentaNovamente()) return false;
         }
     }
 }
@@ -167,7 +187,7 @@ void MotorCalculo::carregaFilial()
     } else if (!m_avisouTeto) {
         // Without the ceiling every INSS would come out 0 and pass for a result.
         m_avisouTeto = true;
-        m_interacao->log(QString::fromUtf8("Tabela de INSS \"013\" não localizada: teto do INSS zero"));
+        m_retida.log(QString::fromUtf8("Tabela de INSS \"013\" não localizada: teto do INSS zero"));
     }
 }
 
@@ -206,7 +226,7 @@ MotorCalculo::Fim MotorCalculo::calculaNoLote()
     }
     // An hour row that no pricing rule reached would pass 1.00 off as its amount.
     for (const QString& item : func().ValorProvisorio)
-        m_interacao->log(QString::fromUtf8("Funcionário ") + func().func.CODFUN + QLatin1Char(' ') + func().func.NOME +
+        m_retida.log(QString::fromUtf8("Funcionário ") + func().func.CODFUN + QLatin1Char(' ') + func().func.NOME +
                          QString::fromUtf8(": ocorrência ") + item +
                          QString::fromUtf8(" sem regra de cálculo, ficou com o valor provisório 1,00"));
     for (const PassoFolha& p : passosGerados)
@@ -227,7 +247,7 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
     const QString ano = estado.ano(), mes = estado.mes(), tipo = estado.TipoFolhaCalculo;
     m_eventos.findNearest({{QStringLiteral("OCORRANO"), ano}, {QStringLiteral("OCORRMES"), mes},
                             {QStringLiteral("TIPOFOLHA"), tipo}, {QStringLiteral("CODFUN"), d.CODFUN}});
-    m_interacao->iniciaEventos();
+    m_retida.iniciaEventos();
     const plat::Field fAno = m_eventos.fieldByName(QStringLiteral("OCORRANO"));
     const plat::Field fMes = m_eventos.fieldByName(QStringLiteral("OCORRMES"));
     const plat::Field fTipo = m_eventos.fieldByName(QStringLiteral("TIPOFOLHA"));
@@ -239,12 +259,12 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
     for (; !m_eventos.eof(); m_eventos.next()) {
         if (fAno.asString() != ano || fMes.asString() != mes || fTipo.asString() != tipo || fCod.asString() != d.CODFUN)
             break;
-        m_interacao->avancaEvento();
+        m_retida.avancaEvento();
         f.HcodigoEvento = fHcod.asString();
         f.ReferEvento = MoedaCampo(fRefer);
         f.ValorEvento = MoedaCampo(fValor);
         if (!LocalizaItem(f.HcodigoEvento)) {
-            m_interacao->log(QString::fromUtf8("Histórico da ocorrencia não localizado: ") + f.HcodigoEvento);
+            m_retida.log(QString::fromUtf8("Histórico da ocorrencia não localizado: ") + f.HcodigoEvento);
             continue;
         }
         f.HPERC = m_item.HPERC;
@@ -252,7 +272,7 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
         const PrecoEvento preco = PrecificaEvento(RegraPrecoEvento(m_item, tipo), d.TIPO_PAG, f.HPERC, f.ReferEvento,
                                                   d.VLR_SALAR, d.HR_SEMAN, f.ValorEvento);
         if (preco.resultado == PrecoEvento::SemHorasSemanais) {
-            m_interacao->log(QString::fromUtf8("Funcionário ") + d.CODFUN + QLatin1Char(' ') + d.NOME +
+            m_retida.log(QString::fromUtf8("Funcionário ") + d.CODFUN + QLatin1Char(' ') + d.NOME +
                              QString::fromUtf8(" sem horas semanais: ocorrência ") + f.HcodigoEvento +
                              QString::fromUtf8(" não calculada"));
             continue;
@@ -275,13 +295,18 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
 
 // ---- The employee's write batch ----
 
-void MotorCalculo::abreLote() { m_lote = std::make_unique<Lote>(m_base); }
+void MotorCalculo::abreLote()
+{
+    m_lote = std::make_unique<Lote>(m_base);
+    m_retida.retem();
+}
 
 void MotorCalculo::confirmaLote()
 {
     if (!m_lote) return;
     m_lote->commit();
     m_lote.reset();
+    m_retida.mostra();
 }
 
 void MotorCalculo::desfazLote()
@@ -289,6 +314,8 @@ void MotorCalculo::desfazLote()
     if (!m_lote) return;
     m_lote->rollback();
     m_lote.reset();
+    m_retida.descarta();
+    m_retida.mostra();
 }
 
 // ---- Item routines ----
@@ -321,8 +348,8 @@ std::optional<QString> MotorCalculo::LocalizaOcorrenciaFixa(const QString& papel
     if (!schema::papelConfigurado(item))
         for (const QString& texto : calc::MensagensPapelSemHistorico(
                  papel, textos == TextosPapel::Padrao ? calc::AvisoPapel::Fixa : calc::AvisoPapel::Ocorrencia)) {
-            if (em == AvisoPapelEm::Log) m_interacao->log(texto);
-            else m_interacao->mensagem(texto);
+            if (em == AvisoPapelEm::Log) m_retida.log(texto);
+            else m_retida.mensagem(texto);
         }
     LocalizaItem(item);
     return item;

@@ -28,6 +28,10 @@
 // - Any other error ends the run: the employee's batch is undone, the pending edit of the
 //   employee record is cancelled (its lock released) and the error reaches the caller; the
 //   employees before it stay calculated.
+// - No box and no question while a batch is open (it holds the folder's write lock, so every
+//   other workstation's save would wait for the person at the screen): boxes asked for inside
+//   it are kept and shown, in their order, right after its commit; those of an undone batch
+//   are dropped (a retry asks for them again).
 #include "estadocalculo.h"
 #include "itemfolha.h"
 #include "passosfolha.h"
@@ -61,6 +65,35 @@ public:
     virtual bool tentaNovamente();
 
     QStringList linhas;
+};
+
+// The engine's view of its caller's interaction: while the engine's write batch is open, boxes
+// are kept instead of shown; log lines, progress and questions pass straight through (the
+// engine asks only with no batch open).
+class InteracaoRetida : public InteracaoCalculo {
+public:
+    explicit InteracaoRetida(InteracaoCalculo& fora) : m_fora(fora) {}
+    void mensagem(const QString& texto) override;
+    void limpaLog() override { m_fora.limpaLog(); }
+    void log(const QString& linha) override { m_fora.log(linha); }
+    void iniciaFuncionarios(int total) override { m_fora.iniciaFuncionarios(total); }
+    void avancaFuncionario() override { m_fora.avancaFuncionario(); }
+    void terminaFuncionarios() override { m_fora.terminaFuncionarios(); }
+    void iniciaEventos() override { m_fora.iniciaEventos(); }
+    void avancaEvento() override { m_fora.avancaEvento(); }
+    bool tentaNovamente() override { return m_fora.tentaNovamente(); }
+
+    // From retem() on, boxes are kept; mostra() shows the kept ones and stops keeping.
+    void retem() { m_retendo = true; }
+    void mostra();
+    // The boxes kept so far, and dropping those kept after such a count.
+    qsizetype retidas() const { return m_caixas.size(); }
+    void descarta(qsizetype desde = 0);
+
+private:
+    InteracaoCalculo& m_fora;
+    bool m_retendo = false;
+    QStringList m_caixas;
 };
 
 // Which pair of texts an unconfigured role shows.
@@ -126,7 +159,7 @@ public:
     // ---- What the steps read ----
     EstadoFuncionario& func() { return estado.funcionario; }
     Acumuladores& acum() { return estado.funcionario.acum; }
-    InteracaoCalculo& interacao() { return *m_interacao; }
+    InteracaoCalculo& interacao() { return m_retida; }
     QString baseDados() const { return m_base; }
 
     // The form's tables (alias "Folha"). tbOcorrenc is the one the item write and the steps'
@@ -152,7 +185,7 @@ private:
 
     QString m_base;
     InteracaoCalculo m_padrao;
-    InteracaoCalculo* m_interacao;
+    InteracaoRetida m_retida;
     std::map<QString, ItemCatalogo> m_catalogo;
     plat::Table m_eventos;                         // "OCORRENC.db" walked by the events loop
     ItemCatalogo m_item;

@@ -8,6 +8,7 @@
 #include "shell/funcoes.h"
 
 #include <optional>
+#include <utility>
 
 namespace papel = schema::papel;
 
@@ -191,6 +192,7 @@ private:
             adiantamento13DoMes();
             lote.commit(false);
         }
+        for (const QString& texto : std::exchange(m_caixas, {})) m_interacao.mensagem(texto);
         m_motor(m_codfun);
     }
 
@@ -252,8 +254,9 @@ private:
         const std::optional<QDate> inicio = data(m_cadfun, "DT_FINFERI") ? data(m_cadfun, "DT_FINFERI")
                                                                           : data(m_cadfun, "DT_ADMIS");
         if (!inicio) {
-            m_interacao.mensagem(QString::fromUtf8("Funcionário sem data de admissão e sem período de férias: "
-                                                   "férias proporcionais não calculadas: ") + m_codfun);
+            // Shown after the employee's batch: a box must not hold the folder's write lock.
+            m_caixas << QString::fromUtf8("Funcionário sem data de admissão e sem período de férias: "
+                                          "férias proporcionais não calculadas: ") + m_codfun;
             return;
         }
         const int avos = AvosFeriasProporcionais(*inicio, m_afast, sim(m_cadfun, "FLAG_13I"));
@@ -310,6 +313,7 @@ private:
     QDate m_afast, m_admissao;
     Moeda m_horasSemana;
     Moeda m_deducaoRefer, m_deducaoValor;   // the 13th advance of both windows
+    QStringList m_caixas;                   // boxes asked for inside the employee's batch
 };
 
 } // namespace

@@ -2,11 +2,17 @@
 // generated items, says "DENTRO <code>" from the middle of each employee's calculation and, at
 // the employee named by its second argument, waits there for its input, so that the parent
 // kills it inside that employee's write batch.
+//   calc_crash_helper grava FOLDER CODE   another workstation's save: posts a "LINHA.db" row
+//                                          CODE, waiting at most 1.5 s for the database, and
+//                                          says "GRAVADO <ms>" or "RECUSADO <ms>"
 #include "calculation/motorcalculo.h"
+#include "platform/db.h"
 #include "schema/papeis.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -20,6 +26,24 @@ public:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "grava") == 0) {
+        plat::setBusyTimeout(1500);
+        QElapsedTimer relogio;
+        relogio.start();
+        bool gravou = true;
+        try {
+            plat::Table t(QString::fromLocal8Bit(argv[2]), QStringLiteral("LINHA.db"));
+            t.open();
+            t.append();
+            t.fieldByName(QStringLiteral("CODIGO")).setAsString(QString::fromLocal8Bit(argv[3]));
+            t.fieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("OUTRA ESTACAO"));
+            t.post();
+        } catch (const plat::DbError&) {
+            gravou = false;
+        }
+        std::printf("%s %lld\n", gravou ? "GRAVADO" : "RECUSADO", static_cast<long long>(relogio.elapsed()));
+        return 0;
+    }
     if (argc < 3) return 2;
     const QString parada = QString::fromLocal8Bit(argv[2]);
     Silenciosa s;

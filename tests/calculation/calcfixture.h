@@ -10,6 +10,7 @@
 #include "support/testprefix.h"
 
 #include <QDate>
+#include <QProcess>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -20,7 +21,11 @@
 // Scripted boxes, log and retry answers.
 class InteracaoTeste : public InteracaoCalculo {
 public:
-    void mensagem(const QString& texto) override { mensagens << texto; }
+    void mensagem(const QString& texto) override
+    {
+        mensagens << texto;
+        if (aoMostrar) aoMostrar(texto);
+    }
     bool tentaNovamente() override
     {
         ++perguntas;
@@ -33,8 +38,21 @@ public:
     QStringList mensagens;
     std::deque<bool> respostas;
     std::function<void()> antesDeResponder;
+    std::function<void(const QString&)> aoMostrar;   // while the box is on screen
     int perguntas = 0;
 };
+
+// Another workstation saving a row of the folder while a box is on screen; its reply,
+// "GRAVADO <ms>" or "RECUSADO <ms>" (it waits at most 1.5 s for the database).
+inline QString GravaDeOutraEstacao(const QString& pasta)
+{
+    static int vez = 0;
+    QProcess p;
+    p.start(QStringLiteral(CALC_CRASH_HELPER),
+            {QStringLiteral("grava"), pasta, QStringLiteral("%1").arg(++vez % 1000, 3, 10, QLatin1Char('0'))});
+    if (!p.waitForFinished(20000)) return QStringLiteral("SEM RESPOSTA");
+    return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+}
 
 // One row of "OCORRENC.db" as the tests compare it.
 struct Linha {

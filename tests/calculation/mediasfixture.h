@@ -8,10 +8,15 @@
 
 class InteracaoMediasTeste : public medias::InteracaoMedias {
 public:
-    void mensagem(const QString& texto) override { mensagens << texto; }
+    void mensagem(const QString& texto) override
+    {
+        mensagens << texto;
+        if (aoMostrar) aoMostrar(texto);
+    }
     void erro(const QString& texto) override { erros << texto; }
     bool tentaNovamente() override { return false; }
     QStringList mensagens, erros;
+    std::function<void(const QString&)> aoMostrar;   // while the box is on screen
 };
 
 // (item, REFER to four decimals, VALOR to the cent, FLAG).

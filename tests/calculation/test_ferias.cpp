@@ -215,6 +215,20 @@ TEST_F(FeriasTest, RolesWithoutItemAreNotedAndSkipped)
                                              QString::fromUtf8("Procedimento concluído!")}));
 }
 
+TEST_F(FeriasTest, TheSoldDaysBoxIsShownWithNoWriteBatchOpen)
+{
+    plat::Query q(pasta);
+    q.setSql("UPDATE FIXAOCOR SET FHISTORICO = '000' WHERE FCODIGO = '068'");
+    q.execSQL();
+    ferias("000001", {{"DT_IABOFER", QDate(2026, 3, 21)}, {"DT_FABOFER", QDate(2026, 3, 30)}});
+    QStringList respostas;
+    caixas.aoMostrar = [&](const QString&) { respostas << GravaDeOutraEstacao(pasta); };
+    calcula();
+    ASSERT_EQ(caixas.mensagens.size(), 2);
+    EXPECT_EQ(caixas.mensagens[0], "Ocorrencia Fixa sem Historico:000 - Fix Oco: 068");
+    for (const QString& r : respostas) EXPECT_TRUE(r.startsWith(QLatin1String("GRAVADO"))) << r.toStdString();
+}
+
 TEST_F(FeriasTest, RefusalsWriteNothing)
 {
     ferias("000001");

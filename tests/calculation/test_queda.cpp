@@ -2,7 +2,10 @@
 // wholly calculated or as before, the database intact and the record locks reclaimed.
 #include "calcfixture.h"
 
+#include "calculation/itensfolha.h"
+
 #include <QProcess>
+#include <algorithm>
 
 class QuedaTest : public CalcTest {};
 
@@ -81,4 +84,26 @@ TEST_F(QuedaTest, EveryEmployeeIsWhollyCalculatedOrUntouched)
     EXPECT_EQ(linhas("000020"), (std::vector<Linha>{{"158", "0.00", "2200.00", "", "*"},
                                                     {"601", "10.00", "100.00", "CC01", ""},
                                                     {"912", "0.00", "100.00", "", "*"}}));
+}
+
+// A box holds the person at the screen: shown inside the employee's write batch, it would keep
+// the folder's write lock and every other workstation's save would fail after its wait.
+TEST_F(QuedaTest, BoxesOfTheRunAreShownWithNoWriteBatchOpen)
+{
+    item("601", {{"HPARAMETRO", 3}});
+    papel("058", "000");   // unconfigured: the pair of boxes
+    funcionario("000001");
+    funcionario("000002");
+    evento("000001", "601", 0, 10);
+    evento("000002", "601", 0, 10);
+    QStringList respostas;
+    interacao.aoMostrar = [&](const QString&) { respostas << GravaDeOutraEstacao(pasta); };
+    calcula();
+    ASSERT_EQ(interacao.mensagens.size(), 4) << interacao.mensagens.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(interacao.mensagens.mid(0, 2), calc::MensagensPapelSemHistorico(QStringLiteral("058"), calc::AvisoPapel::Fixa));
+    EXPECT_EQ(interacao.mensagens.mid(2, 2), interacao.mensagens.mid(0, 2));
+    for (const QString& r : respostas) EXPECT_TRUE(r.startsWith(QLatin1String("GRAVADO"))) << r.toStdString();
+    // Each box came after its employee's rows were committed.
+    const std::vector<Linha> l = linhas("000002");
+    EXPECT_NE(std::find(l.begin(), l.end(), Linha{"601", "0.00", "10.00", "CC01", ""}), l.end());
 }

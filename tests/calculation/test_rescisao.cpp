@@ -290,6 +290,19 @@ TEST_F(RescisaoTest, RefusalsSayWhyNothingWasDone)
     EXPECT_EQ(MensagemFimRescisao(FimRescisao::Concluido), QString::fromUtf8("Procedimento concluído!"));
 }
 
+TEST_F(RescisaoTest, TheMissingAdmissionBoxIsShownWithNoWriteBatchOpen)
+{
+    demitido("000001", {{"FLAG_SALDO", "S"}, {"FLAG_FERPR", "S"}, {"DT_ADMIS", QVariant()}, {"DT_FINFERI", QVariant()}});
+    QStringList respostas;
+    interacao.aoMostrar = [&](const QString&) { respostas << GravaDeOutraEstacao(pasta); };
+    rescinde();
+    ASSERT_EQ(interacao.mensagens.size(), 1);
+    ASSERT_EQ(respostas.size(), 1);
+    EXPECT_TRUE(respostas[0].startsWith(QLatin1String("GRAVADO"))) << respostas[0].toStdString();
+    // The box came after the commit: the salary balance is there.
+    EXPECT_EQ(linhas("000001").size(), 1u);
+}
+
 TEST_F(RescisaoTest, UnconfiguredRolesAreLeftOutAndNoStartDateSkipsTheProportionalVacation)
 {
     plat::Query q(pasta);
