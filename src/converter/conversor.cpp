@@ -125,16 +125,17 @@ struct Tabela {
                     alvo.append(valores);
                     for (const QString& c : avisos.cortes)
                         a.log(QStringLiteral("Linha %1: o texto do campo %2 foi cortado para caber no campo").arg(r + 1).arg(c));
-                    if (!controleVisto && !avisos.controle.isEmpty()) {
-                        controleVisto = true;
-                        a.log(QStringLiteral("Tabela %1: a linha %2 tem caracteres de controle no campo %3; "
-                                             "a página de código %4 pode não ser a do arquivo")
-                                  .arg(f.nome).arg(r + 1).arg(avisos.controle).arg(pagina));
-                    }
                 } catch (const Erro& err) {
                     a.log(QStringLiteral("Linha %1 não foi importada: %2").arg(r + 1).arg(err.texto()));
                 } catch (const plat::DbError& err) {
                     a.log(QStringLiteral("Linha %1 não foi importada: %2").arg(r + 1).arg(err.text()));
+                }
+                // Also for a row that failed after its text was decoded.
+                if (!controleVisto && !avisos.controle.isEmpty()) {
+                    controleVisto = true;
+                    a.log(QStringLiteral("Tabela %1: a linha %2 tem caracteres de controle no campo %3; "
+                                         "a página de código %4 pode não ser a do arquivo")
+                              .arg(f.nome).arg(r + 1).arg(avisos.controle).arg(pagina));
                 }
             }
             destino = alvo.count();

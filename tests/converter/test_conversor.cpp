@@ -311,9 +311,11 @@ TEST_F(ConversorTest, AMissingTemplateFolderOrCompanyListIsRefusedBeforeAnything
 TEST_F(ConversorTest, TheLogNamesWhatAFileLeavesUnsaidOrCannotGive)
 {
     // No language driver, written in 850 and read as the setting's 1252: "É" (0x90) decodes
-    // to a control character.
+    // to a control character. The first such row is named though it fails for another reason.
     EscritorDbf semIdioma = cadfunDbf(0x00, 850);
-    semIdioma.linha({"000001", "ANA"}).linha({"000002", QStringLiteral("JOSÉ")}).linha({"000003", QStringLiteral("JOÃO É")});
+    semIdioma.linha({"000001", "ANA"})
+        .linha({"000002", QStringLiteral("JOSÉ"), "", "", "***"})
+        .linha({"000003", QStringLiteral("JOÃO É")});
     fonte("CADFUN.dbf", semIdioma);
     EscritorDbf memo({{"COD", 'C', 3}, {"NOTA", 'M', 10}}, 0x7E);
     memo.linha({"001", "0000000001"}).linha({"002", "0000000002"});
@@ -326,11 +328,13 @@ TEST_F(ConversorTest, TheLogNamesWhatAFileLeavesUnsaidOrCannotGive)
     ASSERT_TRUE(roda()) << erro().toStdString();
     EXPECT_EQ(reg.linhas, (QStringList{
         QStringLiteral("Tabela CADFUN: página de código não informada no arquivo, lida como 1252"),
+        QStringLiteral("Linha 2 não foi importada: valor numérico inválido '***' no campo VLR_SALAR"),
         QStringLiteral("Tabela CADFUN: a linha 2 tem caracteres de controle no campo NOME; a página de código 1252 pode não ser a do arquivo"),
+        QStringLiteral("Diferença no numero de reg. importados: CADFUN.dbf -  Origem: 3 Destino: 2"),
         QStringLiteral("Tabela MEMOS: página de código desconhecida no arquivo (byte 0x7E), lida como 1252"),
         QStringLiteral("Tabela MEMOS: o campo memo NOTA fica vazio (o arquivo de memos não é lido)"),
         QStringLiteral("Tabela SOBRA: o cabeçalho declara 1 registros e o arquivo tem 3; lidos os 1 declarados")}));
-    EXPECT_EQ(linhas(QStringLiteral("CADFUN")).size(), 3);
+    EXPECT_EQ(linhas(QStringLiteral("CADFUN")).size(), 2);
     EXPECT_EQ(linhas(QStringLiteral("MEMOS")), (QStringList{QStringLiteral("001|"), QStringLiteral("002|")}));
     EXPECT_EQ(linhas(QStringLiteral("SOBRA")), QStringList{QStringLiteral("x")});
 }
