@@ -39,7 +39,12 @@ bool DescalculaControle::Descalcular() const
         return false;
     }
     if (!plat::confirmYesNo(QStringLiteral("Tem certeza que deseja descalcular a folha?"))) return false;
-    Apaga();
+    // Nothing deleted is not a success: the code or the period named no calculated row.
+    if (Apaga() == 0) {
+        plat::showWarning(QString::fromUtf8("Nenhuma linha calculada encontrada para este funcionário, período e tipo "
+                                            "de folha: nada foi descalculado!"));
+        return false;
+    }
     plat::showInformation(QString::fromUtf8("Ok, procedimento concluído!"));
     return true;
 }

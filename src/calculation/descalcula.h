@@ -10,11 +10,13 @@
 //   payroll-type text, employee.
 // - Then the confirmation "Tem certeza que deseja descalcular a folha?"; anything but Yes
 //   deletes nothing and keeps the form open.
-// - The payroll type is the first character of the type text ("F - Folha" or "F"). Year,
-//   month and employee are padded with leading zeros to the key widths (a month chosen as "3"
-//   is month "03") and bound as parameters (calculadas::ApagaLinhasCalculadas). The rows and
+// - The payroll type is the first character of the type text ("F - Folha" or "F"). Year and
+//   month are padded with leading zeros to the key widths (a month chosen as "3" is month
+//   "03"); the employee is the one the code names, stored as "000007" or, in a converted
+//   company, as "7"; all bound as parameters (calculadas::ApagaLinhasCalculadas). The rows and
 //   the engine's records of them are deleted in one write batch.
-// - Deleted or not, the undo ends with "Ok, procedimento concluído!" and the form closes.
+// - When rows went, the undo ends with "Ok, procedimento concluído!" and the form closes; when
+//   none matched, a warning says so and the form stays open.
 #include "registration/escolhefunc.h"
 
 #include <QString>
@@ -32,7 +34,7 @@ public:
     // The delete of step 3; returns the rows deleted.
     int Apaga() const;
     // Button1Click without widgets: the checks, the question, the delete and the closing box.
-    // True when the undo ran (the form then closes).
+    // True when the undo deleted rows (the form then closes).
     bool Descalcular() const;
 
 private:

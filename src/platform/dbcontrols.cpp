@@ -5,6 +5,7 @@
 #include "platform/messages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QFocusEvent>
@@ -137,7 +138,7 @@ void DataSource::refreshLookups()
 void DataSource::updateRecord()
 {
     const std::vector<BoundControl*> cs = m_controls;
-    for (BoundControl* c : cs) c->writeToField();
+    for (BoundControl* c : cs) c->commit();
 }
 
 void DataSource::recordChanged() { emit recordMoved(); }
@@ -174,20 +175,46 @@ void BoundControl::bind(DataSource* src, const QString& fieldName)
 }
 
 namespace {
-// A write on leaving the control that the field refuses stays pending: the save gathers it
-// again and reports the error then, once.
-template <class F>
-void tryWrite(F&& f)
-{
-    try {
-        f();
-    } catch (const DbError&) {
-    }
-}
+const char* const kSkipsChecks = "plat_skipsFieldChecks";
 
 bool isNumeric(FieldType t)
 {
     return t == FieldType::Number || t == FieldType::Short || t == FieldType::Long || t == FieldType::AutoInc;
+}
+
+const FieldDef* fieldDefOf(DataSource* src, const QString& field)
+{
+    const DataSet* ds = src ? src->dataSet() : nullptr;
+    const int i = ds ? ds->fieldIndex(src->storedField(field)) : -1;
+    return i < 0 ? nullptr : &ds->fieldDefs()[size_t(i)];
+}
+
+QString quoted(const QString& t) { return QLatin1Char('"') + t + QLatin1Char('"'); }
+
+// The clerk's reading of a text the data layer refused for the field.
+QString refusalText(const FieldDef* d, const QString& caption, const QString& typed, const DbError& e)
+{
+    const QString campo = quoted(caption);
+    const QString t = typed.trimmed();
+    if (d) switch (d->type) {
+        case FieldType::Alpha:
+            if (d->size > 0 && typed.size() > d->size)
+                return QString::fromUtf8("O campo %1 aceita no máximo %2 caracteres: %3 tem %4.")
+                    .arg(campo).arg(d->size).arg(quoted(typed)).arg(typed.size());
+            break;
+        case FieldType::Date: return QString::fromUtf8("%1 não é uma data válida (campo %2).").arg(quoted(t), campo);
+        case FieldType::Short:
+        case FieldType::Long:
+        case FieldType::AutoInc: {
+            bool ok = false;
+            t.toLongLong(&ok);
+            return ok ? QString::fromUtf8("O valor %1 está fora dos limites do campo %2.").arg(t, campo)
+                      : QString::fromUtf8("%1 não é um número inteiro válido (campo %2).").arg(quoted(t), campo);
+        }
+        case FieldType::Number: return QString::fromUtf8("%1 não é um número válido (campo %2).").arg(quoted(t), campo);
+        default: break;
+        }
+    return caption + QStringLiteral(": ") + e.text();
 }
 
 bool numericField(DataSource* src, const QString& field)
@@ -197,15 +224,52 @@ bool numericField(DataSource* src, const QString& field)
     return i >= 0 && isNumeric(src->dataSet()->fieldDefs()[size_t(i)].type);
 }
 
-int alphaSize(DataSource* src, const QString& field)
+QString onlyDigits(const QString& t)
 {
-    if (!src || !src->dataSet()) return 0;
-    const int i = src->dataSet()->fieldIndex(field);
-    if (i < 0) return 0;
-    const FieldDef& d = src->dataSet()->fieldDefs()[size_t(i)];
-    return d.type == FieldType::Alpha ? d.size : 0;
+    QString r;
+    for (QChar c : t)
+        if (c.isDigit()) r += c;
+    return r;
 }
+
+int maskDigits(const QString& m) { return int(m.count(QLatin1Char('0'))); }
+
 } // namespace
+
+void setSkipsFieldChecks(QWidget* w) { w->setProperty(kSkipsChecks, true); }
+
+QString BoundControl::caption() const
+{
+    if (!m_caption.trimmed().isEmpty()) return m_caption.trimmed();
+    const QString l = m_src ? m_src->label(m_field) : QString();
+    return l.isEmpty() ? m_field : l;
+}
+
+void BoundControl::commit()
+{
+    try {
+        writeToField();
+    } catch (const FieldRefusal&) {
+        throw;
+    } catch (const DbError& e) {
+        auto* line = dynamic_cast<QLineEdit*>(this);
+        throw FieldRefusal(this, refusalText(fieldDefOf(m_src, m_field), caption(), line ? line->text() : QString(), e));
+    }
+}
+
+void BoundControl::commitOnLeave(QFocusEvent* e)
+{
+    // Leaving for another window (a message box among them) or a popup is no leaving.
+    if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) return;
+    const QWidget* next = QApplication::focusWidget();
+    const bool check = !(next && next->property(kSkipsChecks).toBool());
+    try {
+        commit();
+    } catch (const FieldRefusal& r) {
+        // The text stays pending; the save refuses it again.
+        if (check && m_src) emit m_src->refused(this, r.text());
+    }
+}
 
 DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent)
 {
@@ -223,29 +287,87 @@ void DbEdit::setTextAsTyped(const QString& t)
 {
     setText(m_upper ? t.toUpper() : t);
     m_dirty = true;
-    tryWrite([this] { writeToField(); });
+    try {
+        commit();
+    } catch (const FieldRefusal&) {
+        // Pending until the save reports it.
+    }
+}
+
+void DbEdit::setDigitMasks(const QStringList& masks)
+{
+    m_masks = masks;
+    readFromField();
 }
 
 void DbEdit::readFromField()
 {
-    const int size = alphaSize(m_src, m_field);
-    setMaxLength(size > 0 ? size : 32767);
-    setAlignment(numericField(m_src, m_field) ? Qt::AlignRight : Qt::AlignLeft);
-    setText(m_src ? m_src->fieldText(m_field) : QString());
+    // Too long a text is refused with a message, never cut while typing.
+    setMaxLength(32767);
+    const bool numeric = numericField(m_src, m_field);
+    setAlignment(numeric && m_masks.isEmpty() ? Qt::AlignRight : Qt::AlignLeft);
+    QString t = m_src ? m_src->fieldText(m_field) : QString();
+    if (!m_masks.isEmpty() && !t.isEmpty() && onlyDigits(t) == t) {
+        int most = 0;
+        for (const QString& m : m_masks) most = std::max(most, maskDigits(m));
+        // A number loses its leading zeros ("012.345.678-90" is stored 12345678090).
+        if (numeric && t.size() < most) t = QString(most - t.size(), u'0') + t;
+        for (const QString& m : m_masks) {
+            if (maskDigits(m) != t.size()) continue;
+            QString shown;
+            int k = 0;
+            for (QChar c : m) shown += c == u'0' ? t[k++] : c;
+            t = shown;
+            break;
+        }
+    }
+    setText(t);
     m_dirty = false;
+}
+
+QString DbEdit::fieldTextOf(const QString& typed)
+{
+    const QString campo = quoted(caption());
+    if (m_nonNegative) {
+        QString n = typed.trimmed();
+        if (n.contains(u',')) { n.remove(u'.'); n.replace(u',', u'.'); }
+        bool ok = false;
+        if (n.toDouble(&ok) < 0 && ok)
+            throw FieldRefusal(this, QString::fromUtf8("O campo %1 não aceita número negativo.").arg(campo));
+    }
+    if (m_masks.isEmpty()) return typed;
+    QString separators = QStringLiteral(" ");
+    int most = 0;
+    for (const QString& m : m_masks) {
+        most = std::max(most, maskDigits(m));
+        for (QChar c : m)
+            if (c != u'0' && !separators.contains(c)) separators += c;
+    }
+    QString digits;
+    for (QChar c : typed) {
+        if (separators.contains(c)) continue;
+        if (!c.isDigit())
+            throw FieldRefusal(this, QString::fromUtf8("O campo %1 aceita só números, com ou sem os separadores de %2.")
+                                         .arg(campo, quoted(m_masks.front())));
+        digits += c;
+    }
+    if (digits.size() > most)
+        throw FieldRefusal(this, QString::fromUtf8("O campo %1 aceita no máximo %2 dígitos: %3 tem %4.")
+                                     .arg(campo).arg(most).arg(quoted(typed.trimmed())).arg(digits.size()));
+    return digits;
 }
 
 void DbEdit::writeToField()
 {
     if (!m_dirty || !m_src || !m_src->editing()) return;
-    m_src->setFieldText(m_field, text());
+    m_src->setFieldText(m_field, fieldTextOf(text()));
     m_dirty = false;
 }
 
 void DbEdit::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
-    tryWrite([this] { writeToField(); });
+    commitOnLeave(e);
 }
 
 DbDateEdit::DbDateEdit(QWidget* parent) : QLineEdit(parent)
@@ -298,7 +420,7 @@ void DbDateEdit::focusOutEvent(QFocusEvent* e)
     QLineEdit::focusOutEvent(e);
     // The calendar takes the focus while it is open; the edit keeps its text pending.
     if (m_calendar && m_calendar->isVisible()) return;
-    tryWrite([this] { writeToField(); });
+    commitOnLeave(e);
 }
 
 void DbDateEdit::showCalendar()

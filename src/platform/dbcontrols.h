@@ -15,8 +15,15 @@
 // - Edits write their text into the field when they lose the focus and when the data source
 //   gathers pending texts (updateRecord, called before a post); lists write when an entry is
 //   chosen. Every write tells the other controls on the same field, so that two controls
-//   on one field stay in step. Errors of the data layer (a text the field refuses) propagate
-//   from updateRecord; a text refused when the focus leaves stays pending until then.
+//   on one field stay in step. A text the field refuses is never cut: it throws a FieldRefusal
+//   that names the control and the field by its caption (too long, not a date, not a number,
+//   out of range, negative where the control wants none, not the digits of a masked edit), from
+//   updateRecord at a save and through DataSource::refused when the focus leaves the control;
+//   the text stays pending until it is corrected. Leaving for a widget marked with
+//   setSkipsFieldChecks (a cancel button), for another window or a popup checks nothing.
+// - A masked edit (setDigitMasks: CEP, CPF, PIS, CNPJ) takes the digits with or without the
+//   mask's separators, stores the digits and shows them in the mask whose digit count they
+//   fill (a number field's digits with its leading zeros).
 // - A fixed-entry list shows the entry whose stored value equals the field's: number fields
 //   compare as numbers, text fields exactly; no match (or an empty field without an empty
 //   entry) shows no entry.
@@ -55,6 +62,20 @@ struct BoundField {
 
 class BoundControl;
 
+// A text that the field of a control does not take; text() is the clerk's message, naming the
+// field by the control's caption.
+class FieldRefusal : public DbError {
+public:
+    FieldRefusal(BoundControl* control, const QString& text) : DbError(text), m_control(control) {}
+    BoundControl* control() const { return m_control; }
+
+private:
+    BoundControl* m_control;
+};
+
+// Focus moving to this widget does not check the text of the control it leaves.
+void setSkipsFieldChecks(QWidget* w);
+
 class DataSource : public QObject {
     Q_OBJECT
 public:
@@ -87,7 +108,8 @@ public:
     QString lookupText(const BoundField& f, const QString& keyText) const;
     void refreshLookups();
 
-    // Every bound control writes its pending text; errors propagate.
+    // Every bound control writes its pending text; the first refused text throws its
+    // FieldRefusal, other errors propagate.
     void updateRecord();
     void recordChanged();
 
@@ -97,6 +119,8 @@ public:
 signals:
     void recordMoved();                         // cursor moved or state changed
     void fieldChanged(const QString& name);     // a field of the current record was written
+    // The focus left a control whose text its field refuses (the text stays pending).
+    void refused(plat::BoundControl* control, const QString& message);
 
 private:
     DataSet* m_ds = nullptr;
@@ -117,10 +141,19 @@ public:
     virtual void readFromField() = 0;
     // Writes a pending change into the field (nothing when unchanged).
     virtual void writeToField() {}
+    // writeToField with a refused text as a FieldRefusal of this control.
+    void commit();
+    // The field's name for the clerk: the control's label; else the field's caption.
+    void setCaption(const QString& c) { m_caption = c; }
+    QString caption() const;
 
 protected:
+    // commit() when the focus leaves the control; a refusal goes to DataSource::refused unless
+    // the focus went where no check is wanted.
+    void commitOnLeave(QFocusEvent* e);
     QPointer<DataSource> m_src;
     QString m_field;
+    QString m_caption;
 };
 
 // Plain edit; upper case when asked (what is typed is turned into capitals).
@@ -132,6 +165,11 @@ public:
     // Puts a text in as if typed (a code filled by a picker) and writes it into the field.
     void setTextAsTyped(const QString& t);
     bool upperCase() const { return m_upper; }
+    // Masks such as "000.000.000-00" ('0' a digit, any other character a separator).
+    void setDigitMasks(const QStringList& masks);
+    QStringList digitMasks() const { return m_masks; }
+    // Refuses a number below zero.
+    void setNonNegative(bool on) { m_nonNegative = on; }
     void readFromField() override;
     void writeToField() override;
 
@@ -139,8 +177,12 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    // The text the field is given: a masked edit's digits; a refusal throws.
+    QString fieldTextOf(const QString& typed);
     bool m_upper = false;
     bool m_dirty = false;
+    bool m_nonNegative = false;
+    QStringList m_masks;
 };
 
 // Date edit that may stay empty: "dd/mm/yyyy" or nothing; the button or Alt+Down opens a

@@ -23,12 +23,14 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -40,6 +42,21 @@ QString textoErro(const std::exception& e)
 {
     if (auto* db = dynamic_cast<const plat::DbError*>(&e)) return db->text();
     return QString::fromUtf8(e.what());
+}
+
+// The edits of postcodes and documents take the usual masked forms and store the digits.
+QStringList mascarasDoCampo(const QString& campo)
+{
+    static const std::pair<QStringList, QStringList> mascaras[] = {
+        {{"CEP", "FIL_CEP"}, {"00000-000"}},
+        {{"NR_CPF", "CPF"}, {"000.000.000-00"}},
+        {{"NR_PIS", "PIS"}, {"000.00000.00-0"}},
+        // A CNPJ field may hold a CPF (a party of type CPF).
+        {{"CNPJ", "CGC"}, {"00.000.000/0000-00", "000.000.000-00"}},
+    };
+    for (const auto& [campos, m] : mascaras)
+        if (campos.contains(campo, Qt::CaseInsensitive)) return m;
+    return {};
 }
 } // namespace
 
@@ -187,9 +204,9 @@ bool CadastroControle::insere()
     return true;
 }
 
-bool CadastroControle::altera()
+bool CadastroControle::altera(bool pedePermissao)
 {
-    if (!temPermissao(m_d.permissaoAlterar)) return false;
+    if (pedePermissao && !temPermissao(m_d.permissaoAlterar)) return false;
     try {
         TabelaPadraoForm.edit();   // takes the record lock
     } catch (const std::exception& e) {
@@ -509,6 +526,14 @@ void TfoCadastro::montaJanela()
     lp->addWidget(JVLG_PainelGravarCancelar);
     connect(BotaoGravar, &QPushButton::clicked, this, &TfoCadastro::BotaoGravarClick);
     connect(BotaoCancelar, &QPushButton::clicked, this, &TfoCadastro::BotaoCancelarClick);
+    // Cancelling drops the text; saving checks it itself.
+    plat::setSkipsFieldChecks(BotaoGravar);
+    plat::setSkipsFieldChecks(BotaoCancelar);
+    connect(&m_c.dsTabelaPadraoForm, &plat::DataSource::refused, this, [this](plat::BoundControl* c) {
+        // The focus moved while a refusal was shown: that is not the clerk leaving.
+        if (m_recusando) return;
+        QTimer::singleShot(0, this, [this, c] { recusaAoSair(c); });
+    });
     JVLG_PainelCadastro->hide();
     cliente->addWidget(JVLG_PainelCadastro, 1);
 
@@ -594,6 +619,32 @@ void TfoCadastro::montaJanela()
     connect(&m_c.dsTabelaPadraoForm, &plat::DataSource::recordMoved, this, &TfoCadastro::AtualizaStatus);
 }
 
+void TfoCadastro::Recusa(QWidget* w, const QString& texto)
+{
+    m_recusando = true;
+    if (w) {
+        if (PageControl)
+            for (int i = 0; i < PageControl->count(); ++i)
+                if (PageControl->widget(i)->isAncestorOf(w)) PageControl->setCurrentIndex(i);
+        w->setFocus(Qt::OtherFocusReason);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
+    }
+    if (!texto.isEmpty()) plat::msgBox(plat::MsgKind::Error, texto, plat::BtnOk);
+    if (w) w->setFocus(Qt::OtherFocusReason);
+    m_recusando = false;
+}
+
+void TfoCadastro::recusaAoSair(plat::BoundControl* c)
+{
+    if (!m_c.pendente()) return;
+    try {
+        c->commit();   // corrected meanwhile
+        return;
+    } catch (const plat::FieldRefusal& r) {
+        Recusa(dynamic_cast<QWidget*>(c), r.text());
+    }
+}
+
 QWidget* TfoCadastro::paginaPainel(int pagina) const
 {
     if (PageControl) return PageControl->widget(std::clamp(pagina, 0, PageControl->count() - 1));
@@ -667,6 +718,7 @@ void TfoCadastro::MontaPainel()
         }
         }
         w->setObjectName(c.nome);
+        if (auto* e = qobject_cast<plat::DbEdit*>(w)) e->setDigitMasks(mascarasDoCampo(c.campo));
         if (c.largura) w->setFixedWidth(fm.averageCharWidth() * c.largura + 24);
         // An edit without a width takes its field's size once the table is open.
         else if (c.tipo == TipoControle::Edit || c.tipo == TipoControle::EditMaiusculo) m_semLargura.push_back(w);
@@ -680,6 +732,7 @@ void TfoCadastro::MontaPainel()
             for (const CampoCadastro& k : m_d.campos)
                 if (k.campo.compare(c.campo, Qt::CaseInsensitive) == 0) rotulo = k.rotulo.isEmpty() ? k.campo : k.rotulo;
         if (rotulo.isEmpty()) rotulo = c.campo;
+        if (auto* b = dynamic_cast<plat::BoundControl*>(w)) b->setCaption(rotulo);
         auto* l = new QLabel(rotulo, cel);
         l->setObjectName(QStringLiteral("L") + c.nome);
         l->setBuddy(w);
@@ -824,6 +877,8 @@ void TfoCadastro::ajustaControles()
             const plat::FieldDef& d = m_c.TabelaPadraoForm.fieldDefs()[size_t(i)];
             if (d.type == plat::FieldType::Alpha) caracteres = std::clamp(d.size, 4, 60);
         }
+        if (auto* e = qobject_cast<plat::DbEdit*>(w); e && !e->digitMasks().isEmpty())
+            caracteres = int(e->digitMasks().front().size()) + 1;
         w->setFixedWidth(fm.averageCharWidth() * caracteres + 24);
     }
     for (QWidget* w : m_ordem)
@@ -859,10 +914,27 @@ void TfoCadastro::Act_InserirExecute()
     AposInserir();
 }
 
+bool TfoCadastro::naLinhaDoGrid()
+{
+    // A member whose grid shows another data set finds the row itself.
+    if (&ModeloGrid() != &m_c.modelo) return true;
+    const int linha = DbGrid->currentIndex().row();
+    if (linha < 0 || linha >= ModeloGrid().rowCount()) return false;
+    try {
+        return m_c.modelo.moveCursorTo(linha);
+    } catch (const std::exception& e) {
+        plat::showError(textoErro(e));
+        return false;
+    }
+}
+
 void TfoCadastro::Act_AlterarExecute()
 {
     if (!TelaAberta || m_c.pendente()) return;
-    if (!m_c.altera()) return;
+    if (!m_c.temPermissao(m_d.permissaoAlterar)) return;
+    // The row the grid shows, never a record the search hides.
+    if (!naLinhaDoGrid()) return;
+    if (!m_c.altera(false)) return;
     ajustaControles();
     mostraEdicao(true);
     focaInicio(m_c.Modo == QLatin1String("I"));
@@ -875,6 +947,9 @@ void TfoCadastro::BotaoGravarClick()
     // The texts still in the edits belong to the row the member checks and the audit describes.
     try {
         m_c.dsTabelaPadraoForm.updateRecord();
+    } catch (const plat::FieldRefusal& r) {
+        Recusa(dynamic_cast<QWidget*>(r.control()), r.text());
+        return;
     } catch (const std::exception& e) {
         plat::showError(textoErro(e));
         return;
@@ -906,7 +981,7 @@ void TfoCadastro::Act_ExcluirExecute()
 {
     if (!TelaAberta || m_c.pendente()) return;
     if (!m_c.temPermissao(m_d.permissaoExcluir)) return;
-    if (m_c.TabelaPadraoForm.isEmpty()) return;
+    if (m_c.TabelaPadraoForm.isEmpty() || !naLinhaDoGrid()) return;
     if (plat::msgBox(plat::MsgKind::Confirmation, QString::fromUtf8("Confirma exclusão do registro selecionado?"),
                      plat::BtnYes | plat::BtnNo) != plat::BtnYes)
         return;

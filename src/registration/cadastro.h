@@ -5,8 +5,15 @@
 // lookup tables, edit-panel controls and audit texts. Most members are only data.
 //
 // Rules the template keeps:
-// - The screen validates no field: what the table enforces is the only check; the data
-//   layer's errors go to the standard error box and the handler stops at the failed step.
+// - The screen validates no field beyond what the table enforces and what the edits refuse
+//   (a text too long or not of the field's type is refused, never cut; the edits of postcodes,
+//   CPF, PIS and CNPJ take the usual masked forms and store the digits): a refused text is
+//   named by its control's label when the focus leaves it and again at "Gravar", which then
+//   moves to the control's page and focuses it (Recusa). The data layer's other errors go to
+//   the standard error box and the handler stops at the failed step.
+// - F3 and F4 act on the row the grid shows as current (the table's cursor is put on it
+//   first); with no row shown (a search that leaves the grid empty) they do nothing, after the
+//   permission check.
 // - Insert, edit, delete and list ask TemPermissao first (a member without a list
 //   permission lists without asking); a refusal changes nothing.
 // - PodeFechar and Modo change only once the table is in insert or edit mode. A save sets
@@ -182,7 +189,8 @@ public:
 
     // Each shows its errors and returns whether it got through.
     bool insere();
-    bool altera();
+    // The edit permission is asked unless the caller already did.
+    bool altera(bool pedePermissao = true);
     bool grava(const QString& textoLog);
     void cancela();
     // Delete without the permission and confirmation (the form asks them).
@@ -271,6 +279,9 @@ protected:
 
     // The page widget of the panel (the panel itself without pages).
     QWidget* paginaPainel(int pagina) const;
+    // A refused value: shows the control's page, focuses it and shows the message (none when
+    // empty).
+    void Recusa(QWidget* controle, const QString& texto);
     // What the grid shows: the edited table's rows unless a member shows another data set
     // (a query); the search list, the find edit, the title click and the listing work on it.
     // While the grid shows the edited table, the table's cursor follows the grid's row.
@@ -298,6 +309,10 @@ private:
     void focaInicio(bool insercao);
     void aplicaPesquisa();
     void linhaMudou();
+    // Puts the edited table on the grid's current row; false when the grid shows none.
+    bool naLinhaDoGrid();
+    void recusaAoSair(plat::BoundControl* c);
+    bool m_recusando = false;
 
     const DescricaoCadastro& m_d;
     CadastroControle m_c;

@@ -1,7 +1,9 @@
 #include "registration/cadfuncionarios.h"
 
 #include "schema/codigos.h"
+#include "platform/messages.h"
 #include "schema/tabelas.h"
+#include "shell/codigofuncionario.h"
 #include "shell/foselecaomultipla.h"
 #include "shell/funcoes.h"
 
@@ -359,6 +361,7 @@ TfoCadFuncionarios::TfoCadFuncionarios(QWidget* parent) : TfoCadastro(DescricaoF
         *botoes[i] = b;
         *rotulos[i] = l;
     }
+    if (auto* e = qobject_cast<plat::DbEdit*>(controle(QStringLiteral("Dbe_DEPENDEN")))) e->setNonNegative(true);
     connect(BotaoPesquisaCodFunc, &QPushButton::clicked, this, &TfoCadFuncionarios::BotaoPesquisaCodFuncClick);
     connect(JvXPButton1, &QPushButton::clicked, this, &TfoCadFuncionarios::JvXPButton1Click);
     connect(JvXPButton2, &QPushButton::clicked, this, &TfoCadFuncionarios::JvXPButton2Click);
@@ -405,4 +408,58 @@ void TfoCadFuncionarios::pesquisa(int i)
     if (digitos != edit->text()) edit->setTextAsTyped(digitos);
     const QString nome = nomeDoCodigo(i);
     if (!nome.isEmpty()) findChild<QLabel*>(QString::fromLatin1(s.rotulo))->setText(nome);
+}
+
+bool TfoCadFuncionarios::AntesGravar()
+{
+    try {
+        return codigoAceito() && documentoAceito(QStringLiteral("NR_PIS"), QStringLiteral("Dbe_NR_PIS"), QStringLiteral("PIS")) &&
+               documentoAceito(QStringLiteral("NR_CPF"), QStringLiteral("Dbe_NR_CPF"), QStringLiteral("CPF"));
+    } catch (const plat::DbError& e) {
+        plat::showError(e.text());
+        return false;
+    }
+}
+
+bool TfoCadFuncionarios::codigoAceito()
+{
+    CadastroControle& c = TfoCadastro::controle();
+    if (c.Modo != QLatin1String("I")) return true;   // a stored code is not changed here
+    QWidget* edit = controle(QStringLiteral("DbeCod"));
+    const QString digitado = c.dsTabelaPadraoForm.fieldText(QStringLiteral("CODFUN")).trimmed();
+    if (digitado.isEmpty()) {
+        Recusa(edit, QString::fromUtf8("Informe o código do funcionário (campo \"Codigo\")."));
+        return false;
+    }
+    const QString gravado = codfun::Gravado(c.TabelaPadraoForm.databaseName(), digitado);
+    if (!gravado.isEmpty()) {
+        Recusa(edit, QString::fromUtf8("Já existe funcionário com o código %1.").arg(gravado));
+        return false;
+    }
+    const QString completo = codfun::Completo(digitado);
+    if (completo != c.dsTabelaPadraoForm.fieldText(QStringLiteral("CODFUN")))
+        c.dsTabelaPadraoForm.setFieldText(QStringLiteral("CODFUN"), completo);
+    return true;
+}
+
+bool TfoCadFuncionarios::documentoAceito(const QString& campo, const QString& nomeControle, const QString& nome)
+{
+    CadastroControle& c = TfoCadastro::controle();
+    const QVariant valor = c.dsTabelaPadraoForm.fieldValue(campo);
+    if (valor.isNull() || valor.toDouble() == 0) return true;
+    // SEFIP would carry two workers under one number.
+    plat::Query q(c.TabelaPadraoForm.databaseName());
+    q.setSql(QStringLiteral("SELECT CODFUN, NOME FROM \"CADFUN.db\" WHERE %1 = :v AND CODFUN <> :c ORDER BY CODFUN").arg(campo));
+    q.setParam(QStringLiteral("v"), valor);
+    q.setParam(QStringLiteral("c"), c.dsTabelaPadraoForm.fieldText(QStringLiteral("CODFUN")));
+    q.open();
+    if (q.eof()) return true;
+    QWidget* w = controle(nomeControle);
+    auto* e = qobject_cast<QLineEdit*>(w);
+    const QString pergunta = QString::fromUtf8("O %1 %2 já está no cadastro do funcionário %3 - %4. Gravar assim mesmo?")
+                                 .arg(nome, e ? e->text() : c.dsTabelaPadraoForm.fieldText(campo), q.field(0).asString(),
+                                      q.field(1).asString());
+    if (plat::msgBox(plat::MsgKind::Confirmation, pergunta, plat::BtnYes | plat::BtnNo) == plat::BtnYes) return true;
+    Recusa(w, QString());
+    return false;
 }

@@ -15,6 +15,13 @@
 //   the description label below shows the name the lookup table holds for it. Insert and edit
 //   open on the page "Principal" with the labels emptied; edit fills them again from the
 //   codes, a code without a row leaving its label empty.
+// - The code: a new employee's code may not be empty; a code of digits is filled with zeros
+//   on the left to six before the post, as every other writer of CODFUN expects ("7" is
+//   000007), and is refused when an employee already has it in any of its forms (a converted
+//   company's "7" among them).
+// - Before the post (never inside a write batch): a PIS or a CPF that another employee of the
+//   company has asks whether to save anyway; No goes back to that field. DEPENDEN refuses a
+//   negative number.
 #include "registration/cadastro.h"
 
 class QLabel;
@@ -48,10 +55,16 @@ public:
 protected:
     void AposInserir() override;
     void AposAlterar() override;
+    bool AntesGravar() override;
 
 private:
     void pesquisa(int i);
     // The name the picker's lookup table holds for the code edit's text; empty when none.
     QString nomeDoCodigo(int i);
     void limpaDescricoes();
+    // The code's checks and its filling on insert; false when refused.
+    bool codigoAceito();
+    // Whether the document number in the field may be saved: unique among the other
+    // employees, or the clerk says so.
+    bool documentoAceito(const QString& campo, const QString& controle, const QString& nome);
 };

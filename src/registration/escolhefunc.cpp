@@ -3,6 +3,7 @@
 #include "painelfiltros.h"
 #include "platform/db.h"
 #include "platform/formstorage.h"
+#include "shell/codigofuncionario.h"
 #include "shell/dmfolhageral.h"
 #include "shell/foselecaomultipla.h"
 #include "shell/funcoes.h"
@@ -81,6 +82,14 @@ PeriodoFuncionario EscolheFuncControle::Resultado() const
 {
     PeriodoFuncionario r = campos;
     r.codFun = SoNumeros(campos.codFun);
+    // The code under which the register holds the employee the digits name ("7" may be
+    // "000007", or "7" itself in a converted company), so that her events are found.
+    try {
+        if (const QString gravado = codfun::Gravado(QStringLiteral("Folha"), r.codFun); !gravado.isEmpty())
+            r.codFun = gravado;
+    } catch (const plat::DbError&) {
+        // Without the company's employee table the digits go back as typed.
+    }
     return r;
 }
 

@@ -10,7 +10,9 @@
 //    and type with the branch's current period again, so only a preset employee survives;
 // 4. show it modally;
 // 5. only when G().RetornoSelecao is "Ok" take back the year, month, payroll-type text and the
-//    digits of the employee field (SoNumeros); otherwise change nothing;
+//    employee: the digits of the employee field (SoNumeros), as the register stores the
+//    employee they name ("7" comes back "000007", or "7" in a company converted with short
+//    codes); otherwise change nothing;
 // 6. free it and empty foEscolheFunc, confirmed or not.
 //
 // The chooser's rules:
@@ -21,8 +23,8 @@
 //   it as it was).
 // - "Escolher" sets RetornoSelecao to "Ok" and closes; every other way out ("Cancelar", Esc,
 //   the close box) leaves RetornoSelecao empty, also after the picker set it meanwhile.
-// - Nothing is validated: a one-digit month, an unknown employee or an empty type go back as
-//   typed. Enter moves to the next control.
+// - Nothing is validated: a one-digit month, an unknown employee (its digits) or an empty type
+//   go back as typed. Enter moves to the next control.
 #include <QDialog>
 #include <QString>
 #include <optional>
@@ -62,7 +64,8 @@ public:
     void Escolher();
     // Any other way out: RetornoSelecao emptied.
     void Abandonar();
-    // The values the caller takes back: the employee as its digits.
+    // The values the caller takes back: the employee as its digits, in the form the register
+    // holds her under when it holds her (codfun::Gravado on "Folha").
     PeriodoFuncionario Resultado() const;
 };
 

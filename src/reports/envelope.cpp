@@ -3,6 +3,7 @@
 #include "cadastros.h"
 #include "formatos.h"
 #include "schema/papeis.h"
+#include "shell/codigofuncionario.h"
 #include "shell/funcoes.h"
 #include "platform/messages.h"
 
@@ -97,13 +98,7 @@ plat::TableDef DefinicaoTmp0002()
     return t;
 }
 
-QString CodigoDaFaixa(const QString& caixa)
-{
-    const bool digitos = !caixa.isEmpty() && std::all_of(caixa.begin(), caixa.end(), [](QChar c) {
-        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    });
-    return digitos ? CompletaEsquerda(caixa, 6, QLatin1Char('0')) : caixa;
-}
+QString CodigoDaFaixa(const QString& caixa) { return codfun::Completo(caixa); }
 
 QString TextoQuantidade(const plat::Field& refer)
 {
@@ -178,7 +173,9 @@ bool GeradorEnvelope::gera(const PedidoEnvelope& pedido)
     for (cadfun.first(); !cadfun.eof(); cadfun.next()) {
         Moeda venc, desc, liq, baseInss, baseIrrf, fgts;
         const QString codfun = cadfun.fieldByName(QStringLiteral("CODFUN")).asString();
-        if (comFaixa && (codfun < ini || codfun > fim)) continue;
+        // A code stored short ("7", a converted company) compares as its six-digit form.
+        const QString comparado = CodigoDaFaixa(codfun);
+        if (comFaixa && (comparado < ini || comparado > fim)) continue;
         if (cadfun.fieldByName(QStringLiteral("CONDICAO")).asInteger() == 0) continue;
         if (tipoFolha == QLatin1String("A")) {
             const bool achou = !itemLiq.isEmpty() &&

@@ -156,7 +156,13 @@ void TfoRelEnvelope::BotaoCalcularFolhaClick()
     p.mensagens[2] = edMsg3->text();
     try {
         if (!m_gerador.gera(p)) return;
-        const auto documento = DocumentoEnvelope(m_gerador.copias());
+        const std::vector<CopiaEnvelope> copias = m_gerador.copias();
+        // An empty preview ("Página 0 de 0") would look like a printed run.
+        if (copias.empty()) {
+            plat::showWarning(QString::fromUtf8("Nenhum funcionário ativo encontrado na faixa informada!"));
+            return;
+        }
+        const auto documento = DocumentoEnvelope(copias);
         if (g_visualizador) g_visualizador(*documento);
         else mostraPreview(*documento);
     } catch (const plat::DbError& e) {

@@ -1,5 +1,6 @@
 #include "linhascalculadas.h"
 
+#include "codigofuncionario.h"
 #include "funcoes.h"
 #include "platform/db.h"
 #include "schema/codigos.h"
@@ -90,7 +91,9 @@ int ApagaGravadasPeloMotor(const QString& baseDados, const Chave& chave)
 
 int ApagaLinhasCalculadas(const QString& baseDados, const Chave& chave)
 {
-    const Chave c = completa(chave);
+    Chave c = completa(chave);
+    // An employee stored under a shorter code (a converted company) has her rows under it.
+    if (const QString gravado = codfun::Gravado(baseDados, chave.codfun); !gravado.isEmpty()) c.codfun = gravado;
     // The records go first: a crash in between leaves "*" rows that a second undo removes,
     // never a record that would later take a caller's row.
     if (existe(baseDados)) apagaRegistros(baseDados, c);

@@ -39,8 +39,9 @@ void GaranteTabela(const QString& baseDados);
 int ApagaGravadasPeloMotor(const QString& baseDados, const Chave& chave);
 
 // The undo and the event save: deletes every row marked "*" of the employee, period and type
-// and the matching records. Year, month and employee are padded with leading zeros to the key
-// widths. Returns the number of event rows deleted.
+// and the matching records. Year and month are padded with leading zeros to the key widths;
+// the employee is the one the code names (codfun::Gravado), else the code padded to six.
+// Returns the number of event rows deleted.
 int ApagaLinhasCalculadas(const QString& baseDados, const Chave& chave);
 
 // Takes one key out of the record, so that the engine's guard keeps the row under it.

@@ -108,13 +108,33 @@ TEST_F(DescalculaTest, DeletesOnlyTheCalculatedRowsOfThePeriodTypeAndEmployee)
     }
 }
 
-TEST_F(DescalculaTest, NothingToDeleteStillEndsWithTheClosingMessage)
+TEST_F(DescalculaTest, NothingToDeleteSaysSoAndKeepsTheFormOpen)
 {
     DescalculaControle d;
     d.valores = {"2026", "03", "I - Férias", "000007"};
     caixas.answer(plat::BtnYes);
-    EXPECT_TRUE(d.Descalcular());
-    EXPECT_EQ(caixas.texts().last(), QString::fromUtf8("Ok, procedimento concluído!"));
+    EXPECT_FALSE(d.Descalcular());
+    EXPECT_EQ(caixas.shown.back().kind, plat::MsgKind::Warning);
+    EXPECT_EQ(caixas.texts().last(), QString::fromUtf8("Nenhuma linha calculada encontrada para este funcionário, "
+                                                       "período e tipo de folha: nada foi descalculado!"));
+    EXPECT_EQ(itens("000007"), (QStringList{"081*", "601", "913*"}));
+}
+
+TEST_F(DescalculaTest, AnEmployeeStoredUnderAShortCodeIsFoundHoweverTheCodeIsTyped)
+{
+    // Saved as "12" by a converted company or by the employee screen before it filled codes.
+    funcionario("12");
+    for (const char* typed : {"12", "000012", "012"}) {
+        evento("12", "081", 100, 1000, "*");
+        evento("12", "913", 0, 900, "*");
+        if (itens("12").size() == 2) evento("12", "601", 10, 100);
+        DescalculaControle d;
+        d.TomaEscolha({"2026", "03", "F", typed});
+        caixas.answer(plat::BtnYes);
+        EXPECT_TRUE(d.Descalcular()) << typed;
+        EXPECT_EQ(caixas.texts().last(), QString::fromUtf8("Ok, procedimento concluído!")) << typed;
+        EXPECT_EQ(itens("12"), QStringList{"601"}) << typed;
+    }
     EXPECT_EQ(itens("000007"), (QStringList{"081*", "601", "913*"}));
 }
 

@@ -8,6 +8,7 @@
 #include "schema/codigos.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -388,6 +389,10 @@ TEST_F(FuncionariosTest, AnEmployeeEnteredThroughEveryControlIsStoredShownAgainA
         if (c.campo == "CODFUN") v = "000030";
         if (c.campo == "NOME") v = "CARLA SOUZA";
         if (c.campo == "VLR_SALAR") v = "2500,75";
+        // The masked edits take the usual forms and store the digits.
+        if (c.campo == "CEP") v = "04101-300";
+        if (c.campo == "NR_CPF") v = "529.982.247-25";
+        if (c.campo == "NR_PIS") v = "123.45678.90-1";
         if (auto* e = qobject_cast<plat::DbDateEdit*>(w)) {
             e->setDate(QDate::fromString(v, "dd/MM/yyyy"));
             e->writeToField();
@@ -415,7 +420,9 @@ TEST_F(FuncionariosTest, AnEmployeeEnteredThroughEveryControlIsStoredShownAgainA
             const schema::ListaCodigos* l = schema::listaCodigos(c.campo);
             EXPECT_EQ(gravado.fieldByName(c.campo).value().toString(), l->itens.back().valor.toString()) << c.campo.toStdString();
         } else if (c.campo != "VINCULO") {
-            EXPECT_EQ(gravado.fieldByName(c.campo).displayText(), digitado[c.campo]) << c.campo.toStdString();
+            QString esperado = digitado[c.campo];
+            if (auto* e = edit(f, c.nome); e && !e->digitMasks().isEmpty()) esperado.remove(QRegularExpression("[^0-9]"));
+            EXPECT_EQ(gravado.fieldByName(c.campo).displayText(), esperado) << c.campo.toStdString();
         }
     }
     EXPECT_EQ(gravado.fieldByName("CAUS_RESC").asString(), "Z5");
@@ -482,4 +489,252 @@ TEST_F(FuncionariosTest, AStoredValueOutsideItsListShowsNoEntryAndIsKeptOnSave)
     EXPECT_EQ(valor("000030", "SEXO").toString(), "X");
     EXPECT_EQ(valor("000030", "VINCULO").toInt(), 8);
     EXPECT_EQ(valor("000030", "CAUS_RESC").toString(), "J");
+}
+
+TEST_F(FuncionariosTest, TheCodeIsRequiredFilledToSixDigitsAndRefusedWhenAnEmployeeHasItInAnyForm)
+{
+    // A converted company's short code.
+    linha("CADFUN", {{"CODFUN", "7"}, {"NOME", "CURTA"}});
+    ScriptedMessages msgs;
+    TfoCadFuncionarios* f = abreTela();
+    struct Caso { const char* codigo; const char* mensagem; };
+    const Caso recusados[] = {
+        {"", "Informe o código do funcionário (campo \"Codigo\")."},
+        {"  ", "Informe o código do funcionário (campo \"Codigo\")."},
+        {"10", "Já existe funcionário com o código 000010."},
+        {"000007", "Já existe funcionário com o código 7."},
+        {"07", "Já existe funcionário com o código 7."},
+    };
+    for (const Caso& c : recusados) {
+        f->Act_Inserir->trigger();
+        edit(f, "DbeNome")->setTextAsTyped("NOVA");
+        edit(f, "DbeCod")->setTextAsTyped(QString::fromUtf8(c.codigo));
+        f->JvPageControl1->setCurrentIndex(3);
+        msgs.shown.clear();
+        f->BotaoGravar->click();
+        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.mensagem)}) << c.codigo;
+        EXPECT_TRUE(f->controle().pendente()) << c.codigo;
+        EXPECT_EQ(f->JvPageControl1->currentIndex(), 0) << c.codigo;
+        EXPECT_EQ(foco(), "DbeCod") << c.codigo;
+        f->BotaoCancelar->click();
+    }
+    EXPECT_TRUE(auditoria().isEmpty());
+    msgs.shown.clear();
+    for (const char* c : {"30", " 4 ", "A1"}) {
+        f->Act_Inserir->trigger();
+        edit(f, "DbeCod")->setTextAsTyped(QString::fromLatin1(c));
+        f->BotaoGravar->click();
+        EXPECT_FALSE(f->controle().pendente()) << c;
+    }
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+    for (const char* gravado : {"000030", "000004", "A1"}) EXPECT_EQ(valor(gravado, "CODFUN").toString(), gravado);
+    // Seven characters are refused, not cut to six.
+    f->Act_Inserir->trigger();
+    edit(f, "DbeCod")->setTextAsTyped("0000031");
+    f->BotaoGravar->click();
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("O campo \"Codigo\" aceita no máximo 6 caracteres: \"0000031\" tem 7.")});
+    EXPECT_TRUE(f->controle().pendente());
+    EXPECT_EQ(edit(f, "DbeCod")->text(), "0000031");
+}
+
+TEST_F(FuncionariosTest, MaskedEditsTakeTheUsualFormsAndStoreTheDigits)
+{
+    ScriptedMessages msgs;
+    TfoCadFuncionarios* f = abreTela();
+    f->Act_Inserir->trigger();
+    edit(f, "DbeCod")->setTextAsTyped("40");
+    struct Caso { const char* controle; const char* digitado; const char* mostrado; QVariant gravado; };
+    const Caso casos[] = {
+        {"Dbe_CEP", "04101-300", "04101-300", "04101300"},
+        {"Dbe_NR_CPF", "52998224725", "529.982.247-25", 52998224725.0},
+        {"Dbe_NR_CPF", "012.345.678-90", "012.345.678-90", 1234567890.0},   // the leading zero shown again
+        {"Dbe_NR_PIS", "123.45678.90-1", "123.45678.90-1", 12345678901.0},
+    };
+    for (const Caso& c : casos) {
+        edit(f, c.controle)->setTextAsTyped(QString::fromLatin1(c.digitado));
+        EXPECT_EQ(edit(f, c.controle)->text(), c.mostrado) << c.controle;
+    }
+    f->BotaoGravar->click();
+    ASSERT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+    EXPECT_EQ(valor("000040", "CEP").toString(), "04101300");
+    EXPECT_EQ(valor("000040", "NR_CPF").toDouble(), 1234567890.0);
+    EXPECT_EQ(valor("000040", "NR_PIS").toDouble(), 12345678901.0);
+
+    // Letters, or more digits than the mask holds, are refused at the save with the label.
+    const std::pair<const char*, const char*> recusados[] = {
+        {"Dbe_CEP", "O campo \"Cep\" aceita no máximo 8 dígitos: \"04101-3000\" tem 9."},
+        {"Dbe_NR_CPF", "O campo \"CPF\" aceita só números, com ou sem os separadores de \"000.000.000-00\"."},
+    };
+    f->Act_Alterar->trigger();
+    edit(f, "Dbe_NR_CPF")->setTextAsTyped("529.982.247-2X");
+    edit(f, "Dbe_CEP")->setTextAsTyped("04101-3000");
+    for (const auto& [controle, texto] : recusados) {
+        msgs.shown.clear();
+        f->BotaoGravar->click();
+        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(texto)});
+        EXPECT_EQ(foco(), controle);
+        edit(f, controle)->setTextAsTyped("");
+    }
+    msgs.shown.clear();
+    f->BotaoGravar->click();
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+    EXPECT_TRUE(valor("000040", "CEP").isNull());
+}
+
+TEST_F(FuncionariosTest, ARefusedSaveNamesTheFieldByItsLabelOnItsPageAndFocusesIt)
+{
+    ScriptedMessages msgs;
+    TfoCadFuncionarios* f = abreTela();
+    vaiPara(f, "000010");
+    f->Act_Alterar->trigger();
+    struct Caso { const char* controle; const char* texto; int pagina; const char* mensagem; };
+    const Caso casos[] = {
+        {"Dbe_INSALUBRE", "99999", 5, "O valor 99999 está fora dos limites do campo \"Insalubre\"."},
+        {"Dbe_DEPENDEN", "-1", 5, "O campo \"Dependente\" não aceita número negativo."},
+        {"Dbe_RG", "12.345.678-9", 2, "O campo \"Rg\" aceita no máximo 10 caracteres: \"12.345.678-9\" tem 12."},
+        {"Dbe_VLR_SALAR", "1.500,5x", 5, "\"1.500,5x\" não é um número válido (campo \"Valor Salário\")."},
+    };
+    for (const Caso& c : casos) {
+        edit(f, c.controle)->setTextAsTyped(QString::fromUtf8(c.texto));
+        EXPECT_EQ(edit(f, c.controle)->text(), QString::fromUtf8(c.texto)) << c.controle;   // never cut
+        f->JvPageControl1->setCurrentIndex(0);
+        msgs.shown.clear();
+        f->BotaoGravar->click();
+        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.mensagem)}) << c.controle;
+        EXPECT_EQ(f->JvPageControl1->currentIndex(), c.pagina) << c.controle;
+        EXPECT_EQ(foco(), c.controle);
+        EXPECT_TRUE(f->controle().pendente());
+        if (&c == &casos[0]) f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/funcionarios_gravacao_recusada.png"));
+        edit(f, c.controle)->setTextAsTyped("1");
+    }
+    // A date typed and still in its edit: "Gravar" refuses it the same way.
+    auto* admissao = qobject_cast<plat::DbDateEdit*>(f->controle("Dbe_DT_ADMIS"));
+    admissao->setFocus();
+    admissao->selectAll();
+    QTest::keyClicks(admissao, "31022025");
+    msgs.shown.clear();
+    f->BotaoGravar->click();
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("\"31/02/2025\" não é uma data válida (campo \"Data Admissão\").")});
+    EXPECT_EQ(f->JvPageControl1->currentIndex(), 0);
+    EXPECT_EQ(foco(), "Dbe_DT_ADMIS");
+    admissao->setDate(QDate(2025, 2, 28));
+    f->BotaoGravar->click();
+    EXPECT_FALSE(f->controle().pendente());
+    EXPECT_EQ(valor("000010", "DT_ADMIS").toDate(), QDate(2025, 2, 28));
+    EXPECT_EQ(valor("000010", "INSALUBRE").toInt(), 1);
+}
+
+TEST_F(FuncionariosTest, ADateOrATooLongTextIsRefusedWhenTheEditIsLeft)
+{
+    ScriptedMessages msgs;
+    TfoCadFuncionarios* f = abreTela();
+    vaiPara(f, "000010");
+    f->Act_Alterar->trigger();
+    auto* nasc = qobject_cast<QLineEdit*>(f->controle("Dbe_DT_NASC"));
+    nasc->setFocus();
+    nasc->selectAll();
+    QTest::keyClicks(nasc, "31022025");
+    QTest::keyClick(nasc, Qt::Key_Return);   // Enter moves on
+    QTest::qWait(20);
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("\"31/02/2025\" não é uma data válida (campo \"Data Nasc.\").")});
+    EXPECT_EQ(foco(), "Dbe_DT_NASC");
+    // Corrected, it lets the clerk go on.
+    nasc->selectAll();
+    QTest::keyClicks(nasc, "28022025");
+    msgs.shown.clear();
+    QTest::keyClick(nasc, Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+    EXPECT_EQ(foco(), "Dbe_CIDADE_NAS");
+
+    auto* cep = edit(f, "Dbe_CEP");
+    cep->setFocus();
+    QTest::keyClicks(cep, "041013000");
+    QTest::keyClick(cep, Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("O campo \"Cep\" aceita no máximo 8 dígitos: \"041013000\" tem 9.")});
+    EXPECT_EQ(foco(), "Dbe_CEP");
+    EXPECT_EQ(cep->text(), "041013000");   // not cut
+
+    // Cancelling checks nothing and drops the texts.
+    msgs.shown.clear();
+    QTest::mouseClick(f->BotaoCancelar, Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+    EXPECT_FALSE(f->controle().pendente());
+    EXPECT_TRUE(valor("000010", "DT_NASC").isNull());
+    EXPECT_TRUE(valor("000010", "CEP").isNull());
+}
+
+TEST_F(FuncionariosTest, APisOrCpfAnotherEmployeeHasAsksBeforeTheSave)
+{
+    plat::Table t(pasta, "CADFUN.db");
+    t.open();
+    ASSERT_TRUE(t.findKey({{"CODFUN", "000010"}}));
+    t.edit();
+    t.fieldByName("NR_PIS").setValue(12345678901.0);
+    t.fieldByName("NR_CPF").setValue(52998224725.0);
+    t.post();
+    t.close();
+    ScriptedMessages msgs;
+    TfoCadFuncionarios* f = abreTela();
+    // Her own numbers, saved again, ask nothing.
+    vaiPara(f, "000010");
+    f->Act_Alterar->trigger();
+    f->BotaoGravar->click();
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+
+    f->Act_Inserir->trigger();
+    edit(f, "DbeCod")->setTextAsTyped("30");
+    edit(f, "Dbe_NR_PIS")->setTextAsTyped("123.45678.90-1");
+    edit(f, "Dbe_NR_CPF")->setTextAsTyped("52998224725");
+    const QString pis = QString::fromUtf8("O PIS 123.45678.90-1 já está no cadastro do funcionário 000010 - ANA LIMA. "
+                                          "Gravar assim mesmo?");
+    const QString cpf = QString::fromUtf8("O CPF 529.982.247-25 já está no cadastro do funcionário 000010 - ANA LIMA. "
+                                          "Gravar assim mesmo?");
+    msgs.answer(plat::BtnNo);
+    f->BotaoGravar->click();
+    EXPECT_EQ(msgs.texts(), QStringList{pis});
+    EXPECT_EQ(msgs.shown.back().buttons, plat::BtnYes | plat::BtnNo);
+    EXPECT_TRUE(f->controle().pendente());
+    EXPECT_EQ(f->JvPageControl1->currentIndex(), 2);
+    EXPECT_EQ(foco(), "Dbe_NR_PIS");
+    EXPECT_EQ(auditoria().size(), 1);   // her own save only
+
+    msgs.shown.clear();
+    msgs.answer(plat::BtnYes);
+    msgs.answer(plat::BtnYes);
+    f->BotaoGravar->click();
+    EXPECT_EQ(msgs.texts(), (QStringList{pis, cpf}));
+    EXPECT_FALSE(f->controle().pendente());
+    EXPECT_EQ(valor("000030", "NR_PIS").toDouble(), 12345678901.0);
+}
+
+TEST_F(FuncionariosTest, EditAndDeleteActOnlyOnTheRowTheGridShows)
+{
+    ScriptedMessages msgs;
+    TfoCadFuncionarios* f = abreTela();
+    vaiPara(f, "000020");
+    f->CbxComboCampoPesquisa->setCurrentIndex(1);
+    f->CbxComboCampoPesquisaClick(1);   // Nome
+    QTest::keyClicks(f->ePesquisarPor, "NINGUEM");
+    ASSERT_EQ(f->DbGrid->model()->rowCount(), 0);
+    f->Act_Alterar->trigger();
+    EXPECT_FALSE(f->controle().pendente());
+    for (int i = 0; i < 2; ++i) {
+        msgs.answer(plat::BtnYes);
+        f->Act_Excluir->trigger();
+    }
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+    EXPECT_TRUE(auditoria().isEmpty());
+    EXPECT_EQ(valor("000010", "NOME").toString(), "ANA LIMA");
+    EXPECT_EQ(valor("000020", "NOME").toString(), "BRUNO");
+
+    // Narrowed to one row: that row is the one edited, whatever the cursor stood on before.
+    f->ePesquisarPor->clear();
+    QTest::keyClicks(f->ePesquisarPor, "ANA");
+    ASSERT_EQ(f->DbGrid->model()->rowCount(), 1);
+    f->Act_Alterar->trigger();
+    EXPECT_EQ(edit(f, "DbeCod")->text(), "000010");
+    f->BotaoCancelar->click();
 }

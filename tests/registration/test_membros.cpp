@@ -271,7 +271,8 @@ protected:
                 if (i < 0 || e->isReadOnly()) continue;
                 const plat::FieldDef& d = t.fieldDefs()[size_t(i)];
                 QString v;
-                switch (d.type) {
+                if (!e->digitMasks().isEmpty()) v = QString::number(12345 + n);   // a postcode's or document's digits
+                else switch (d.type) {
                 case plat::FieldType::Alpha: v = (QStringLiteral("k%1").arg(n) + c.campo).left(d.size); break;
                 case plat::FieldType::Number: v = QStringLiteral("%1,5").arg(12 + n); break;
                 default: v = QString::number(3 + n); break;
@@ -350,6 +351,23 @@ TEST_P(MembroCasoTest, OpensFromItsMenuInsertsEditsAndDeletesWithItsAuditTexts)
     if (c.log.size() > 3) {
         EXPECT_NE(logEsperado(c, 1).mid(c.log[1].size()), inclusao.mid(c.log[0].size()));
     }
+
+    // A search that leaves the grid empty: F3 and F4 find no row to act on, although the
+    // table's cursor stands on the row.
+    f->CbxComboCampoPesquisa->setCurrentIndex(0);
+    f->CbxComboCampoPesquisaClick(0);
+    QTest::keyClicks(f->ePesquisarPor, "#nada#");
+    ASSERT_EQ(f->DbGrid->model()->rowCount(), 0);
+    f->Act_Alterar->trigger();
+    EXPECT_FALSE(f->controle().pendente());
+    EXPECT_FALSE(f->JVLG_PainelCadastro->isVisible());
+    msgs.answer(plat::BtnYes);
+    f->Act_Excluir->trigger();
+    EXPECT_EQ(linhas(c.tabela), 1);
+    EXPECT_EQ(auditoria().size(), 2);
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+    f->Act_LimpaFiltros->trigger();
+    ASSERT_EQ(f->DbGrid->model()->rowCount(), 1);
 
     // Delete, confirmed.
     const QString exclusao = "X:" + janela + ":" + logEsperado(c, 2);

@@ -168,3 +168,45 @@ TEST_F(OcorrencTest, TheControllerPresetsInsertsAndInvalidatesTheSavedRowsEmploy
     EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
     c.fechaTabelas();
 }
+
+TEST_F(OcorrencTest, AnEmployeeStoredUnderAShortCodeIsChosenAndInvalidatedUnderIt)
+{
+    // Saved as "7" by a converted company or by the employee screen before it filled codes.
+    linha("CADFUN", {{"CODFUN", "7"}, {"NOME", "ANA CURTA"}, {"CENTCUSTO", "ADM"}});
+    evento("2024", "05", "F", "001", "7", "*", 0, 2000, "");
+    evento("2024", "05", "F", "020", "7", "*", 9, 180, "");
+    // The chooser gives back the code she is stored under, however it was typed; a code that
+    // names no employee stays its digits.
+    for (const char* typed : {"7", "000007", "'07'"}) {
+        EscolheFuncControle e;
+        e.campos.codFun = QString::fromLatin1(typed);
+        EXPECT_EQ(e.Resultado().codFun, "7") << typed;
+    }
+    EscolheFuncControle outro;
+    outro.campos.codFun = "88";
+    EXPECT_EQ(outro.Resultado().codFun, "88");
+
+    ScriptedMessages msgs;
+    CadastroControle c(DescricaoCadOcorrenc());
+    c.LeModelo = false;
+    c.abreTabelas();
+    CadOcorrencControle o(c);
+    o.PeriodoAtual();
+    o.filtro.codFun = "7";
+    ASSERT_TRUE(o.Consultar());
+    EXPECT_EQ(itensFuncs(o.consulta.modelo), QStringList({"001/7", "020/7"}));
+    ASSERT_TRUE(c.insere());
+    o.PreparaInsercao();
+    c.dsTabelaPadraoForm.setFieldText("HCODIGO", "010");
+    c.dsTabelaPadraoForm.setFieldText("REFER", "2");
+    o.AntesGravar();
+    ASSERT_TRUE(c.grava("x"));
+    EXPECT_EQ(o.AposGravar(), 0);
+    EXPECT_EQ(itensFuncs(o.consulta.modelo), QStringList({"010/7"}));
+    // A save for a code typed in full finds her stale rows too.
+    EXPECT_EQ(ApagaCalculados({"2024", "05", "F", "", "000007"}), 0);
+    evento("2024", "05", "F", "001", "7", "*", 0, 2000, "");
+    EXPECT_EQ(ApagaCalculados({"2024", "05", "F", "", "000007"}), 1);
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+    c.fechaTabelas();
+}

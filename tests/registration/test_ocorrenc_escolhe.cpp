@@ -109,7 +109,8 @@ TEST_F(OcorrencTest, TheChooserPassesWhatWasTypedWithoutCheckingIt)
     });
     const std::optional<PeriodoFuncionario> p = EscolhePeriodoFuncionario({});
     ASSERT_TRUE(p);
-    EXPECT_EQ(*p, (PeriodoFuncionario{"2023", "7", "", "12"}));
+    // The digits name employee 000012, under whose code her events are.
+    EXPECT_EQ(*p, (PeriodoFuncionario{"2023", "7", "", "000012"}));
     EXPECT_EQ(G().CodFunEscolhido, "");   // only the picker sets it
 }
 

@@ -153,6 +153,32 @@ TEST_F(EnvelopeTest, WhoGetsAPayslip)
     }
 }
 
+TEST_F(EnvelopeTest, AnEmployeeStoredUnderAShortCodeIsInTheRangeOfHerSixDigitCode)
+{
+    // Saved as "7" by a converted company or by the employee screen before it filled codes.
+    funcionario("7", "ANA");
+    funcionario("000010", "DAVI");
+    ocorrencia("7", "555", 10, 150.0);
+    item("555", "HORAS EXTRAS", 1);
+    struct Caso { QString ini, fim, esperado; };
+    const Caso casos[] = {{"7", "7", "7"}, {"000007", "000007", "7"}, {"1", "10", "000010 7"}, {"8", "10", "000010"}};
+    for (const Caso& c : casos) {
+        PedidoEnvelope p;
+        p.codInicial = c.ini;
+        p.codFinal = c.fim;
+        QStringList quem;
+        const auto cs = gera(p);
+        for (const auto& copia : cs)
+            if (copia.copia == 1) quem << copia.funcCod;
+        EXPECT_EQ(quem.join(' '), c.esperado) << c.ini.toStdString() << " .. " << c.fim.toStdString();
+        if (c.ini == "7") {
+            ASSERT_EQ(cs.size(), 2u);
+            ASSERT_EQ(cs[0].linhas.size(), 1u);
+            EXPECT_EQ(cs[0].linhas[0].codigo, "555");
+        }
+    }
+}
+
 TEST_F(EnvelopeTest, AnEmployeeWithoutRowsGetsTwoCopiesWithTheSalaryOnly)
 {
     funcionario("000001", "ANA");

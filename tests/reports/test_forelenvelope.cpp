@@ -126,12 +126,13 @@ TEST_F(FormEnvelopeTest, GerarHandsThePagesToThePreview)
     EXPECT_EQ(lista.count("\"Boas férias\""), 2);
     EXPECT_TRUE(lista.contains("\"R$ 1.500,00\""));
 
-    // Nobody in the range: the empty preview, no message.
+    // Nobody in the range: a warning says so, and no empty preview opens.
     f.eFtCodInicial->setText("000009");
     f.eFtCodFinal->setText("000009");
     f.BotaoCalcularFolha->click();
-    EXPECT_EQ(paginas, std::vector<int>({1, 0}));
-    EXPECT_TRUE(msgs.shown.empty());
+    EXPECT_EQ(paginas, std::vector<int>({1}));
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Nenhum funcionário ativo encontrado na faixa informada!")});
+    EXPECT_EQ(msgs.shown.back().kind, plat::MsgKind::Warning);
 }
 
 TEST_F(FormEnvelopeTest, ThePreviewShowsThePayslipsAndPrintsOnTheChosenPrinter)
