@@ -6,6 +6,7 @@
 #include "schema/codigos.h"
 #include "schema/criacao.h"
 #include "schema/papeis.h"
+#include "shell/calculoemandamento.h"
 #include "shell/funcoes.h"
 #include "shell/linhascalculadas.h"
 
@@ -77,6 +78,7 @@ void MotorCalculo::fecha()
 
 void MotorCalculo::executa()
 {
+    const CalculoEmAndamento emAndamento(m_base);   // seen by SEFIP and GRRF until the run ends
     m_interacao->limpaLog();
     m_interacao->iniciaFuncionarios(tbCadFun.recordCount());
     tbFilial.first();
