@@ -485,6 +485,9 @@ TEST_F(RegistrosSefip, ServiceTaker20And21)
                    {126, 140, "000000000000789"},
                    {141, 155, "000000000000890"},
                    {156, 359, rep(204, ' ')}});
+    // A compensation period not informed is blank, as in record 12.
+    e.valores.ewInipercom = e.valores.ewFimPerCom = "";
+    ConfereFatias(GravaTip21(e, filial(), tomador()), {{69, 80, rep(12, ' ')}});
 }
 
 TEST_F(RegistrosSefip, Worker30)
