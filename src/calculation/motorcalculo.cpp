@@ -6,6 +6,7 @@
 #include "schema/codigos.h"
 #include "schema/criacao.h"
 #include "schema/papeis.h"
+#include "shell/calculoemandamento.h"
 #include "shell/funcoes.h"
 #include "shell/linhascalculadas.h"
 
@@ -97,6 +98,7 @@ void MotorCalculo::fecha()
 
 void MotorCalculo::executa()
 {
+    const CalculoEmAndamento emAndamento(m_base);   // seen by SEFIP and GRRF until the run ends
     m_retida.limpaLog();
     m_retida.iniciaFuncionarios(tbCadFun.recordCount());
     tbFilial.first();

@@ -2,17 +2,19 @@
 // The output file of a statutory generator (SEFIP.TXT, GRRF.TXT): the government programs
 // import whatever file they find, so a run never leaves a partial one.
 //
-// Lines go into a temporary file in the folder of the final file, each written and flushed
-// before the next is built. confirma() syncs it to disk and renames it over the final name in
-// one step; an error, descarta() or destruction without confirma() deletes it. The final file
-// is therefore the complete new one or the previous one untouched, and no other file is left.
+// Lines go into a temporary file in the folder of the final file, each handed to the system
+// before the next is built. confirma() syncs it to disk, renames it over the final name in one
+// step and syncs the folder, so the rename too survives a power loss; an error, descarta() or
+// destruction without confirma() deletes it. The final file is therefore the complete new one
+// or the previous one untouched, and no other file is left.
+//
+// The files hold PIS numbers, names and pay: they are made readable by owner and group only
+// (0640, as the database files). An error names the system's own reason ("No space left on
+// device").
 #include "statutory/erros.h"
 
 #include <QByteArray>
 #include <QString>
-#include <memory>
-
-class QSaveFile;
 
 class ArquivoSaida {
 public:
@@ -23,7 +25,7 @@ public:
     ArquivoSaida(const ArquivoSaida&) = delete;
     ArquivoSaida& operator=(const ArquivoSaida&) = delete;
 
-    // Writes the line's bytes as given and flushes them; throws ErroArquivo.
+    // Writes the line's bytes as given; throws ErroArquivo.
     void grava(const QByteArray& linha);
     // Puts the complete file in place of the final name; throws ErroArquivo (the previous file
     // then stays as it was). Nothing can be written afterwards.
@@ -36,8 +38,12 @@ public:
     bool confirmado() const { return m_confirmado; }
 
 private:
+    [[noreturn]] void falha(const char* acao, int erro);
+    void fechaTemporario();
+
     QString m_winPath;
-    std::unique_ptr<QSaveFile> m_arquivo;
+    QByteArray m_final, m_temporario;   // host paths
+    int m_fd = -1;
     int m_linhas = 0;
     bool m_confirmado = false;
 };

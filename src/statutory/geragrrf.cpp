@@ -8,6 +8,7 @@
 #include "shell/funcoes.h"
 #include "shell/globais.h"
 #include "statutory/arquivosaida.h"
+#include "statutory/conferencia.h"
 #include "statutory/geracao.h"
 
 #include <QHash>
@@ -123,6 +124,7 @@ struct GeradorGrrf::Execucao {
     // The grrf.db rows of the companies in the file.
     struct LinhaGrrfDb { QString CGC, NOME, TIPO; };
     std::vector<LinhaGrrfDb> linhasGrrf;
+    int gravadas = 0;   // companies with a record 10 in the file
 
     void grava(const QByteArray& l) { arquivo->grava(l); }
     bool pisNaFaixa(const Funcionario& f) const { return f.pis >= PisInicial && f.pis <= PisFinal; }
@@ -136,6 +138,8 @@ struct GeradorGrrf::Execucao {
     }
 
     void confere(const FormularioGrrf& form);
+    std::optional<QString> motivoPulo(plat::Table& fil) const;
+    bool confereEmpresas(const FormularioGrrf& form);
     void empresa(const EmpresaGrade& g);
     void leLancamentos();
     void Fol3751();
@@ -183,30 +187,75 @@ void GeradorGrrf::Execucao::confere(const FormularioGrrf& form)
     if (CompetenciaGrrf.left(4) < QLatin1String("1967")) throw Recusa{QStringLiteral("Competencia menor que 1967")};
 }
 
-void GeradorGrrf::Execucao::empresa(const EmpresaGrade& g)
+// Why a company stays out of the file: nothing when it goes in, an empty text for an empty
+// branch table (no message), else the message.
+std::optional<QString> GeradorGrrf::Execucao::motivoPulo(plat::Table& fil) const
 {
     const QString cod = G().CodigoEmpresaAtual;
-    const QString naEmpresa = QStringLiteral(" na empresa ") + g.Nome;
-    tabelas.aponta(PastaEmpresa(g.Diretorio));
-    plat::Table& fil = tabelas[kFilial];
-    fil.open();
-    if (fil.recordCount() == 0) return;
-    if (!PosicionaFilial(fil, cod)) {
-        plat::showMessage(QStringLiteral("Filial não encontrada ") + cod + naEmpresa);
-        return;
-    }
+    if (!fil.active()) fil.open();
+    if (fil.recordCount() == 0) return QString();
+    // The company's name is put after the text by the caller.
+    if (!PosicionaFilial(fil, cod)) return QStringLiteral("Filial não encontrada ") + cod;
     const QString tipoFol = fil.fieldByName(QStringLiteral("TIPO_FOL")).asString();
     const QString periodo = AnoMesData(fil.fieldByName(QStringLiteral("DATA_FOLHA")).asDate());
-    if (tipoFol == schema::TipoFolhaExcluida) {
-        plat::showMessage(QStringLiteral("Empresa com tipo folha igual a E ") + cod + naEmpresa);
-        return;
+    if (tipoFol == schema::TipoFolhaExcluida) return QStringLiteral("Empresa com tipo folha igual a E ") + cod;
+    if (periodo != CompetenciaGrrf) return QStringLiteral("Data da folha fora de prazo ") + periodo + QLatin1Char(' ') + cod;
+    if (tipoFol != TipoFolhaGrrf) return QStringLiteral("tipo de folha diferente ") + cod;
+    return std::nullopt;
+}
+
+bool GeradorGrrf::Execucao::confereEmpresas(const FormularioGrrf& form)
+{
+    std::vector<EmpresaConferida> conferidas;
+    QStringList problemas;
+    for (const EmpresaGrade& g : form.empresas) {
+        if (!g.Selecionada) continue;
+        EmpresaConferida c{QStringLiteral("%1 - %2").arg(g.Codigo).arg(g.Nome), PastaEmpresa(g.Diretorio), {}};
+        {
+            plat::Table fil(c.pasta, kFilial);
+            if (motivoPulo(fil)) continue;
+        }
+        plat::Table cad(c.pasta, kCadfun);
+        cad.open();
+        const QSet<QString> calculados = CalculadosNoPeriodo(c.pasta, CompetenciaGrrf, TipoFolhaGrrf);
+        QStringList daEmpresa;
+        bool entra = false;   // a worker dismissed in the month brings the company into the file
+        for (cad.first(); !cad.eof(); cad.next()) {
+            const Funcionario f = Funcionario::le(cad);
+            const QString quem = f.f.CODFUN + QStringLiteral(" - ") + f.f.NOME;
+            const bool ativo = DataVazia(f.f.DT_AFAST) || AnoMesData(f.f.DT_AFAST) >= CompetenciaGrrf;
+            if (f.f.calculavel && ativo && pisNaFaixa(f) && !calculados.contains(f.f.CODFUN)) c.semCalculo << quem;
+            entra = entra || demitido(f, true);
+            if (!demitido(f, false)) continue;
+            // Record 40 carries the admission, birth, option and dismissal dates.
+            DatasTrabalhador d;
+            d.dono = QStringLiteral("funcionário ") + quem;
+            d.exigeAdmissao = d.exigeNascimento = true;
+            d.admissao = f.f.DT_ADMIS;
+            d.nascimento = f.f.DT_NASC;
+            d.opcao = f.f.DT_OPCAO;
+            d.afastamento = f.f.DT_AFAST;
+            d.escreveAfastamento = true;
+            daEmpresa << ProblemasDatas(d, CompetenciaGrrf);
+            // A worked notice starts before the dismissal it leads to.
+            if (f.FLAG_13I == QLatin1String("N") && !DataVazia(f.f.DT_AFAST) && e.DataAvisoPrevio > f.f.DT_AFAST)
+                daEmpresa << d.dono + QStringLiteral(": data do aviso prévio %1 posterior ao afastamento %2")
+                                          .arg(e.DataAvisoPrevio.toString(QStringLiteral("dd/MM/yyyy")),
+                                               f.f.DT_AFAST.toString(QStringLiteral("dd/MM/yyyy")));
+        }
+        if (!entra) continue;
+        problemas << daEmpresa;
+        conferidas.push_back(c);
     }
-    if (periodo != CompetenciaGrrf) {
-        plat::showMessage(QStringLiteral("Data da folha fora de prazo ") + periodo + QLatin1Char(' ') + cod + naEmpresa);
-        return;
-    }
-    if (tipoFol != TipoFolhaGrrf) {
-        plat::showMessage(QStringLiteral("tipo de folha diferente ") + cod + naEmpresa);
+    return ConcluiConferencia(QStringLiteral("GRRF"), problemas, conferidas, CompetenciaGrrf);
+}
+
+void GeradorGrrf::Execucao::empresa(const EmpresaGrade& g)
+{
+    tabelas.aponta(PastaEmpresa(g.Diretorio));
+    plat::Table& fil = tabelas[kFilial];
+    if (const std::optional<QString> motivo = motivoPulo(fil)) {
+        if (!motivo->isEmpty()) plat::showMessage(*motivo + QStringLiteral(" na empresa ") + g.Nome);
         return;
     }
     filial = sefip::Filial::le(fil);
@@ -328,6 +377,7 @@ void GeradorGrrf::Execucao::Fol3751()
     if (!repetida) linhasGrrf.push_back({cgc, filial.NOME, cnpj ? schema::InscricaoCnpj : schema::InscricaoCei});
 
     grava(grrf::GravaTip10(e, filial));
+    ++gravadas;
     leLancamentos();
     for (const Funcionario& f : funcionarios)
         if (demitido(f, false)) GravaTip40(f);
@@ -356,6 +406,7 @@ bool GeradorGrrf::Gera(const FormularioGrrf& form)
     Execucao x;
     try {
         x.confere(form);
+        if (!x.confereEmpresas(form)) return false;
         if (!PodeRegravar(ArquivoGrrf())) return false;
         x.arquivo = std::make_unique<ArquivoSaida>(ArquivoGrrf());
         x.grava(GravaTip00(x.e, x.responsavel));
@@ -363,6 +414,13 @@ bool GeradorGrrf::Gera(const FormularioGrrf& form)
             if (g.Selecionada) x.empresa(g);
         x.grava(GravaTip90(x.e));
         x.tabelas.fechaTodas();
+        if (x.gravadas == 0) {
+            // A file of no company would only replace the last good one.
+            x.arquivo->descarta();
+            plat::showWarning(QStringLiteral("Nenhuma empresa foi gravada no arquivo ") + ArquivoGrrf() +
+                              QStringLiteral("; o arquivo anterior foi mantido."));
+            return false;
+        }
         x.arquivo->confirma();
     } catch (const Recusa& r) {
         plat::showMessage(r.texto);

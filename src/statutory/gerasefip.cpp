@@ -9,6 +9,7 @@
 #include "shell/funcoes.h"
 #include "shell/globais.h"
 #include "statutory/arquivosaida.h"
+#include "statutory/conferencia.h"
 #include "statutory/fornecedor.h"
 #include "statutory/geracao.h"
 
@@ -255,19 +256,20 @@ void ProcFun(Estado& e, const ContextoProcFun& c, const LancamentosSefip& l, con
         e.ValorDescontado += V(h.HistInssNormal, C, T);
 
     e.BaseCalculoINSS = Moeda(0);
-    if (T != QLatin1String("D") && em(f.VINCULO, {1, 4}) && umDe(motivo, {"O1", "O2", "R", "Z2", "Z3", "Z4"}) &&
+    const int categoria = CategoriaSefip(f.VINCULO);
+    if (T != QLatin1String("D") && em(categoria, {1, 4}) && umDe(motivo, {"O1", "O2", "R", "Z2", "Z3", "Z4"}) &&
         AnoMesData(f.DT_RETORNO) == C && antes200309)
         e.BaseCalculoINSS += V(h.HistBaseInss, C, T);
 
     if (T == QLatin1String("D") || umDe(c.CodRecolhimento, {"130", "909"}) ||
-        (umDe(c.CodRecolhimento, {"608", "910"}) && f.VINCULO == 2) ||
+        (umDe(c.CodRecolhimento, {"608", "910"}) && categoria == 2) ||
         (mesAfast == P && umDe(motivo, {"I", "I1", "I2", "I3", "I4", "J", "K", "L", "S", "S2", "S3", "U1"}))) {
         e.Base13Movimento = Moeda(0);
         const int mesP = P.mid(4, 2).toInt();
         for (int m = 1; m <= mesP; ++m) e.Base13Movimento += Decimo(c, l, cod, m);
     }
 
-    if (em(f.VINCULO, {5, 11, 13, 15})) {
+    if (em(categoria, {5, 11, 13, 15})) {
         if (T != QLatin1String("D")) {
             e.RemuneracaoSem13 += V(h.HistBaseInss, P, T);
             e.Remuneracao13 += V(h.HistBaseInss13, P, QStringLiteral("D"));
@@ -313,17 +315,24 @@ QDate DataLimiteMovimento(const QString& periodoFolha)
     return primeiro.addMonths(1).addDays(6);
 }
 
+bool EscreveAfastamento(const QString& P, const FuncionarioSefip& fun)
+{
+    const QDate& d = fun.f.DT_AFAST;
+    return dataDefinida(d) &&
+           (AnoMesData(d) <= P || (d <= DataLimiteMovimento(P) && causa(fun.INFSEFIPAN) == QLatin1String("S")));
+}
+
+bool EscreveRetorno(const QString& P, const FuncionarioSefip& fun)
+{
+    return dataDefinida(fun.f.DT_RETORNO) && AnoMesData(fun.f.DT_RETORNO) == P;
+}
+
 std::vector<QByteArray> ProcMov(Estado& e, const Filial& f, const FuncionarioSefip& fun, const TomadorDoFuncionario* tomador)
 {
     std::vector<QByteArray> r;
     const Funcionario& u = fun.f;
-    const QString& P = e.PeriodoFolha;
-    if (dataDefinida(u.DT_AFAST)) {
-        const QString mes = AnoMesData(u.DT_AFAST);
-        if (mes <= P || (u.DT_AFAST <= DataLimiteMovimento(P) && causa(fun.INFSEFIPAN) == QLatin1String("S")))
-            r.push_back(GravTip32D(e, f, u, tomador));
-    }
-    if (dataDefinida(u.DT_RETORNO) && AnoMesData(u.DT_RETORNO) == P) r.push_back(GravTip32R(e, f, u, tomador));
+    if (EscreveAfastamento(e.PeriodoFolha, fun)) r.push_back(GravTip32D(e, f, u, tomador));
+    if (EscreveRetorno(e.PeriodoFolha, fun)) r.push_back(GravTip32R(e, f, u, tomador));
     e.RemuneracaoSem13 = e.Remuneracao13 = e.Base13GPS = e.ValorDescontado = e.BaseCalculoINSS = e.Base13Movimento = Moeda(0);
     return r;
 }
@@ -377,16 +386,47 @@ struct GeradorSefip::Execucao {
     {
         return naFaixa(f) && (!RecolhimentoIndividual || listaIndividual.PesqTexto(f.f.CODFUN));
     }
+    // The direct pass passes over a worker who left before the period, and any worker with a
+    // leave date in a 13th-salary payroll.
+    bool foraDoPasseDireto(const FuncionarioSefip& f) const
+    {
+        if (!dataDefinida(f.f.DT_AFAST)) return false;
+        return ctx.TipoFolha == QLatin1String("D") ||
+               (AnoMesData(f.f.DT_AFAST) < ctx.PeriodoFolha && causasSaidaAnterior30().contains(causa(f.f.CAUS_RESC)));
+    }
+    // The workers of the company that get a record 30: by service taker or directly.
+    bool reportado(const FuncionarioSefip& f, const QSet<QString>& comTomador) const
+    {
+        if (!selecionado(f)) return false;
+        return servicoTomador() ? comTomador.contains(f.f.CODFUN) : !foraDoPasseDireto(f);
+    }
 
     void confere(const FormularioSefip& form);
     void abreFilialLogada();
+    QString motivoPulo(plat::Table& fil) const;
+    bool confereEmpresas(const FormularioSefip& form);
+    QStringList problemasEmpresa(const QString& pasta, const Filial& f, QStringList* semCalculo);
     void empresa(const EmpresaGrade& g);
+    std::vector<FuncionarioSefip> leFuncionarios(plat::Table& cad);
+    QHash<QString, QString> leOcorrencias(plat::Table& cargos);
     void leEmpresa();
     void Fol3611();
     void passeTomadores();
     void passeDireto();
-    void funcionario(const FuncionarioSefip& f, const TomadorDoFuncionario* t, const Moeda* valorAfast);
+    void funcionario(const FuncionarioSefip& f, const TomadorDoFuncionario* t);
 };
+
+// The workers with service-taker rows in the period.
+static QSet<QString> ComTomador(const QString& pasta, const QString& periodo)
+{
+    QSet<QString> r;
+    plat::Query q(pasta);
+    q.setSql(QStringLiteral("SELECT DISTINCT CODFUN FROM FUNTOMAD WHERE ANOMES = :p"));
+    q.setParam(QStringLiteral("p"), periodo);
+    q.open();
+    for (q.first(); !q.eof(); q.next()) r.insert(q.fieldByName(QStringLiteral("CODFUN")).asString());
+    return r;
+}
 
 GeradorSefip::GeradorSefip(DialogoValores dialogo) : m_dialogo(std::move(dialogo)) {}
 GeradorSefip::~GeradorSefip() = default;
@@ -424,17 +464,20 @@ void GeradorSefip::Execucao::confere(const FormularioSefip& form)
     }
 
     // The typed values.
+    // The sets of the layout: remittance 1 (GFIP) or 3 (DERF); FGTS indicator 1 to 3 (on
+    // time, late, late under inspection), 5 or 6 (individualization); modality blank, 1 or 9.
     const QString remessa = form.evTipo_Remes;
-    if (remessa.trimmed().size() != 1) recusa(QStringLiteral("Tipo Remessa deve ter um caractere!"));
+    if (remessa.trimmed().size() != 1 || !QStringLiteral("13").contains(remessa.trimmed()))
+        recusa(QStringLiteral("Tipo Remessa deve ser 1 ou 3!"));
     const QString indFgts = form.evInd_FGTS.trimmed();
-    if (indFgts.size() != 1 || !QStringLiteral("123456").contains(indFgts))
-        recusa(QStringLiteral("Ind. Recolhimento FGTS deve ser 1, 2, 3, 4, 5 ou 6!"));
+    if (indFgts.size() != 1 || !QStringLiteral("12356").contains(indFgts))
+        recusa(QStringLiteral("Ind. Recolhimento FGTS deve ser 1, 2, 3, 5 ou 6!"));
     const QString indInss = form.evInd_INSS.trimmed();
     if (indInss.size() != 1 || !QStringLiteral("123").contains(indInss))
         recusa(QStringLiteral("Ind. Recol. INSS deve ser 1, 2 ou 3!"));
     const QString modalidade = form.evModalidade.trimmed();
-    if (modalidade.size() > 1 || (!modalidade.isEmpty() && !QStringLiteral("1789").contains(modalidade)))
-        recusa(QStringLiteral("Modal deve ser branco, 1, 7, 8 ou 9!"));
+    if (modalidade.size() > 1 || (!modalidade.isEmpty() && !QStringLiteral("19").contains(modalidade)))
+        recusa(QStringLiteral("Modal deve ser branco, 1 ou 9!"));
     if (codRecol.size() != 3 || !soDigitos(codRecol)) recusa(QStringLiteral("Cod. Recolhimento deve ter 3 digitos!"));
     if ((indFgts == QLatin1String("2") || umDe(codRecol, {"640", "145", "345"})) && !e.DataRecolFGTS.isValid())
         recusa(QStringLiteral("Informe a Data Recolhimento FGTS!"));
@@ -500,26 +543,35 @@ void GeradorSefip::Execucao::confere(const FormularioSefip& form)
     ctx.DataRecolFGTS = e.DataRecolFGTS;
 }
 
-void GeradorSefip::Execucao::leEmpresa()
+std::vector<FuncionarioSefip> GeradorSefip::Execucao::leFuncionarios(plat::Table& cad)
 {
-    plat::Table& cad = tabelas[QStringLiteral("CADFUN.db")];
-    cad.open();
-    funcionarios.clear();
-    porCodigo.clear();
-    for (cad.first(); !cad.eof(); cad.next()) funcionarios.push_back(FuncionarioSefip::le(cad));
+    if (!cad.active()) cad.open();
+    std::vector<FuncionarioSefip> r;
+    for (cad.first(); !cad.eof(); cad.next()) r.push_back(FuncionarioSefip::le(cad));
     // The order of the index "Pis_DataAdmis".
-    std::stable_sort(funcionarios.begin(), funcionarios.end(), [](const FuncionarioSefip& a, const FuncionarioSefip& b) {
+    std::stable_sort(r.begin(), r.end(), [](const FuncionarioSefip& a, const FuncionarioSefip& b) {
         if (a.pis != b.pis) return a.pis < b.pis;
         return (a.f.DT_ADMIS.isValid() ? a.f.DT_ADMIS.toJulianDay() : 0) < (b.f.DT_ADMIS.isValid() ? b.f.DT_ADMIS.toJulianDay() : 0);
     });
-    for (int i = 0; i < int(funcionarios.size()); ++i) porCodigo.insert(funcionarios[size_t(i)].f.CODFUN, i);
+    return r;
+}
 
-    plat::Table& cargos = tabelas[QStringLiteral("CARGOS.db")];
-    cargos.open();
-    ocorrenciaCargo.clear();
+QHash<QString, QString> GeradorSefip::Execucao::leOcorrencias(plat::Table& cargos)
+{
+    if (!cargos.active()) cargos.open();
+    QHash<QString, QString> r;
     for (cargos.first(); !cargos.eof(); cargos.next())
-        ocorrenciaCargo.insert(cargos.fieldByName(QStringLiteral("COD_CARGOS")).asString(),
-                               cargos.fieldByName(QStringLiteral("COD_OCORRE")).asString());
+        r.insert(cargos.fieldByName(QStringLiteral("COD_CARGOS")).asString(),
+                 cargos.fieldByName(QStringLiteral("COD_OCORRE")).asString());
+    return r;
+}
+
+void GeradorSefip::Execucao::leEmpresa()
+{
+    funcionarios = leFuncionarios(tabelas[QStringLiteral("CADFUN.db")]);
+    porCodigo.clear();
+    for (int i = 0; i < int(funcionarios.size()); ++i) porCodigo.insert(funcionarios[size_t(i)].f.CODFUN, i);
+    ocorrenciaCargo = leOcorrencias(tabelas[QStringLiteral("CARGOS.db")]);
 
     // The year's rows of the items the amounts read.
     const HistoricosSefip& h = ctx.hist;
@@ -549,12 +601,8 @@ void GeradorSefip::Execucao::leEmpresa()
                              MoedaCampo(fValor));
 }
 
-void GeradorSefip::Execucao::empresa(const EmpresaGrade& g)
+QString GeradorSefip::Execucao::motivoPulo(plat::Table& fil) const
 {
-    const QString nome = QStringLiteral("%1 - %2").arg(g.Codigo).arg(g.Nome);
-    tabelas.aponta(PastaEmpresa(g.Diretorio));
-    plat::Table& fil = tabelas[QStringLiteral("FILIAL.db")];
-    PosicionaFilial(fil, G().CodigoEmpresaAtual);
     const QString tipoFol = fil.fieldByName(QStringLiteral("TIPO_FOL")).asString();
     const QString rfgts = fil.fieldByName(QStringLiteral("COD_RFGTS")).asString();
     const QString modal = fil.fieldByName(QStringLiteral("MODALIDADE")).asString();
@@ -565,6 +613,75 @@ void GeradorSefip::Execucao::empresa(const EmpresaGrade& g)
     else if (modal.trimmed() != e.Modalidade) motivo = QStringLiteral("modalidade \"%1\" diferente de \"%2\"").arg(modal, e.Modalidade);
     else if (periodo != ctx.PeriodoFolha) motivo = QStringLiteral("periodo da folha %1 diferente de %2").arg(periodo, ctx.PeriodoFolha);
     else if (tipoFol != ctx.TipoFolha) motivo = QStringLiteral("tipo de folha \"%1\" diferente de \"%2\"").arg(tipoFol, ctx.TipoFolha);
+    return motivo;
+}
+
+QStringList GeradorSefip::Execucao::problemasEmpresa(const QString& pasta, const Filial& fil, QStringList* semCalculo)
+{
+    QStringList r;
+    try {
+        CampoRat(e, fil);
+    } catch (const ErroGeracao& x) {
+        r << x.texto();
+    }
+    plat::Table cad(pasta, QStringLiteral("CADFUN.db"));
+    plat::Table cargos(pasta, QStringLiteral("CARGOS.db"));
+    const std::vector<FuncionarioSefip> fs = leFuncionarios(cad);
+    const QHash<QString, QString> ocorrencias = leOcorrencias(cargos);
+    const QSet<QString> comTomador = ComTomador(pasta, ctx.PeriodoFolha);
+    const QSet<QString> calculados = CalculadosNoPeriodo(pasta, ctx.PeriodoFolha, ctx.TipoFolha);
+    const bool semDatas = e.CodRecolhimento == QLatin1String("640");
+    for (const FuncionarioSefip& f : fs) {
+        // A worker without a registered position gets no record (the run says so later).
+        if (!reportado(f, comTomador) || !ocorrencias.contains(f.cargo) || !EscreveTip30(e, f.f)) continue;
+        const QString quem = f.f.CODFUN + QStringLiteral(" - ") + f.f.NOME;
+        if (f.f.calculavel && !calculados.contains(f.f.CODFUN)) *semCalculo << quem;
+        try {
+            CampoOcorrencia(f.f, Cargo{ocorrencias.value(f.cargo), f.cargo});
+        } catch (const ErroGeracao& x) {
+            r << x.texto();
+        }
+        const int cat = CategoriaSefip(f.f.VINCULO);
+        DatasTrabalhador d;
+        d.dono = QStringLiteral("funcionário ") + quem;
+        d.exigeAdmissao = CategoriaComAdmissao(cat);
+        d.exigeNascimento = !semDatas && CategoriaComNascimento(cat);
+        if (d.exigeAdmissao) d.admissao = f.f.DT_ADMIS;
+        if (d.exigeNascimento) d.nascimento = f.f.DT_NASC;
+        if (!semDatas && CategoriaComOpcao(cat)) d.opcao = f.f.DT_OPCAO;
+        d.afastamento = f.f.DT_AFAST;
+        d.retorno = f.f.DT_RETORNO;
+        d.escreveAfastamento = EscreveAfastamento(ctx.PeriodoFolha, f);
+        d.escreveRetorno = EscreveRetorno(ctx.PeriodoFolha, f);
+        r << ProblemasDatas(d, ctx.PeriodoFolha);
+    }
+    return r;
+}
+
+bool GeradorSefip::Execucao::confereEmpresas(const FormularioSefip& form)
+{
+    if (RecolhimentoIndividual) listaIndividual.le(arquivoIndividual);
+    std::vector<EmpresaConferida> conferidas;
+    QStringList problemas;
+    for (const EmpresaGrade& g : form.empresas) {
+        if (!g.Selecionada) continue;
+        EmpresaConferida c{QStringLiteral("%1 - %2").arg(g.Codigo).arg(g.Nome), PastaEmpresa(g.Diretorio), {}};
+        plat::Table fil(c.pasta, QStringLiteral("FILIAL.db"));
+        PosicionaFilial(fil, G().CodigoEmpresaAtual);
+        if (!motivoPulo(fil).isEmpty()) continue;
+        problemas << problemasEmpresa(c.pasta, Filial::le(fil), &c.semCalculo);
+        conferidas.push_back(c);
+    }
+    return ConcluiConferencia(QStringLiteral("SEFIP"), problemas, conferidas, ctx.PeriodoFolha);
+}
+
+void GeradorSefip::Execucao::empresa(const EmpresaGrade& g)
+{
+    const QString nome = QStringLiteral("%1 - %2").arg(g.Codigo).arg(g.Nome);
+    tabelas.aponta(PastaEmpresa(g.Diretorio));
+    plat::Table& fil = tabelas[QStringLiteral("FILIAL.db")];
+    PosicionaFilial(fil, G().CodigoEmpresaAtual);
+    const QString motivo = motivoPulo(fil);
     if (!motivo.isEmpty()) {
         puladas << nome + QStringLiteral(": ") + motivo;
         return;
@@ -590,7 +707,6 @@ void GeradorSefip::Execucao::empresa(const EmpresaGrade& g)
         }
     }
 
-    if (RecolhimentoIndividual) listaIndividual.le(arquivoIndividual);
     leEmpresa();
     Fol3611();
     ++gravadas;
@@ -603,15 +719,7 @@ void GeradorSefip::Execucao::Fol3611()
     e.RemuneracaoSem13 = e.Remuneracao13 = e.Base13GPS = e.ValorDescontado = e.BaseCalculoINSS = e.Base13Movimento = Moeda(0);
     const QString& P = ctx.PeriodoFolha;
 
-    // Employees with service-taker rows in the period.
-    QSet<QString> comTomador;
-    {
-        plat::Query q(tabelas.pasta());
-        q.setSql(QStringLiteral("SELECT DISTINCT CODFUN FROM FUNTOMAD WHERE ANOMES = :p"));
-        q.setParam(QStringLiteral("p"), P);
-        q.open();
-        for (q.first(); !q.eof(); q.next()) comTomador.insert(q.fieldByName(QStringLiteral("CODFUN")).asString());
-    }
+    const QSet<QString> comTomador = ComTomador(tabelas.pasta(), P);
 
     // Company totals over the reported employees.
     const QString salMat = tabelas[QStringLiteral("FILIAL.db")].fieldByName(QStringLiteral("HISTSALMAT")).asString();
@@ -641,7 +749,7 @@ void GeradorSefip::Execucao::Fol3611()
     else passeDireto();
 }
 
-void GeradorSefip::Execucao::funcionario(const FuncionarioSefip& f, const TomadorDoFuncionario* t, const Moeda* valorAfast)
+void GeradorSefip::Execucao::funcionario(const FuncionarioSefip& f, const TomadorDoFuncionario* t)
 {
     const auto cargo = ocorrenciaCargo.constFind(f.cargo);
     if (cargo == ocorrenciaCargo.constEnd()) {
@@ -649,8 +757,14 @@ void GeradorSefip::Execucao::funcionario(const FuncionarioSefip& f, const Tomado
         return;
     }
     ProcFun(e, ctx, lancamentos, f);
-    if (valorAfast) e.BaseCalculoINSS = *valorAfast;
-    const QByteArray l30 = GravaTip30(e, filial, f.f, Cargo{cargo.value()}, t);
+    if (t) {
+        // Under a taker the worker's amounts are those of the taker's row, so that a worker at
+        // two takers is declared once in all.
+        e.RemuneracaoSem13 = t->linha.VALOR;
+        e.Remuneracao13 = t->linha.VALOR13;
+        e.BaseCalculoINSS = t->linha.VALORAFAST;
+    }
+    const QByteArray l30 = GravaTip30(e, filial, f.f, Cargo{cargo.value(), f.cargo}, t);
     if (l30.isEmpty()) {
         // No record 30, so no movement of the worker either.
         e.RemuneracaoSem13 = e.Remuneracao13 = e.Base13GPS = e.ValorDescontado = e.BaseCalculoINSS = e.Base13Movimento = Moeda(0);
@@ -662,14 +776,8 @@ void GeradorSefip::Execucao::funcionario(const FuncionarioSefip& f, const Tomado
 
 void GeradorSefip::Execucao::passeDireto()
 {
-    const QString& P = ctx.PeriodoFolha;
-    for (const FuncionarioSefip& f : funcionarios) {
-        if (!selecionado(f)) continue;
-        if (dataDefinida(f.f.DT_AFAST) && ctx.TipoFolha == QLatin1String("D")) continue;
-        if (dataDefinida(f.f.DT_AFAST) && AnoMesData(f.f.DT_AFAST) < P && causasSaidaAnterior30().contains(causa(f.f.CAUS_RESC)))
-            continue;
-        funcionario(f, nullptr, nullptr);
-    }
+    for (const FuncionarioSefip& f : funcionarios)
+        if (selecionado(f) && !foraDoPasseDireto(f)) funcionario(f, nullptr);
 }
 
 void GeradorSefip::Execucao::passeTomadores()
@@ -702,8 +810,7 @@ void GeradorSefip::Execucao::passeTomadores()
             const FuncionarioSefip& f = funcionarios[size_t(i.value())];
             if (!selecionado(f)) continue;
             const TomadorDoFuncionario tf{t, FunTomad::le(ft)};
-            const Moeda afast = MoedaCampo(ft.fieldByName(QStringLiteral("VALORAFAST")));
-            funcionario(f, &tf, &afast);
+            funcionario(f, &tf);
         }
         ft.cancelRange();
         e.SalFamInformado = true;
@@ -715,6 +822,7 @@ bool GeradorSefip::Gera(const FormularioSefip& form)
     Execucao x(m_dialogo);
     try {
         x.confere(form);
+        if (!x.confereEmpresas(form)) return false;
         const QString caminho = ArquivoSefip();
         if (!PodeRegravar(caminho)) return false;
         x.arquivo = std::make_unique<ArquivoSaida>(caminho);
@@ -723,6 +831,16 @@ bool GeradorSefip::Gera(const FormularioSefip& form)
             if (g.Selecionada) x.empresa(g);
         x.grava(GravaTip90(x.e));
         x.tabelas.fechaTodas();
+        if (x.gravadas == 0) {
+            // A file of no company would only replace the last good one.
+            x.arquivo->descarta();
+            QString t = QStringLiteral("Nenhuma empresa foi gravada no arquivo ") + ArquivoSefip() +
+                        QStringLiteral("; o arquivo anterior foi mantido.");
+            if (!x.puladas.isEmpty()) t += QStringLiteral("\n") + x.puladas.join(QLatin1Char('\n'));
+            else t += QStringLiteral("\nNenhuma empresa selecionada.");
+            plat::showWarning(t);
+            return false;
+        }
         x.arquivo->confirma();
     } catch (const Parada&) {
         return false;
@@ -754,13 +872,6 @@ bool GeradorSefip::Gera(const FormularioSefip& form)
         return false;
     }
 
-    if (x.gravadas == 0) {
-        QString t = QStringLiteral("Nenhuma empresa foi gravada no arquivo ") + ArquivoSefip() + QLatin1Char('.');
-        if (!x.puladas.isEmpty()) t += QStringLiteral("\n") + x.puladas.join(QLatin1Char('\n'));
-        else t += QStringLiteral("\nNenhuma empresa selecionada.");
-        plat::showWarning(t);
-        return false;
-    }
     QString t = QStringLiteral("Arquivo gerado com sucesso!");
     if (!x.e.negativos.isEmpty())
         t += QStringLiteral("\n\nValores negativos gravados como zero:\n") + x.e.negativos.join(QLatin1Char('\n'));

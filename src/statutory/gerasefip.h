@@ -6,14 +6,23 @@
 //
 // Rules of a run:
 // - Every refusal comes before any file is touched, in this order: FGTS date, code "906", INSS
-//   date, the responsible party, the typed values, the supplier's CNPJ, the individual list
-//   file when ticked, the competence checks, each selected company's folder and branch table.
-//   Then the overwrite question, and the lines go into a temporary file.
+//   date, the responsible party, the typed values (remittance type 1 or 3, FGTS indicator 1, 2,
+//   3, 5 or 6, modality blank, 1 or 9: the layout's sets), the supplier's CNPJ, the individual
+//   list file when ticked, the competence checks, each selected company's folder and branch
+//   table. Then, over the companies that go into the file: the RAT rate of each branch, the
+//   occurrence of each reported worker's position and the dates of each reported worker's
+//   records 30 and 32, all listed in one message that stops the run; the question when a
+//   calculation is running on a company's folder and the warning when active workers have no
+//   calculated rows in the month. Then the overwrite question, and the lines go into a
+//   temporary file.
 // - No partial file: an error, a stop or an index that cannot be made current leaves the
 //   previous SEFIP.TXT as it was; SEFIP.db rows are appended only once the file is complete.
 // - Companies are those of the grid, which lists only the companies the login offers the user.
 //   A company whose branch does not match the run is skipped; when none went into the file, a
-//   warning names each one and why, instead of the success message.
+//   warning names each one and why, instead of the success message, and the previous file
+//   stays as it was.
+// - With a service-taker code a worker's record 30 under a taker carries that taker's amounts
+//   (FUNTOMAD VALOR, VALOR13 and VALORAFAST of the worker, period and taker).
 // - A fixed role that FIXAOCOR lacks stands for no item: its amounts are zero.
 // - Tables of each company are opened by its folder; the alias "Folha" is never re-pointed.
 #include "statutory/empresas.h"
@@ -135,6 +144,9 @@ Moeda Decimo(const ContextoProcFun& c, const LancamentosSefip& l, const QString&
 void ProcFun(Estado& e, const ContextoProcFun& c, const LancamentosSefip& l, const FuncionarioSefip& fun);
 // The limit date of the movements after the period: 7th of the month after it.
 QDate DataLimiteMovimento(const QString& periodoFolha);
+// Whether ProcMov writes the record 32 of the leave or dismissal, and that of the return.
+bool EscreveAfastamento(const QString& periodoFolha, const FuncionarioSefip& fun);
+bool EscreveRetorno(const QString& periodoFolha, const FuncionarioSefip& fun);
 // F: the movement records written after record 30, then the amounts cleared.
 std::vector<QByteArray> ProcMov(Estado& e, const Filial& f, const FuncionarioSefip& fun,
                                 const TomadorDoFuncionario* tomador);

@@ -4,6 +4,7 @@
 #include "platform/messages.h"
 #include "shell/funcoes.h"
 
+#include <QRegularExpression>
 #include <initializer_list>
 
 namespace sefip {
@@ -53,18 +54,19 @@ QByteArray fecha(Estado& e, LinhaFixa& l)
     return b;
 }
 
-// A period typed "MM/AAAA": its digits, AAAAMM when invertido; an empty one is six zeros.
-void periodo(LinhaFixa& l, int inicio, const QString& tipado, const char* campo, bool invertido)
+// A period typed "MM/AAAA", written AAAAMM as the layout asks; an empty one is six blanks
+// (no period informed).
+void periodo(LinhaFixa& l, int inicio, const QString& tipado, const char* campo)
 {
     const QString d = SoNumeros(tipado);
     if (d.isEmpty()) {
-        l.zeros(inicio, 6);
+        l.brancos(inicio, 6);
         return;
     }
     if (d.size() != 6)
         throw ErroGeracao(QStringLiteral("O período \"%1\" do campo %2 não está na forma MM/AAAA.")
                               .arg(tipado, QLatin1String(campo)));
-    l.numero(inicio, 6, invertido ? d.mid(2, 4) + d.left(2) : d, QLatin1String(campo));
+    l.numero(inicio, 6, d.mid(2, 4) + d.left(2), QLatin1String(campo));
 }
 
 // Columns 1-17 of the company's records after the header: type, inscription type, CGC.
@@ -98,7 +100,7 @@ QByteArray tip32(Estado& e, const Filial& f, const Funcionario& fun, const Tomad
     inicioEmpresa(l, "32", TipoInscricao(f.CGC), f);
     tomadorNaLinha(l, t, t && t->linha.CODFUN == fun.CODFUN);
     l.numero(33, 11, fun.NR_PIS, QStringLiteral("CADFUN.NR_PIS"));
-    if (em(fun.VINCULO, {1, 3, 4, 5, 6, 7, 11, 12, 19, 20, 21})) l.data(44, fun.DT_ADMIS, true);
+    if (CategoriaComAdmissao(CategoriaSefip(fun.VINCULO))) l.data(44, fun.DT_ADMIS, true);
     else if (desligamento) l.brancos(44, 8);
     else l.zeros(44, 8);
     l.numero(52, 2, Categoria(fun.VINCULO), QStringLiteral("CADFUN.VINCULO"))
@@ -127,6 +129,7 @@ QByteArray tip32(Estado& e, const Filial& f, const Funcionario& fun, const Tomad
 Filial Filial::le(plat::DataSet& t)
 {
     Filial f;
+    f.CODIGO = texto(t, "CODIGO");
     f.CGC = texto(t, "CGC");
     f.NOME = texto(t, "NOME");
     f.FIL_ENDERE = texto(t, "FIL_ENDERE");
@@ -142,6 +145,7 @@ Filial Filial::le(plat::DataSet& t)
     f.COD_FPAS = texto(t, "COD_FPAS");
     f.COD_GRPS18 = texto(t, "COD_GRPS18");
     f.COD_PAGA = texto(t, "COD_PAGA");
+    f.COD_SAT = texto(t, "COD_SAT");
     f.PER_GRPS17 = MoedaCampo(t.fieldByName(QStringLiteral("PER_GRPS17")));
     f.PER_FILANT = MoedaCampo(t.fieldByName(QStringLiteral("PER_FILANT")));
     return f;
@@ -171,10 +175,11 @@ Funcionario Funcionario::le(plat::DataSet& t)
     f.DT_RETORNO = dia(t, "DT_RETORNO");
     f.VINCULO = inteiro(t, "VINCULO");
     f.APOSENT = inteiro(t, "APOSENT");
+    f.calculavel = inteiro(t, "CONDICAO") != 0 && inteiro(t, "CALC_FLAG") != 1;
     return f;
 }
 
-Cargo Cargo::le(plat::DataSet& t) { return {texto(t, "COD_OCORRE")}; }
+Cargo Cargo::le(plat::DataSet& t) { return {texto(t, "COD_OCORRE"), texto(t, "COD_CARGOS")}; }
 
 Tomador Tomador::le(plat::DataSet& t)
 {
@@ -182,7 +187,11 @@ Tomador Tomador::le(plat::DataSet& t)
             texto(t, "BAIRRO"), texto(t, "CEP"), texto(t, "CIDADE"), texto(t, "UF")};
 }
 
-FunTomad FunTomad::le(plat::DataSet& t) { return {texto(t, "CODFUN"), texto(t, "ANOMES")}; }
+FunTomad FunTomad::le(plat::DataSet& t)
+{
+    return {texto(t, "CODFUN"), texto(t, "ANOMES"), MoedaCampo(t.fieldByName(QStringLiteral("VALOR"))),
+            MoedaCampo(t.fieldByName(QStringLiteral("VALOR13"))), MoedaCampo(t.fieldByName(QStringLiteral("VALORAFAST")))};
+}
 
 Responsavel Responsavel::le(plat::DataSet& t)
 {
@@ -194,9 +203,40 @@ Responsavel Responsavel::le(plat::DataSet& t)
 QString TipoInscricaoTip10(const QString& cgc) { return cgc.size() == 14 ? QStringLiteral("1") : QStringLiteral("2"); }
 QString TipoInscricao(const QString& cgc) { return cgc.size() > 12 ? QStringLiteral("1") : QStringLiteral("2"); }
 
-QString Categoria(int vinculo)
+QString Categoria(int vinculo) { return QString::number(CategoriaSefip(vinculo)); }
+
+int CategoriaSefip(int vinculo) { return vinculo == 99 ? 11 : std::abs(vinculo); }
+
+bool CategoriaComAdmissao(int c) { return em(c, {1, 3, 4, 5, 6, 7, 11, 12, 19, 20, 21, 26}); }
+bool CategoriaComMatricula(int c) { return em(c, {1, 2, 3, 4, 5, 7, 11, 12, 19, 20, 21, 26}); }
+bool CategoriaComCtps(int c) { return em(c, {1, 2, 3, 4, 6, 7}); }
+bool CategoriaComOpcao(int c) { return em(c, {1, 3, 4, 5, 6, 7}); }
+bool CategoriaComNascimento(int c) { return em(c, {1, 3, 4, 5, 6, 7, 12, 19, 20, 21, 26}); }
+
+QString CampoRat(const Estado& e, const Filial& f)
 {
-    return vinculo == 99 ? QStringLiteral("11") : QString::number(std::abs(vinculo));
+    if (e.Competencia < QLatin1String("199810") || umDe(e.CodRecolhimento, {"145", "345", "640", "660"}))
+        return QStringLiteral("  ");
+    if (umDe(f.COD_FPAS, {"604", "647", "868"})) return QStringLiteral("00");
+    static const QRegularExpression taxa(QStringLiteral("^([0-3])([.,]0)?$"));
+    const auto m = taxa.match(f.COD_SAT.trimmed());
+    if (!m.hasMatch())
+        throw ErroGeracao(QStringLiteral("Filial %1 - %2: o campo Cod Sat (\"%3\") deve ter a aliquota RAT, 0, 1, 2 ou 3.")
+                              .arg(f.CODIGO, f.NOME, f.COD_SAT));
+    return m.captured(1) + QLatin1Char('0');
+}
+
+QString CampoOcorrencia(const Funcionario& fun, const Cargo& cargo)
+{
+    if (fun.APOSENT == 1) return QStringLiteral("05");
+    const QString cod = cargo.COD_OCORRE.left(2).trimmed();
+    if (cod.isEmpty()) return QStringLiteral("  ");
+    const QString campo = CompletaEsquerda(cod, 2, QLatin1Char('0'));
+    static const QRegularExpression valida(QStringLiteral("^0[1-8]$"));
+    if (!valida.match(campo).hasMatch())
+        throw ErroGeracao(QStringLiteral("Cargo %1: a ocorrencia \"%2\" deve ser de 01 a 08 ou ficar em branco.")
+                              .arg(cargo.COD_CARGOS, cargo.COD_OCORRE));
+    return campo;
 }
 
 void ResponsavelCabecalho(LinhaFixa& l, const Responsavel& r)
@@ -278,11 +318,7 @@ QByteArray GravaTip10(Estado& e, const Filial& f)
         .numero(207, 7, f.COD_CNAE, QStringLiteral("FILIAL.COD_CNAE"))
         .codigo(214, 1, f.FIL_ALTCNA, QStringLiteral("FILIAL.FIL_ALTCNA"));
 
-    // RAT: the first two digits of the integer part of the company's GPS percentage.
-    if (antes199810 || umDe(cod, {"145", "345", "640", "660"})) l.brancos(215, 2);
-    else if (umDe(fpas, {"604", "647", "868"})) l.literal(215, QStringLiteral("00"));
-    else l.numero(215, 2, QString::number(f.PER_GRPS17.abs().parteInteira()).left(2), QStringLiteral("FILIAL.PER_GRPS17"));
-    l.literal(217, QStringLiteral("0"));
+    l.literal(215, CampoRat(e, f)).literal(217, QStringLiteral("0"));
 
     QString simples;
     if (e.Competencia < QLatin1String("199612") || cod == QLatin1String("640")) simples = QStringLiteral(" ");
@@ -335,11 +371,11 @@ QByteArray GravaTip12(Estado& e, const Filial& f)
         .numero(115, 11, v.ewProces, QStringLiteral("ewProces"))
         .numero(126, 4, v.ewProces1, QStringLiteral("ewProces1"))
         .numero(130, 5, v.ewVara, QStringLiteral("ewVara"));
-    periodo(l, 135, v.ewIniPerPle, "ewIniPerPle", false);
-    periodo(l, 141, v.ewFimPerPle, "ewFimPerPle", false);
+    periodo(l, 135, v.ewIniPerPle, "ewIniPerPle");
+    periodo(l, 141, v.ewFimPerPle, "ewFimPerPle");
     l.valor(147, v.ewCompens, QStringLiteral("ewCompens"));
-    periodo(l, 162, v.ewInipercom, "ewInipercom", true);
-    periodo(l, 168, v.ewFimPerCom, "ewFimPerCom", true);
+    periodo(l, 162, v.ewInipercom, "ewInipercom");
+    periodo(l, 168, v.ewFimPerCom, "ewFimPerCom");
     l.valor(174, v.ewAntINSS, QStringLiteral("ewAntINSS"))
         .valor(189, v.ewAntOutFol, QStringLiteral("ewAntOutFol"))
         .valor(204, v.ewAntINSSRu, QStringLiteral("ewAntINSSRu"))
@@ -358,10 +394,11 @@ QByteArray GravaTip14(Estado& e, const Filial& f, const Funcionario& fun)
     LinhaFixa l(donoFuncionario(fun));
     inicioEmpresa(l, "14", TipoInscricao(f.CGC), f);
     l.zeros(18, 36).numero(54, 11, fun.NR_PIS, QStringLiteral("CADFUN.NR_PIS"));
-    if (em(fun.VINCULO, {1, 3, 4, 5, 6, 7, 11, 12})) l.data(65, fun.DT_ADMIS, true);
+    const int cat = CategoriaSefip(fun.VINCULO);
+    if (CategoriaComAdmissao(cat)) l.data(65, fun.DT_ADMIS, true);
     else l.brancos(65, 8);
     l.numero(73, 2, Categoria(fun.VINCULO), QStringLiteral("CADFUN.VINCULO")).textoEsquerda(75, 70, fun.NOME);
-    if (em(fun.VINCULO, {1, 2, 3, 4, 6, 7}))
+    if (CategoriaComCtps(cat))
         l.numero(145, 7, fun.NR_CART, QStringLiteral("CADFUN.NR_CART")).numero(152, 5, fun.SERIE, QStringLiteral("CADFUN.SERIE"));
     else
         l.brancos(145, 12);
@@ -409,8 +446,8 @@ QByteArray GravaTip21(Estado& e, const Filial& f, const Tomador& t)
     LinhaFixa l(donoTomador(t));
     inicioTomador(l, "21", f, t);
     l.valor(54, v.ewCompens, QStringLiteral("ewCompens"));
-    periodo(l, 69, v.ewInipercom, "ewInipercom", true);
-    periodo(l, 75, v.ewFimPerCom, "ewFimPerCom", true);
+    periodo(l, 69, v.ewInipercom, "ewInipercom");
+    periodo(l, 75, v.ewFimPerCom, "ewFimPerCom");
     l.valor(81, v.ewAntINSS, QStringLiteral("ewAntINSS"))
         .valor(96, v.ewAntOutFol, QStringLiteral("ewAntOutFol"))
         .valor(111, v.ewParcFgts1, QStringLiteral("ewParcFgts1"))
@@ -423,8 +460,8 @@ QByteArray GravaTip21(Estado& e, const Filial& f, const Tomador& t)
 QByteArray GravaTip30(Estado& e, const Filial& f, const Funcionario& fun, const Cargo& cargo,
                       const TomadorDoFuncionario* tomador)
 {
-    const int v = fun.VINCULO;
-    if (e.Competencia.mid(4, 2) == QLatin1String("13") && !em(v, {1, 4, 7, 12, 19, 20, 21, 26})) return {};
+    const int v = CategoriaSefip(fun.VINCULO);
+    if (!EscreveTip30(e, fun)) return {};
     const bool decimo = e.TipoFolha == QLatin1String("D");
     // A movement after 20 December: the 13th-salary base is informed by the movement itself.
     if (!decimo && !DataVazia(fun.DT_AFAST) && fun.DT_AFAST.month() == 12 && fun.DT_AFAST.day() > 20)
@@ -436,20 +473,20 @@ QByteArray GravaTip30(Estado& e, const Filial& f, const Funcionario& fun, const 
     tomadorNaLinha(l, tomador,
                    tomador && tomador->linha.CODFUN == fun.CODFUN && tomador->linha.ANOMES == e.PeriodoFolha);
     l.numero(33, 11, fun.NR_PIS, QStringLiteral("CADFUN.NR_PIS"));
-    if (em(v, {1, 3, 4, 5, 6, 7, 11, 12, 19, 20, 21})) l.data(44, fun.DT_ADMIS, true);
+    if (CategoriaComAdmissao(v)) l.data(44, fun.DT_ADMIS, true);
     else l.zeros(44, 8);
-    l.numero(52, 2, Categoria(v), QStringLiteral("CADFUN.VINCULO")).textoDireita(54, 70, fun.NOME);
-    if (em(v, {1, 2, 3, 4, 5, 7, 11, 12, 19, 20, 21}))
+    l.numero(52, 2, Categoria(fun.VINCULO), QStringLiteral("CADFUN.VINCULO")).textoDireita(54, 70, fun.NOME);
+    if (CategoriaComMatricula(v))
         l.numero(124, 11, QStringLiteral("00000") + fun.CODFUN, QStringLiteral("CADFUN.CODFUN"));
     else
         l.brancos(124, 11);
-    if (em(v, {1, 2, 3, 4, 6, 7}))
+    if (CategoriaComCtps(v))
         l.numero(135, 7, fun.NR_CART, QStringLiteral("CADFUN.NR_CART")).numero(142, 5, fun.SERIE, QStringLiteral("CADFUN.SERIE"));
     else
         l.zeros(135, 12);
-    if (!semDatas && em(v, {1, 3, 4, 5, 6, 7})) l.data(147, fun.DT_OPCAO, false);
+    if (!semDatas && CategoriaComOpcao(v)) l.data(147, fun.DT_OPCAO, false);
     else l.brancos(147, 8);
-    if (!semDatas && em(v, {1, 3, 4, 5, 6, 7, 12, 19, 20, 21})) l.data(155, fun.DT_NASC, false);
+    if (!semDatas && CategoriaComNascimento(v)) l.data(155, fun.DT_NASC, false);
     else l.brancos(155, 8);
     const QString cbo = SoNumeros(fun.CBO);
     if (e.CBOAntigo == QLatin1String("S"))
@@ -460,8 +497,7 @@ QByteArray GravaTip30(Estado& e, const Filial& f, const Funcionario& fun, const 
     else l.valor(168, e.RemuneracaoSem13, QStringLiteral("remuneração sem 13º")).valor(183, e.Remuneracao13, QStringLiteral("remuneração 13º"));
     if (!decimo && em(v, {14, 16})) l.numero(198, 2, fun.CLAS_INSS, QStringLiteral("CADFUN.CLAS_INSS"));
     else l.brancos(198, 2);
-    if (fun.APOSENT == 1) l.literal(200, QStringLiteral("05"));
-    else l.numero(200, 2, cargo.COD_OCORRE.left(2), QStringLiteral("CARGOS.COD_OCORRE"));
+    l.literal(200, CampoOcorrencia(fun, cargo));
     l.valor(202, e.ValorDescontado, QStringLiteral("valor descontado"));
     if (decimo) l.zeros(217, 15);
     else l.valor(217, e.BaseCalculoINSS, QStringLiteral("base de cálculo INSS"));
@@ -471,6 +507,12 @@ QByteArray GravaTip30(Estado& e, const Filial& f, const Funcionario& fun, const 
         l.valor(232, e.Base13Movimento, QStringLiteral("base 13º movimento")).valor(247, e.Base13GPS, QStringLiteral("base 13º GPS"));
     l.brancos(262, 98);
     return fecha(e, l);
+}
+
+bool EscreveTip30(const Estado& e, const Funcionario& fun)
+{
+    return e.Competencia.mid(4, 2) != QLatin1String("13") ||
+           em(CategoriaSefip(fun.VINCULO), {1, 4, 7, 12, 19, 20, 21, 26});
 }
 
 QByteArray GravTip32D(Estado& e, const Filial& f, const Funcionario& fun, const TomadorDoFuncionario* tomador)

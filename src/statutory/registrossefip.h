@@ -30,8 +30,9 @@ namespace sefip {
 // FILIAL.db: the fields the records read. N fields that are numbers in the file hold their
 // integer digits.
 struct Filial {
-    QString CGC, NOME, FIL_ENDERE, FIL_BAIRRO, FIL_CEP, FIL_CIDADE, FIL_ESTADO, FIL_FONE;
+    QString CODIGO, CGC, NOME, FIL_ENDERE, FIL_BAIRRO, FIL_CEP, FIL_CIDADE, FIL_ESTADO, FIL_FONE;
     QString FIL_ALTEND, COD_CNAE, FIL_ALTCNA, SIMPLES, COD_FPAS, COD_GRPS18, COD_PAGA;
+    QString COD_SAT;   // the work-accident insurance code: the RAT rate in percent
     Moeda PER_GRPS17, PER_FILANT;
     static Filial le(plat::DataSet& tabela);
 };
@@ -42,12 +43,14 @@ struct Funcionario {
     QString CAUS_RESC, CAUS_RETOR;
     QDate DT_ADMIS, DT_OPCAO, DT_NASC, DT_AFAST, DT_RETORNO;
     int VINCULO = 0, APOSENT = 0;
+    bool calculavel = false;   // CONDICAO set and CALC_FLAG not 1: the monthly engine calculates it
     static Funcionario le(plat::DataSet& tabela);
 };
 
 // CARGOS.db: the worker's position.
 struct Cargo {
     QString COD_OCORRE;
+    QString COD_CARGOS;
     static Cargo le(plat::DataSet& tabela);
 };
 
@@ -57,9 +60,10 @@ struct Tomador {
     static Tomador le(plat::DataSet& tabela);
 };
 
-// FUNTOMAD.db.
+// FUNTOMAD.db: the worker's remuneration and 13th-salary remuneration at the taker.
 struct FunTomad {
     QString CODFUN, ANOMES;
+    Moeda VALOR, VALOR13, VALORAFAST;
     static FunTomad le(plat::DataSet& tabela);
 };
 
@@ -110,8 +114,28 @@ struct Estado {
 // "1" for more than 12.
 QString TipoInscricaoTip10(const QString& cgc);
 QString TipoInscricao(const QString& cgc);
-// The worker's category: VINCULO 99 is "11", any other value its digits.
+// The worker's category: VINCULO 99 is "11", any other value its digits. The category sets
+// of the records are sets of this written category.
 QString Categoria(int vinculo);
+int CategoriaSefip(int vinculo);
+
+// Which worker fields the layout asks for, by written category: the admission date (records
+// 14, 30, 32), the registration number and the birth date (record 30), the work card (records
+// 14 and 30) and the FGTS option date (record 30).
+bool CategoriaComAdmissao(int categoria);
+bool CategoriaComMatricula(int categoria);
+bool CategoriaComCtps(int categoria);
+bool CategoriaComOpcao(int categoria);
+bool CategoriaComNascimento(int categoria);
+
+// Columns 215-216 of record 10: blanks or "00" by competence, code and FPAS; otherwise the RAT
+// rate of FILIAL.COD_SAT ("0" to "3", optionally ",0" or ".0") times ten. Throws ErroGeracao
+// naming the branch and the field when COD_SAT holds no such rate.
+QString CampoRat(const Estado& e, const Filial& f);
+// Columns 200-201 of record 30: "05" for a retired worker; blanks for an empty or blank
+// COD_OCORRE (never exposed); otherwise its first two characters zero-filled, which must be 01
+// to 08. Throws ErroGeracao naming the position and the code.
+QString CampoOcorrencia(const Funcionario& fun, const Cargo& cargo);
 
 // Columns 55-219 of the header, the same in the GRRF file: the responsible party's inscription,
 // name, contact, address, CEP, city and state.
@@ -129,6 +153,9 @@ QByteArray GravaTip21(Estado& e, const Filial& f, const Tomador& t);
 // one cent first. The taker is written when its row is the worker's and of PeriodoFolha.
 QByteArray GravaTip30(Estado& e, const Filial& f, const Funcionario& fun, const Cargo& cargo,
                       const TomadorDoFuncionario* tomador);
+// Whether record 30 is written for the worker: not for a competence "13" and a category
+// outside 1, 4, 7, 12, 19, 20, 21, 26.
+bool EscreveTip30(const Estado& e, const Funcionario& fun);
 // Leave or dismissal; asks "Recolheu FGTS?" through the message service for the causes I, I1 to
 // I4 and L. The taker is written when its row is the worker's (any period).
 QByteArray GravTip32D(Estado& e, const Filial& f, const Funcionario& fun, const TomadorDoFuncionario* tomador);

@@ -3,6 +3,7 @@
 #include "calcfixture.h"
 
 #include "schema/papeis.h"
+#include "shell/calculoemandamento.h"
 #include "shell/linhascalculadas.h"
 
 namespace {
@@ -444,4 +445,15 @@ TEST_F(MotorTest, AnItemRowHeldByAnotherUserEndsTheRunWithTheEmployeeAsBefore)
                  plat::LockConflict);
     outro.cancel();
     EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"158", "0.00", "1.00", "", ""}, {"604", "0.00", "20.00", "", ""}}));
+}
+
+TEST_F(MotorTest, TheRunMarksItsFolderForTheStatutoryFilesUntilItEnds)
+{
+    funcionario("000001");
+    bool marcada = false;
+    calcula({}, {}, true, [&](MotorCalculo& m) {
+        noPasso(m, 21, [&](MotorCalculo&) { marcada = CalculoEmAndamento::NaPasta(pasta); });
+    });
+    EXPECT_TRUE(marcada);
+    EXPECT_FALSE(CalculoEmAndamento::NaPasta(pasta));
 }

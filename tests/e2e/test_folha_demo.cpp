@@ -277,7 +277,9 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
     {
         grrf::FormularioGrrf f;
         f.evDtaPagFgts = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-        f.evDtaAvPrev = f.evDtaPagFgts;
+        // The worked notice starts before the dismissal on the 15th of the month.
+        const QDate mes(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+        f.evDtaAvPrev = mes.addDays(14).addMonths(-1).toString(QStringLiteral("dd/MM/yyyy"));
         f.evCodSaque = QStringLiteral("01");
         f.empresas = GradeEmpresasUsuario();
         ASSERT_TRUE(grrf::GeradorGrrf().Gera(f)) << msgs.texts().join('\n').toStdString();

@@ -97,6 +97,7 @@ protected:
     {
         plat::FieldValues v = {{"CODFUN", codfun}, {"NOME", QStringLiteral("FUNCIONARIO %1").arg(codfun)},
                                {"NR_PIS", QString::fromLatin1(pis).toDouble()}, {"DT_ADMIS", QDate(2020, 1, 2)},
+                               {"DT_NASC", QDate(1985, 5, 10)},
                                {"VINCULO", 1}, {"SEXO", "M"}, {"CAUS_RESC", "I1"}, {"DT_AFAST", QDate(2026, 3, 18)},
                                {"FLAG_13I", "N"}, {"FLAG_AVISO", "N"}};
         for (const auto& [campo, valor] : extra) {

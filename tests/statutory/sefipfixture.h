@@ -68,7 +68,7 @@ protected:
         grava(pasta, "FILIAL", {{"CODIGO", "001"}, {"NOME", nome}, {"CGC", cgc}, {"FIL_ENDERE", "RUA DAS FLORES 100"},
                                 {"FIL_BAIRRO", "CENTRO"}, {"FIL_CEP", "01310100"}, {"FIL_CIDADE", "SAO PAULO"},
                                 {"FIL_ESTADO", "SP"}, {"FIL_FONE", "1133334444"}, {"DATA_FOLHA", QDate(2012, 3, 1)},
-                                {"TIPO_FOL", "F"}, {"COD_RFGTS", "115"}, {"COD_FPAS", "515"}, {"PER_GRPS17", 23.0},
+                                {"TIPO_FOL", "F"}, {"COD_RFGTS", "115"}, {"COD_FPAS", "515"}, {"PER_GRPS17", 23.0}, {"COD_SAT", "2"},
                                 {"COD_GRPS18", "0115"}, {"COD_PAGA", "2100"}, {"SIMPLES", "1"}, {"COD_CNAE", 4711302.0},
                                 {"FIL_ALTEND", "N"}, {"FIL_ALTCNA", "N"}, {"HISTSALMAT", "350"}});
         const std::pair<const char*, const char*> papeis[] = {

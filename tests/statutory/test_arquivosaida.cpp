@@ -4,7 +4,13 @@
 #include "support/testprefix.h"
 
 #include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -80,4 +86,50 @@ TEST_F(ArquivoSaidaTest, AMissingFolderIsAnErrorThatCreatesNothing)
         EXPECT_TRUE(e.texto().contains("c:\\CAIXA\\GRRF\\GRRF.TXT")) << e.what();
     }
     EXPECT_FALSE(QDir(prefix.host("c/CAIXA/GRRF")).exists());
+}
+
+TEST_F(ArquivoSaidaTest, TheFileIsReadableByOwnerAndGroupOnlyWhateverItReplaces)
+{
+    const QString host = pasta() + "/SEFIP.TXT";
+    for (const bool existia : {false, true}) {
+        SCOPED_TRACE(existia);
+        if (existia) {
+            writeHostFile(host, "anterior\r\n");
+            ASSERT_EQ(::chmod(QFile::encodeName(host).constData(), 0666), 0);
+        }
+        const mode_t antes = ::umask(0);   // no umask to narrow it by chance
+        {
+            ArquivoSaida a(nome);
+            a.grava("linha\r\n");
+            a.confirma();
+        }
+        ::umask(antes);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(host).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+    }
+}
+
+TEST_F(ArquivoSaidaTest, AFailedWriteNamesTheSystemsReason)
+{
+    // A file size limit makes the write fail as a full disk would, with the system's own reason.
+    ArquivoSaida a(nome);
+    const sighandler_t sinal = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit antes {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+    struct rlimit limite = antes;
+    limite.rlim_cur = 4;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+    QString texto;
+    try {
+        a.grava("mais de quatro bytes\r\n");
+    } catch (const ErroArquivo& e) {
+        texto = e.texto();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &antes);
+    ::signal(SIGXFSZ, sinal);
+    EXPECT_EQ(texto, QString::fromUtf8("Não foi possível gravar o arquivo c:\\CAIXA\\SEFIP\\SEFIP.TXT: ") +
+                         QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_FALSE(texto.contains("Unknown error")) << texto.toStdString();
+    EXPECT_TRUE(arquivos().isEmpty());
 }

@@ -4,10 +4,12 @@
 #include "grrffixture.h"
 
 #include "demo/demo.h"
+#include "shell/calculoemandamento.h"
 
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include <sys/stat.h>
 #include <tuple>
 
 using grrf::FormularioGrrf;
@@ -16,6 +18,8 @@ using grrf::GeradorGrrf;
 namespace {
 
 const QByteArray kAntigo = "ARQUIVO ANTERIOR\r\n";
+const QString kNenhuma = QStringLiteral("Nenhuma empresa foi gravada no arquivo c:\\CAIXA\\GRRF\\GRRF.TXT; "
+                                        "o arquivo anterior foi mantido.");
 
 void comparaGolden(const QString& nome, const QByteArray& feito)
 {
@@ -279,12 +283,16 @@ TEST_F(GeraGrrfTest, CompaniesThatDoNotMatchTheRunAreSkippedAfterTheirMessage)
         f.empresas[0].Selecionada = false;
         f.empresas[1].Selecionada = true;
         msgs.shown.clear();
-        EXPECT_TRUE(gera(f));
-        EXPECT_EQ(msgs.texts(), c.mensagens);
-        const QList<QByteArray> ls = linhas(arquivoGrrf());
-        ASSERT_EQ(ls.size(), c.gravada ? 4 : 2);
-        EXPECT_TRUE(ls.front().startsWith("00"));
-        EXPECT_TRUE(ls.back().startsWith("90"));
+        EXPECT_EQ(gera(f), c.gravada);
+        // A run that writes no company writes no file.
+        EXPECT_EQ(msgs.texts(), c.gravada ? c.mensagens : c.mensagens + QStringList{kNenhuma});
+        EXPECT_EQ(existe(grrf::ArquivoGrrf()), c.gravada);
+        if (c.gravada) {
+            const QList<QByteArray> ls = linhas(arquivoGrrf());
+            ASSERT_EQ(ls.size(), 4);
+            EXPECT_TRUE(ls.front().startsWith("00"));
+            EXPECT_TRUE(ls.back().startsWith("90"));
+        }
         EXPECT_EQ(grrfDb(), c.gravada ? QStringList{"98765432000110|EMPRESA GRRF 2 LTDA|1"} : QStringList{});
     }
 }
@@ -340,7 +348,8 @@ TEST_F(GeraGrrfTest, PreviousMonthIsTheCalendarMonthBeforeThePayrollMonth)
         for (const bool marcado : {true, false}) {
             FormularioGrrf f = form();
             f.chkMesAnterior = marcado;
-            ASSERT_TRUE(gera(f));
+            f.evDtaAvPrev = c.dataFolha.addDays(-30).toString(QStringLiteral("dd/MM/yyyy"));   // before the dismissal
+            ASSERT_TRUE(gera(f)) << msgs.texts().join('\n').toStdString();
             ConfereFatias(linhas(arquivoGrrf())[2], {{209, 223, marcado ? "000000000108333" : "000000000000000"}});
         }
     }
@@ -420,17 +429,92 @@ TEST_F(GeraGrrfTest, TwoCompaniesOfTheSameCgcBothGoIntoTheFileWithOneGrrfDbRow)
     EXPECT_EQ(grrfDb(), (QStringList{"00123456789012|EMPRESA GRRF 3 LTDA|2", "12345678000195|EMPRESA GRRF 1 LTDA|1"}));
 }
 
-TEST_F(GeraGrrfTest, NoCompanySelectedGivesTheHeaderAndTheTrailer)
+TEST_F(GeraGrrfTest, NoCompanySelectedLeavesThePreviousFiles)
 {
+    // A file of the header and the trailer alone would replace the last good one for nothing.
+    arquivosAntigos();
     FormularioGrrf f = form();
     f.empresas[0].Selecionada = false;
-    ASSERT_TRUE(gera(f));
-    EXPECT_TRUE(msgs.texts().isEmpty());
-    const QList<QByteArray> ls = linhas(arquivoGrrf());
-    ASSERT_EQ(ls.size(), 2);
-    EXPECT_TRUE(ls[0].startsWith("00"));
-    EXPECT_TRUE(ls[1].startsWith("90"));
-    EXPECT_EQ(grrfDb(), QStringList{});
+    msgs.answer(plat::BtnOk);
+    EXPECT_FALSE(gera(f, true));
+    EXPECT_EQ(msgs.texts(), (QStringList{"ARQUIVO c:\\CAIXA\\GRRF\\GRRF.TXT Ja existe. Regravar ? ", kNenhuma}));
+    EXPECT_EQ(msgs.shown.back().kind, plat::MsgKind::Warning);
+    confereArquivosAntigos();
+    EXPECT_EQ(QDir(plat::hostPath("c:\\CAIXA\\GRRF\\")).entryList(QDir::Files | QDir::Hidden), QStringList{"GRRF.TXT"});
+}
+
+TEST_F(GeraGrrfTest, DatesRecord40CannotCarryAreListedBeforeAnyFile)
+{
+    funcionariosGolden();
+    // Admitted after his dismissal; no admission date; no birth date.
+    altera(pasta(1), "UPDATE CADFUN SET DT_ADMIS = '2026-03-20' WHERE CODFUN = '000001'");
+    altera(pasta(1), "UPDATE CADFUN SET DT_ADMIS = NULL, DT_NASC = NULL WHERE CODFUN = '000002'");
+    arquivosAntigos();
+    EXPECT_FALSE(gera(form(), true));
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(
+                                "Dados que o arquivo GRRF não aceita; nenhum arquivo foi gravado:\n"
+                                "funcionário 000001 - ANTONIO PEREIRA: data de admissão 20/03/2026 posterior ao afastamento 18/03/2026\n"
+                                "funcionário 000002 - BEATRIZ SOUZA: data de admissão vazia\n"
+                                "funcionário 000002 - BEATRIZ SOUZA: data de nascimento vazia")});
+    EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Error);
+    confereArquivosAntigos();
+
+    // A worked notice typed after the dismissal.
+    altera(pasta(1), "UPDATE CADFUN SET DT_ADMIS = '2020-01-02', DT_NASC = '1985-05-10'");
+    FormularioGrrf f = form();
+    f.evDtaAvPrev = "19/03/2026";
+    msgs.shown.clear();
+    EXPECT_FALSE(gera(f, true));
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(
+                                "Dados que o arquivo GRRF não aceita; nenhum arquivo foi gravado:\n"
+                                "funcionário 000001 - ANTONIO PEREIRA: data do aviso prévio 19/03/2026 posterior ao afastamento 18/03/2026")});
+    confereArquivosAntigos();
+}
+
+TEST_F(GeraGrrfTest, AsksWhileTheCompanyIsCalculatedAndWarnsOfUncalculatedWorkers)
+{
+    funcionariosGolden();
+    // An active worker the engine calculates, without a calculated row in the month.
+    funcionario(1, "000004", "12044444446", {{"NOME", "DANIEL"}, {"CAUS_RESC", QVariant()}, {"DT_AFAST", QVariant()},
+                                            {"CONDICAO", 1}});
+    arquivosAntigos();
+    const QString pergunta = QString::fromUtf8("Há um cálculo da folha em andamento na empresa 1 - EMPRESA UM. "
+                                               "O arquivo pode misturar funcionários calculados e não calculados. Continuar?");
+    const QString aviso = QString::fromUtf8("Na empresa 1 - EMPRESA UM, 1 funcionário(s) ativo(s) sem cálculo da folha em 03/2026:\n"
+                                            "000004 - DANIEL\n\nAs remunerações deles serão gravadas zeradas. Continuar?");
+    {
+        const CalculoEmAndamento calculo(pasta(1));
+        msgs.answer(plat::BtnNo);
+        EXPECT_FALSE(gera(form(), true));
+        EXPECT_EQ(msgs.texts(), QStringList{pergunta});
+        confereArquivosAntigos();
+    }
+    msgs.shown.clear();
+    msgs.answer(plat::BtnNo);
+    EXPECT_FALSE(gera(form(), true));
+    EXPECT_EQ(msgs.texts(), QStringList{aviso});
+    EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Warning);
+    confereArquivosAntigos();
+
+    msgs.shown.clear();
+    msgs.answer(plat::BtnYes);
+    EXPECT_TRUE(gera(form()));
+    EXPECT_EQ(msgs.texts(), QStringList{aviso});
+    EXPECT_EQ(linhas(arquivoGrrf()).size(), 5);
+}
+
+TEST_F(GeraGrrfTest, TheFilesAreReadableByOwnerAndGroupOnly)
+{
+    funcionario(1, "000001", "12000000001");
+    const mode_t antes = ::umask(0);
+    const bool gerado = gera(form());
+    ::umask(antes);
+    ASSERT_TRUE(gerado) << msgs.texts().join('\n').toStdString();
+    for (const QString& a : {grrf::ArquivoGrrf(), grrf::ArquivoGrrfRe()}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(plat::hostPath(a)).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u) << a.toStdString();
+    }
 }
 
 TEST_F(GeraGrrfTest, AnExistingCompanionIsEmptiedAfterItsOwnQuestion)
@@ -459,11 +543,17 @@ TEST(GrrfDemo, TheDemoCompanyHasADismissalOfItsPayrollMonth)
     G().CodigoEmpresaAtual = QStringLiteral("001");
     FormularioGrrf f;
     f.evDtaPagFgts = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    f.evDtaAvPrev = f.evDtaPagFgts;
+    // The worked notice of the demo's dismissal on the 15th of the month starts a month before.
+    const QDate mes(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    f.evDtaAvPrev = mes.addDays(14).addMonths(-1).toString(QStringLiteral("dd/MM/yyyy"));
     f.chkMesAnterior = true;
     f.empresas = {{1, QStringLiteral("EMPRESA DEMONSTRAÇÃO LTDA"), true, QStringLiteral("FOLHA\\EMPRESA1")}};
+    msgs.answer(plat::BtnYes);
     ASSERT_TRUE(GeradorGrrf().Gera(f)) << msgs.texts().join('\n').toStdString();
-    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('\n').toStdString();
+    // The demo's month is not calculated: the warning names its five active employees.
+    ASSERT_EQ(msgs.texts().size(), 1) << msgs.texts().join('\n').toStdString();
+    EXPECT_TRUE(msgs.texts()[0].startsWith(QString::fromUtf8(
+        "Na empresa 1 - EMPRESA DEMONSTRAÇÃO LTDA, 5 funcionário(s) ativo(s) sem cálculo da folha")));
     const QList<QByteArray> ls = linhas(readHostFile(plat::hostPath(grrf::ArquivoGrrf())));
     ASSERT_EQ(ls.size(), 4);
     ConfereFatias(ls[2], {{33, 43, "12345678919"}, {209, 238, "000000000250000000000000125000"}});

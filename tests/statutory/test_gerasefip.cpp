@@ -1,6 +1,11 @@
 #include "sefipfixture.h"
 
+#include <QFile>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace sefip;
 
@@ -31,10 +36,15 @@ TEST_F(GeraSefip, RefusalsComeInOrderBeforeAnyFileIsTouched)
         {"Recolhimento so pode ser cadastrado no SEFIP", [](FormularioSefip& f) { f.evCod_Recol = "906"; f.evDtaPagINSS = "x"; }},
         {"'x' não é uma data válida", [](FormularioSefip& f) { f.evDtaPagINSS = "x"; f.evCod_Res = "7"; }},
         {"Empresa responsavel, 007 não localizada!", [](FormularioSefip& f) { f.evCod_Res = "7"; f.evTipo_Remes = "12"; }},
-        {"Tipo Remessa deve ter um caractere!", [](FormularioSefip& f) { f.evTipo_Remes = "12"; }},
-        {"Ind. Recolhimento FGTS deve ser 1, 2, 3, 4, 5 ou 6!", [](FormularioSefip& f) { f.evInd_FGTS = "123456"; }},
+        // The layout's sets: remittance 1 or 3, FGTS indicator 1, 2, 3, 5 or 6, modality blank, 1 or 9.
+        {"Tipo Remessa deve ser 1 ou 3!", [](FormularioSefip& f) { f.evTipo_Remes = "12"; }},
+        {"Tipo Remessa deve ser 1 ou 3!", [](FormularioSefip& f) { f.evTipo_Remes = "2"; }},
+        {"Ind. Recolhimento FGTS deve ser 1, 2, 3, 5 ou 6!", [](FormularioSefip& f) { f.evInd_FGTS = "123456"; }},
+        {"Ind. Recolhimento FGTS deve ser 1, 2, 3, 5 ou 6!", [](FormularioSefip& f) { f.evInd_FGTS = "4"; }},
         {"Ind. Recol. INSS deve ser 1, 2 ou 3!", [](FormularioSefip& f) { f.evInd_INSS = "123"; }},
-        {"Modal deve ser branco, 1, 7, 8 ou 9!", [](FormularioSefip& f) { f.evModalidade = "1789"; }},
+        {"Modal deve ser branco, 1 ou 9!", [](FormularioSefip& f) { f.evModalidade = "1789"; }},
+        {"Modal deve ser branco, 1 ou 9!", [](FormularioSefip& f) { f.evModalidade = "7"; }},
+        {"Modal deve ser branco, 1 ou 9!", [](FormularioSefip& f) { f.evModalidade = "8"; }},
         {"Cod. Recolhimento deve ter 3 digitos!", [](FormularioSefip& f) { f.evCod_Recol = "11"; }},
         {"Informe a Data Recolhimento FGTS!", [](FormularioSefip& f) { f.evInd_FGTS = "2"; f.evDtaPagFGTS = "  /  /    "; }},
         {"Informe a Data Recolhimento FGTS!", [](FormularioSefip& f) { f.evCod_Recol = "145"; f.evDtaPagFGTS = ""; }},
@@ -81,6 +91,8 @@ TEST_F(GeraSefip, CompetenceChecksAtTheirBoundaries)
         {QDate(1988, 10, 1), "F", "640", nullptr},
         {QDate(2011, 12, 1), "D", "115", nullptr},
     };
+    // ANA has no calculated rows in these months: left out of the engine, she gets no warning.
+    muda(kUm, "CADFUN", {{"CODFUN", "000001"}}, {{"CONDICAO", 0}});
     anterior();
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.cod);
@@ -120,6 +132,7 @@ TEST_F(GeraSefip, OverwriteCancelLeavesTheFileAndOkReplacesIt)
 TEST_F(GeraSefip, AFailureMidRunLeavesThePreviousFileAndNoSefipDbRow)
 {
     funcionario(kUm, "000002", "BRUNO", 123456789012.0);   // a PIS of 12 digits cannot be written
+    lancamento(kUm, "000002", "331", 10.00);
     anterior();
     msgs.answer(plat::BtnOk);
     EXPECT_FALSE(gera(formulario()));
@@ -150,6 +163,7 @@ TEST_F(GeraSefip, SkippedCompaniesAreNamedInsteadOfTheSuccessMessage)
         {{{"DATA_FOLHA", QDate(2012, 2, 1)}}, "periodo da folha 201202 diferente de 201203"},
         {{{"TIPO_FOL", "I"}}, "tipo de folha \"I\" diferente de \"F\""},
     };
+    anterior();
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.motivo);
         msgs.shown.clear();
@@ -162,10 +176,12 @@ TEST_F(GeraSefip, SkippedCompaniesAreNamedInsteadOfTheSuccessMessage)
         EXPECT_FALSE(gera(f));
         ASSERT_FALSE(msgs.shown.empty());
         EXPECT_EQ(msgs.shown.back().kind, plat::MsgKind::Warning);
-        EXPECT_EQ(msgs.texts().last(), QStringLiteral("Nenhuma empresa foi gravada no arquivo c:\\CAIXA\\SEFIP\\SEFIP.TXT.\n"
-                                                      "2 - EMPRESA DOIS LTDA: ") + QString::fromUtf8(c.motivo));
-        // The file holds the header and the trailer.
-        EXPECT_EQ(tipos(linhas()), (QStringList{"00", "90"}));
+        EXPECT_EQ(msgs.texts().last(), QStringLiteral("Nenhuma empresa foi gravada no arquivo c:\\CAIXA\\SEFIP\\SEFIP.TXT; "
+                                                      "o arquivo anterior foi mantido.\n2 - EMPRESA DOIS LTDA: ") +
+                                           QString::fromUtf8(c.motivo));
+        // The previous file stays: a file of no company would replace it for nothing.
+        EXPECT_EQ(saida(), kAnterior);
+        EXPECT_EQ(arquivosSaida(), QStringList{"SEFIP.TXT"});
         EXPECT_EQ(linhasSefipDb(kDois), 0);
     }
     EXPECT_TRUE(dialogos.isEmpty());
@@ -324,4 +340,154 @@ TEST_F(GeraSefip, AMissingOutputFolderIsReportedAndNothingIsWritten)
     EXPECT_FALSE(QDir(prefix.host("c/CAIXA/SEFIP")).exists());
     EXPECT_TRUE(dialogos.isEmpty());
     EXPECT_EQ(linhasSefipDb(kUm), 0);
+}
+
+TEST_F(GeraSefip, AWorkerAtTwoTakersIsDeclaredUnderEachWithThatTakersAmounts)
+{
+    muda(kUm, "FILIAL", {{"CODIGO", "001"}}, {{"COD_RFGTS", "150"}});
+    lancamento(kUm, "000001", "301", 58.86);
+    for (const auto& [tom, cgc] : {std::pair{"001", "11111111000111"}, std::pair{"002", "22222222000122"}})
+        grava(kUm, "TOMADOR", {{"COD_TOMAD", tom}, {"NOME", QStringLiteral("TOMADOR %1").arg(tom)}, {"TIPO", "1"},
+                               {"CGC", cgc}, {"RETENCAO", 100.0}, {"FATURAS", 1000.0}});
+    // ANA's FGTS base of 2500.00 split between the two takers.
+    grava(kUm, "FUNTOMAD", {{"ANOMES", "201203"}, {"CODFUN", "000001"}, {"TOMADOR", "001"}, {"PIS", "10000000001"},
+                            {"VALOR", 1500.0}, {"VALOR13", 100.0}, {"VALORAFAST", 10.0}});
+    grava(kUm, "FUNTOMAD", {{"ANOMES", "201203"}, {"CODFUN", "000001"}, {"TOMADOR", "002"}, {"PIS", "10000000001"},
+                            {"VALOR", 1000.0}, {"VALOR13", 50.0}, {"VALORAFAST", 20.0}});
+    FormularioSefip f = formulario();
+    f.evCod_Recol = "150";
+    ASSERT_TRUE(gera(f)) << msgs.texts().join('\n').toStdString();
+    const QList<QByteArray> ls = linhas();
+    ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "20", "30", "20", "30", "90"}));
+    // Each record 30 carries its own taker's remuneration, 13th-salary remuneration and base.
+    ConfereFatias(ls[3], {{18, 32, "111111111000111"}, {168, 197, "000000000150000000000000010000"},
+                          {217, 231, "000000000001000"}});
+    ConfereFatias(ls[5], {{18, 32, "122222222000122"}, {168, 197, "000000000100000000000000005000"},
+                          {217, 231, "000000000002000"}});
+    // The company's family allowance once: in the first record 20 only.
+    EXPECT_EQ(Colunas(ls[2], 198, 212), "000000000005886");
+    EXPECT_EQ(Colunas(ls[4], 198, 212), QString(15, '0'));
+}
+
+TEST_F(GeraSefip, DataTheLayoutRefusesIsListedBeforeAnyFileAndStopsTheRun)
+{
+    muda(kUm, "FILIAL", {{"CODIGO", "001"}}, {{"COD_SAT", "7"}});
+    grava(kUm, "CARGOS", {{"COD_CARGOS", "009"}, {"NOME_CARGO", "SOLDADOR"}, {"COD_OCORRE", "9"}});
+    funcionario(kUm, "000002", "BRUNO", 10000000002.0,
+                {{"CARGO", 9}, {"DT_ADMIS", QDate(2012, 3, 20)}, {"CAUS_RESC", "I1"}, {"DT_AFAST", QDate(2012, 3, 15)}});
+    funcionario(kUm, "000003", "CELIA", 10000000003.0, {{"DT_ADMIS", QVariant()}});
+    funcionario(kUm, "000004", "DAVI", 10000000004.0, {{"DT_ADMIS", QDate(9999, 1, 1)}, {"DT_NASC", QVariant()}});
+    funcionario(kUm, "000005", "EVA", 10000000005.0, {{"DT_ADMIS", QDate(1899, 12, 30)}});
+    for (const char* c : {"000002", "000003", "000004", "000005"}) lancamento(kUm, c, "331", 1000.00);
+    anterior();
+    EXPECT_FALSE(gera(formulario()));
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(
+                                "Dados que o arquivo SEFIP não aceita; nenhum arquivo foi gravado:\n"
+                                "Filial 001 - EMPRESA UM LTDA: o campo Cod Sat (\"7\") deve ter a aliquota RAT, 0, 1, 2 ou 3.\n"
+                                "Cargo 009: a ocorrencia \"9\" deve ser de 01 a 08 ou ficar em branco.\n"
+                                "funcionário 000002 - BRUNO: data de admissão 20/03/2012 posterior ao afastamento 15/03/2012\n"
+                                "funcionário 000003 - CELIA: data de admissão vazia\n"
+                                "funcionário 000004 - DAVI: data de nascimento vazia\n"
+                                "funcionário 000004 - DAVI: data de admissão 01/01/9999 posterior à competência\n"
+                                "funcionário 000005 - EVA: data de admissão vazia")});
+    EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Error);
+    EXPECT_EQ(saida(), kAnterior);
+    EXPECT_EQ(arquivosSaida(), QStringList{"SEFIP.TXT"});
+    EXPECT_TRUE(dialogos.isEmpty());
+}
+
+namespace {
+
+// Another process that holds the calculation mark of a folder until the returned pipe end is
+// closed; it exits then without giving the mark back, as a dying process would.
+struct OutroCalculo {
+    pid_t pid = -1;
+    int libera = -1;
+    explicit OutroCalculo(const QString& pasta)
+    {
+        const QByteArray arquivo = QFile::encodeName(plat::hostPath(pasta) + QStringLiteral("/calculo.lock"));
+        int pronto[2], fim[2];
+        if (::pipe(pronto) != 0 || ::pipe(fim) != 0) return;
+        pid = ::fork();
+        if (pid == 0) {
+            // Only system calls in the child.
+            const int fd = ::open(arquivo.constData(), O_RDWR | O_CREAT, 0660);
+            if (fd < 0 || ::flock(fd, LOCK_SH) != 0) ::_exit(1);
+            char c = 'x';
+            if (::write(pronto[1], &c, 1) != 1) ::_exit(1);
+            ::close(fim[1]);
+            while (::read(fim[0], &c, 1) > 0) {}
+            ::_exit(0);
+        }
+        ::close(pronto[1]);
+        ::close(fim[0]);
+        char c;
+        if (::read(pronto[0], &c, 1) != 1) pid = -1;
+        ::close(pronto[0]);
+        libera = fim[1];
+    }
+    void termina()
+    {
+        if (libera >= 0) ::close(libera);
+        libera = -1;
+        int estado = 0;
+        if (pid > 0) ::waitpid(pid, &estado, 0);
+        pid = -1;
+    }
+    ~OutroCalculo() { termina(); }
+};
+
+} // namespace
+
+TEST_F(GeraSefip, AsksBeforeGoingOnWhileAnotherProcessCalculatesTheCompany)
+{
+    const QString pergunta = QString::fromUtf8("Há um cálculo da folha em andamento na empresa 1 - EMPRESA UM LTDA. "
+                                               "O arquivo pode misturar funcionários calculados e não calculados. Continuar?");
+    anterior();
+    OutroCalculo outro(kUm);
+    ASSERT_GT(outro.pid, 0);
+    msgs.answer(plat::BtnNo);
+    EXPECT_FALSE(gera(formulario()));
+    EXPECT_EQ(msgs.texts(), QStringList{pergunta});
+    EXPECT_EQ(saida(), kAnterior);
+    EXPECT_TRUE(dialogos.isEmpty());
+
+    msgs.shown.clear();
+    msgs.answer(plat::BtnYes);
+    msgs.answer(plat::BtnOk);   // the overwrite question
+    EXPECT_TRUE(gera(formulario()));
+    EXPECT_EQ(msgs.texts().first(), pergunta);
+
+    // The mark goes with the process.
+    outro.termina();
+    msgs.shown.clear();
+    msgs.answer(plat::BtnOk);
+    EXPECT_TRUE(gera(formulario()));
+    EXPECT_EQ(msgs.texts(), (QStringList{"ARQUIVO c:\\CAIXA\\SEFIP\\SEFIP.TXT Ja existe. Regravar ? ",
+                                         "Arquivo gerado com sucesso!"}));
+}
+
+TEST_F(GeraSefip, WarnsWhenActiveWorkersHaveNoCalculatedRowsInTheMonth)
+{
+    // BRUNO has only a typed row (no FLAG), CELIA none; DAVI is not calculated by the engine.
+    funcionario(kUm, "000002", "BRUNO", 10000000002.0);
+    grava(kUm, "OCORRENC", {{"OCORRANO", "2012"}, {"OCORRMES", "03"}, {"TIPOFOLHA", "F"}, {"HCODIGO", "331"},
+                            {"CODFUN", "000002"}, {"VALOR", 100.0}});
+    funcionario(kUm, "000003", "CELIA", 10000000003.0);
+    funcionario(kUm, "000004", "DAVI", 10000000004.0, {{"CONDICAO", 0}});
+    anterior();
+    msgs.answer(plat::BtnNo);
+    EXPECT_FALSE(gera(formulario()));
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(
+                                "Na empresa 1 - EMPRESA UM LTDA, 2 funcionário(s) ativo(s) sem cálculo da folha em 03/2012:\n"
+                                "000002 - BRUNO\n000003 - CELIA\n\n"
+                                "As remunerações deles serão gravadas zeradas. Continuar?")});
+    EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Warning);
+    EXPECT_EQ(saida(), kAnterior);
+
+    msgs.shown.clear();
+    msgs.answer(plat::BtnYes);
+    msgs.answer(plat::BtnOk);
+    EXPECT_TRUE(gera(formulario()));
+    EXPECT_EQ(tipos(linhas()), (QStringList{"00", "10", "12", "30", "30", "30", "30", "90"}));
 }

@@ -32,14 +32,16 @@ QByteArray golden(const char* nome)
 //   (rule 2): "1" and 8 blanks; 7 blanks, "1", supplier 11222333000181, 18 blanks, "*".
 // Record 10: "10", type "1" (14 characters), CGC, 36 zeros, NOME in 40, FIL_ENDERE in 50,
 //   FIL_BAIRRO in 20, CEP 01310100, FIL_CIDADE in 20, "SP", FIL_FONE "001133334444", "N",
-//   CNAE 4711302, "N", RAT "23" (PER_GRPS17 23), "0", SIMPLES "1", FPAS "515", other entities
+//   CNAE 4711302, "N", RAT "20" (the layout's RAT rate, 1, 2 or 3%, times ten: COD_SAT "2"; the
+//   GPS percentage PER_GRPS17 23 is no RAT rate), "0", SIMPLES "1", FPAS "515", other entities
 //   "0115", GPS "2100", philanthropy 5 blanks (FPAS not 639), family allowance for code 115:
 //   ANA's 58.86 -> 000000000005886 (BRUNO and CELIA have none), maternity 15 zeros (no Q1),
 //   15 zeros, "0", 14 zeros, 16 blanks, 45 zeros, 4 blanks.
 // Record 12: "12", type "1", CGC, 36 zeros, ewLicMat and ewReceita 15 zeros each, Tipo "P",
 //   ewRurFis and ewRurJur zeros, ewProces "0" -> 11 zeros, ewProces1 4 zeros, ewVara 5 zeros,
-//   both pleito periods empty -> 6 zeros each, compensation zeros, both compensation periods
-//   6 zeros, the nine amounts zeros, 51 zeros.
+//   both lawsuit periods empty -> 6 blanks each, compensation zeros, both compensation periods
+//   empty -> 6 blanks each (the layout leaves a period not informed blank; "000000" is no
+//   period), the nine amounts zeros, 51 zeros.
 // Record 14 (CELIA, ALT_CADAST "E", not dismissed before the period): type "1", CGC, 36 zeros,
 //   PIS 10000000003, admission 01022010 (category 1), "01", NOME in 70, CTPS "0012345" and
 //   series "00001", ENDERECO "RUA NOVA 45" in 50, BAIRRO "VILA MARIANA" in 20, CEP 04101000,
@@ -47,7 +49,8 @@ QByteArray golden(const char* nome)
 // Record 30 ANA: no taker (15 blanks), PIS, 01022010, "01", name left-aligned in 70,
 //   registration "00000000001", CTPS 0012345 00001, option 01022010, birth 15071980, CBO
 //   05143, remuneration without 13th = FGTS base 2500.00 (step 10), 13th = FGTS base of "D":
-//   none -> zeros, class blanks, occurrence "00" (COD_OCORRE empty), withheld VLRCONTINS 0,
+//   none -> zeros, class blanks, occurrence blanks (COD_OCORRE empty: the layout's "never
+//   exposed" is blank; it allows only blank or 01 to 08), withheld VLRCONTINS 0,
 //   INSS base 0, Base13Movimento 0, Base13GPS 0, 98 blanks.
 // Record 30 BRUNO: step 5 (I1 in the period): Base13Movimento = 315 "D" of January..March =
 //   320.00; step 8: remuneration = 013 = 2000.00, 13th = 015 of "F" = 500.00.

@@ -119,6 +119,8 @@ TEST(ProcFun, AmountsOfTheEmployeeByCase)
         {"code 608 category 1", [](auto& c, auto&, auto&) { c.CodRecolhimento = "608"; }, {Moeda(2500), Moeda(800), Moeda(10), z, z, z}},
         // 6: individual contributors.
         {"contributor", [](auto&, auto& f, auto&) { f.f.VINCULO = 13; }, {Moeda(2000), Moeda(120), Moeda(10), z, z, z}},
+        // VINCULO 99 is written category 11, a contributor without FGTS: its INSS bases, not the FGTS base.
+        {"contributor of VINCULO 99", [](auto&, auto& f, auto&) { f.f.VINCULO = 99; }, {Moeda(2000), Moeda(120), Moeda(10), z, z, z}},
         // 6 and 7 with the 13th-salary payroll ("D"): the base of the competence 13.
         {"13th payroll", [](auto& c, auto&, auto& l) {
              c = contexto("201212", "D"); l = lancamentos("201212"); l.adiciona("201212", "D", "315", "000001", Moeda("900")); },

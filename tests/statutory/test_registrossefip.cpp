@@ -15,6 +15,7 @@ const QString kCgc = QStringLiteral("12345678000199");
 Filial filial()
 {
     Filial f;
+    f.CODIGO = "001";
     f.CGC = kCgc;
     f.NOME = "EMPRESA TESTE LTDA";
     f.FIL_ENDERE = "RUA DAS FLORES 100";
@@ -31,6 +32,7 @@ Filial filial()
     f.COD_GRPS18 = "0115";
     f.COD_PAGA = "2100";
     f.PER_GRPS17 = Moeda("23.5");
+    f.COD_SAT = "2";
     f.PER_FILANT = Moeda("12.5");
     return f;
 }
@@ -248,7 +250,8 @@ TEST_F(RegistrosSefip, Company10)
                    {206, 206, "N"},
                    {207, 213, "4711302"},
                    {214, 214, "N"},
-                   {215, 216, "23"},
+                   // RAT: the rate of COD_SAT (2%) times ten, not the GPS percentage.
+                   {215, 216, "20"},
                    {217, 217, "0"},
                    {218, 218, "1"},
                    {219, 221, "515"},
@@ -278,9 +281,13 @@ TEST_F(RegistrosSefip, Company10ConditionalFields)
         {"RAT 660", [](E& e, F&, U&) { e.CodRecolhimento = "660"; }, 215, 216, "  "},
         {"RAT FPAS 604", [](E&, F& f, U&) { f.COD_FPAS = "604"; }, 215, 216, "00"},
         {"RAT FPAS 868", [](E&, F& f, U&) { f.COD_FPAS = "868"; }, 215, 216, "00"},
-        {"RAT below 10", [](E&, F& f, U&) { f.PER_GRPS17 = Moeda("5.8"); }, 215, 216, "05"},
-        {"RAT three digits", [](E&, F& f, U&) { f.PER_GRPS17 = Moeda("123.4"); }, 215, 216, "12"},
-        {"RAT zero", [](E&, F& f, U&) { f.PER_GRPS17 = Moeda(0); }, 215, 216, "00"},
+        {"RAT FPAS 604 without Cod Sat", [](E&, F& f, U&) { f.COD_FPAS = "604"; f.COD_SAT = ""; }, 215, 216, "00"},
+        {"RAT before 199810 without Cod Sat", [](E& e, F& f, U&) { e.Competencia = "199809"; f.COD_SAT = "7"; }, 215, 216, "  "},
+        {"RAT 1", [](E&, F& f, U&) { f.COD_SAT = "1"; }, 215, 216, "10"},
+        {"RAT 2,0", [](E&, F& f, U&) { f.COD_SAT = "2,0"; }, 215, 216, "20"},
+        {"RAT 3.0", [](E&, F& f, U&) { f.COD_SAT = " 3.0 "; }, 215, 216, "30"},
+        {"RAT 0", [](E&, F& f, U&) { f.COD_SAT = "0"; }, 215, 216, "00"},
+        {"RAT not the GPS percentage", [](E&, F& f, U&) { f.PER_GRPS17 = Moeda("5.8"); }, 215, 216, "20"},
         // SIMPLES
         {"SIMPLES before 199612", [](E& e, F&, U&) { e.Competencia = "199611"; }, 218, 218, " "},
         {"SIMPLES 640", [](E& e, F&, U&) { e.CodRecolhimento = "640"; }, 218, 218, " "},
@@ -322,6 +329,22 @@ TEST_F(RegistrosSefip, Company10ConditionalFields)
     });
 }
 
+TEST_F(RegistrosSefip, ACodSatThatHoldsNoRatRateStopsTheRunNamingTheBranchAndTheField)
+{
+    for (const char* cod : {"", "  ", "7", "23", "2,5", "02", "A"}) {
+        SCOPED_TRACE(cod);
+        Estado e = estado();
+        Filial f = filial();
+        f.COD_SAT = cod;
+        try {
+            GravaTip10(e, f);
+            ADD_FAILURE() << "no error";
+        } catch (const ErroGeracao& x) {
+            EXPECT_TRUE(x.texto().startsWith("Filial 001 - EMPRESA TESTE LTDA: o campo Cod Sat")) << x.texto().toStdString();
+        }
+    }
+}
+
 TEST_F(RegistrosSefip, CompanyAdditional12)
 {
     Estado e = estado();
@@ -338,8 +361,9 @@ TEST_F(RegistrosSefip, CompanyAdditional12)
                    {115, 125, "00000012345"},
                    {126, 129, "2011"},
                    {130, 134, "00012"},
-                   {135, 140, "012011"},
-                   {141, 146, "122011"},
+                   // The lawsuit period AAAAMM, as the layout writes every period (typed 01/2011).
+                   {135, 140, "201101"},
+                   {141, 146, "201112"},
                    {147, 161, "000000000030000"},
                    {162, 167, "201201"},
                    {168, 173, "201202"},
@@ -356,7 +380,10 @@ TEST_F(RegistrosSefip, CompanyAdditional12)
 
     e.valores.ewIniPerPle = e.valores.ewFimPerCom = "";
     e.valores.ewTipo = "";
-    ConfereFatias(GravaTip12(e, filial()), {{84, 84, " "}, {135, 140, "000000"}, {168, 173, "000000"}});
+    // No period informed: blanks, which the layout asks for an absent period ("000000" is refused).
+    ConfereFatias(GravaTip12(e, filial()), {{84, 84, " "}, {135, 140, rep(6, ' ')}, {168, 173, rep(6, ' ')}});
+    e.valores.ewFimPerPle = "  /    ";
+    ConfereFatias(GravaTip12(e, filial()), {{141, 146, rep(6, ' ')}});
 
     e.valores.ewInipercom = "1/2012";
     EXPECT_THROW(GravaTip12(e, filial()), ErroGeracao);
@@ -458,6 +485,9 @@ TEST_F(RegistrosSefip, ServiceTaker20And21)
                    {126, 140, "000000000000789"},
                    {141, 155, "000000000000890"},
                    {156, 359, rep(204, ' ')}});
+    // A compensation period not informed is blank, as in record 12.
+    e.valores.ewInipercom = e.valores.ewFimPerCom = "";
+    ConfereFatias(GravaTip21(e, filial(), tomador()), {{69, 80, rep(12, ' ')}});
 }
 
 TEST_F(RegistrosSefip, Worker30)
@@ -522,11 +552,24 @@ TEST_F(RegistrosSefip, Worker30ConditionalFields)
          QString("000000000250000") + "000000000000700" + "000000000250000"},
     });
 
-    // The position's occurrence: its first two characters zero-filled.
-    const std::pair<const char*, const char*> ocorrencias[] = {{"", "00"}, {"4", "04"}, {"08", "08"}};
+    // The position's occurrence: blanks (never exposed) for none, else its first two characters
+    // zero-filled; the layout allows only blank or 01 to 08.
+    const std::pair<const char*, const char*> ocorrencias[] = {
+        {"", "  "}, {"  ", "  "}, {"01", "01"}, {"4", "04"}, {"08", "08"}, {" 8", "08"}};
     for (const auto& [cod, esperado] : ocorrencias) {
+        SCOPED_TRACE(cod);
         Estado e = estado();
-        ConfereFatias(GravaTip30(e, filial(), funcionario(), Cargo{cod}, nullptr), {{200, 201, esperado}});
+        ConfereFatias(GravaTip30(e, filial(), funcionario(), Cargo{cod, "005"}, nullptr), {{200, 201, esperado}});
+    }
+    for (const char* cod : {"9", "09", "0", "00", "10", "A1"}) {
+        SCOPED_TRACE(cod);
+        Estado e = estado();
+        try {
+            GravaTip30(e, filial(), funcionario(), Cargo{cod, "005"}, nullptr);
+            ADD_FAILURE() << "no error";
+        } catch (const ErroGeracao& x) {
+            EXPECT_EQ(x.texto(), QStringLiteral("Cargo 005: a ocorrencia \"%1\" deve ser de 01 a 08 ou ficar em branco.").arg(cod));
+        }
     }
 }
 
@@ -680,13 +723,12 @@ TEST_F(RegistrosSefip, CategoryOfTheWorker)
         ConfereFatias(GravTip32D(e, filial(), fun, nullptr), {{52, 53, c.esperado}});
         ConfereFatias(GravTip32R(e, filial(), fun, nullptr), {{52, 53, c.esperado}});
     }
-    // The sets of categories hold VINCULO values: 99 is written "11" but is not category 11.
+    // The sets of categories hold written categories: VINCULO 99 is category 11 in every field.
     Estado e = estado();
     Funcionario fun = funcionario();
     fun.VINCULO = 99;
-    ConfereFatias(GravaTip14(e, filial(), fun), {{65, 72, rep(8, ' ')}});
-    fun.VINCULO = 11;
     ConfereFatias(GravaTip14(e, filial(), fun), {{65, 72, "01022010"}});
+    ConfereFatias(GravaTip30(e, filial(), fun, kCargo, nullptr), {{44, 51, "01022010"}, {124, 134, "00000000123"}});
 }
 
 TEST_F(RegistrosSefip, InscriptionTypeByTheLengthOfTheCgc)
@@ -737,6 +779,7 @@ TEST_F(RegistrosSefip, EveryLineHas360ColumnsWhateverTheSourcesHold)
         f.NOME = f.FIL_ENDERE = f.FIL_BAIRRO = f.FIL_CIDADE = f.FIL_ESTADO = s.texto;
         f.FIL_ALTEND = f.FIL_ALTCNA = f.SIMPLES = s.codigo1;
         f.COD_FPAS = f.COD_GRPS18 = f.COD_PAGA = s.codigo2;
+        f.COD_SAT = "1";
         Funcionario fun;
         fun.CODFUN = s.codigo2;
         fun.NOME = fun.ENDERECO = fun.BAIRRO = fun.CIDADE = s.texto;
@@ -749,7 +792,7 @@ TEST_F(RegistrosSefip, EveryLineHas360ColumnsWhateverTheSourcesHold)
         const QByteArray linhas[] = {
             GravaTip00(e, r),          GravaTip10(e, f),      GravaTip12(e, f),
             GravaTip14(e, f, fun),     GravaTip20(e, f, tom), GravaTip21(e, f, tom),
-            GravaTip30(e, f, fun, Cargo{s.codigo2}, &t),     GravTip32D(e, f, fun, &t),
+            GravaTip30(e, f, fun, Cargo{"04"}, &t),     GravTip32D(e, f, fun, &t),
             GravTip32R(e, f, fun, &t), GravaTip90(e),
         };
         for (const QByteArray& l : linhas) {
@@ -785,6 +828,8 @@ TEST_F(RegistrosSefip, CategorySetsDecideWhichWorkerFieldsAreWritten)
 {
     // Per VINCULO, "1" where the field carries its value, in this order: record 14 admission and
     // CTPS; record 30 admission, registration, CTPS, option date and birth date; record 32 admission.
+    // The layout asks the admission date of categories 01, 03 to 07, 11, 12, 19 to 21 and 26 in
+    // every record that has it; VINCULO 99 is category 11.
     struct Campo { int registro, inicio, fim; QString valor, ausente; };
     const Campo campos[] = {
         {14, 65, 72, "01022010", rep(8, ' ')},      {14, 145, 156, "005432100123", rep(12, ' ')},
@@ -795,7 +840,7 @@ TEST_F(RegistrosSefip, CategorySetsDecideWhichWorkerFieldsAreWritten)
     const std::pair<int, const char*> categorias[] = {
         {1, "11111111"}, {2, "01011000"}, {3, "11111111"}, {4, "11111111"}, {5, "10110111"},
         {6, "11101111"}, {7, "11111111"}, {11, "10110001"}, {12, "10110011"}, {13, "00000000"},
-        {19, "00110011"}, {21, "00110011"}, {99, "00000000"},
+        {19, "10110011"}, {21, "10110011"}, {26, "10110011"}, {99, "10110001"},
     };
     for (const auto& [vinculo, marcas] : categorias) {
         SCOPED_TRACE(vinculo);

@@ -194,7 +194,7 @@ void criaEmpresa(int n)
                                                 : QStringLiteral("COMERCIO EXEMPLO LTDA")},
                 {QStringLiteral("FIL_CIDADE"), QString::fromUtf8("SÃO PAULO")},
                 {QStringLiteral("FIL_ESTADO"), QStringLiteral("SP")},
-                {QStringLiteral("CGC"), n == 1 ? QStringLiteral("12345678000195") : QStringLiteral("98765432000110")},
+                {QStringLiteral("CGC"), n == 1 ? QStringLiteral("12345678000195") : QStringLiteral("98765432000198")},
                 {QStringLiteral("HORAS_MES"), 220.0}, {QStringLiteral("HORAS_DESC"), 30.0},
                 {QStringLiteral("TETO_INSS"), 8157.41}, {QStringLiteral("FVALOR"), 0.01},
                 {QStringLiteral("DATA_FOLHA"), QDate(hoje.year(), hoje.month(), 1)},
@@ -408,13 +408,14 @@ void criaDadosSefip(int n)
                     {QStringLiteral("FIL_BAIRRO"), QStringLiteral("CENTRO")}, {QStringLiteral("FIL_CEP"), QStringLiteral("01310100")},
                     {QStringLiteral("FIL_FONE"), QStringLiteral("1133334444")}, {QStringLiteral("COD_RFGTS"), QStringLiteral("115")},
                     {QStringLiteral("COD_FPAS"), QStringLiteral("515")}, {QStringLiteral("PER_GRPS17"), 23.0},
+                    {QStringLiteral("COD_SAT"), QStringLiteral("2")},
                     {QStringLiteral("COD_GRPS18"), QStringLiteral("0115")}, {QStringLiteral("COD_PAGA"), QStringLiteral("2100")},
                     {QStringLiteral("SIMPLES"), QStringLiteral("1")}, {QStringLiteral("COD_CNAE"), 4711302.0},
                     {QStringLiteral("FIL_ALTEND"), QStringLiteral("N")}, {QStringLiteral("FIL_ALTCNA"), QStringLiteral("N")}});
     }
     gravaLinha(p, QStringLiteral("RESPONSA"), {{QStringLiteral("COD_RES"), QStringLiteral("001")}},
                {{QStringLiteral("NOME"), QStringLiteral("CONTABILIDADE EXEMPLO")}, {QStringLiteral("TIPO"), QStringLiteral("1")},
-                {QStringLiteral("CGC"), QStringLiteral("55666777000122")}, {QStringLiteral("CONTATO"), QStringLiteral("MARIA")},
+                {QStringLiteral("CGC"), QStringLiteral("55666777000181")}, {QStringLiteral("CONTATO"), QStringLiteral("MARIA")},
                 {QStringLiteral("ENDERECO"), QStringLiteral("AV PAULISTA 1000")}, {QStringLiteral("BAIRRO"), QStringLiteral("BELA VISTA")},
                 {QStringLiteral("CIDADE"), QString::fromUtf8("SÃO PAULO")}, {QStringLiteral("UF"), QStringLiteral("SP")},
                 {QStringLiteral("CEP"), QStringLiteral("01310100")}, {QStringLiteral("DDDFONE"), QStringLiteral("011")},
@@ -430,8 +431,10 @@ void criaDadosSefip(int n)
     const QDate hoje = QDate::currentDate();
     gravaLinha(p, QStringLiteral("TOMADOR"), {{QStringLiteral("COD_TOMAD"), QStringLiteral("001")}},
                {{QStringLiteral("NOME"), QStringLiteral("TOMADORA EXEMPLO SA")}, {QStringLiteral("TIPO"), QStringLiteral("1")},
-                {QStringLiteral("CGC"), QStringLiteral("44555666000133")}, {QStringLiteral("CIDADE"), QStringLiteral("CAMPINAS")},
-                {QStringLiteral("UF"), QStringLiteral("SP")}, {QStringLiteral("RETENCAO"), 110.0}, {QStringLiteral("FATURAS"), 1000.0}});
+                {QStringLiteral("CGC"), QStringLiteral("44555666000181")}, {QStringLiteral("ENDERECO"), QStringLiteral("AV BRASIL 500")},
+                {QStringLiteral("BAIRRO"), QStringLiteral("JARDIM GUANABARA")}, {QStringLiteral("CEP"), QStringLiteral("13070178")},
+                {QStringLiteral("CIDADE"), QStringLiteral("CAMPINAS")}, {QStringLiteral("UF"), QStringLiteral("SP")},
+                {QStringLiteral("RETENCAO"), 110.0}, {QStringLiteral("FATURAS"), 1000.0}});
     gravaLinha(p, QStringLiteral("FUNTOMAD"),
                {{QStringLiteral("ANOMES"), hoje.toString(QStringLiteral("yyyyMM"))}, {QStringLiteral("CODFUN"), QStringLiteral("000001")},
                 {QStringLiteral("TOMADOR"), QStringLiteral("001")}},

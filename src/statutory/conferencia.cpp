@@ -1,0 +1,97 @@
+#include "conferencia.h"
+
+#include "platform/db.h"
+#include "platform/messages.h"
+#include "shell/calculoemandamento.h"
+#include "statutory/erros.h"
+#include "statutory/linhafixa.h"
+
+namespace {
+
+QString dia(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+
+} // namespace
+
+QStringList ProblemasDatas(const DatasTrabalhador& d, const QString& fimPeriodo)
+{
+    QStringList r;
+    const auto problema = [&](const QString& t) { r << d.dono + QStringLiteral(": ") + t; };
+    const QDate primeiro(fimPeriodo.left(4).toInt(), fimPeriodo.mid(4, 2).toInt(), 1);
+    const QDate fim = primeiro.isValid() ? primeiro.addMonths(1).addDays(-1) : QDate();
+    const bool admissao = !DataVazia(d.admissao), nascimento = !DataVazia(d.nascimento);
+    const bool afastamento = !DataVazia(d.afastamento);
+
+    if (d.exigeAdmissao && !admissao) problema(QStringLiteral("data de admissão vazia"));
+    if (d.exigeNascimento && !nascimento) problema(QStringLiteral("data de nascimento vazia"));
+
+    const struct { const char* nome; const QDate* data; bool escrita, ateFim; } datas[] = {
+        {"admissão", &d.admissao, true, true},
+        {"opção FGTS", &d.opcao, true, true},
+        {"nascimento", &d.nascimento, true, true},
+        {"afastamento", &d.afastamento, d.escreveAfastamento, false},
+        {"retorno", &d.retorno, d.escreveRetorno, false},
+    };
+    for (const auto& x : datas) {
+        if (!x.escrita || DataVazia(*x.data)) continue;
+        const QString nome = QString::fromUtf8(x.nome);
+        if (x.data->year() < 1900) problema(QStringLiteral("data de %1 %2 anterior a 1900").arg(nome, dia(*x.data)));
+        else if (x.ateFim && fim.isValid() && *x.data > fim)
+            problema(QStringLiteral("data de %1 %2 posterior à competência").arg(nome, dia(*x.data)));
+    }
+    if (admissao && afastamento && d.admissao > d.afastamento)
+        problema(QStringLiteral("data de admissão %1 posterior ao afastamento %2").arg(dia(d.admissao), dia(d.afastamento)));
+    if (admissao && nascimento && d.nascimento >= d.admissao)
+        problema(QStringLiteral("data de nascimento %1 não anterior à admissão %2").arg(dia(d.nascimento), dia(d.admissao)));
+    if (d.escreveRetorno && afastamento && !DataVazia(d.retorno) && d.retorno < d.afastamento)
+        problema(QStringLiteral("data de retorno %1 anterior ao afastamento %2").arg(dia(d.retorno), dia(d.afastamento)));
+    return r;
+}
+
+QSet<QString> CalculadosNoPeriodo(const QString& pasta, const QString& anoMes, const QString& tipo)
+{
+    QSet<QString> r;
+    plat::Query q(pasta);
+    q.setSql(QStringLiteral("SELECT DISTINCT CODFUN FROM OCORRENC WHERE OCORRANO = :a AND OCORRMES = :m "
+                            "AND TIPOFOLHA = :t AND FLAG = '*'"));
+    q.setParam(QStringLiteral("a"), anoMes.left(4));
+    q.setParam(QStringLiteral("m"), anoMes.mid(4, 2));
+    q.setParam(QStringLiteral("t"), tipo);
+    q.open();
+    for (q.first(); !q.eof(); q.next()) r.insert(q.fieldByName(QStringLiteral("CODFUN")).asString());
+    return r;
+}
+
+bool ConfirmaCalculoEmAndamento(const QString& pasta, const QString& empresa)
+{
+    if (!CalculoEmAndamento::NaPasta(pasta)) return true;
+    return plat::msgBox(plat::MsgKind::Confirmation,
+                        QStringLiteral("Há um cálculo da folha em andamento na empresa ") + empresa +
+                            QStringLiteral(". O arquivo pode misturar funcionários calculados e não calculados. Continuar?"),
+                        plat::BtnYes | plat::BtnNo) == plat::BtnYes;
+}
+
+bool ConcluiConferencia(const QString& arquivo, QStringList problemas, const std::vector<EmpresaConferida>& empresas,
+                        const QString& anoMes)
+{
+    problemas.removeDuplicates();
+    if (!problemas.isEmpty())
+        throw ErroGeracao(QStringLiteral("Dados que o arquivo %1 não aceita; nenhum arquivo foi gravado:\n").arg(arquivo) +
+                          problemas.join(QLatin1Char('\n')));
+    for (const EmpresaConferida& c : empresas)
+        if (!ConfirmaCalculoEmAndamento(c.pasta, c.nome) || !ConfirmaSemCalculo(c.nome, anoMes, c.semCalculo)) return false;
+    return true;
+}
+
+bool ConfirmaSemCalculo(const QString& empresa, const QString& anoMes, const QStringList& semCalculo)
+{
+    if (semCalculo.isEmpty()) return true;
+    // The first names are enough to see the case; a long list would not fit the box.
+    constexpr int kMostrados = 15;
+    QStringList nomes = semCalculo.mid(0, kMostrados);
+    if (semCalculo.size() > kMostrados) nomes << QStringLiteral("... e mais %1").arg(semCalculo.size() - kMostrados);
+    return plat::msgBox(plat::MsgKind::Warning,
+                        QStringLiteral("Na empresa %1, %2 funcionário(s) ativo(s) sem cálculo da folha em %3/%4:\n")
+                                .arg(empresa).arg(semCalculo.size()).arg(anoMes.mid(4, 2), anoMes.left(4)) +
+                            nomes.join(QLatin1Char('\n')) + QStringLiteral("\n\nAs remunerações deles serão gravadas zeradas. Continuar?"),
+                        plat::BtnYes | plat::BtnNo) == plat::BtnYes;
+}

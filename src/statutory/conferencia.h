@@ -1,0 +1,44 @@
+#pragma once
+// What the SEFIP and GRRF runs check of each company before any file is written: the dates
+// that a worker's records would carry, a calculation running on the company's folder and
+// active workers that the month's calculation has not reached.
+#include <QDate>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// A worker's dates as its records would write them.
+struct DatasTrabalhador {
+    QString dono;                  // "funcionário 000123 - NOME", for the list
+    QDate admissao, nascimento, opcao, afastamento, retorno;
+    bool exigeAdmissao = false;    // the layout asks for the admission date
+    bool exigeNascimento = false;  // ... and for the birth date
+    bool escreveAfastamento = false, escreveRetorno = false;   // a movement record is written
+};
+
+// The dates the layout refuses or that contradict each other, one text each: a required date
+// empty, a date before 1900, admission, option or birth after the end of the month fimPeriodo
+// (AAAAMM), admission after the leave or dismissal, birth after admission, a return before the
+// leave.
+QStringList ProblemasDatas(const DatasTrabalhador& d, const QString& fimPeriodo);
+
+// The codes of the workers with rows the monthly engine calculated (FLAG "*") in the period
+// AAAAMM and payroll type, in the folder.
+QSet<QString> CalculadosNoPeriodo(const QString& pasta, const QString& anoMes, const QString& tipo);
+
+// The questions before a file (Yes/No, false for No): a calculation running on the company's
+// folder; active workers without calculated rows in the competence (the list names them).
+bool ConfirmaCalculoEmAndamento(const QString& pasta, const QString& empresa);
+bool ConfirmaSemCalculo(const QString& empresa, const QString& anoMes, const QStringList& semCalculo);
+
+// A company that goes into the file: its name for the questions, its folder and its active
+// workers without calculated rows.
+struct EmpresaConferida {
+    QString nome, pasta;
+    QStringList semCalculo;
+};
+// The end of the checks: any problem stops the run with ErroGeracao listing them all (arquivo
+// names the file: "SEFIP", "GRRF"); then the two questions of each company. False for a No.
+bool ConcluiConferencia(const QString& arquivo, QStringList problemas, const std::vector<EmpresaConferida>& empresas,
+                        const QString& anoMes);
