@@ -150,16 +150,12 @@ std::optional<int> LeMesesComissao(const QString& texto, InteracaoMedias& intera
     return meses;
 }
 
-FolhaFilial LeFolhaFilial(const QString& baseDados)
+bool ConfereDataFolha(const FolhaFilial& f, InteracaoMedias& interacao)
 {
-    plat::Table f(baseDados, QStringLiteral("FILIAL.db"));
-    f.open();
-    f.first();
-    FolhaFilial r;
-    if (f.eof()) return r;
-    r.data = Data(f, "DATA_FOLHA");
-    r.tipo = Texto(f, "TIPO_FOL");
-    return r;
+    const QString recusa = RecusaFolhaFilial(f);
+    if (recusa.isEmpty()) return true;
+    interacao.erro(recusa);
+    return false;
 }
 
 bool ConfereTipoFolha(const FolhaFilial& f, const QString& tipo, const QString& calculo, InteracaoMedias& interacao)
