@@ -95,6 +95,13 @@ void GravacaoMedias::grava(const Destino& d, const QString& hcodigo, Moeda refer
                                      {QStringLiteral("TIPOFOLHA"), d.tipo}, {QStringLiteral("HCODIGO"), hcodigo},
                                      {QStringLiteral("CODFUN"), d.codfun}};
     if (m_ocorrenc.findKey(chave)) {
+        if (Texto(m_ocorrenc, "FLAG") != schema::FlagCalculado) {
+            // A row the user typed stays as typed, as in the engine's item write.
+            if (m_nota)
+                m_nota(QString(), QString::fromUtf8("Funcionário ") + d.codfun + QString::fromUtf8(": ocorrência ") + hcodigo +
+                                      QString::fromUtf8(" digitada mantida; valor calculado não gravado"));
+            return;
+        }
         m_ocorrenc.edit();
     } else {
         m_ocorrenc.insert();

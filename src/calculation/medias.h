@@ -12,7 +12,8 @@
 //   "FIXAOCOR.db" row always skips the role; an item code below "001" is noted (vacation),
 //   skipped silently (13th salary), or the item must also be in "HISTFP.db" (termination).
 // - The item write `grava` writes whatever amount it is given, also zero: the callers test their
-//   values first. An existing row of the key is overwritten. It sets CENTCUSTO only when the
+//   values first. An existing row of the key is overwritten when a calculation wrote it; one
+//   the user typed stays as typed (a note says so where the calculation keeps a log). It sets CENTCUSTO only when the
 //   destination carries one (the termination does, vacation and 13th salary do not), never the
 //   six vacation dates. Each key written is taken out of the engine's re-run guard
 //   (linhascalculadas.h), so the engine run that follows keeps the row.

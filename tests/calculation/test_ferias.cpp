@@ -95,6 +95,16 @@ TEST_F(FeriasTest, VacationAndSoldDaysHours)
     EXPECT_TRUE(caixas.linhas.contains(QString::fromUtf8("Histórico da ocorrencia não localizado: 051")));
 }
 
+TEST_F(FeriasTest, ATypedVacationRowIsNotTakenOver)
+{
+    ferias("000001");
+    ocorrencia("000001", "202603", "I", "051", 100, 0);
+    calcula();
+    EXPECT_EQ(rows("000001", "202603", "I"), Rows({{"051", "100.0000", "0.00", ""}}));
+    EXPECT_TRUE(caixas.linhas.contains(
+        QString::fromUtf8("Funcionário 000001: ocorrência 051 digitada mantida; valor calculado não gravado")));
+}
+
 TEST_F(FeriasTest, MissingOrInvertedDatesGiveNoHoursAndALine)
 {
     ferias("000001", {{"DT_FGOZFER", QVariant()}});
