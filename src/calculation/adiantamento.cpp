@@ -1,5 +1,6 @@
 #include "adiantamento.h"
 
+#include "folhafilial.h"
 #include "platform/db.h"
 #include "schema/codigos.h"
 #include "schema/papeis.h"
@@ -157,6 +158,8 @@ Moeda ArredondaAdiantamento(Moeda valor, Moeda unidade)
 
 int CalculoAdiantamento::executa(const OpcoesAdiantamento& o)
 {
+    recusa = RecusaFolhaFilial(LeFolhaFilial(m_base));
+    if (!recusa.isEmpty()) return 0;
     Execucao e(m_base, o);
     return e.executa();
 }

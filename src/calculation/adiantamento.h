@@ -38,8 +38,11 @@ Moeda ArredondaAdiantamento(Moeda valor, Moeda unidade);
 class CalculoAdiantamento {
 public:
     explicit CalculoAdiantamento(const QString& baseDados = QStringLiteral("Folha")) : m_base(baseDados) {}
-    // The run (Button1Click) without its closing message; returns the employees written.
+    // The run (Button1Click) without its closing message; returns the employees written. A
+    // branch without its payroll month (folhafilial.h) refuses the run before any write: the
+    // text to show instead of the closing message is left in `recusa`.
     int executa(const OpcoesAdiantamento& o);
+    QString recusa;
 
 private:
     QString m_base;

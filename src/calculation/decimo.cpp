@@ -42,6 +42,7 @@ medias::FimMedias CalculoDecimo::executa(const OpcoesDecimo& o)
     const std::optional<int> meses = medias::LeMesesComissao(o.meses, *m_interacao);
     if (!meses) return medias::FimMedias::MesesInvalidos;
     const medias::FolhaFilial filial = medias::LeFolhaFilial(m_base);
+    if (!medias::ConfereDataFolha(filial, *m_interacao)) return medias::FimMedias::SemDataFolha;
     if (!medias::ConfereTipoFolha(filial, schema::TipoFolha13, QString::fromUtf8("cálculo do 13º salário"),
                                   *m_interacao))
         return medias::FimMedias::TipoFolha;

@@ -4,8 +4,8 @@
 // deduction 066 of the advance already paid), then the monthly engine for the employee in mode 2.
 //
 // Rules:
-// - It runs only while the branch's TIPO_FOL is "D" (the engine calculates the branch's type,
-//   and role 066 is written under it); the months of the commission average must be a whole
+// - It runs only while the branch has its payroll month (folhafilial.h) and its TIPO_FOL is
+//   "D" (the engine calculates the branch's type, and role 066 is written under it); the months of the commission average must be a whole
 //   number above 0. A refusal writes nothing.
 // - Employees in CODFUN order; with both codes given only codes between them (as texts). Only
 //   CONDICAO 1 and CALC_FLAG other than 1 (CALCULO plays no part).

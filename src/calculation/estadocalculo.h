@@ -44,7 +44,8 @@ struct DadosFuncionario {
     QString NOME;
     QString CAUS_RESC;       // surrounding blanks removed
     QString CENTCUSTO;
-    Moeda VLR_SALAR;
+    Moeda VLR_SALAR;         // 0 when SemSalario
+    bool SemSalario = false; // VLR_SALAR empty, not a number or negative: nothing priced from it
     Moeda COBERTURA;
     Moeda VLR_FGTSBA;
     int TIPO_PAG = 0;        // 1 monthly, 5 hourly
@@ -53,7 +54,7 @@ struct DadosFuncionario {
     int PERICULOS = 0;
     int CALCULO = 0;         // 4: temporarily away
     int CONDICAO = 0;        // 0: dismissed
-    int DEPENDEN = 0;        // dependants for income tax
+    int DEPENDEN = 0;        // dependants for income tax; a negative count is taken as 0
     QDate DT_AFAST;          // null when empty
 };
 
@@ -87,7 +88,6 @@ struct EstadoFuncionario {
     // Item codes of the rows that the steps before the events wrote with the placeholder
     // amount 1.00 (shift and automatic hours); the events loop takes out each row it prices.
     std::set<QString> ValorProvisorio;
-    int DependentesSalarioFamilia = 0;
     Moeda SalarioFamiliaPago;  // the family allowance written (carried into a negative net)
     // The inputs of the generated items, read once per employee (passositens.h).
     std::shared_ptr<const calc::EntradaItens> EntradaItens;
@@ -99,7 +99,6 @@ struct EstadoCalculo {
     bool ChamadaExterna = false;  // driven by another calculation: no closing message
     QString TipoFolhaCalculo;     // the branch's TIPO_FOL, set at the start of every run
     QString AnoMesFolha;          // "YYYYMM" of the payroll month
-    QString PrimeiroDiaMes;       // "01/MM/YYYY"
     QDate DataFolha;              // DATA_FOLHA
     bool SalarioFamilia = false;  // chkSalarioFamilia
     bool Automatico = false;      // CheckBox2, read by the vacation import

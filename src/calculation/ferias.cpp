@@ -78,11 +78,9 @@ public:
         }
 
         // B. Sold days.
-        int diasAbono = 0;
         const QDate iniAbono = Data(cadfun, "DT_IABOFER"), fimAbono = Data(cadfun, "DT_FABOFER");
         if (iniAbono.isValid() || fimAbono.isValid()) {
             if (const std::optional<int> dias = DiasDoPeriodo(iniAbono, fimAbono)) {
-                diasAbono = *dias;
                 const Moeda horasAbono = HorasDeDias(hrSeman, *dias, schema::meioDiaAbono(meioDia));
                 if (horasAbono > Moeda()) m_grava.gravaPapel(d, pp::HorasAbono, horasAbono, Moeda());
             } else {
@@ -91,13 +89,13 @@ public:
             }
         }
 
-        // C. Absence reduction.
+        // C. Absence reduction: the absences of the acquisition months, as the monthly payrolls
+        // hold them.
+        const Janela aquisicao{AnoMesData(iniAquis), AnoMesData(fimAquis), true};
         if (horas > Moeda()) {
             if (const std::optional<QString> item054 = m_grava.resolve(pp::FaltasFerias)) {
-                const Janela janela{AnoMesData(fimAquis.addDays(-DiasRetroFaltas(*diasGozo, diasAbono))), m_anoMesFolha,
-                                    true};
                 const Moeda faltas =
-                    medias::SomaJanela(m_base, codfun, schema::TipoFolhaFerias, *item054, Campo::Refer, janela);
+                    medias::SomaJanela(m_base, codfun, schema::TipoFolhaMensal, *item054, Campo::Refer, aquisicao);
                 Moeda diasPerdidos;
                 if (faltas > Moeda()) diasPerdidos = DiasPerdidos(faltas, m_faixas);
                 const Moeda horasPerdidas = Arredonda(Moeda("7.3334") * diasPerdidos, 2);
@@ -108,7 +106,6 @@ public:
         }
 
         // D. Hour averages over the acquisition months.
-        const Janela aquisicao{AnoMesData(iniAquis), AnoMesData(fimAquis), true};
         for (int i = 0; i < 5; ++i)
             m_grava.calcula(d, schema::TipoFolhaMensal, aquisicao,
                             RegraMedia{QString::number(601 + i), pp::mediaFeriasHoras(i), Campo::Refer, {{12, 5}}, true},
@@ -163,21 +160,13 @@ Moeda DiasPerdidos(Moeda faltas, const std::vector<FaixaFaltas>& faixas)
     return dias;
 }
 
-int DiasRetroFaltas(int diasGozo, int diasAbono)
-{
-    const Fracao dias = Fracao(Arredonda(Fracao(diasGozo) / Fracao(Moeda("2.5")) * Fracao(30), 2)) +
-                        Fracao(diasAbono) / Fracao(Moeda("2.5"));
-    // A date less a fraction of a day falls on the day before.
-    const Moeda inteiros = dias.trunca(0);
-    return int(inteiros.parteInteira()) + (Fracao(inteiros) == dias ? 0 : 1);
-}
-
 medias::FimMedias CalculoFerias::executa(const OpcoesFerias& o)
 {
     m_interacao->limpaLog();
     const std::optional<int> meses = medias::LeMesesComissao(o.meses, *m_interacao);
     if (!meses) return medias::FimMedias::MesesInvalidos;
     const medias::FolhaFilial filial = medias::LeFolhaFilial(m_base);
+    if (!medias::ConfereDataFolha(filial, *m_interacao)) return medias::FimMedias::SemDataFolha;
     if (!medias::ConfereTipoFolha(filial, schema::TipoFolhaFerias, QString::fromUtf8("cálculo de férias"), *m_interacao))
         return medias::FimMedias::TipoFolha;
 

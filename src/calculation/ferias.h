@@ -4,8 +4,8 @@
 // averages 551..555, 201, 202, 751, 752), then the monthly engine for the employee in mode 3.
 //
 // Rules:
-// - It runs only while the branch's TIPO_FOL is "I" (the engine calculates the branch's type);
-//   the months of the commission average must be a whole number above 0. A refusal writes
+// - It runs only while the branch has its payroll month (folhafilial.h) and its TIPO_FOL is "I"
+//   (the engine calculates the branch's type); the months of the commission average must be a whole number above 0. A refusal writes
 //   nothing.
 // - Employees in CODFUN order; with both codes given only codes between them (as texts). Only
 //   CONDICAO 1, CALCULO 1 and CALC_FLAG other than 1, with both acquisition dates set.
@@ -13,9 +13,10 @@
 //   (MEIO_DIA "F" for the enjoyment, "A" for the sold days, any letter case) takes off 3.667.
 //   Enjoyment or sold-days dates that are missing or end before they start give no hours and a
 //   line in the log.
-// - Absences: the REFER of the employee's rows of role 054's item in the vacation payroll ("I")
-//   from the month of DT_FINFERI less the look-back up to the payroll month; the look-back is
-//   Arredonda(vacation days / 2.5 x 30, 2) days plus one day per 2.5 sold days. The last row of
+// - Absences: the REFER of the employee's monthly-payroll rows ("F") of role 054's item over the
+//   acquisition period, from the month of DT_INIFERI to the month of DT_FINFERI, both included:
+//   the absences of the acquisition period that reduce the vacation by law are entered in the
+//   monthly payroll (rows of the vacation payroll do not count). The last row of
 //   "TABELAS.db" "31".."34" whose COL1_TAB..COL2_TAB holds the count gives the days lost (COL3_TAB);
 //   each costs 7.3334 hours, and the hours of 051 never go below 0.
 // - Averages: hour items over DT_INIFERI..DT_FINFERI months / 12 (5 decimals); commissions over
@@ -42,8 +43,6 @@ struct FaixaFaltas {
     Moeda de, ate, dias;
 };
 Moeda DiasPerdidos(Moeda faltas, const std::vector<FaixaFaltas>& faixas);
-// The days that the absence window looks back from DT_FINFERI, whole days (a fraction is a day).
-int DiasRetroFaltas(int diasGozo, int diasAbono);
 
 class CalculoFerias : public medias::CalculoComMedias {
 public:

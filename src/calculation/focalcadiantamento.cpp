@@ -108,13 +108,18 @@ void TfoCalcAdiantamento::Button1Click()
     o.baseSalario = eBaseSalario->currentText();
     o.anoMesBase = eAnoMesBase->text();
     o.ocorrBase = eOcorrBase->text();
+    CalculoAdiantamento calculo;
     try {
-        CalculoAdiantamento().executa(o);
+        calculo.executa(o);
     } catch (const plat::DbError& e) {
         plat::showError(e.text());
         return;
     } catch (const std::exception& e) {
         plat::showError(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!calculo.recusa.isEmpty()) {
+        plat::showError(calculo.recusa);
         return;
     }
     plat::showMessage(QString::fromUtf8("Procedimento concluído!"));

@@ -126,7 +126,8 @@ private:
     std::optional<LinhaOcorrencia> ferias(const QString& p) { return linha(p, kFerias); }
     std::optional<LinhaOcorrencia> mensal(const QString& p) { return linha(p, kMensal); }
 
-    // Writes the monthly row of the role; false when the role has no row.
+    // Writes the monthly row of the role; false when the role has no row or the write is
+    // refused (a typed row of the key, an item not in the catalogue).
     bool grava(const QString& p, Moeda refer, Moeda valor)
     {
         // The write of 020 shows the other pair of texts.
@@ -136,8 +137,7 @@ private:
         m_f.HcodigoEvento = *i;
         m_f.ReferEvento = refer;
         m_f.ValorEvento = valor;
-        m_m.GravaOcorrenciaFolha();
-        return true;
+        return m_m.GravaOcorrenciaFolha();
     }
 
     // An hour row with the placeholder amount that the events loop prices.

@@ -16,6 +16,13 @@ QStringList MensagensPapelSemHistorico(const QString& papel, AvisoPapel aviso)
     return m;
 }
 
+QStringList MensagensItemNaoCadastrado(const QString& papel, const QString& item)
+{
+    if (papel.isEmpty()) return {QString::fromUtf8("Historico nao cadastrado: ") + item};
+    return {QStringLiteral("Ocorrencia Fixa com Historico nao cadastrado:") + papel + QStringLiteral(" - Hist: ") + item,
+            QStringLiteral("Corrija a Ocorrencia Fixa e Descalcule a Folha")};
+}
+
 bool DataVazia(const QDate& d) { return !d.isValid() || d == DataZero(); }
 
 QString AnoMesAnterior(const QDate& dataFolha) { return AnoMesData(dataFolha.addDays(-40)); }
@@ -64,7 +71,7 @@ void GeradorItens::escreveItem(const QString& item, Moeda valor, Moeda refer, bo
 
 void GeradorItens::escreveLocalizado(const QString& item, Moeda valor, Moeda refer, bool acumula)
 {
-    if (!valor.zero()) m_ctx.grava(item, valor, refer);
+    if (!valor.zero() && !m_ctx.grava(item, valor, refer)) return;
     if (acumula) m_ctx.acumula(item, valor, refer);
 }
 

@@ -99,6 +99,8 @@ enum class AvisoPapel {
 };
 // The message boxes of a role whose item is below "001", in the order shown.
 QStringList MensagensPapelSemHistorico(const QString& papel, AvisoPapel aviso);
+// The message boxes of a role whose item the catalogue lacks (without a role: the item alone).
+QStringList MensagensItemNaoCadastrado(const QString& papel, const QString& item);
 
 // A role that has a row in "FIXAOCOR.db".
 struct ItemPapel {
@@ -114,8 +116,10 @@ public:
     virtual std::optional<ItemPapel> localizaPapel(const QString& papel, AvisoPapel aviso) = 0;
     // HPERC of an item named directly by an employee field; nothing when not in the catalogue.
     virtual std::optional<Moeda> percItem(const QString& item) = 0;
-    // Writes the calculated row (never called with a zero amount).
-    virtual void grava(const QString& item, Moeda valor, Moeda refer) = 0;
+    // Writes the calculated row (never called with a zero amount); false when the write is
+    // refused (the key holds a typed row, or the item is not in the catalogue): the block then
+    // does not accumulate the item either.
+    virtual bool grava(const QString& item, Moeda valor, Moeda refer) = 0;
     // Adds the item to the accumulators by its catalogue flags, then the net again.
     virtual void acumula(const QString& item, Moeda valor, Moeda refer) = 0;
     virtual Acumuladores& acumuladores() = 0;

@@ -156,6 +156,9 @@ void GeradorItens::reflexoComissoes()
         return;
     }
     // Commission handling on: the employee's own commission row of the period less the reflex.
+    // A commission row the user typed is not taken over (the item write refuses a typed row and
+    // logs the amount), so it keeps its value in the pay, in a re-run and after the undo; the
+    // reduced amount only replaces a row that a calculation wrote.
     const std::optional<ItemPapel> item080 = m_ctx.localizaPapel(papel::Comissao080, AvisoPapel::Fixa);
     if (!item080) return;
     const std::optional<Moeda> comissao =

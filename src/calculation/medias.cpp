@@ -95,6 +95,13 @@ void GravacaoMedias::grava(const Destino& d, const QString& hcodigo, Moeda refer
                                      {QStringLiteral("TIPOFOLHA"), d.tipo}, {QStringLiteral("HCODIGO"), hcodigo},
                                      {QStringLiteral("CODFUN"), d.codfun}};
     if (m_ocorrenc.findKey(chave)) {
+        if (Texto(m_ocorrenc, "FLAG") != schema::FlagCalculado) {
+            // A row the user typed stays as typed, as in the engine's item write.
+            if (m_nota)
+                m_nota(QString(), QString::fromUtf8("Funcionário ") + d.codfun + QString::fromUtf8(": ocorrência ") + hcodigo +
+                                      QString::fromUtf8(" digitada mantida; valor calculado não gravado"));
+            return;
+        }
         m_ocorrenc.edit();
     } else {
         m_ocorrenc.insert();
@@ -150,16 +157,12 @@ std::optional<int> LeMesesComissao(const QString& texto, InteracaoMedias& intera
     return meses;
 }
 
-FolhaFilial LeFolhaFilial(const QString& baseDados)
+bool ConfereDataFolha(const FolhaFilial& f, InteracaoMedias& interacao)
 {
-    plat::Table f(baseDados, QStringLiteral("FILIAL.db"));
-    f.open();
-    f.first();
-    FolhaFilial r;
-    if (f.eof()) return r;
-    r.data = Data(f, "DATA_FOLHA");
-    r.tipo = Texto(f, "TIPO_FOL");
-    return r;
+    const QString recusa = RecusaFolhaFilial(f);
+    if (recusa.isEmpty()) return true;
+    interacao.erro(recusa);
+    return false;
 }
 
 bool ConfereTipoFolha(const FolhaFilial& f, const QString& tipo, const QString& calculo, InteracaoMedias& interacao)

@@ -12,7 +12,8 @@
 //   "FIXAOCOR.db" row always skips the role; an item code below "001" is noted (vacation),
 //   skipped silently (13th salary), or the item must also be in "HISTFP.db" (termination).
 // - The item write `grava` writes whatever amount it is given, also zero: the callers test their
-//   values first. An existing row of the key is overwritten. It sets CENTCUSTO only when the
+//   values first. An existing row of the key is overwritten when a calculation wrote it; one
+//   the user typed stays as typed (a note says so where the calculation keeps a log). It sets CENTCUSTO only when the
 //   destination carries one (the termination does, vacation and 13th salary do not), never the
 //   six vacation dates. Each key written is taken out of the engine's re-run guard
 //   (linhascalculadas.h), so the engine run that follows keeps the row.
@@ -20,6 +21,7 @@
 //   the hours of the payroll's main item are above 0); then the quotient is taken by the rule's
 //   steps of Arredonda(value / divisor, decimals) and written under the target role, as REFER
 //   for an hour item and as VALOR for a value item.
+#include "folhafilial.h"
 #include "motorcalculo.h"
 #include "platform/db.h"
 #include "shell/moeda.h"
@@ -136,6 +138,7 @@ enum class FimMedias {
     Concluido,       // every employee of the range done, "Procedimento concluído!" shown
     MesesInvalidos,  // the months edit refused: nothing calculated (the form focuses it)
     TipoFolha,       // the branch's payroll type is not the one the calculation writes
+    SemDataFolha,    // no branch row, or its DATA_FOLHA empty or not a date: nothing calculated
 };
 
 // The months of the commission average typed in the form: refused with an error box when
@@ -143,11 +146,10 @@ enum class FimMedias {
 std::optional<int> LeMesesComissao(const QString& texto, InteracaoMedias& interacao);
 
 // The branch's payroll month (DATA_FOLHA) and type (TIPO_FOL): the first row of "FILIAL.db".
-struct FolhaFilial {
-    QDate data;
-    QString tipo;
-};
-FolhaFilial LeFolhaFilial(const QString& baseDados);
+using ::FolhaFilial;
+using ::LeFolhaFilial;
+// The refusal of a branch without its payroll month (RecusaFolhaFilial), shown in an error box.
+bool ConfereDataFolha(const FolhaFilial& f, InteracaoMedias& interacao);
 
 // Whether the branch's payroll type is the one the calculation writes; otherwise an error box
 // naming both.

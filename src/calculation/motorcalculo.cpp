@@ -1,5 +1,6 @@
 #include "motorcalculo.h"
 
+#include "calculation/folhafilial.h"
 #include "calculation/itensfolha.h"
 
 #include "platform/messages.h"
@@ -10,6 +11,7 @@
 #include "shell/funcoes.h"
 #include "shell/linhascalculadas.h"
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -19,6 +21,20 @@ const QString kIndiceEventos = QStringLiteral("id_ocor_func");
 QString campo(plat::Table& t, const char* nome) { return t.fieldByName(QString::fromLatin1(nome)).asString(); }
 int inteiro(plat::Table& t, const char* nome) { return int(t.fieldByName(QString::fromLatin1(nome)).asInteger()); }
 Moeda moeda(plat::Table& t, const char* nome) { return MoedaCampo(t.fieldByName(QString::fromLatin1(nome))); }
+
+// VLR_SALAR as an amount; none when it is empty, not a number or negative (a converted folder
+// may hold any of them).
+std::optional<Moeda> salario(plat::Table& t)
+{
+    const plat::Field f = t.fieldByName(QStringLiteral("VLR_SALAR"));
+    if (f.isNull()) return std::nullopt;
+    const QVariant v = f.value();
+    bool ok = false;
+    const double d = v.typeId() == QMetaType::QString ? v.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok)
+                                                     : v.toDouble(&ok);
+    if (!ok || !std::isfinite(d) || d < 0) return std::nullopt;
+    return Moeda::deDouble(d);
+}
 
 } // namespace
 
@@ -102,8 +118,13 @@ void MotorCalculo::executa()
     m_retida.limpaLog();
     m_retida.iniciaFuncionarios(tbCadFun.recordCount());
     tbFilial.first();
+    if (const QString recusa = RecusaFolhaFilial(FolhaDaFilial(tbFilial)); !recusa.isEmpty()) {
+        m_retida.mensagem(recusa);
+        return;
+    }
     estado.TipoFolhaCalculo = campo(tbFilial, "TIPO_FOL");
     m_avisouTeto = false;
+    m_avisadosSemItem.clear();
     LeCatalogo();
     const bool faixa = !CodInicial.isEmpty() && !CodFinal.isEmpty();
     try {
@@ -135,11 +156,9 @@ void MotorCalculo::executa()
 void MotorCalculo::calculaFuncionario()
 {
     if (inteiro(tbCadFun, "CONDICAO") == 0 || inteiro(tbCadFun, "CALC_FLAG") == 1) return;
-    // The payroll month from the branch's DATA_FOLHA (dd/mm/yyyy).
-    const QString dataFolha = campo(tbFilial, "DATA_FOLHA");
+    // The payroll month from the branch's DATA_FOLHA.
     estado.DataFolha = tbFilial.fieldByName(QStringLiteral("DATA_FOLHA")).asDate();
     estado.AnoMesFolha = AnoMesData(estado.DataFolha);
-    estado.PrimeiroDiaMes = QStringLiteral("01/") + dataFolha.mid(3, 2) + QLatin1Char('/') + dataFolha.mid(6, 4);
     estado.funcionario = {};
     carregaFilial();
     if (!travaFuncionario()) {
@@ -200,7 +219,9 @@ void MotorCalculo::carregaFuncionario()
     d.NOME = campo(tbCadFun, "NOME");
     d.CAUS_RESC = campo(tbCadFun, "CAUS_RESC").trimmed();
     d.CENTCUSTO = campo(tbCadFun, "CENTCUSTO");
-    d.VLR_SALAR = moeda(tbCadFun, "VLR_SALAR");
+    const std::optional<Moeda> vlrSalar = salario(tbCadFun);
+    d.SemSalario = !vlrSalar;
+    d.VLR_SALAR = vlrSalar.value_or(Moeda());
     d.COBERTURA = moeda(tbCadFun, "COBERTURA");
     d.VLR_FGTSBA = moeda(tbCadFun, "VLR_FGTSBA");
     d.TIPO_PAG = inteiro(tbCadFun, "TIPO_PAG");
@@ -210,6 +231,16 @@ void MotorCalculo::carregaFuncionario()
     d.CALCULO = inteiro(tbCadFun, "CALCULO");
     d.CONDICAO = inteiro(tbCadFun, "CONDICAO");
     d.DEPENDEN = inteiro(tbCadFun, "DEPENDEN");
+    const QString quem = QString::fromUtf8("Funcionário ") + d.CODFUN + QLatin1Char(' ') + d.NOME;
+    if (d.SemSalario)
+        m_retida.log(quem + QString::fromUtf8(": sem salário (VLR_SALAR vazio, inválido ou negativo);"
+                                                  " nada calculado sobre o salário"));
+    if (d.DEPENDEN < 0) {
+        // A negative count would raise the income tax instead of lowering it.
+        m_retida.log(quem + QString::fromUtf8(": dependentes ") + QString::number(d.DEPENDEN) +
+                         QString::fromUtf8(" negativos, contados como 0"));
+        d.DEPENDEN = 0;
+    }
     const plat::Field afast = tbCadFun.fieldByName(QStringLiteral("DT_AFAST"));
     d.DT_AFAST = afast.isNull() ? QDate() : afast.asDate();
     func().CodFunEvento = d.CODFUN;
@@ -280,6 +311,12 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
             continue;
         }
         if (preco.resultado != PrecoEvento::Precificado) continue;
+        if (d.SemSalario && RegraPrecoEvento(m_item, tipo) != PrecoValorLancado) {
+            m_retida.log(QString::fromUtf8("Funcionário ") + d.CODFUN + QLatin1Char(' ') + d.NOME +
+                             QString::fromUtf8(" sem salário: ocorrência ") + f.HcodigoEvento +
+                             QString::fromUtf8(" não calculada"));
+            continue;
+        }
         try {
             m_eventos.edit();
         } catch (const plat::LockConflict&) {
@@ -348,19 +385,37 @@ std::optional<QString> MotorCalculo::LocalizaOcorrenciaFixa(const QString& papel
     }
     const QString item = campo(tbFixaOcor, "FHISTORICO");
     if (!schema::papelConfigurado(item))
-        for (const QString& texto : calc::MensagensPapelSemHistorico(
-                 papel, textos == TextosPapel::Padrao ? calc::AvisoPapel::Fixa : calc::AvisoPapel::Ocorrencia)) {
-            if (em == AvisoPapelEm::Log) m_retida.log(texto);
-            else m_retida.mensagem(texto);
-        }
+        avisaPapel(calc::MensagensPapelSemHistorico(
+                       papel, textos == TextosPapel::Padrao ? calc::AvisoPapel::Fixa : calc::AvisoPapel::Ocorrencia),
+                   em);
+    m_papelLocalizado = {papel, item, em};
     LocalizaItem(item);
     return item;
 }
 
-void MotorCalculo::GravaOcorrenciaFolha()
+void MotorCalculo::avisaPapel(const QStringList& textos, AvisoPapelEm em)
+{
+    for (const QString& texto : textos) {
+        if (em == AvisoPapelEm::Log) m_retida.log(texto);
+        else m_retida.mensagem(texto);
+    }
+}
+
+bool MotorCalculo::GravaOcorrenciaFolha()
 {
     const EstadoFuncionario& f = func();
-    if (f.ValorEvento.zero()) return;
+    if (f.ValorEvento.zero()) return true;
+    if (schema::papelConfigurado(f.HcodigoEvento) && !m_catalogo.count(f.HcodigoEvento)) {
+        // A row under an item the catalogue lacks would join no total (an INSS left out of the
+        // deductions overpays the net): nothing is written, and the role is shown once per run
+        // as an unconfigured one is.
+        const bool doPapel = m_papelLocalizado.item == f.HcodigoEvento;
+        const QString papel = doPapel ? m_papelLocalizado.papel : QString();
+        if (m_avisadosSemItem.insert(papel + QLatin1Char('/') + f.HcodigoEvento).second)
+            avisaPapel(calc::MensagensItemNaoCadastrado(papel, f.HcodigoEvento),
+                       doPapel ? m_papelLocalizado.em : AvisoPapelEm::Caixa);
+        return false;
+    }
     if (!MudaChave(tbOcorrenc, QString())) {
         // As in the events loop: a table left closed ends the run below.
     }
@@ -372,7 +427,15 @@ void MotorCalculo::GravaOcorrenciaFolha()
                                      {QStringLiteral("HCODIGO"), f.HcodigoEvento},
                                      {QStringLiteral("CODFUN"), f.CodFunEvento}};
     if (tbOcorrenc.findKey(chave)) {
-        // Any row of the key is taken over, a typed one too.
+        if (campo(tbOcorrenc, "FLAG") != schema::FlagCalculado) {
+            // A row the user typed stays as typed (and counts as the events loop priced it):
+            // taken over, it would become a calculated row that the re-run and the undo delete.
+            m_retida.log(QString::fromUtf8("Funcionário ") + f.func.CODFUN + QLatin1Char(' ') + f.func.NOME +
+                             QString::fromUtf8(": ocorrência ") + f.HcodigoEvento +
+                             QString::fromUtf8(" digitada mantida; valor calculado ") +
+                             f.ValorEvento.texto(2, QLatin1Char(',')) + QString::fromUtf8(" não gravado"));
+            return false;
+        }
         tbOcorrenc.edit();
     } else {
         tbOcorrenc.insert();
@@ -383,6 +446,7 @@ void MotorCalculo::GravaOcorrenciaFolha()
     GravaMoedaCampo(tbOcorrenc.fieldByName(QStringLiteral("VALOR")), f.ValorEvento);
     tbOcorrenc.post();
     registraLinha();
+    return true;
 }
 
 void MotorCalculo::apagaGravadasAntes()
@@ -418,18 +482,6 @@ void MotorCalculo::IncidenciaFolha()
     AcumulaItem(m_item, f.ReferEvento, f.ValorEvento, f.acum);
 }
 
-void MotorCalculo::GravaTotalDescontos()
-{
-    EstadoFuncionario& f = func();
-    f.ValorEvento = f.acum.TotalDescontos;
-    if (estado.ModoCalculo == 1) f.ValorEvento += f.acum.Liquido;
-    if (const auto item = LocalizaOcorrenciaFixa(schema::papel::TotalDescontos, TextosPapel::Alternativo)) {
-        f.HcodigoEvento = *item;
-        f.ReferEvento = Moeda();
-        GravaOcorrenciaFolha();
-    }
-}
-
 bool MotorCalculo::GravaPapel(const QString& papel, Moeda valor, Moeda refer, bool acumula, TextosPapel textos)
 {
     EstadoFuncionario& f = func();
@@ -438,7 +490,7 @@ bool MotorCalculo::GravaPapel(const QString& papel, Moeda valor, Moeda refer, bo
     const auto item = LocalizaOcorrenciaFixa(papel, textos);
     if (!item) return false;
     f.HcodigoEvento = *item;
-    GravaOcorrenciaFolha();
+    if (!GravaOcorrenciaFolha()) return false;
     if (acumula) IncidenciaFolha();
     return true;
 }

@@ -2,7 +2,7 @@
 // The monthly payroll engine without widgets: the run over a range of employees, the employee
 // steps, the events loop with its pricing, the generated steps in their order (passosfolha.h),
 // and the item routines that every step uses (LocalizaOcorrenciaFixa, GravaOcorrenciaFolha,
-// IncidenciaFolha, GravaTotalDescontos).
+// IncidenciaFolha).
 //
 // The form `TfoCalculosFolha` is a thin view over it; the vacation, 13th-salary and termination
 // calculations drive it for one employee (see CalculaFuncionarioExterno).
@@ -10,6 +10,8 @@
 // Rules of the run:
 // - The branch record is the first row of "FILIAL.db" in key order; the engine always
 //   calculates its current month (DATA_FOLHA) and type (TIPO_FOL), whatever a caller preset.
+//   Without a branch row or with DATA_FOLHA empty the run is refused with a box before any
+//   write (folhafilial.h).
 // - Employees are walked in CODFUN order; with both range codes given, only codes between them
 //   (as texts) count. Dismissed employees (CONDICAO 0) and those with CALC_FLAG 1 are passed
 //   over without a message.
@@ -145,14 +147,20 @@ public:
     void LeCatalogo();
     // The current catalogue item, or nullptr.
     const ItemCatalogo* itemAtual() const { return m_temItem ? &m_item : nullptr; }
-    // Writes the current item (FLAG "*"); a zero ValorEvento writes nothing.
-    void GravaOcorrenciaFolha();
+    // Writes the current item (FLAG "*"); a zero ValorEvento writes nothing. False when the
+    // item is refused:
+    // - an item the catalogue lacks (an item code from "001" on): it would join no total; the
+    //   role and item are shown once per run, as an unconfigured role is (in the same place);
+    // - the key holds a row the user typed (FLAG not "*"): a generated item never takes it
+    //   over; the typed row keeps its values and counts as the events loop priced it, and a
+    //   line in the log names the amount not written.
+    // A row of the key that a calculation wrote ("*") is taken over.
+    bool GravaOcorrenciaFolha();
     // Accumulates the current item by the current catalogue item's flags.
     void IncidenciaFolha();
-    // The total-deductions row of role 027 (in mode 1 with the net added).
-    void GravaTotalDescontos();
     // One generated item: ValorEvento/ReferEvento, the role's lookup, the write and, when asked,
-    // the accumulation. False when the role has no row.
+    // the accumulation. False when the role has no row or the write was refused (then nothing
+    // is accumulated).
     bool GravaPapel(const QString& papel, Moeda valor, Moeda refer, bool acumula,
                     TextosPapel textos = TextosPapel::Padrao);
 
@@ -182,6 +190,7 @@ private:
     void abreLote();
     void confirmaLote();
     void desfazLote();
+    void avisaPapel(const QStringList& textos, AvisoPapelEm em);
 
     QString m_base;
     InteracaoCalculo m_padrao;
@@ -191,6 +200,12 @@ private:
     ItemCatalogo m_item;
     bool m_temItem = false;
     bool m_avisouTeto = false;
+    // The last role looked up, so that a refused write names it.
+    struct PapelLocalizado {
+        QString papel, item;
+        AvisoPapelEm em = AvisoPapelEm::Caixa;
+    } m_papelLocalizado;
+    std::set<QString> m_avisadosSemItem;           // role/item shown as not in the catalogue
     std::unique_ptr<plat::Table> m_registro;       // "CALCOCOR.db"
     std::unique_ptr<plat::BulkAppend> m_novosRegistros;
     std::set<QString> m_registradas;               // item codes recorded for this employee

@@ -38,10 +38,10 @@ public:
         if (!m_m.LocalizaItem(item)) return std::nullopt;
         return m_m.itemAtual()->HPERC;
     }
-    void grava(const QString& item, Moeda valor, Moeda refer) override
+    bool grava(const QString& item, Moeda valor, Moeda refer) override
     {
         atual(item, valor, refer);
-        m_m.GravaOcorrenciaFolha();
+        return m_m.GravaOcorrenciaFolha();
     }
     void acumula(const QString& item, Moeda valor, Moeda refer) override
     {
@@ -96,14 +96,16 @@ EntradaItens entradaDoMotor(MotorCalculo& m)
     plat::Table& c = m.tbCadFun;
     DadosFuncionario& f = e.fun;
     f.codfun = texto(c, "CODFUN");
-    f.vlrSalar = moeda(c, "VLR_SALAR");
+    // The salary and the dependants as the engine took them (an invalid salary is 0, a negative
+    // count of dependants 0).
+    f.vlrSalar = m.func().func.VLR_SALAR;
     f.tipoPag = inteiro(c, "TIPO_PAG");
     f.hrSeman = inteiro(c, "HR_SEMAN");
     f.calculo = inteiro(c, "CALCULO");
     f.condicao = inteiro(c, "CONDICAO");
     f.vinculo = inteiro(c, "VINCULO");
     f.aposent = inteiro(c, "APOSENT");
-    f.dependen = inteiro(c, "DEPENDEN");
+    f.dependen = m.func().func.DEPENDEN;
     f.cobertura = moeda(c, "COBERTURA");
     f.insalubre = inteiro(c, "INSALUBRE");
     f.periculos = inteiro(c, "PERICULOS");

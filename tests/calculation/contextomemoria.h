@@ -62,10 +62,11 @@ public:
         if (c == catalogo.end()) return std::nullopt;
         return c->second.perc;
     }
-    void grava(const QString& item, Moeda valor, Moeda refer) override
+    bool grava(const QString& item, Moeda valor, Moeda refer) override
     {
         escritas.push_back({item, valor, refer});
         linhas[{anoMes, tipo, item}] = valor;
+        return true;
     }
     // The kind and the three base flags: enough for the blocks that read totals and bases.
     void acumula(const QString& item, Moeda v, Moeda) override

@@ -29,11 +29,8 @@ TEST(Ferias, HoursOfDays)
         EXPECT_EQ(HorasDeDias(c.hr, c.dias, c.meio), Moeda(c.horas)) << c.hr << " h, " << c.dias << " days";
 }
 
-TEST(Ferias, AbsenceLookBackAndDaysLost)
+TEST(Ferias, DaysLostByAbsences)
 {
-    EXPECT_EQ(DiasRetroFaltas(30, 0), 360);   // 30 / 2.5 x 30
-    EXPECT_EQ(DiasRetroFaltas(20, 10), 244);  // 240 + 10 / 2.5
-    EXPECT_EQ(DiasRetroFaltas(30, 7), 363);   // 360 + 2.8: the fraction reaches the day before
     const std::vector<FaixaFaltas> faixas = {{"31", Moeda(6), Moeda(14), Moeda(6)},
                                              {"32", Moeda(15), Moeda(23), Moeda(12)},
                                              {"33", Moeda(24), Moeda(32), Moeda(18)},
@@ -98,6 +95,16 @@ TEST_F(FeriasTest, VacationAndSoldDaysHours)
     EXPECT_TRUE(caixas.linhas.contains(QString::fromUtf8("Histórico da ocorrencia não localizado: 051")));
 }
 
+TEST_F(FeriasTest, ATypedVacationRowIsNotTakenOver)
+{
+    ferias("000001");
+    ocorrencia("000001", "202603", "I", "051", 100, 0);
+    calcula();
+    EXPECT_EQ(rows("000001", "202603", "I"), Rows({{"051", "100.0000", "0.00", ""}}));
+    EXPECT_TRUE(caixas.linhas.contains(
+        QString::fromUtf8("Funcionário 000001: ocorrência 051 digitada mantida; valor calculado não gravado")));
+}
+
 TEST_F(FeriasTest, MissingOrInvertedDatesGiveNoHoursAndALine)
 {
     ferias("000001", {{"DT_FGOZFER", QVariant()}});
@@ -118,8 +125,8 @@ TEST_F(FeriasTest, MissingOrInvertedDatesGiveNoHoursAndALine)
 
 TEST_F(FeriasTest, AbsencesReduceTheVacationHoursThroughTheTable)
 {
-    // Absences typed in the vacation payroll; 220 hours before the reduction. The look-back of
-    // 30 days is 360 days before 28/02/2026: from March 2025 on.
+    // Absences of the monthly payrolls of the acquisition period (March 2025 to February 2026);
+    // 220 hours before the reduction.
     struct Caso { const char* codfun; double faltas; const char* horas; };
     const Caso casos[] = {
         {"000001", 5, "220.0000"},   // in no range: no days lost
@@ -130,24 +137,27 @@ TEST_F(FeriasTest, AbsencesReduceTheVacationHoursThroughTheTable)
     };
     for (const Caso& c : casos) {
         ferias(c.codfun);
-        ocorrencia(c.codfun, "202603", "I", "054", c.faltas, 0);
+        ocorrencia(c.codfun, "202510", "F", "054", c.faltas, 0);
     }
     // Never below 0: 20 weekly hours give 100 hours, 30 days lost take 220.
     ferias("000006", {{"HR_SEMAN", 20}});
-    ocorrencia("000006", "202603", "I", "054", 40, 0);
-    // What does not count: monthly-payroll absences, a month before the look-back, a row
-    // "35" or "30" that would hold the count.
+    ocorrencia("000006", "202510", "F", "054", 40, 0);
+    // The first and the last acquisition month count (4 + 2 = 6, "31": 176 hours); what does
+    // not: the months before and after it, rows of the vacation payroll, a row "35" or "30"
+    // that would hold the count.
     ferias("000007");
-    ocorrencia("000007", "202602", "F", "054", 10, 0);
-    ocorrencia("000007", "202502", "I", "054", 10, 0);
-    ocorrencia("000007", "202504", "I", "054", 3, 0);   // counts: 3 + 2 below
-    ocorrencia("000007", "202603", "I", "054", 2, 0);
+    ocorrencia("000007", "202503", "F", "054", 4, 0);
+    ocorrencia("000007", "202602", "F", "054", 2, 0);
+    ocorrencia("000007", "202502", "F", "054", 10, 0);
+    ocorrencia("000007", "202603", "F", "054", 10, 0);
+    ocorrencia("000007", "202510", "I", "054", 10, 0);
+    ocorrencia("000007", "202603", "I", "054", 10, 0);
     grava("TABELAS", {{"COD_TABELA", "30"}, {"COL1_TAB", 0.0}, {"COL2_TAB", 99.0}, {"COL3_TAB", 10.0}});
     grava("TABELAS", {{"COD_TABELA", "35"}, {"COL1_TAB", 0.0}, {"COL2_TAB", 99.0}, {"COL3_TAB", 10.0}});
     calcula();
     for (const Caso& c : casos) EXPECT_EQ(hours051(c.codfun), c.horas) << c.codfun;
     EXPECT_EQ(hours051("000006"), "0.0000");
-    EXPECT_EQ(hours051("000007"), "220.0000");
+    EXPECT_EQ(hours051("000007"), "176.0000");
     EXPECT_EQ(hours051("000001"), "220.0000");
 }
 
@@ -306,11 +316,11 @@ TEST_F(FeriasExemplo, AVacationWithAveragesThroughTheEngine)
 {
     // 4400.00 a month (20.00 an hour at 44 weekly hours), one dependant; 20 days of vacation from
     // 20/03/2026 to 08/04/2026 and 10 sold days; payroll of 31/03/2026; 7 absences typed in the
-    // vacation payroll; commission average over 6 months.
+    // monthly payroll of November 2025; commission average over 6 months.
     ferias("000001", {{"VLR_SALAR", 4400.0}, {"DEPENDEN", 1}, {"DT_IGOZFER", QDate(2026, 3, 20)},
                       {"DT_FGOZFER", QDate(2026, 4, 8)}, {"DT_IABOFER", QDate(2026, 4, 9)},
                       {"DT_FABOFER", QDate(2026, 4, 18)}});
-    ocorrencia("000001", "202603", "I", "054", 7, 0);
+    ocorrencia("000001", "202511", "F", "054", 7, 0);
     ocorrencia("000001", "202502", "F", "601", 8, 0);     // before the acquisition
     ocorrencia("000001", "202504", "F", "601", 10, 0);
     ocorrencia("000001", "202508", "F", "601", 20, 0);
@@ -324,16 +334,15 @@ TEST_F(FeriasExemplo, AVacationWithAveragesThroughTheEngine)
     o.meses = "6";
     EXPECT_EQ(calcula(o), medias::FimMedias::Concluido);
     // Rows of the calculation:
-    //   051: 44 / 6 x 20 = 146.67 h. Absences 7 (window from 28/02/2026 - (240 + 4) days =
-    //        30/06/2025, so from June 2025 to March 2026) fall in "31": 6 days, r2(7.3334 x 6)
-    //        = 44.00 h lost -> 102.67.
+    //   051: 44 / 6 x 20 = 146.67 h. Absences 7 fall in "31": 6 days, r2(7.3334 x 6) = 44.00 h
+    //        lost -> 102.67.
     //   068: 44 / 6 x 10 = 73.33 h.
     //   551: 10 + 20 + 6 = 36 h / 12 = 3.
     //   201: months from 28/02/2026 - 174 days = 07/09/2025: September 2025 to January 2026,
     //        600 + 900 = 1500 / 6 = 250.00.
     // The engine, vacation payroll "I", mode 3 (hourly rate 4400 / 220 = 20.00):
     //   051 = r2(102.67 x 20) = 2053.40; 068 = r2(73.33 x 20) = 1466.60; 551 = r2(r2(1.5 x 3) x 20)
-    //   = 90.00; 201 = 250.00 as written; 054 = 0.00 as typed (its cost centre now the employee's).
+    //   = 90.00; 201 = 250.00 as written.
     //   Vacation bases (INSS, income tax, FGTS, one-third): 2053.40 + 90.00 + 250.00 = 2393.40.
     //   058 = 4400.00. 041 = r2(2393.40 / 3) = 797.80; the vacation bases become 3191.20.
     //   049: 8 of the 20 days after 31/03: r4(8 / 20) = 0.4 x 3191.20 = 1276.48.
@@ -353,7 +362,6 @@ TEST_F(FeriasExemplo, AVacationWithAveragesThroughTheEngine)
                                                   {"041", "0.0000", "797.80", "*"},
                                                   {"049", "0.0000", "1276.48", "*"},
                                                   {"051", "102.6700", "2053.40", "*"},
-                                                  {"054", "7.0000", "0.00", ""},
                                                   {"058", "0.0000", "4400.00", "*"},
                                                   {"068", "73.3300", "1466.60", "*"},
                                                   {"075", "0.0000", "1276.48", "*"},

@@ -198,9 +198,10 @@ TEST_F(ImportaFeriasTest, AutomaticHoursOfAMonthWithoutAVacationNet)
          {{"077", "100.00", "50.00", "CC01", ""}, {"078", "25.00", "7.00", "CC01", ""}}, "125"},
         {"hourly, branch without hours", f({{"TIPO_PAG", 5}, {"VLR_SALAR", 10.0}}), {}, true,
          {copiada("077", "0.00", "1.00"), copiada("078", "0.00", "1.00")}, "0"},
+        // A typed 092 row is not taken over by the automatic hours: it stays as typed.
         {"category 11, monthly", f({{"TIPO_PAG", 1}, {"HR_SEMAN", 40}, {"VINCULO", 11}}),
          {digitada077, {"092", "5.00", "9.00", "", ""}}, false,
-         {{"077", "100.00", "50.00", "CC01", ""}, copiada("092", "200.00", "1.00")}, "0"},
+         {{"077", "100.00", "50.00", "CC01", ""}, {"092", "5.00", "9.00", "CC01", ""}}, "0"},
         {"category 11, hourly", f({{"TIPO_PAG", 5}, {"VINCULO", 11}}), {}, false,
          {copiada("092", "220.00", "1.00")}, "0"},
     };

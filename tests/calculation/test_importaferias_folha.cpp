@@ -149,7 +149,7 @@ TEST_F(FeriasEFolha, TheVacationCalculationsPayrollBroughtIntoTheMonth)
                            {"DT_INIFERI", QDate(2025, 3, 1)}, {"DT_FINFERI", QDate(2026, 2, 28)},
                            {"DT_IGOZFER", QDate(2026, 3, 20)}, {"DT_FGOZFER", QDate(2026, 4, 8)},
                            {"DT_IABOFER", QDate(2026, 4, 9)}, {"DT_FABOFER", QDate(2026, 4, 18)}});
-    ocorrencia("000001", "202603", "I", "054", 7, 0);
+    ocorrencia("000001", "202511", "F", "054", 7, 0);
     ocorrencia("000001", "202504", "F", "601", 10, 0);
     ocorrencia("000001", "202508", "F", "601", 20, 0);
     ocorrencia("000001", "202602", "F", "601", 6, 0);

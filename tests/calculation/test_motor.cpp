@@ -2,6 +2,7 @@
 // routines, the modes of the calling contract and the re-run guard.
 #include "calcfixture.h"
 
+#include "calculation/descalcula.h"
 #include "schema/papeis.h"
 #include "shell/calculoemandamento.h"
 #include "shell/linhascalculadas.h"
@@ -24,11 +25,38 @@ void noPasso(MotorCalculo& m, int numero, std::function<void(MotorCalculo&)> f)
 
 } // namespace
 
-TEST(PassosFolha, TwentyOneGeneratedStepsInOrderAndTwoBeforeTheEvents)
+TEST(PassosFolha, TheStepsInTheirOrderByName)
 {
-    ASSERT_EQ(PassosItensGerados().size(), 21u);
-    for (std::size_t i = 0; i < PassosItensGerados().size(); ++i) EXPECT_EQ(PassosItensGerados()[i].numero, int(i) + 1);
-    EXPECT_EQ(PassosAntesEventos().size(), 2u);
+    QStringList gerados, antes;
+    for (std::size_t i = 0; i < PassosItensGerados().size(); ++i) {
+        EXPECT_EQ(PassosItensGerados()[i].numero, int(i) + 1);
+        gerados << QString::fromUtf8(PassosItensGerados()[i].descricao);
+    }
+    for (const PassoFolha& p : PassosAntesEventos()) antes << QString::fromUtf8(p.descricao);
+    EXPECT_EQ(antes, (QStringList{QString::fromUtf8("Horas de plantões (CalculaPlantoes)"),
+                                  QString::fromUtf8("Importação das férias do mês (ImportaFeriasMes)")}));
+    EXPECT_EQ(gerados, (QStringList{
+                           QString::fromUtf8("Funcionário afastado: base FGTS 031, base INSS 013, FGTS 032"),
+                           QString::fromUtf8("Salário contratual 058"),
+                           QString::fromUtf8("Vale-transporte 076"),
+                           QString::fromUtf8("Insalubridade 001, 002, INSALUBRE, 037, 094, 093"),
+                           QString::fromUtf8("Reflexos de descanso 004, 005, 006, 005, 008"),
+                           QString::fromUtf8("Reflexo de comissões 079 ou 080"),
+                           QString::fromUtf8("Associação 069, dissídio 072, COD_DISSID, HISTO1 a HISTO5"),
+                           QString::fromUtf8("Periculosidade 042, 063, 064, 065, 095, 096"),
+                           QString::fromUtf8("Terço de férias 009, 010, 041, 074"),
+                           QString::fromUtf8("Desconto do adiantamento 053"),
+                           QString::fromUtf8("INSS das férias 049"),
+                           QString::fromUtf8("INSS 012, base 013, teto 030; INSS do 13º 014, 015, 062"),
+                           QString::fromUtf8("Salário-família 011"),
+                           QString::fromUtf8("Imposto de renda (CalculaIrrf)"),
+                           QString::fromUtf8("Item SAL_FAM do funcionário"),
+                           QString::fromUtf8("FGTS das férias 075"),
+                           QString::fromUtf8("Base FGTS 031, FGTS 067, depósito 032, multa 050"),
+                           QString::fromUtf8("Saldo negativo 022, arredondamento 070, 024"),
+                           QString::fromUtf8("Saldo negativo transportado 023"),
+                           QString::fromUtf8("Arredondamento do líquido 025"),
+                           QString::fromUtf8("Totais 026, 027 e líquido 028 ou 055")}));
 }
 
 class MotorTest : public CalcTest {};
@@ -123,7 +151,7 @@ TEST_F(MotorTest, NothingOfTheFirstEmployeeReachesTheSecond)
     calcula({}, {}, true, [&](MotorCalculo& m) {
         noPasso(m, 2, [](MotorCalculo& m) {
             m.func().SalarioContratual = m.func().func.VLR_SALAR;
-            m.func().DependentesSalarioFamilia += 2;
+            m.func().SalarioFamiliaPago += Moeda(2);
         });
         noPasso(m, 21, [&](MotorCalculo& m) { vistos.push_back(m.func()); });
     });
@@ -134,7 +162,7 @@ TEST_F(MotorTest, NothingOfTheFirstEmployeeReachesTheSecond)
     Acumuladores segundo;
     segundo.TotalProventos = segundo.Liquido = Moeda(20);
     EXPECT_EQ(vistos[1].acum, segundo);
-    EXPECT_EQ(vistos[1].DependentesSalarioFamilia, 2);
+    EXPECT_EQ(vistos[1].SalarioFamiliaPago, Moeda(2));
     EXPECT_EQ(vistos[1].filial.HorasUteisMes, Moeda(220)) << "the branch's hours also without DT_AFAST";
     EXPECT_EQ(vistos[1].func.CODFUN, QStringLiteral("000002"));
     EXPECT_EQ(linhas("000002"), (std::vector<Linha>{{"604", "0.00", "20.00", "CC02", ""}}));
@@ -280,7 +308,8 @@ protected:
         motor->abre();
         motor->estado.AnoMesFolha = QStringLiteral("202603");
         motor->estado.TipoFolhaCalculo = QStringLiteral("F");
-        motor->func().CodFunEvento = QStringLiteral("000001");
+        motor->func().CodFunEvento = motor->func().func.CODFUN = QStringLiteral("000001");
+        motor->func().func.NOME = QStringLiteral("FUNC 000001");
     }
     void TearDown() override { motor->fecha(); }
     std::unique_ptr<MotorCalculo> motor;
@@ -314,42 +343,32 @@ TEST_F(ItemFolhaTest, ItemWrite)
     papel("076", "176");
     papel("012", "000");
     papel("016", "116");
+    papel("013", "113");
     item("158");
     item("176", {{"HPRODESC", 0}});
+    item("113", {{"HPRODESC", 2}});
     evento("000001", "176", 1, 2, "");            // typed row under 076's item
     evento("000001", "116", 8, 9, "*");            // a row of an earlier run
+    evento("000001", "113", 8, 9, "*");            // a row a calculation wrote
     motor->LeCatalogo();
     EXPECT_TRUE(motor->GravaPapel(QStringLiteral("058"), Moeda("-12.50"), Moeda(3), true));
-    EXPECT_TRUE(motor->GravaPapel(QStringLiteral("076"), Moeda("30"), Moeda(4), true));
+    EXPECT_FALSE(motor->GravaPapel(QStringLiteral("076"), Moeda("30"), Moeda(4), true));
     EXPECT_TRUE(motor->GravaPapel(QStringLiteral("016"), Moeda(), Moeda(8), true));
     EXPECT_FALSE(motor->GravaPapel(QStringLiteral("077"), Moeda(5), Moeda(), true));
     EXPECT_TRUE(motor->GravaPapel(QStringLiteral("012"), Moeda(7), Moeda(), true));
+    EXPECT_TRUE(motor->GravaPapel(QStringLiteral("013"), Moeda(40), Moeda(), true));
+    // The typed row keeps its values and flag; a calculated one is taken over.
     EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"000", "0.00", "7.00", "", "*"},
+                                                    {"113", "0.00", "40.00", "", "*"},
                                                     {"116", "8.00", "9.00", "", "*"},
                                                     {"158", "3.00", "-12.50", "", "*"},
-                                                    {"176", "4.00", "30.00", "", "*"}}));
-    // Items 158 and 176 accumulated; "000" and the unwritten 016 (item not in the catalogue) not.
+                                                    {"176", "1.00", "2.00", "", ""}}));
+    // Item 158 accumulated; the refused 176, "000" and the unwritten 016 not.
     EXPECT_EQ(motor->acum().TotalProventos, Moeda("-12.50"));
-    EXPECT_EQ(motor->acum().TotalDescontos, Moeda(30));
-    EXPECT_EQ(motor->acum().Liquido, Moeda("-42.50"));
-}
-
-TEST_F(ItemFolhaTest, TotalDeductions)
-{
-    papel("027", "911");
-    item("911", {{"HPRODESC", 2}});
-    motor->LeCatalogo();
-    motor->GravaTotalDescontos();
-    EXPECT_TRUE(linhas("000001").empty());
-    motor->acum().TotalDescontos = Moeda(300);
-    motor->acum().Liquido = Moeda(700);
-    motor->func().ReferEvento = Moeda(5);
-    motor->GravaTotalDescontos();
-    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"911", "0.00", "300.00", "", "*"}}));
-    motor->estado.ModoCalculo = 1;
-    motor->GravaTotalDescontos();
-    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"911", "0.00", "1000.00", "", "*"}}));
-    EXPECT_EQ(motor->acum().TotalDescontos, Moeda(300));
+    EXPECT_EQ(motor->acum().TotalDescontos, Moeda());
+    EXPECT_EQ(motor->acum().Liquido, Moeda("-12.50"));
+    EXPECT_EQ(interacao.linhas, QStringList{QString::fromUtf8(
+                                    "Funcionário 000001 FUNC 000001: ocorrência 176 digitada mantida; valor calculado 30,00 não gravado")});
 }
 
 // ---- The re-run guard ----
@@ -436,7 +455,7 @@ TEST_F(MotorTest, AnItemRowHeldByAnotherUserEndsTheRunWithTheEmployeeAsBefore)
     item("158", {{"HPRODESC", 2}, {"HPARAMETRO", 0}});
     papel("058", "158");
     evento("000001", "604", 0, 20);
-    evento("000001", "158", 0, 1);
+    evento("000001", "158", 0, 1, "*");   // a calling calculation's row, which the write takes over
     const auto segura = seguraEvento("000001", "158");
     plat::Table& outro = *segura;
     EXPECT_THROW(calcula({}, {}, true, [](MotorCalculo& m) {
@@ -444,7 +463,186 @@ TEST_F(MotorTest, AnItemRowHeldByAnotherUserEndsTheRunWithTheEmployeeAsBefore)
                  }),
                  plat::LockConflict);
     outro.cancel();
-    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"158", "0.00", "1.00", "", ""}, {"604", "0.00", "20.00", "", ""}}));
+    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"158", "0.00", "1.00", "", "*"}, {"604", "0.00", "20.00", "", ""}}));
+}
+
+// ---- The generated steps through the engine ----
+
+namespace {
+
+// The items of the employee's rows marked "*", as the engine's own connection sees them.
+QStringList itensCalculados(const QString& base)
+{
+    plat::Query q(base);
+    q.setSql(QStringLiteral("SELECT HCODIGO FROM OCORRENC WHERE FLAG = '*' ORDER BY HCODIGO"));
+    q.open();
+    QStringList r;
+    for (; !q.eof(); q.next()) r << q.field(0).asString();
+    return r;
+}
+
+} // namespace
+
+TEST_F(MotorTest, EachGeneratedStepWritesItsOwnItems)
+{
+    // 3000.00 a month: INSS 12% = 360.00; income tax of 2640.00 in "002" = 15.84.
+    funcionario("000001", {{"VLR_SALAR", 3000.0}});
+    item("601", {{"HFLAGINPS", 1}, {"HFLAGIRRF", 1}});
+    evento("000001", "601", 220, 0);
+    const std::tuple<const char*, double, double, double, double> tabelas[] = {
+        {"010", 0.0, 1518.00, 7.5, 0}, {"011", 1518.01, 2793.88, 9.0, 0}, {"012", 2793.89, 4190.83, 12.0, 0},
+        {"001", 0.0, 2428.80, 0.0, 0.0}, {"002", 2428.80, 2826.65, 0.075, 182.16}};
+    for (const auto& [c, de, ate, taxa, deducao] : tabelas)
+        grava("TABELAS", {{"COD_TABELA", c}, {"COL1_TAB", de}, {"COL2_TAB", ate}, {"COL3_TAB", taxa}, {"COL4_TAB", deducao}});
+    for (auto [p, i, tipo] : {std::tuple{"058", "158", 2}, {"012", "112", 0}, {"013", "113", 2}, {"016", "116", 0},
+                              {"017", "117", 2}, {"026", "926", 2}, {"027", "927", 2}, {"028", "928", 2}}) {
+        item(i, {{"HPRODESC", tipo}, {"HPARAMETRO", 3}});
+        papel(p, i);
+    }
+    std::vector<std::pair<int, QStringList>> escritos;
+    QStringList antes;
+    calcula({}, {}, true, [&](MotorCalculo& m) {
+        for (PassoFolha& p : m.passosGerados)
+            p.executa = [&, f = p.executa, n = p.numero](MotorCalculo& m) {
+                f(m);
+                const QStringList agora = itensCalculados(m.baseDados());
+                QStringList novos;
+                for (const QString& i : agora)
+                    if (!antes.contains(i)) novos << i;
+                if (!novos.isEmpty()) escritos.emplace_back(n, novos);
+                antes = agora;
+            };
+    });
+    EXPECT_EQ(escritos, (std::vector<std::pair<int, QStringList>>{{2, {"158"}},
+                                                                  {12, {"112", "113"}},
+                                                                  {14, {"116", "117"}},
+                                                                  {21, {"926", "927", "928"}}}));
+    EXPECT_EQ(linhas("000001")[2], (Linha{"116", "0.00", "15.84", "", "*"})) << "the income tax after the INSS";
+}
+
+TEST_F(MotorTest, ATypedCommissionStaysInThePayThroughReRunsAndTheUndo)
+{
+    // The commission typed under 080's item, 1000.00; its rest reflex 1000 / 220 x 30 = 136.36.
+    funcionario("000001");
+    item("179", {{"HPARAMETRO", 3}});
+    item("180", {{"HPARAMETRO", 3}, {"HFLAG13I", 1}});
+    item("926", {{"HPRODESC", 2}, {"HPARAMETRO", 3}});
+    papel("079", "179");
+    papel("080", "180");
+    papel("026", "926");
+    evento("000001", "180", 0, 1000);
+    const Linha comissao{"180", "0.00", "1000.00", "CC01", ""};
+    struct Caso {
+        int tipoCom;
+        std::vector<Linha> linhas;
+    };
+    const Caso casos[] = {
+        // Commission handling on: the typed row is not taken over by the reduced commission.
+        {1, {comissao, {"926", "0.00", "1000.00", "", "*"}}},
+        // Off: the reflex is the engine's own row under 079.
+        {0, {{"179", "0.00", "136.36", "", "*"}, comissao, {"926", "0.00", "1136.36", "", "*"}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipoCom);
+        plat::Query q(pasta);
+        q.setSql(QStringLiteral("UPDATE FILIAL SET TIPO_COM = :t"));
+        q.setParam(QStringLiteral("t"), c.tipoCom);
+        q.execSQL();
+        interacao.linhas.clear();
+        for (int vez = 1; vez <= 2; ++vez) {
+            calcula();
+            EXPECT_EQ(linhas("000001"), c.linhas) << "run " << vez;
+        }
+        const QString mantida = QString::fromUtf8(
+            "Funcionário 000001 FUNC 000001: ocorrência 180 digitada mantida; valor calculado 863,64 não gravado");
+        EXPECT_EQ(interacao.linhas.contains(mantida), c.tipoCom == 1);
+        DescalculaControle undo;
+        undo.valores = {QStringLiteral("2026"), QStringLiteral("03"), QStringLiteral("F"), QStringLiteral("000001")};
+        undo.Apaga();
+        EXPECT_EQ(linhas("000001"), std::vector<Linha>{comissao});
+    }
+}
+
+// ---- Data a converted company may hold ----
+
+TEST_F(MotorTest, ARoleAtAnItemTheCatalogueLacksWritesNothingAndIsShownOncePerRun)
+{
+    funcionario("000001");
+    funcionario("000002");
+    item("927", {{"HPRODESC", 2}});
+    papel("012", "777");   // the INSS booked under an item that is not in the catalogue
+    papel("027", "927");
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        interacao.mensagens.clear();
+        calcula({}, {}, true, [](MotorCalculo& m) {
+            noPasso(m, 12, [](MotorCalculo& m) { m.GravaPapel(schema::papel::Inss, Moeda(100), Moeda(), true); });
+            noPasso(m, 21, [](MotorCalculo& m) {
+                m.GravaPapel(schema::papel::TotalDescontos, m.acum().TotalDescontos, Moeda(), false);
+            });
+        });
+        for (const char* c : {"000001", "000002"}) EXPECT_TRUE(linhas(c).empty()) << c;
+        EXPECT_EQ(interacao.mensagens, (QStringList{QStringLiteral("Ocorrencia Fixa com Historico nao cadastrado:012 - Hist: 777"),
+                                                    QStringLiteral("Corrija a Ocorrencia Fixa e Descalcule a Folha")}));
+    }
+}
+
+TEST_F(MotorTest, NegativeDependantsCountAsNone)
+{
+    // 4000.00 of taxable income in "004": r2(0.225 x 4000) - 675.49 = 224.51 with no dependants.
+    const std::tuple<const char*, double, double, double, double> irrf[] = {
+        {"001", 0.0, 2428.80, 0.0, 0.0}, {"002", 2428.80, 2826.65, 0.075, 182.16}, {"003", 2826.65, 3751.05, 0.15, 394.16},
+        {"004", 3751.05, 4664.68, 0.225, 675.49}, {"005", 4664.68, 99999999.0, 0.275, 908.73}};
+    for (const auto& [c, de, ate, taxa, deducao] : irrf)
+        grava("TABELAS", {{"COD_TABELA", c}, {"COL1_TAB", de}, {"COL2_TAB", ate}, {"COL3_TAB", taxa}, {"COL4_TAB", deducao}});
+    grava("TABELAS", {{"COD_TABELA", "021"}, {"COL1_TAB", 189.59}});
+    item("116", {{"HPRODESC", 0}, {"HPARAMETRO", 3}});
+    item("134", {{"HPRODESC", 2}, {"HPARAMETRO", 3}});
+    papel("016", "116");
+    papel("034", "134");
+    item("604", {{"HPARAMETRO", 3}, {"HFLAGIRRF", 1}});
+    funcionario("000001", {{"DEPENDEN", -3}});
+    funcionario("000002", {{"DEPENDEN", 0}});
+    for (const char* c : {"000001", "000002"}) evento(c, "604", 0, 4000);
+    calcula();
+    const std::vector<Linha> semDependentes = {{"116", "0.00", "224.51", "", "*"}, {"604", "0.00", "4000.00", "CC01", ""}};
+    EXPECT_EQ(linhas("000001"), semDependentes);
+    EXPECT_EQ(linhas("000002"), semDependentes);
+    EXPECT_EQ(interacao.linhas,
+              QStringList{QString::fromUtf8("Funcionário 000001 FUNC 000001: dependentes -3 negativos, contados como 0")});
+}
+
+TEST_F(MotorTest, AnInvalidSalaryPricesNothing)
+{
+    item("158", {{"HPRODESC", 2}, {"HPARAMETRO", 3}});
+    papel("058", "158");
+    item("601");                         // rule 1: hours x the salary rate
+    item("604", {{"HPARAMETRO", 3}});    // an amount as entered: priced all the same
+    struct Caso { const char* codfun; const char* sql; };
+    const Caso casos[] = {
+        {"000001", "UPDATE CADFUN SET VLR_SALAR = NULL WHERE CODFUN = '000001'"},
+        {"000002", "UPDATE CADFUN SET VLR_SALAR = 'abc' WHERE CODFUN = '000002'"},
+        {"000003", "UPDATE CADFUN SET VLR_SALAR = -2200 WHERE CODFUN = '000003'"},
+    };
+    for (const Caso& c : casos) {
+        funcionario(c.codfun);
+        evento(c.codfun, "601", 10, 0);
+        evento(c.codfun, "604", 0, 20);
+        plat::Query q(pasta);
+        q.setSql(QString::fromLatin1(c.sql));
+        q.execSQL();
+    }
+    calcula();
+    QStringList esperadas;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.codfun);
+        EXPECT_EQ(linhas(c.codfun), (std::vector<Linha>{{"601", "10.00", "0.00", "", ""}, {"604", "0.00", "20.00", "CC01", ""}}));
+        const QString quem = QString::fromUtf8("Funcionário ") + QString::fromLatin1(c.codfun) + QStringLiteral(" FUNC ") +
+                             QString::fromLatin1(c.codfun);
+        esperadas << quem + QString::fromUtf8(": sem salário (VLR_SALAR vazio, inválido ou negativo); nada calculado sobre o salário")
+                  << quem + QString::fromUtf8(" sem salário: ocorrência 601 não calculada");
+    }
+    EXPECT_EQ(interacao.linhas, esperadas);
 }
 
 TEST_F(MotorTest, TheRunMarksItsFolderForTheStatutoryFilesUntilItEnds)
