@@ -1,4 +1,8 @@
-// The payroll sheet of 10,000 employees with 30 rows each, code order, to the viewer.
+// The payroll sheet of N employees (10,000, 25,000 and 50,000) with 30 rows each, code order,
+// to the viewer. Besides the time it reports the memory of the print: the resident set after
+// the benchmark's own set-up (rss_MB) and the peak resident set while printing (pico_MB),
+// measured from that point (the kernel's peak is reset after the set-up). Goal: a peak flat in
+// the number of employees, under 200 MB at 50,000.
 #include "reports/folhapagamento.h"
 
 #include "platform/db.h"
@@ -11,30 +15,51 @@
 #include "shell/relatoriopadrao.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstring>
 
 namespace {
 
 const QString kPasta = QStringLiteral("E:\\FOLHA\\BENCH\\");
-constexpr int kFuncionarios = 10000;
 constexpr int kLinhas = 30;
 
-// Appends rows given by field name.
+// Appends one row given by field name.
+void Acrescenta(plat::BulkAppend& b, const plat::FieldValues& l)
+{
+    const auto& campos = b.fields();
+    std::vector<QVariant> v(campos.size());
+    for (const auto& [nome, valor] : l)
+        for (size_t i = 0; i < campos.size(); ++i)
+            if (campos[i].name.compare(nome, Qt::CaseInsensitive) == 0) v[i] = valor;
+    b.append(v);
+}
+
 void Acrescenta(const QString& tabela, const std::vector<plat::FieldValues>& linhas)
 {
     plat::BulkAppend b(kPasta, tabela);
-    const auto& campos = b.fields();
-    for (const plat::FieldValues& l : linhas) {
-        std::vector<QVariant> v(campos.size());
-        for (const auto& [nome, valor] : l)
-            for (size_t i = 0; i < campos.size(); ++i)
-                if (campos[i].name.compare(nome, Qt::CaseInsensitive) == 0) v[i] = valor;
-        b.append(v);
-    }
+    for (const plat::FieldValues& l : linhas) Acrescenta(b, l);
 }
 
-void CriaEmpresa()
+// A value of /proc/self/status in MB ("VmRSS", "VmHWM").
+double MemoriaMB(const char* campo)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith(campo)) return l.mid(qsizetype(std::strlen(campo)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// Sets the kernel's peak resident set back to the current one.
+void ZeraPicoMemoria()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+void CriaEmpresa(int funcionarios)
 {
     plat::forceDirectories(kPasta);
     schema::criaTabelas(kPasta, schema::tabelasEmpresa());
@@ -42,7 +67,7 @@ void CriaEmpresa()
     plat::WriteBatch lote(kPasta);
     Acrescenta("FILIAL.db", {{{"CODIGO", "001"}, {"NOME", "EMPRESA"}, {"DATA_FOLHA", QDate(2026, 3, 1)}, {"TIPO_FOL", "F"},
                               {"PER_GRPS17", 20.0}, {"PER_GRPS18", 5.8}}});
-    std::vector<plat::FieldValues> papeis, itens, funcs, ocor;
+    std::vector<plat::FieldValues> papeis, itens;
     for (const char* p : {"011", "012", "013", "014", "015", "031", "032"}) papeis.push_back({{"FCODIGO", p}, {"FHISTORICO", p}});
     Acrescenta("FIXAOCOR.db", papeis);
     for (int i = 1; i <= kLinhas; ++i)
@@ -50,16 +75,20 @@ void CriaEmpresa()
     Acrescenta("HISTFP.db", itens);
     Acrescenta("CARGOS.db", {{{"COD_CARGOS", "001"}, {"NOME_CARGO", "AUXILIAR"}}});
     Acrescenta("CENTCUST.db", {{{"COD_CCUSTO", "01"}, {"DESC_CUSTO", "ADMINISTRACAO"}}});
-    for (int f = 1; f <= kFuncionarios; ++f) {
-        const QString cod = QString::asprintf("%06d", f);
-        funcs.push_back({{"CODFUN", cod}, {"NOME", QStringLiteral("FUNCIONARIO %1").arg(f)}, {"CARGO", 1}, {"CENTCUSTO", "01"},
-                         {"VINCULO", 1}, {"CONDICAO", 1}, {"VLR_SALAR", 1500.0 + f}});
-        for (int i = 1; i <= kLinhas; ++i)
-            ocor.push_back({{"OCORRANO", "2026"}, {"OCORRMES", "03"}, {"TIPOFOLHA", "F"}, {"HCODIGO", QString::asprintf("%03d", i)},
-                            {"CODFUN", cod}, {"VALOR", 10.0 * i + f % 100}, {"REFER", 1.5}});
+    // Row by row, so that the set-up holds no table in memory.
+    {
+        plat::BulkAppend funcs(kPasta, "CADFUN.db");
+        plat::BulkAppend ocor(kPasta, "OCORRENC.db");
+        for (int f = 1; f <= funcionarios; ++f) {
+            const QString cod = QString::asprintf("%06d", f);
+            Acrescenta(funcs, {{"CODFUN", cod}, {"NOME", QStringLiteral("FUNCIONARIO %1").arg(f)}, {"CARGO", 1},
+                               {"CENTCUSTO", "01"}, {"VINCULO", 1}, {"CONDICAO", 1}, {"VLR_SALAR", 1500.0 + f}});
+            for (int i = 1; i <= kLinhas; ++i)
+                Acrescenta(ocor, {{"OCORRANO", "2026"}, {"OCORRMES", "03"}, {"TIPOFOLHA", "F"},
+                                  {"HCODIGO", QString::asprintf("%03d", i)}, {"CODFUN", cod}, {"VALOR", 10.0 * i + f % 100},
+                                  {"REFER", 1.5}});
+        }
     }
-    Acrescenta("CADFUN.db", funcs);
-    Acrescenta("OCORRENC.db", ocor);
     lote.commit();
 }
 
@@ -71,11 +100,11 @@ public:
 
 } // namespace
 
-static void BM_FolhaDezMilFuncionarios(benchmark::State& state)
+static void BM_Folha(benchmark::State& state)
 {
     QTemporaryDir prefixo;
     qputenv("PAYMORA_PREFIX", prefixo.path().toLocal8Bit());
-    CriaEmpresa();
+    CriaEmpresa(int(state.range(0)));
     Globais& g = G();
     g.CodigoEmpresaAtual = QStringLiteral("001");
     g.NomeSistema = QStringLiteral("FOLHA DE PAGAMENTO");
@@ -89,16 +118,21 @@ static void BM_FolhaDezMilFuncionarios(benchmark::State& state)
     o.fim = QStringLiteral("999999");
     o.vinculos = {"0", "0", "0", "0", "0"};
     int paginas = 0;
+    const double rss = MemoriaMB("VmRSS:");
+    ZeraPicoMemoria();
     for (auto _ : state) {
         EmissaoFolha folha;
         if (!folha.Imprime(o)) state.SkipWithError("print failed");
         paginas = G().PaginaAtual - 1;
     }
+    const double pico = MemoriaMB("VmHWM:");
     setMotorImpressao(nullptr);
+    state.counters["rss_MB"] = rss;
+    state.counters["pico_MB"] = pico;
     state.counters["paginas"] = paginas;
     state.counters["paginas/s"] = benchmark::Counter(double(paginas), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_FolhaDezMilFuncionarios)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Folha)->Arg(10000)->Arg(25000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {

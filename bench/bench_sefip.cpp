@@ -1,6 +1,8 @@
-// SEFIP of one company folder with N employees (10,000 by default): each employee with an FGTS
-// base and a family allowance row in the month; every tenth dismissed in the month with its
-// INSS bases, so that the run also writes records 32 and works out the 13th-salary base.
+// SEFIP of one company folder with N employees (10,000 by default) in December, with the
+// whole year's payroll rows: each employee has, every month, an FGTS base, a family allowance
+// row and kOutrosItens other items (about 5 million rows for 10,000 employees, as a December
+// of a large company); every tenth is dismissed in December with its INSS bases, so that the
+// run also writes records 32 and works out the 13th-salary base from the year's rows.
 // Goal: under 3 seconds for 10,000 employees.
 #include "platform/db.h"
 #include "platform/ini.h"
@@ -18,6 +20,8 @@
 namespace {
 
 const QString kPasta = QStringLiteral("E:\\FOLHA\\UM");
+// Items of a month that SEFIP does not read (earnings, deductions, bases, totals).
+constexpr int kOutrosItens = 38;
 
 // Appends rows given by field name through one prepared insert.
 void anexa(plat::BulkAppend& b, const std::vector<std::pair<const char*, QVariant>>& v)
@@ -45,7 +49,7 @@ struct Instalacao {
         plat::WriteBatch lote(kPasta);
         {
             plat::BulkAppend b(kPasta, "FILIAL.db");
-            anexa(b, {{"CODIGO", "001"}, {"NOME", "EMPRESA UM LTDA"}, {"CGC", "12345678000199"}, {"DATA_FOLHA", QDate(2012, 3, 1)},
+            anexa(b, {{"CODIGO", "001"}, {"NOME", "EMPRESA UM LTDA"}, {"CGC", "12345678000199"}, {"DATA_FOLHA", QDate(2012, 12, 1)},
                       {"TIPO_FOL", "F"}, {"COD_RFGTS", "115"}, {"COD_FPAS", "515"}, {"PER_GRPS17", 23.0},
                       {"COD_GRPS18", "0115"}, {"COD_PAGA", "2100"}, {"SIMPLES", "1"}});
         }
@@ -73,19 +77,23 @@ struct Instalacao {
                 {"CBO", 514320.0}, {"NR_CART", 12345.0}, {"SERIE", 1.0}, {"CONDICAO", 1}};
             if (demitido) {
                 v.push_back({"CAUS_RESC", "I1"});
-                v.push_back({"DT_AFAST", QDate(2012, 3, 15)});
+                v.push_back({"DT_AFAST", QDate(2012, 12, 15)});
             }
             anexa(cad, v);
-            const auto lanc = [&](const char* item, double valor, const char* tipo) {
-                anexa(oco, {{"OCORRANO", "2012"}, {"OCORRMES", "03"}, {"TIPOFOLHA", tipo}, {"HCODIGO", item},
-                            {"CODFUN", cod}, {"VALOR", valor}, {"FLAG", "*"}});
-            };
-            lanc("331", 2000.0 + i % 1000, "F");
-            lanc("311", 58.86, "F");
-            if (demitido) {
-                lanc("313", 2000.0, "F");
-                lanc("315", 500.0, "F");
-                lanc("315", 300.0, "D");
+            for (int mes = 1; mes <= 12; ++mes) {
+                const QString m = QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0'));
+                const auto lanc = [&](const QString& item, double valor, const char* tipo) {
+                    anexa(oco, {{"OCORRANO", "2012"}, {"OCORRMES", m}, {"TIPOFOLHA", tipo}, {"HCODIGO", item},
+                                {"CODFUN", cod}, {"VALOR", valor}, {"FLAG", "*"}});
+                };
+                lanc(QStringLiteral("331"), 2000.0 + i % 1000, "F");
+                lanc(QStringLiteral("311"), 58.86, "F");
+                for (int k = 0; k < kOutrosItens; ++k) lanc(QStringLiteral("%1").arg(500 + k), 10.0 + k, "F");
+                if (demitido && mes == 12) {
+                    lanc(QStringLiteral("313"), 2000.0, "F");
+                    lanc(QStringLiteral("315"), 500.0, "F");
+                    lanc(QStringLiteral("315"), 300.0, "D");
+                }
             }
         }
         lote.commit(false);

@@ -95,7 +95,9 @@ struct EmissaoFolha::Impl {
     QChar situacao = QLatin1Char('T');
     QHash<QString, ItemHistorico> catalogo;
     CadastroEmMemoria cargos, centros;
-    QHash<QString, std::vector<LinhaOcorrencia>> ocorrencias;
+    // The period's rows, read employee by employee as the sheet prints them.
+    std::optional<plat::Table> ocorrenc;
+    std::vector<LinhaOcorrencia> linhas;
     SessaoImpressao* sessao = nullptr;
     PaginaFolha* pagina = nullptr;
 
@@ -103,7 +105,8 @@ struct EmissaoFolha::Impl {
     bool LeFilial();
     void LePapeis(PapeisResumo& papeis);
     void LeCadastros();
-    void LeOcorrencias();
+    void AbreOcorrencias();
+    void LeOcorrencias(const QString& codfun);
     void PercorreFuncionarios(bool doInicio, const std::function<void(const Funcionario&)>& fn);
     bool PassaFiltros(const Funcionario& f) const;
     qint64 PercApose(const Funcionario& f) const { return InteiroDe(cargos.Busca(ChaveCodigo3(f.cargo)), QStringLiteral("PERC_APOSE")); }
@@ -203,33 +206,35 @@ void EmissaoFolha::Impl::LeCadastros()
     centros.Carrega(kFolha, QStringLiteral("CENTCUST.db"), QStringLiteral("COD_CCUSTO"), {QStringLiteral("DESC_CUSTO")});
 }
 
-void EmissaoFolha::Impl::LeOcorrencias()
+void EmissaoFolha::Impl::AbreOcorrencias()
 {
-    // One read of the period: employee by employee as the index "id_ocor_func" leads
-    // (year, month, type, employee), an employee's rows in item-code order (the primary key).
-    ocorrencias.clear();
-    plat::Query q(kFolha);
-    q.setSql(QStringLiteral("SELECT CODFUN, HCODIGO, REFER, VALOR FROM \"OCORRENC.db\" "
-                            "WHERE OCORRANO = :ano AND OCORRMES = :mes AND TIPOFOLHA = :tipo ORDER BY CODFUN, HCODIGO"));
-    q.setParam(QStringLiteral("ano"), ano);
-    q.setParam(QStringLiteral("mes"), mes);
-    q.setParam(QStringLiteral("tipo"), tipoFolha);
-    q.open();
-    const plat::Field codfun = q.field(0);
-    const plat::Field hcodigo = q.field(1);
-    const plat::Field refer = q.field(2);
-    const plat::Field valor = q.field(3);
-    std::vector<LinhaOcorrencia>* atual = nullptr;
-    QString ultimo;
-    for (q.first(); !q.eof(); q.next()) {
-        const QString c = codfun.asString();
-        if (!atual || c != ultimo) {
-            atual = &ocorrencias[c];
-            ultimo = c;
-        }
-        atual->push_back({hcodigo.asString(), MoedaCampo(refer), MoedaCampo(valor)});
-    }
-    q.close();
+    ocorrenc.emplace(kFolha, QStringLiteral("OCORRENC.db"));
+    ocorrenc->setIndexName(QStringLiteral("id_ocor_func"));
+    ocorrenc->open();
+}
+
+void EmissaoFolha::Impl::LeOcorrencias(const QString& codfun)
+{
+    // The rows of one employee through "id_ocor_func" (year, month, type, employee, then item
+    // code); only one employee's rows are held. The cursor stops on the first row after them,
+    // so in code order the next employee needs no search.
+    linhas.clear();
+    plat::Table& t = *ocorrenc;
+    const plat::Field fAno = t.fieldByName(QStringLiteral("OCORRANO"));
+    const plat::Field fMes = t.fieldByName(QStringLiteral("OCORRMES"));
+    const plat::Field fTipo = t.fieldByName(QStringLiteral("TIPOFOLHA"));
+    const plat::Field fCodfun = t.fieldByName(QStringLiteral("CODFUN"));
+    const auto doFuncionario = [&] {
+        return !t.eof() && fCodfun.asString() == codfun && fAno.asString() == ano && fMes.asString() == mes &&
+               fTipo.asString() == tipoFolha;
+    };
+    if (!doFuncionario())
+        t.findNearest({{QStringLiteral("OCORRANO"), ano}, {QStringLiteral("OCORRMES"), mes},
+                       {QStringLiteral("TIPOFOLHA"), tipoFolha}, {QStringLiteral("CODFUN"), codfun}});
+    const plat::Field fHcodigo = t.fieldByName(QStringLiteral("HCODIGO"));
+    const plat::Field fRefer = t.fieldByName(QStringLiteral("REFER"));
+    const plat::Field fValor = t.fieldByName(QStringLiteral("VALOR"));
+    for (; doFuncionario(); t.next()) linhas.push_back({fHcodigo.asString(), MoedaCampo(fRefer), MoedaCampo(fValor)});
 }
 
 void EmissaoFolha::Impl::PercorreFuncionarios(bool doInicio, const std::function<void(const Funcionario&)>& fn)
@@ -322,8 +327,8 @@ void EmissaoFolha::Impl::ImpFunc(const Funcionario& f)
 void EmissaoFolha::Impl::Imprime(const Funcionario& f)
 {
     namespace pp = schema::papel;
-    const auto it = ocorrencias.constFind(f.codfun);
-    if (it == ocorrencias.constEnd() || it->empty()) return; // no row of the period and type
+    LeOcorrencias(f.codfun);
+    if (linhas.empty()) return; // no row of the period and type
 
     PaginaFolha& p = *pagina;
     const FuncionarioResumo fr{f.vinculo, f.causResc, PercApose(f)};
@@ -333,7 +338,7 @@ void EmissaoFolha::Impl::Imprime(const Funcionario& f)
     QStringList colunas[3];
     Moeda proventos, descontos, liquido;
     bool algumValor = false;
-    for (const LinhaOcorrencia& l : *it) {
+    for (const LinhaOcorrencia& l : linhas) {
         const auto item = catalogo.constFind(l.codigo);
         const bool cadastrado = item != catalogo.constEnd();
         if (!cadastrado) sessao->avisos().Avisa(l.codigo, MsgHistoricoAusente(l.codigo));
@@ -432,7 +437,7 @@ bool EmissaoFolha::Imprime(const OpcoesFolha& opcoes)
         d->LePapeis(papeis);
         d->resumo.Inicia(d->opResumo, d->filial, papeis);
         d->LeCadastros();
-        d->LeOcorrencias();
+        d->AbreOcorrencias();
         if (d->porVinculo && d->vagas[0] == QLatin1String("0")) d->ColetaVinculos();
         if (d->porVinculo) {
             // A category typed in two boxes gets one sheet: a second would count its
@@ -451,11 +456,13 @@ bool EmissaoFolha::Imprime(const OpcoesFolha& opcoes)
         d->Observacoes();
         d->sessao = nullptr;
         d->pagina = nullptr;
+        d->ocorrenc.reset();
         sessao.Conclui();
         return true;
     } catch (const std::exception& e) {
         d->sessao = nullptr;
         d->pagina = nullptr;
+        d->ocorrenc.reset();
         sessao.Descarta();
         plat::showError(QString::fromStdString(e.what()));
         return false;

@@ -14,7 +14,9 @@
 // for the print; a missing position or cost centre prints empty texts and PERC_APOSE 0; an
 // item missing from the catalogue gets "Historico nao cadastrado <code> " once per code and
 // goes to the deductions column with an empty name and into no summary entry. The period's
-// rows are read once and serve the existence test, the columns and the summaries.
+// rows are read employee by employee as the sheet prints (one read serves the existence test,
+// the columns and the summaries), so a print holds one employee's rows whatever the size of
+// the company.
 #include "resumofolha.h"
 
 #include <QString>

@@ -216,6 +216,7 @@ TEST(Tabelas, SecondaryIndexesInFull)
         {"OCORRENC", "id_ocor_func", {"OCORRANO", "OCORRMES", "TIPOFOLHA", "CODFUN", "HCODIGO"}},
         {"OCORRENC", "id_ocor_func2", {"CODFUN", "TIPOFOLHA", "HCODIGO", "OCORRANO", "OCORRMES"}},
         {"OCORRENC", "id_ocor_hcod", {"CODFUN", "TIPOFOLHA", "HCODIGO", "OCORRANO", "OCORRMES"}},
+        {"OCORRENC", "id_ocor_ano_hcod", {"OCORRANO", "HCODIGO", "OCORRMES", "TIPOFOLHA", "CODFUN", "VALOR"}},
         {"CADFUN", "NOMEFUNCIONARIO", {"NOME", "CODFUN"}},
         {"CADFUN", "CCusto_Nome", {"CENTCUSTO", "NOME", "CODFUN"}},
         {"CADFUN", "NomeFunc", {"NOME", "CODFUN"}},
