@@ -355,7 +355,7 @@ void BM_FolhaMensal(benchmark::State& state)
         state.PauseTiming();
         sqlite3_close(leitura);
 
-        const int porLote = 1;   // the engine's write batch: one employee
+        const int porLote = MotorCalculo().funcionariosPorLote;   // the engine's group of employees
         const double pisoPrimeira = piso(copiaPiso, e, colunasOc, colunasReg, porLote, false);
         EscritasPorFuncionario semEventos = e;   // the re-run finds the events priced already
         for (auto& [c, w] : semEventos) w.eventos.clear();

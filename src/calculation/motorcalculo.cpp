@@ -9,6 +9,7 @@
 #include "shell/funcoes.h"
 #include "shell/linhascalculadas.h"
 
+#include <QElapsedTimer>
 #include <utility>
 
 namespace {
@@ -43,13 +44,29 @@ void InteracaoRetida::descarta(qsizetype desde)
     if (desde < m_caixas.size()) m_caixas.erase(m_caixas.begin() + desde, m_caixas.end());
 }
 
-// The employee's write batch: one place where it is opened, committed and undone. Handed to
-// the OS unsynced; the run syncs once at its end.
+// The write batch of a group of employees: one place where it is opened, committed and undone,
+// with the savepoint of the current employee. Handed to the OS unsynced; the run syncs once at
+// its end.
 struct MotorCalculo::Lote {
-    explicit Lote(const QString& base) : lote(base) {}
+    explicit Lote(const QString& base) : lote(base), sql(base) { tempo.start(); }
     void commit() { lote.commit(false); }
     void rollback() { lote.rollback(); }
+    void marcaFuncionario() { executa("SAVEPOINT pm_funcionario"); }
+    void fechaFuncionario()
+    {
+        executa("RELEASE pm_funcionario");
+        ++funcionarios;
+    }
+    void desfazFuncionario() { executa("ROLLBACK TO pm_funcionario; RELEASE pm_funcionario"); }
+    void executa(const char* texto)
+    {
+        sql.setSql(QString::fromLatin1(texto));
+        sql.execSQL();
+    }
     plat::WriteBatch lote;
+    plat::Query sql;
+    QElapsedTimer tempo;
+    int funcionarios = 0;
 };
 
 MotorCalculo::MotorCalculo(InteracaoCalculo* interacao, const QString& baseDados)
@@ -115,8 +132,9 @@ void MotorCalculo::executa()
             if (!faixa || codfun >= CodInicial) calculaFuncionario();
             tbCadFun.next();
         }
+        confirmaLote();
     } catch (...) {
-        desfazLote();
+        encerraLoteComErro();
         if (tbCadFun.active() && tbCadFun.state() == plat::DataSetState::Edit) tbCadFun.cancel();
         try {
             plat::Database(m_base).flush();
@@ -169,6 +187,9 @@ bool MotorCalculo::travaFuncionario()
             tbCadFun.edit();
             return true;
         } catch (const plat::LockConflict&) {
+            // The group holds whole employees only: committed, so that no batch is open while
+            // the question waits.
+            confirmaLote();
             if (!m_retida.tentaNovamente()) return false;
         }
     }
@@ -215,13 +236,17 @@ void MotorCalculo::carregaFuncionario()
 
 MotorCalculo::Fim MotorCalculo::calculaNoLote()
 {
-    abreLote();
+    if (!m_lote) abreLote();
+    m_lote->marcaFuncionario();
+    m_noFuncionario = true;
+    m_caixasAntes = m_retida.retidas();
     m_registradas.clear();
     apagaGravadasAntes();
     for (const PassoFolha& p : passosAntesEventos)
         if (p.executa) p.executa(*this);
     if (lacoEventos() == Fim::Bloqueado) {
-        desfazLote();
+        desfazFuncionario();
+        confirmaLote();
         return Fim::Bloqueado;
     }
     // An hour row that no pricing rule reached would pass 1.00 off as its amount.
@@ -231,9 +256,11 @@ MotorCalculo::Fim MotorCalculo::calculaNoLote()
                          QString::fromUtf8(" sem regra de cálculo, ficou com o valor provisório 1,00"));
     for (const PassoFolha& p : passosGerados)
         if (p.executa) p.executa(*this);
-    // The employee record goes back with the batch, which releases its lock.
+    // The employee record goes back with the group, which releases its lock.
     tbCadFun.post();
-    confirmaLote();
+    m_lote->fechaFuncionario();
+    m_noFuncionario = false;
+    if (m_lote->funcionarios >= funcionariosPorLote || m_lote->tempo.elapsed() >= msPorLote) confirmaLote();
     return Fim::Calculado;
 }
 
@@ -311,11 +338,31 @@ void MotorCalculo::confirmaLote()
 
 void MotorCalculo::desfazLote()
 {
+    m_noFuncionario = false;
     if (!m_lote) return;
     m_lote->rollback();
     m_lote.reset();
     m_retida.descarta();
     m_retida.mostra();
+}
+
+void MotorCalculo::desfazFuncionario()
+{
+    m_noFuncionario = false;
+    m_lote->desfazFuncionario();
+    m_retida.descarta(m_caixasAntes);
+}
+
+void MotorCalculo::encerraLoteComErro()
+{
+    if (!m_lote) return;
+    try {
+        // The employees of the group before the failing one stay calculated.
+        if (m_noFuncionario) desfazFuncionario();
+        confirmaLote();
+    } catch (const std::exception&) {
+        desfazLote();
+    }
 }
 
 // ---- Item routines ----

@@ -13,21 +13,25 @@
 // - Employees are walked in CODFUN order; with both range codes given, only codes between them
 //   (as texts) count. Dismissed employees (CONDICAO 0) and those with CALC_FLAG 1 are passed
 //   over without a message.
-// - Each employee is calculated in one write batch: the re-run guard (linhascalculadas.h), the
-//   steps before the events, the events loop, the generated steps and the stored-back employee
-//   record are committed together, so a crash or an error leaves the employee either wholly
-//   calculated or as before. The batches are handed to the OS unsynced and the run syncs once
-//   at its end (also when it ends on an error).
+// - Employees are calculated in groups, one write batch each: a group is committed after
+//   `funcionariosPorLote` employees or `msPorLote` of work, whichever comes first, so that the
+//   run pays few commits and other workstations wait at most one group's time. An employee's
+//   re-run guard (linhascalculadas.h), steps before the events, events loop, generated steps
+//   and stored-back record start at a savepoint of the group, so one employee can be undone
+//   while those before it stay; a crash loses the open group as a whole. Either way every
+//   employee is wholly calculated or as before. The batches are handed to the OS unsynced and
+//   the run syncs once at its end (also when it ends on an error).
 // - The employee record is locked (edit mode) while the employee is calculated; when the user
 //   gives up on a locked record or event row, "FUNCIONARIO <NOME> NAO CALCULADO" is shown and the
-//   run goes on with the next employee, which keeps its rows as they were. A locked event row
-//   is met inside the employee's batch: the batch is undone before the question is asked (so no
-//   other workstation waits on it), and a retry calculates the employee again from the start.
+//   run goes on with the next employee, which keeps its rows as they were. The question is
+//   asked with no batch open (so no other workstation waits on it): before it the group is
+//   committed, a locked event row's employee undone first, and a retry calculates the employee
+//   again from the start in a new group.
 // - The steps before the events write hour rows with the placeholder amount 1.00 for the loop
 //   to price; one that no pricing rule reaches keeps 1.00 and is named in the run's log.
 // - Any other error ends the run: the employee's batch is undone, the pending edit of the
 //   employee record is cancelled (its lock released) and the error reaches the caller; the
-//   employees before it stay calculated.
+//   employees before it (their group included) stay calculated.
 // - No box and no question while a batch is open (it holds the folder's write lock, so every
 //   other workstation's save would wait for the person at the screen): boxes asked for inside
 //   it are kept and shown, in their order, right after its commit; those of an undone batch
@@ -123,6 +127,9 @@ public:
     QString CodInicial;   // eFtCodInicial
     QString CodFinal;     // eFtCodFinal
     EstadoCalculo estado; // ModoCalculo, ChamadaExterna, SalarioFamilia, Automatico; the run state
+    // The size of a group of employees in one write batch: employees, and milliseconds of work.
+    int funcionariosPorLote = 100;
+    int msPorLote = 250;
 
     // The steps of this engine, in order; a copy of the default tables, so that a test may
     // replace one.
@@ -182,6 +189,8 @@ private:
     void abreLote();
     void confirmaLote();
     void desfazLote();
+    void desfazFuncionario();
+    void encerraLoteComErro();
 
     QString m_base;
     InteracaoCalculo m_padrao;
@@ -196,6 +205,8 @@ private:
     std::set<QString> m_registradas;               // item codes recorded for this employee
     struct Lote;
     std::unique_ptr<Lote> m_lote;
+    bool m_noFuncionario = false;                 // the employee's savepoint is open
+    qsizetype m_caixasAntes = 0;                   // boxes kept before the current employee
 };
 
 // The calling contract without the form: one employee's calculation in the given mode (1
