@@ -38,6 +38,7 @@
 //   are dropped (a retry asks for them again).
 #include "estadocalculo.h"
 #include "itemfolha.h"
+#include "itensfolha.h"
 #include "passosfolha.h"
 #include "platform/db.h"
 
@@ -164,6 +165,10 @@ public:
                     TextosPapel textos = TextosPapel::Padrao);
 
     // ---- What the steps read ----
+    // A field of one of the engine's open tables by name; its position is found once per open.
+    plat::Field campoDe(plat::Table& t, const char* nome);
+    // The rate tables ("TABELAS.db"), read once per run (on first use outside one).
+    const calc::TabelasTaxas& TabelasDaExecucao();
     EstadoFuncionario& func() { return estado.funcionario; }
     Acumuladores& acum() { return estado.funcionario.acum; }
     InteracaoCalculo& interacao() { return m_retida; }
@@ -205,6 +210,16 @@ private:
     std::set<QString> m_registradas;               // item codes recorded for this employee
     struct Lote;
     std::unique_ptr<Lote> m_lote;
+    // Read once per run: the fixed roles (role -> item code) and the rate tables. Outside a run
+    // the roles are looked up in the table.
+    std::map<QString, QString> m_papeis;
+    bool m_papeisLidos = false;
+    std::optional<calc::TabelasTaxas> m_tabelas;
+    std::map<std::pair<const plat::Table*, const char*>, int> m_posicoes;
+    // The item codes of the employee's rows of the period and type, known once the events loop
+    // walked them: an item write outside them needs no key lookup before its insert.
+    std::vector<QString> m_itensDoFuncionario;
+    bool m_itensConhecidos = false;
     bool m_noFuncionario = false;                 // the employee's savepoint is open
     qsizetype m_caixasAntes = 0;                   // boxes kept before the current employee
 };
