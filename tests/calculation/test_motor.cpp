@@ -461,6 +461,21 @@ TEST_F(GuardaTest, TheUndoDeletesEveryMarkedRowWithItsRecords)
     EXPECT_EQ(r.recordCount(), 0);
 }
 
+TEST_F(MotorTest, AGeneratedItemOverARowTheEventsLoopDidNotSeeTakesItOver)
+{
+    funcionario("000001");
+    item("158", {{"HPRODESC", 2}, {"HPARAMETRO", 0}});
+    papel("058", "158");
+    calcula({}, {}, true, [this](MotorCalculo& m) {
+        noPasso(m, 2, [this](MotorCalculo& m) {
+            // Written past the item routines, after the loop walked the employee's rows.
+            evento("000001", "158", 0, 5);
+            m.GravaPapel(schema::papel::SalarioContratual, Moeda(2200), Moeda(), false);
+        });
+    });
+    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"158", "0.00", "2200.00", "", "*"}}));
+}
+
 TEST_F(MotorTest, AnItemRowHeldByAnotherUserEndsTheRunWithTheEmployeeAsBefore)
 {
     funcionario("000001");
