@@ -22,6 +22,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <ctime>
 #include <fcntl.h>
 #include <map>
 #include <stdexcept>
@@ -40,6 +41,14 @@ public:
     bool tentaNovamente() override { return false; }
     int caixas = 0, linhas = 0;
 };
+
+// This thread's processor time: on a shared machine less noisy than the wall clock.
+double cpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
 
 QString codigo(int i, int largura) { return QStringLiteral("%1").arg(i, largura, 10, QLatin1Char('0')); }
 
@@ -256,8 +265,9 @@ EscritasPorFuncionario escritas(const std::map<sqlite3_int64, Linha>& antes, sql
 }
 
 // The same writes by plain sqlite3 in transactions of `porLote` employees; `apaga` first
-// deletes each employee's rows of the earlier run, as the re-run guard does. Seconds.
-double piso(const std::string& arquivo, const EscritasPorFuncionario& e, int colunasOc, int colunasReg, int porLote,
+// deletes each employee's rows of the earlier run, as the re-run guard does. Wall-clock and
+// processor seconds.
+std::pair<double, double> piso(const std::string& arquivo, const EscritasPorFuncionario& e, int colunasOc, int colunasReg, int porLote,
             bool apaga)
 {
     sqlite3* db = abre(arquivo);
@@ -272,7 +282,7 @@ double piso(const std::string& arquivo, const EscritasPorFuncionario& e, int col
     const char* chave = " WHERE OCORRANO = ? AND OCORRMES = ? AND TIPOFOLHA = ? AND CODFUN = ?";
     sqlite3_stmt* apagaOc = prepara(db, std::string("DELETE FROM OCORRENC") + chave + " AND FLAG = '*'");
     sqlite3_stmt* apagaReg = prepara(db, std::string("DELETE FROM CALCOCOR") + chave);
-    const double inicio = agora();
+    const double inicio = agora(), inicioCpu = cpu();
     int noLote = 0;
     for (const auto& [codfun, w] : e) {
         if (noLote == 0) executa(db, "BEGIN IMMEDIATE");
@@ -304,7 +314,7 @@ double piso(const std::string& arquivo, const EscritasPorFuncionario& e, int col
         ::fsync(fd);
         ::close(fd);
     }
-    const double s = agora() - inicio;
+    const std::pair<double, double> s{agora() - inicio, cpu() - inicioCpu};
     for (sqlite3_stmt* st : {evento, gerado, registro, apagaOc, apagaReg}) sqlite3_finalize(st);
     sqlite3_close(db);
     return s;
@@ -312,15 +322,16 @@ double piso(const std::string& arquivo, const EscritasPorFuncionario& e, int col
 
 // ---- The benchmark ----
 
-double calcula(const QString& pasta, Silenciosa& s)
+// Wall-clock and processor seconds of one run.
+std::pair<double, double> calcula(const QString& pasta, Silenciosa& s)
 {
-    const double inicio = agora();
+    const double inicio = agora(), inicioCpu = cpu();
     MotorCalculo m(&s, pasta);
     m.abre();
     m.estado.ChamadaExterna = true;
     m.executa();
     m.fecha();
-    return agora() - inicio;
+    return {agora() - inicio, cpu() - inicioCpu};
 }
 
 void BM_FolhaMensal(benchmark::State& state)
@@ -346,20 +357,20 @@ void BM_FolhaMensal(benchmark::State& state)
         state.ResumeTiming();
 
         Silenciosa s;
-        const double primeira = calcula(pasta, s);
+        const auto [primeira, primeiraCpu] = calcula(pasta, s);
         state.PauseTiming();
         int colunasOc = 0, colunasReg = 0;
         const EscritasPorFuncionario e = escritas(antes, leitura, colunasOc, colunasReg);
         state.ResumeTiming();
-        const double segunda = calcula(pasta, s);
+        const auto [segunda, segundaCpu] = calcula(pasta, s);
         state.PauseTiming();
         sqlite3_close(leitura);
 
-        const int porLote = 1;   // the engine's write batch: one employee
-        const double pisoPrimeira = piso(copiaPiso, e, colunasOc, colunasReg, porLote, false);
+        const int porLote = MotorCalculo().funcionariosPorLote;   // the engine's group of employees
+        const auto [pisoPrimeira, pisoPrimeiraCpu] = piso(copiaPiso, e, colunasOc, colunasReg, porLote, false);
         EscritasPorFuncionario semEventos = e;   // the re-run finds the events priced already
         for (auto& [c, w] : semEventos) w.eventos.clear();
-        const double pisoSegunda = piso(copiaPiso, semEventos, colunasOc, colunasReg, porLote, true);
+        const auto [pisoSegunda, pisoSegundaCpu] = piso(copiaPiso, semEventos, colunasOc, colunasReg, porLote, true);
         state.ResumeTiming();
 
         std::size_t gerados = 0;
@@ -370,7 +381,12 @@ void BM_FolhaMensal(benchmark::State& state)
         state.counters["segunda_s"] = segunda;
         state.counters["piso2_s"] = pisoSegunda;
         state.counters["x_piso2"] = segunda / pisoSegunda;
+        state.counters["cpu1_s"] = primeiraCpu;
+        state.counters["cpu_x_piso1"] = primeiraCpu / pisoPrimeiraCpu;
+        state.counters["cpu2_s"] = segundaCpu;
+        state.counters["cpu_x_piso2"] = segundaCpu / pisoSegundaCpu;
         state.counters["us_func"] = 1e6 * primeira / funcionarios;
+        state.counters["cpu_us_func"] = 1e6 * primeiraCpu / funcionarios;
         state.counters["gerados_func"] = double(gerados) / funcionarios;
         state.counters["caixas"] = s.caixas;
         state.counters["log"] = s.linhas;

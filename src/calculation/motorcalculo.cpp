@@ -11,6 +11,8 @@
 #include "shell/funcoes.h"
 #include "shell/linhascalculadas.h"
 
+#include <QElapsedTimer>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -18,15 +20,11 @@ namespace {
 
 const QString kIndiceEventos = QStringLiteral("id_ocor_func");
 
-QString campo(plat::Table& t, const char* nome) { return t.fieldByName(QString::fromLatin1(nome)).asString(); }
-int inteiro(plat::Table& t, const char* nome) { return int(t.fieldByName(QString::fromLatin1(nome)).asInteger()); }
-Moeda moeda(plat::Table& t, const char* nome) { return MoedaCampo(t.fieldByName(QString::fromLatin1(nome))); }
 
 // VLR_SALAR as an amount; none when it is empty, not a number or negative (a converted folder
 // may hold any of them).
-std::optional<Moeda> salario(plat::Table& t)
+std::optional<Moeda> salario(const plat::Field& f)
 {
-    const plat::Field f = t.fieldByName(QStringLiteral("VLR_SALAR"));
     if (f.isNull()) return std::nullopt;
     const QVariant v = f.value();
     bool ok = false;
@@ -60,13 +58,29 @@ void InteracaoRetida::descarta(qsizetype desde)
     if (desde < m_caixas.size()) m_caixas.erase(m_caixas.begin() + desde, m_caixas.end());
 }
 
-// The employee's write batch: one place where it is opened, committed and undone. Handed to
-// the OS unsynced; the run syncs once at its end.
+// The write batch of a group of employees: one place where it is opened, committed and undone,
+// with the savepoint of the current employee. Handed to the OS unsynced; the run syncs once at
+// its end.
 struct MotorCalculo::Lote {
-    explicit Lote(const QString& base) : lote(base) {}
+    explicit Lote(const QString& base) : lote(base), sql(base) { tempo.start(); }
     void commit() { lote.commit(false); }
     void rollback() { lote.rollback(); }
+    void marcaFuncionario() { executa("SAVEPOINT pm_funcionario"); }
+    void fechaFuncionario()
+    {
+        executa("RELEASE pm_funcionario");
+        ++funcionarios;
+    }
+    void desfazFuncionario() { executa("ROLLBACK TO pm_funcionario; RELEASE pm_funcionario"); }
+    void executa(const char* texto)
+    {
+        sql.setSql(QString::fromLatin1(texto));
+        sql.execSQL();
+    }
     plat::WriteBatch lote;
+    plat::Query sql;
+    QElapsedTimer tempo;
+    int funcionarios = 0;
 };
 
 MotorCalculo::MotorCalculo(InteracaoCalculo* interacao, const QString& baseDados)
@@ -89,7 +103,7 @@ void MotorCalculo::abre()
 {
     for (plat::Table* t : {&tbOcorrenc, &tbFilial, &tbFixaOcor, &tbCadFun})
         schema::abreVerificada(*t);
-    estado.TipoFolhaCalculo = campo(tbFilial, "TIPO_FOL");
+    estado.TipoFolhaCalculo = campoDe(tbFilial, "TIPO_FOL").asString();
     for (plat::Table* t : {&tbHistFP, &tbTabelas, &tbDepende, &tbPlantoes, &tbMovPlant, &TbLinhas})
         schema::abreVerificada(*t);
     m_eventos.setDatabaseName(m_base);
@@ -99,6 +113,27 @@ void MotorCalculo::abre()
     calculadas::GaranteTabela(m_base);
     m_registro = std::make_unique<plat::Table>(m_base, calculadas::NomeTabela);
     m_registro->open();
+    m_posicoes.clear();
+}
+
+plat::Field MotorCalculo::campoDe(plat::Table& t, const char* nome)
+{
+    auto [it, novo] = m_posicoes.try_emplace({&t, nome}, -1);
+    if (novo || !t.active()) it->second = t.fieldIndex(QLatin1String(nome));
+    // A missing field fails with the layer's own error.
+    return it->second < 0 ? t.fieldByName(QLatin1String(nome)) : t.field(it->second);
+}
+
+const calc::TabelasTaxas& MotorCalculo::TabelasDaExecucao()
+{
+    if (!m_tabelas) {
+        calc::TabelasTaxas& r = m_tabelas.emplace();
+        for (tbTabelas.first(); !tbTabelas.eof(); tbTabelas.next())
+            r[campoDe(tbTabelas, "COD_TABELA").asString()] = {
+                MoedaCampo(campoDe(tbTabelas, "COL1_TAB")), MoedaCampo(campoDe(tbTabelas, "COL2_TAB")),
+                MoedaCampo(campoDe(tbTabelas, "COL3_TAB")), MoedaCampo(campoDe(tbTabelas, "COL4_TAB"))};
+    }
+    return *m_tabelas;
 }
 
 void MotorCalculo::fecha()
@@ -122,24 +157,39 @@ void MotorCalculo::executa()
         m_retida.mensagem(recusa);
         return;
     }
-    estado.TipoFolhaCalculo = campo(tbFilial, "TIPO_FOL");
+    estado.TipoFolhaCalculo = campoDe(tbFilial, "TIPO_FOL").asString();
     m_avisouTeto = false;
     m_avisadosSemItem.clear();
     LeCatalogo();
+    m_tabelas.reset();
+    m_papeis.clear();
+    for (tbFixaOcor.first(); !tbFixaOcor.eof(); tbFixaOcor.next())
+        m_papeis.emplace(campoDe(tbFixaOcor, "FCODIGO").asString(), campoDe(tbFixaOcor, "FHISTORICO").asString());
+    m_papeisLidos = true;
+    // What was read for the run is not kept past it.
+    struct FimDaExecucao {
+        MotorCalculo& m;
+        ~FimDaExecucao()
+        {
+            m.m_papeisLidos = false;
+            m.m_tabelas.reset();
+        }
+    } fim{*this};
     const bool faixa = !CodInicial.isEmpty() && !CodFinal.isEmpty();
     try {
         // Codes below the range are passed over at once: the key orders them as texts.
         if (faixa) tbCadFun.findNearest({{QStringLiteral("CODFUN"), CodInicial}});
         else tbCadFun.first();
         while (!tbCadFun.eof()) {
-            const QString codfun = campo(tbCadFun, "CODFUN");
+            const QString codfun = campoDe(tbCadFun, "CODFUN").asString();
             if (faixa && codfun > CodFinal) break;
             m_retida.avancaFuncionario();
             if (!faixa || codfun >= CodInicial) calculaFuncionario();
             tbCadFun.next();
         }
+        confirmaLote();
     } catch (...) {
-        desfazLote();
+        encerraLoteComErro();
         if (tbCadFun.active() && tbCadFun.state() == plat::DataSetState::Edit) tbCadFun.cancel();
         try {
             plat::Database(m_base).flush();
@@ -155,9 +205,10 @@ void MotorCalculo::executa()
 
 void MotorCalculo::calculaFuncionario()
 {
-    if (inteiro(tbCadFun, "CONDICAO") == 0 || inteiro(tbCadFun, "CALC_FLAG") == 1) return;
-    // The payroll month from the branch's DATA_FOLHA.
-    estado.DataFolha = tbFilial.fieldByName(QStringLiteral("DATA_FOLHA")).asDate();
+    if (int(campoDe(tbCadFun, "CONDICAO").asInteger()) == 0 || int(campoDe(tbCadFun, "CALC_FLAG").asInteger()) == 1) return;
+    // The payroll month from the branch's DATA_FOLHA (dd/mm/yyyy).
+    const QString dataFolha = campoDe(tbFilial, "DATA_FOLHA").asString();
+    estado.DataFolha = campoDe(tbFilial, "DATA_FOLHA").asDate();
     estado.AnoMesFolha = AnoMesData(estado.DataFolha);
     estado.funcionario = {};
     carregaFilial();
@@ -180,7 +231,7 @@ void MotorCalculo::calculaFuncionario()
 
 void MotorCalculo::naoCalculado()
 {
-    m_retida.mensagem(QStringLiteral("FUNCIONARIO ") + campo(tbCadFun, "NOME") + QStringLiteral(" NAO CALCULADO"));
+    m_retida.mensagem(QStringLiteral("FUNCIONARIO ") + campoDe(tbCadFun, "NOME").asString() + QStringLiteral(" NAO CALCULADO"));
 }
 
 bool MotorCalculo::travaFuncionario()
@@ -190,6 +241,9 @@ bool MotorCalculo::travaFuncionario()
             tbCadFun.edit();
             return true;
         } catch (const plat::LockConflict&) {
+            // The group holds whole employees only: committed, so that no batch is open while
+            // the question waits.
+            confirmaLote();
             if (!m_retida.tentaNovamente()) return false;
         }
     }
@@ -200,11 +254,12 @@ void MotorCalculo::carregaFilial()
     DadosFilial& f = func().filial;
     // For every employee, not only those with DT_AFAST set: otherwise nobody would get rest
     // reflexes.
-    f.HorasDescansoMes = moeda(tbFilial, "HORAS_DESC");
-    f.HorasUteisMes = moeda(tbFilial, "HORAS_MES");
-    f.FVALOR = moeda(tbFilial, "FVALOR");
-    if (tbTabelas.findKey({{QStringLiteral("COD_TABELA"), CompletaEsquerda(QString::number(13), 3, QLatin1Char('0'))}})) {
-        f.TetoInss = moeda(tbTabelas, "COL2_TAB");
+    f.HorasDescansoMes = MoedaCampo(campoDe(tbFilial, "HORAS_DESC"));
+    f.HorasUteisMes = MoedaCampo(campoDe(tbFilial, "HORAS_MES"));
+    f.FVALOR = MoedaCampo(campoDe(tbFilial, "FVALOR"));
+    const calc::TabelasTaxas& tabelas = TabelasDaExecucao();
+    if (const auto teto = tabelas.find(CompletaEsquerda(QString::number(13), 3, QLatin1Char('0'))); teto != tabelas.end()) {
+        f.TetoInss = teto->second.col2;
     } else if (!m_avisouTeto) {
         // Without the ceiling every INSS would come out 0 and pass for a result.
         m_avisouTeto = true;
@@ -215,46 +270,51 @@ void MotorCalculo::carregaFilial()
 void MotorCalculo::carregaFuncionario()
 {
     DadosFuncionario& d = func().func;
-    d.CODFUN = campo(tbCadFun, "CODFUN");
-    d.NOME = campo(tbCadFun, "NOME");
-    d.CAUS_RESC = campo(tbCadFun, "CAUS_RESC").trimmed();
-    d.CENTCUSTO = campo(tbCadFun, "CENTCUSTO");
-    const std::optional<Moeda> vlrSalar = salario(tbCadFun);
+    d.CODFUN = campoDe(tbCadFun, "CODFUN").asString();
+    d.NOME = campoDe(tbCadFun, "NOME").asString();
+    d.CAUS_RESC = campoDe(tbCadFun, "CAUS_RESC").asString().trimmed();
+    d.CENTCUSTO = campoDe(tbCadFun, "CENTCUSTO").asString();
+    const std::optional<Moeda> vlrSalar = salario(campoDe(tbCadFun, "VLR_SALAR"));
     d.SemSalario = !vlrSalar;
     d.VLR_SALAR = vlrSalar.value_or(Moeda());
-    d.COBERTURA = moeda(tbCadFun, "COBERTURA");
-    d.VLR_FGTSBA = moeda(tbCadFun, "VLR_FGTSBA");
-    d.TIPO_PAG = inteiro(tbCadFun, "TIPO_PAG");
-    d.HR_SEMAN = inteiro(tbCadFun, "HR_SEMAN");
-    d.INSALUBRE = inteiro(tbCadFun, "INSALUBRE");
-    d.PERICULOS = inteiro(tbCadFun, "PERICULOS");
-    d.CALCULO = inteiro(tbCadFun, "CALCULO");
-    d.CONDICAO = inteiro(tbCadFun, "CONDICAO");
-    d.DEPENDEN = inteiro(tbCadFun, "DEPENDEN");
+    d.COBERTURA = MoedaCampo(campoDe(tbCadFun, "COBERTURA"));
+    d.VLR_FGTSBA = MoedaCampo(campoDe(tbCadFun, "VLR_FGTSBA"));
+    d.TIPO_PAG = int(campoDe(tbCadFun, "TIPO_PAG").asInteger());
+    d.HR_SEMAN = int(campoDe(tbCadFun, "HR_SEMAN").asInteger());
+    d.INSALUBRE = int(campoDe(tbCadFun, "INSALUBRE").asInteger());
+    d.PERICULOS = int(campoDe(tbCadFun, "PERICULOS").asInteger());
+    d.CALCULO = int(campoDe(tbCadFun, "CALCULO").asInteger());
+    d.CONDICAO = int(campoDe(tbCadFun, "CONDICAO").asInteger());
+    d.DEPENDEN = int(campoDe(tbCadFun, "DEPENDEN").asInteger());
     const QString quem = QString::fromUtf8("Funcionário ") + d.CODFUN + QLatin1Char(' ') + d.NOME;
     if (d.SemSalario)
         m_retida.log(quem + QString::fromUtf8(": sem salário (VLR_SALAR vazio, inválido ou negativo);"
-                                                  " nada calculado sobre o salário"));
+                                              " nada calculado sobre o salário"));
     if (d.DEPENDEN < 0) {
         // A negative count would raise the income tax instead of lowering it.
         m_retida.log(quem + QString::fromUtf8(": dependentes ") + QString::number(d.DEPENDEN) +
-                         QString::fromUtf8(" negativos, contados como 0"));
+                     QString::fromUtf8(" negativos, contados como 0"));
         d.DEPENDEN = 0;
     }
-    const plat::Field afast = tbCadFun.fieldByName(QStringLiteral("DT_AFAST"));
+    const plat::Field afast = campoDe(tbCadFun, "DT_AFAST");
     d.DT_AFAST = afast.isNull() ? QDate() : afast.asDate();
     func().CodFunEvento = d.CODFUN;
 }
 
 MotorCalculo::Fim MotorCalculo::calculaNoLote()
 {
-    abreLote();
+    if (!m_lote) abreLote();
+    m_lote->marcaFuncionario();
+    m_noFuncionario = true;
+    m_caixasAntes = m_retida.retidas();
     m_registradas.clear();
+    m_itensConhecidos = false;
     apagaGravadasAntes();
     for (const PassoFolha& p : passosAntesEventos)
         if (p.executa) p.executa(*this);
     if (lacoEventos() == Fim::Bloqueado) {
-        desfazLote();
+        desfazFuncionario();
+        confirmaLote();
         return Fim::Bloqueado;
     }
     // An hour row that no pricing rule reached would pass 1.00 off as its amount.
@@ -264,9 +324,11 @@ MotorCalculo::Fim MotorCalculo::calculaNoLote()
                          QString::fromUtf8(" sem regra de cálculo, ficou com o valor provisório 1,00"));
     for (const PassoFolha& p : passosGerados)
         if (p.executa) p.executa(*this);
-    // The employee record goes back with the batch, which releases its lock.
+    // The employee record goes back with the group, which releases its lock.
     tbCadFun.post();
-    confirmaLote();
+    m_lote->fechaFuncionario();
+    m_noFuncionario = false;
+    if (m_lote->funcionarios >= funcionariosPorLote || m_lote->tempo.elapsed() >= msPorLote) confirmaLote();
     return Fim::Calculado;
 }
 
@@ -278,22 +340,26 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
         // The run goes on; a table left closed ends it with the layer's error below.
     }
     const QString ano = estado.ano(), mes = estado.mes(), tipo = estado.TipoFolhaCalculo;
-    m_eventos.findNearest({{QStringLiteral("OCORRANO"), ano}, {QStringLiteral("OCORRMES"), mes},
-                            {QStringLiteral("TIPOFOLHA"), tipo}, {QStringLiteral("CODFUN"), d.CODFUN}});
+    // An equality seek reads the employee's rows only (a nearest seek read ahead into the next
+    // employee's).
+    const bool temEventos = m_eventos.findKey({{QStringLiteral("OCORRANO"), ano}, {QStringLiteral("OCORRMES"), mes},
+                                               {QStringLiteral("TIPOFOLHA"), tipo}, {QStringLiteral("CODFUN"), d.CODFUN}});
     m_retida.iniciaEventos();
-    const plat::Field fAno = m_eventos.fieldByName(QStringLiteral("OCORRANO"));
-    const plat::Field fMes = m_eventos.fieldByName(QStringLiteral("OCORRMES"));
-    const plat::Field fTipo = m_eventos.fieldByName(QStringLiteral("TIPOFOLHA"));
-    const plat::Field fCod = m_eventos.fieldByName(QStringLiteral("CODFUN"));
-    const plat::Field fHcod = m_eventos.fieldByName(QStringLiteral("HCODIGO"));
-    const plat::Field fRefer = m_eventos.fieldByName(QStringLiteral("REFER"));
-    const plat::Field fValor = m_eventos.fieldByName(QStringLiteral("VALOR"));
-    const plat::Field fCusto = m_eventos.fieldByName(QStringLiteral("CENTCUSTO"));
-    for (; !m_eventos.eof(); m_eventos.next()) {
+    m_itensDoFuncionario.clear();
+    const plat::Field fAno = campoDe(m_eventos, "OCORRANO");
+    const plat::Field fMes = campoDe(m_eventos, "OCORRMES");
+    const plat::Field fTipo = campoDe(m_eventos, "TIPOFOLHA");
+    const plat::Field fCod = campoDe(m_eventos, "CODFUN");
+    const plat::Field fHcod = campoDe(m_eventos, "HCODIGO");
+    const plat::Field fRefer = campoDe(m_eventos, "REFER");
+    const plat::Field fValor = campoDe(m_eventos, "VALOR");
+    const plat::Field fCusto = campoDe(m_eventos, "CENTCUSTO");
+    for (; temEventos && !m_eventos.eof(); m_eventos.next()) {
         if (fAno.asString() != ano || fMes.asString() != mes || fTipo.asString() != tipo || fCod.asString() != d.CODFUN)
             break;
         m_retida.avancaEvento();
         f.HcodigoEvento = fHcod.asString();
+        m_itensDoFuncionario.push_back(f.HcodigoEvento);
         f.ReferEvento = MoedaCampo(fRefer);
         f.ValorEvento = MoedaCampo(fValor);
         if (!LocalizaItem(f.HcodigoEvento)) {
@@ -329,6 +395,7 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
         f.ValorProvisorio.erase(f.HcodigoEvento);
         IncidenciaFolha();
     }
+    m_itensConhecidos = true;
     return Fim::Calculado;
 }
 
@@ -350,11 +417,31 @@ void MotorCalculo::confirmaLote()
 
 void MotorCalculo::desfazLote()
 {
+    m_noFuncionario = false;
     if (!m_lote) return;
     m_lote->rollback();
     m_lote.reset();
     m_retida.descarta();
     m_retida.mostra();
+}
+
+void MotorCalculo::desfazFuncionario()
+{
+    m_noFuncionario = false;
+    m_lote->desfazFuncionario();
+    m_retida.descarta(m_caixasAntes);
+}
+
+void MotorCalculo::encerraLoteComErro()
+{
+    if (!m_lote) return;
+    try {
+        // The employees of the group before the failing one stay calculated.
+        if (m_noFuncionario) desfazFuncionario();
+        confirmaLote();
+    } catch (const std::exception&) {
+        desfazLote();
+    }
 }
 
 // ---- Item routines ----
@@ -379,11 +466,20 @@ bool MotorCalculo::LocalizaItem(const QString& hcodigo)
 
 std::optional<QString> MotorCalculo::LocalizaOcorrenciaFixa(const QString& papel, TextosPapel textos, AvisoPapelEm em)
 {
-    if (!tbFixaOcor.findKey({{QStringLiteral("FCODIGO"), papel}})) {
+    QString item;
+    if (m_papeisLidos) {
+        const auto it = m_papeis.find(papel);
+        if (it == m_papeis.end()) {
+            m_temItem = false;
+            return std::nullopt;
+        }
+        item = it->second;
+    } else if (tbFixaOcor.findKey({{QStringLiteral("FCODIGO"), papel}})) {
+        item = campoDe(tbFixaOcor, "FHISTORICO").asString();
+    } else {
         m_temItem = false;
         return std::nullopt;
     }
-    const QString item = campo(tbFixaOcor, "FHISTORICO");
     if (!schema::papelConfigurado(item))
         avisaPapel(calc::MensagensPapelSemHistorico(
                        papel, textos == TextosPapel::Padrao ? calc::AvisoPapel::Fixa : calc::AvisoPapel::Ocorrencia),
@@ -426,25 +522,44 @@ bool MotorCalculo::GravaOcorrenciaFolha()
                                      {QStringLiteral("TIPOFOLHA"), estado.TipoFolhaCalculo},
                                      {QStringLiteral("HCODIGO"), f.HcodigoEvento},
                                      {QStringLiteral("CODFUN"), f.CodFunEvento}};
-    if (tbOcorrenc.findKey(chave)) {
-        if (campo(tbOcorrenc, "FLAG") != schema::FlagCalculado) {
-            // A row the user typed stays as typed (and counts as the events loop priced it):
-            // taken over, it would become a calculated row that the re-run and the undo delete.
-            m_retida.log(QString::fromUtf8("Funcionário ") + f.func.CODFUN + QLatin1Char(' ') + f.func.NOME +
+    // An item outside the employee's rows walked by the events loop (and written since) is new.
+    const bool novo = m_itensConhecidos && f.CodFunEvento == func().func.CODFUN &&
+                      std::find(m_itensDoFuncionario.begin(), m_itensDoFuncionario.end(), f.HcodigoEvento) ==
+                          m_itensDoFuncionario.end();
+    const auto grava = [&](bool existe) {
+        if (existe) {
+            if (campoDe(tbOcorrenc, "FLAG").asString() != schema::FlagCalculado) {
+                // A row the user typed stays as typed (and counts as the events loop priced it):
+                // taken over, it would become a calculated row that the re-run and the undo delete.
+                m_retida.log(QString::fromUtf8("Funcionário ") + f.func.CODFUN + QLatin1Char(' ') + f.func.NOME +
                              QString::fromUtf8(": ocorrência ") + f.HcodigoEvento +
                              QString::fromUtf8(" digitada mantida; valor calculado ") +
                              f.ValorEvento.texto(2, QLatin1Char(',')) + QString::fromUtf8(" não gravado"));
-            return false;
+                return false;
+            }
+            tbOcorrenc.edit();
+        } else {
+            tbOcorrenc.insert();
+            for (const auto& [nome, valor] : chave) tbOcorrenc.fieldByName(nome).setValue(valor);
         }
-        tbOcorrenc.edit();
-    } else {
-        tbOcorrenc.insert();
-        for (const auto& [nome, valor] : chave) tbOcorrenc.fieldByName(nome).setValue(valor);
+        GravaMoedaCampo(campoDe(tbOcorrenc, "REFER"), f.ReferEvento);
+        campoDe(tbOcorrenc, "FLAG").setAsString(schema::FlagCalculado);
+        GravaMoedaCampo(campoDe(tbOcorrenc, "VALOR"), f.ValorEvento);
+        tbOcorrenc.post();
+        return true;
+    };
+    bool gravou = false;
+    try {
+        gravou = grava(!novo && tbOcorrenc.findKey(chave));
+    } catch (const plat::KeyViolation&) {
+        // A row the loop did not see (written by a step past the item routines).
+        if (!novo) throw;
+        tbOcorrenc.cancel();
+        if (!tbOcorrenc.findKey(chave)) throw;
+        gravou = grava(true);
     }
-    GravaMoedaCampo(tbOcorrenc.fieldByName(QStringLiteral("REFER")), f.ReferEvento);
-    tbOcorrenc.fieldByName(QStringLiteral("FLAG")).setAsString(schema::FlagCalculado);
-    GravaMoedaCampo(tbOcorrenc.fieldByName(QStringLiteral("VALOR")), f.ValorEvento);
-    tbOcorrenc.post();
+    if (!gravou) return false;
+    if (novo) m_itensDoFuncionario.push_back(f.HcodigoEvento);
     registraLinha();
     return true;
 }
@@ -458,8 +573,8 @@ void MotorCalculo::apagaGravadasAntes()
     // past the key (a nearest seek on an empty record ran one statement per key field).
     if (!r.findKey({{QStringLiteral("OCORRANO"), chave.ano}, {QStringLiteral("OCORRMES"), chave.mes},
                     {QStringLiteral("TIPOFOLHA"), chave.tipo}, {QStringLiteral("CODFUN"), chave.codfun}}) ||
-        campo(r, "OCORRANO") != chave.ano || campo(r, "OCORRMES") != chave.mes ||
-        campo(r, "TIPOFOLHA") != chave.tipo || campo(r, "CODFUN") != chave.codfun)
+        campoDe(r, "OCORRANO").asString() != chave.ano || campoDe(r, "OCORRMES").asString() != chave.mes ||
+        campoDe(r, "TIPOFOLHA").asString() != chave.tipo || campoDe(r, "CODFUN").asString() != chave.codfun)
         return;
     calculadas::ApagaGravadasPeloMotor(m_base, chave);
 }

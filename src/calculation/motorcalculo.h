@@ -15,27 +15,32 @@
 // - Employees are walked in CODFUN order; with both range codes given, only codes between them
 //   (as texts) count. Dismissed employees (CONDICAO 0) and those with CALC_FLAG 1 are passed
 //   over without a message.
-// - Each employee is calculated in one write batch: the re-run guard (linhascalculadas.h), the
-//   steps before the events, the events loop, the generated steps and the stored-back employee
-//   record are committed together, so a crash or an error leaves the employee either wholly
-//   calculated or as before. The batches are handed to the OS unsynced and the run syncs once
-//   at its end (also when it ends on an error).
+// - Employees are calculated in groups, one write batch each: a group is committed after
+//   `funcionariosPorLote` employees or `msPorLote` of work, whichever comes first, so that the
+//   run pays few commits and other workstations wait at most one group's time. An employee's
+//   re-run guard (linhascalculadas.h), steps before the events, events loop, generated steps
+//   and stored-back record start at a savepoint of the group, so one employee can be undone
+//   while those before it stay; a crash loses the open group as a whole. Either way every
+//   employee is wholly calculated or as before. The batches are handed to the OS unsynced and
+//   the run syncs once at its end (also when it ends on an error).
 // - The employee record is locked (edit mode) while the employee is calculated; when the user
 //   gives up on a locked record or event row, "FUNCIONARIO <NOME> NAO CALCULADO" is shown and the
-//   run goes on with the next employee, which keeps its rows as they were. A locked event row
-//   is met inside the employee's batch: the batch is undone before the question is asked (so no
-//   other workstation waits on it), and a retry calculates the employee again from the start.
+//   run goes on with the next employee, which keeps its rows as they were. The question is
+//   asked with no batch open (so no other workstation waits on it): before it the group is
+//   committed, a locked event row's employee undone first, and a retry calculates the employee
+//   again from the start in a new group.
 // - The steps before the events write hour rows with the placeholder amount 1.00 for the loop
 //   to price; one that no pricing rule reaches keeps 1.00 and is named in the run's log.
 // - Any other error ends the run: the employee's batch is undone, the pending edit of the
 //   employee record is cancelled (its lock released) and the error reaches the caller; the
-//   employees before it stay calculated.
+//   employees before it (their group included) stay calculated.
 // - No box and no question while a batch is open (it holds the folder's write lock, so every
 //   other workstation's save would wait for the person at the screen): boxes asked for inside
 //   it are kept and shown, in their order, right after its commit; those of an undone batch
 //   are dropped (a retry asks for them again).
 #include "estadocalculo.h"
 #include "itemfolha.h"
+#include "itensfolha.h"
 #include "passosfolha.h"
 #include "platform/db.h"
 
@@ -125,6 +130,9 @@ public:
     QString CodInicial;   // eFtCodInicial
     QString CodFinal;     // eFtCodFinal
     EstadoCalculo estado; // ModoCalculo, ChamadaExterna, SalarioFamilia, Automatico; the run state
+    // The size of a group of employees in one write batch: employees, and milliseconds of work.
+    int funcionariosPorLote = 100;
+    int msPorLote = 250;
 
     // The steps of this engine, in order; a copy of the default tables, so that a test may
     // replace one.
@@ -165,6 +173,10 @@ public:
                     TextosPapel textos = TextosPapel::Padrao);
 
     // ---- What the steps read ----
+    // A field of one of the engine's open tables by name; its position is found once per open.
+    plat::Field campoDe(plat::Table& t, const char* nome);
+    // The rate tables ("TABELAS.db"), read once per run (on first use outside one).
+    const calc::TabelasTaxas& TabelasDaExecucao();
     EstadoFuncionario& func() { return estado.funcionario; }
     Acumuladores& acum() { return estado.funcionario.acum; }
     InteracaoCalculo& interacao() { return m_retida; }
@@ -191,6 +203,8 @@ private:
     void confirmaLote();
     void desfazLote();
     void avisaPapel(const QStringList& textos, AvisoPapelEm em);
+    void desfazFuncionario();
+    void encerraLoteComErro();
 
     QString m_base;
     InteracaoCalculo m_padrao;
@@ -211,6 +225,18 @@ private:
     std::set<QString> m_registradas;               // item codes recorded for this employee
     struct Lote;
     std::unique_ptr<Lote> m_lote;
+    // Read once per run: the fixed roles (role -> item code) and the rate tables. Outside a run
+    // the roles are looked up in the table.
+    std::map<QString, QString> m_papeis;
+    bool m_papeisLidos = false;
+    std::optional<calc::TabelasTaxas> m_tabelas;
+    std::map<std::pair<const plat::Table*, const char*>, int> m_posicoes;
+    // The item codes of the employee's rows of the period and type, known once the events loop
+    // walked them: an item write outside them needs no key lookup before its insert.
+    std::vector<QString> m_itensDoFuncionario;
+    bool m_itensConhecidos = false;
+    bool m_noFuncionario = false;                 // the employee's savepoint is open
+    qsizetype m_caixasAntes = 0;                   // boxes kept before the current employee
 };
 
 // The calling contract without the form: one employee's calculation in the given mode (1

@@ -8,14 +8,7 @@
 namespace calc {
 namespace {
 
-QString texto(plat::DataSet& t, const char* campo) { return t.fieldByName(QLatin1String(campo)).asString(); }
-int inteiro(plat::DataSet& t, const char* campo) { return int(t.fieldByName(QLatin1String(campo)).asInteger()); }
 Moeda moeda(plat::DataSet& t, const char* campo) { return MoedaCampo(t.fieldByName(QLatin1String(campo))); }
-QDate data(plat::DataSet& t, const char* campo)
-{
-    const plat::Field f = t.fieldByName(QLatin1String(campo));
-    return f.isNull() ? QDate() : f.asDate();
-}
 
 // The blocks' view of the engine: its role lookup, item write and accumulation, and its tables.
 class ContextoMotor : public ContextoItens {
@@ -93,6 +86,14 @@ private:
 EntradaItens entradaDoMotor(MotorCalculo& m)
 {
     EntradaItens e;
+    // Through the engine's field positions: found once per run, not by name for every employee.
+    const auto texto = [&m](plat::Table& t, const char* campo) { return m.campoDe(t, campo).asString(); };
+    const auto inteiro = [&m](plat::Table& t, const char* campo) { return int(m.campoDe(t, campo).asInteger()); };
+    const auto moeda = [&m](plat::Table& t, const char* campo) { return MoedaCampo(m.campoDe(t, campo)); };
+    const auto data = [&m](plat::Table& t, const char* campo) {
+        const plat::Field f = m.campoDe(t, campo);
+        return f.isNull() ? QDate() : f.asDate();
+    };
     plat::Table& c = m.tbCadFun;
     DadosFuncionario& f = e.fun;
     f.codfun = texto(c, "CODFUN");
@@ -147,10 +148,7 @@ EntradaItens entradaDoMotor(MotorCalculo& m)
     e.exe.liquidoFerias = s.funcionario.LiquidoFerias;
     e.exe.horasTrabalhadas = s.funcionario.HorasTrabalhadas;
 
-    plat::Table& t = m.tbTabelas;
-    for (t.first(); !t.eof(); t.next())
-        e.tabelas[texto(t, "COD_TABELA")] = {moeda(t, "COL1_TAB"), moeda(t, "COL2_TAB"), moeda(t, "COL3_TAB"),
-                                             moeda(t, "COL4_TAB")};
+    e.tabelas = m.TabelasDaExecucao();
     return e;
 }
 

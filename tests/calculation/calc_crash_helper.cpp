@@ -1,7 +1,8 @@
 // The child process of the crash test: calculates every employee of the folder with two
-// generated items, says "DENTRO <code>" from the middle of each employee's calculation and, at
-// the employee named by its second argument, waits there for its input, so that the parent
-// kills it inside that employee's write batch.
+// generated items in groups of the number of employees given as its third argument (default 1),
+// says "DENTRO <code>" from the middle of each employee's calculation and, at the employee named
+// by its second argument, waits there for its input, so that the parent kills it inside that
+// employee's group.
 //   calc_crash_helper grava FOLDER CODE   another workstation's save: posts a "LINHA.db" row
 //                                          CODE, waiting at most 1.5 s for the database, and
 //                                          says "GRAVADO <ms>" or "RECUSADO <ms>"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -50,6 +52,8 @@ int main(int argc, char** argv)
     MotorCalculo m(&s, QString::fromLocal8Bit(argv[1]));
     m.abre();
     m.estado.ChamadaExterna = true;
+    m.funcionariosPorLote = argc > 3 ? std::atoi(argv[3]) : 1;
+    m.msPorLote = 1000000;
     m.passosGerados[1].executa = [](MotorCalculo& m) {
         m.GravaPapel(schema::papel::SalarioContratual, m.func().func.VLR_SALAR, Moeda(), false);
     };

@@ -271,6 +271,39 @@ TEST_F(MotorTest, ALockedEventRowGivenUpLeavesTheEmployeeAsBefore)
     cad.cancel();
 }
 
+TEST_F(MotorTest, LockQuestionsInsideAGroupAreAskedWithNoWriteBatchOpen)
+{
+    for (const char* c : {"000001", "000002", "000003", "000004"}) {
+        funcionario(c, {{"NOME", QStringLiteral("F") + QString::fromLatin1(c).right(1)}});
+        evento(c, "604", 0, 20);
+    }
+    item("604", {{"HPARAMETRO", 3}});
+    plat::Table cad(pasta, QStringLiteral("CADFUN.db"));
+    cad.open();
+    ASSERT_TRUE(cad.findKey({{QStringLiteral("CODFUN"), QStringLiteral("000002")}}));
+    cad.edit();
+    const auto segura = seguraEvento("000003", "604");
+    QStringList respostas;
+    std::vector<Linha> primeiro;
+    interacao.antesDeResponder = [&] {
+        respostas << GravaDeOutraEstacao(pasta);
+        primeiro = linhas("000001");
+    };
+    calcula();
+    EXPECT_EQ(interacao.perguntas, 2);
+    ASSERT_EQ(respostas.size(), 2);
+    for (const QString& r : respostas) EXPECT_TRUE(r.startsWith(QLatin1String("GRAVADO"))) << r.toStdString();
+    // The group of employee 1 was committed before the questions.
+    EXPECT_EQ(primeiro, (std::vector<Linha>{{"604", "0.00", "20.00", "CC01", ""}}));
+    EXPECT_EQ(interacao.mensagens, (QStringList{QStringLiteral("FUNCIONARIO F2 NAO CALCULADO"),
+                                                QStringLiteral("FUNCIONARIO F3 NAO CALCULADO")}));
+    for (const char* c : {"000002", "000003"})
+        EXPECT_EQ(linhas(c), (std::vector<Linha>{{"604", "0.00", "20.00", "", ""}})) << c;
+    for (const char* c : {"000001", "000004"})
+        EXPECT_EQ(linhas(c), (std::vector<Linha>{{"604", "0.00", "20.00", "CC01", ""}})) << c;
+    cad.cancel();
+}
+
 TEST_F(MotorTest, ARunEndingOnAnErrorUndoesOnlyTheEmployeeAndReleasesItsRecord)
 {
     funcionario("000001");
@@ -446,6 +479,21 @@ TEST_F(GuardaTest, TheUndoDeletesEveryMarkedRowWithItsRecords)
     plat::Table r(pasta, QStringLiteral("CALCOCOR.db"));
     r.open();
     EXPECT_EQ(r.recordCount(), 0);
+}
+
+TEST_F(MotorTest, AGeneratedItemOverARowTheEventsLoopDidNotSeeTakesItOver)
+{
+    funcionario("000001");
+    item("158", {{"HPRODESC", 2}, {"HPARAMETRO", 0}});
+    papel("058", "158");
+    calcula({}, {}, true, [this](MotorCalculo& m) {
+        noPasso(m, 2, [this](MotorCalculo& m) {
+            // Written past the item routines, after the loop walked the employee's rows.
+            evento("000001", "158", 0, 5);
+            m.GravaPapel(schema::papel::SalarioContratual, Moeda(2200), Moeda(), false);
+        });
+    });
+    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"158", "0.00", "2200.00", "", "*"}}));
 }
 
 TEST_F(MotorTest, AnItemRowHeldByAnotherUserEndsTheRunWithTheEmployeeAsBefore)

@@ -1,5 +1,6 @@
 // A run killed in the middle (SIGKILL of the calculating process) leaves every employee either
-// wholly calculated or as before, the database intact and the record locks reclaimed.
+// wholly calculated or as before (the groups committed before are whole, the open one absent),
+// the database intact and the record locks reclaimed.
 #include "calcfixture.h"
 
 #include "calculation/itensfolha.h"
@@ -9,8 +10,14 @@
 
 class QuedaTest : public CalcTest {};
 
-TEST_F(QuedaTest, EveryEmployeeIsWhollyCalculatedOrUntouched)
+// The parameter: employees per group.
+class QuedaEmLotesTest : public CalcTest, public testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Grupos, QuedaEmLotesTest, testing::Values(1, 6, 100));
+
+TEST_P(QuedaEmLotesTest, EveryEmployeeIsWhollyCalculatedOrUntouched)
 {
+    const int porLote = GetParam();
     constexpr int kFuncionarios = 40;
     item("601", {{"HFLAGINPS", 1}});
     item("158", {{"HPRODESC", 2}});
@@ -26,7 +33,7 @@ TEST_F(QuedaTest, EveryEmployeeIsWhollyCalculatedOrUntouched)
 
     QProcess filho;
     filho.setProgram(QStringLiteral(CALC_CRASH_HELPER));
-    filho.setArguments({pasta, codigo(20)});
+    filho.setArguments({pasta, codigo(20), QString::number(porLote)});
     filho.start();
     ASSERT_TRUE(filho.waitForStarted(10000));
     const QByteArray alvo = "DENTRO " + codigo(20).toLatin1();
@@ -68,8 +75,9 @@ TEST_F(QuedaTest, EveryEmployeeIsWhollyCalculatedOrUntouched)
             EXPECT_EQ(registros, 0);
         }
     }
-    // Killed inside employee 20: the 19 before it were committed.
-    EXPECT_EQ(calculados, 19);
+    // Killed inside employee 20: the whole groups before it were committed (one employee a
+    // group: the 19 before it).
+    EXPECT_EQ(calculados, 19 / porLote * porLote);
     EXPECT_EQ(linhas("000020"), (std::vector<Linha>{{"601", "10.00", "0.00", "", ""}}));
 
     // The dead process's lock on employee 20 was reclaimed, and a new run goes through.

@@ -72,6 +72,27 @@ TEST_F(DbLockTest, ARecordHeldByAnotherProcessConflictsUntilItPosts)
     t.post();
 }
 
+TEST_F(DbLockTest, AnEditInsideABatchSeesWhatAnotherProcessStoredBeforeTheBatch)
+{
+    OtherProcess other(folder, QStringLiteral("000001"), "hold");
+    ASSERT_EQ(other.line(), QStringLiteral("LOCKED"));
+    Table t(folder, QStringLiteral("PESSOA.db"));
+    t.open();
+    ASSERT_TRUE(t.findKey({{"CODIGO", "000001"}}));   // read before the other process stores "B"
+    other.say("post");
+    ASSERT_EQ(other.line(), QStringLiteral("POSTED"));
+    WriteBatch lote(folder);
+    t.edit();
+    EXPECT_EQ(t.fieldByName("NOME").asString(), QStringLiteral("B"));
+    t.cancel();
+    // A row read inside the batch is taken as read.
+    t.next();
+    t.edit();
+    t.fieldByName("NOME").setAsString(QStringLiteral("C"));
+    t.post();
+    lote.commit();
+}
+
 TEST_F(DbLockTest, LocksOfAKilledProcessAreReclaimed)
 {
     OtherProcess other(folder, QStringLiteral("000002"), "hold");
