@@ -488,8 +488,9 @@ TEST_F(MotorTest, AGeneratedItemOverARowTheEventsLoopDidNotSeeTakesItOver)
     papel("058", "158");
     calcula({}, {}, true, [this](MotorCalculo& m) {
         noPasso(m, 2, [this](MotorCalculo& m) {
-            // Written past the item routines, after the loop walked the employee's rows.
-            evento("000001", "158", 0, 5);
+            // Written by a step past the item routines, after the loop walked the employee's rows
+            // (a typed row is never taken over).
+            evento("000001", "158", 0, 5, "*");
             m.GravaPapel(schema::papel::SalarioContratual, Moeda(2200), Moeda(), false);
         });
     });
