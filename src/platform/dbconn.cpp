@@ -310,6 +310,10 @@ std::shared_ptr<Database::Conn> Database::Conn::forFolder(const QString& winFold
         if (auto c = it->second.lock(); c && !c->drv->broken()) return c;
     auto c = std::make_shared<Conn>(server.isEmpty() ? makeSqliteDriver(host) : makePgDriver(server, winFolder));
     reg[key] = c;
+    // A server connection stays open while the process runs: opening one costs round trips
+    // that a table opened and closed again and again would pay each time.
+    static std::map<QString, std::shared_ptr<Conn>> serverConns;
+    if (!server.isEmpty()) serverConns[key] = c;
     return c;
 }
 
