@@ -10,5 +10,5 @@ tests=(ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600)
 if env | grep -qE '^PG(HOST|HOSTADDR|PORT|DATABASE|USER|SERVICE)='; then
   "${tests[@]}"
 else
-  pg_virtualenv -o fsync=off -o max_connections=300 "${tests[@]}"
+  pg_virtualenv -t -o fsync=off -o max_connections=300 "${tests[@]}"
 fi
