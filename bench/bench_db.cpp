@@ -1,11 +1,17 @@
 // The data layer against plain sqlite3 calls doing the same durable work, side by side:
 //   Append:   N rows of the events table shape, one post (one commit) each;
 //   WalkEdit: walk the N rows on the secondary index, editing one field of each row (one commit each).
+//   Bulk:     N rows through BulkAppend in one write batch.
 // Second argument: 0 = every commit synced to disk (the layer's default), 1 = handed to the OS only.
 // Syncing costs one disk flush per commit, so the synced runs use fewer rows.
+// Third argument of the layer's runs: 0 = SQLite, 1 = the PostgreSQL server that the PG*
+// variables name (over the loopback), skipped when none is named.
 #include "platform/db.h"
 #include "platform/winpath.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -45,13 +51,33 @@ plat::TableDef ocorrenc()
 QString fun(int i) { return QStringLiteral("%1").arg(i / 30, 6, 10, QChar(u'0')); }
 QString hcod(int i) { return QStringLiteral("%1").arg(i % 30, 3, 10, QChar(u'0')); }
 
+bool serverNamed()
+{
+    for (const char* v : {"PGHOST", "PGPORT", "PGDATABASE", "PGUSER", "PGSERVICE"})
+        if (!qEnvironmentVariableIsEmpty(v)) return true;
+    return false;
+}
+
+// A fresh prefix with its data folder; on the server a folder of its own per run (its schema
+// stays on the server).
 struct Prefix {
     QTemporaryDir dir;
-    Prefix(int mode)
+    QString folder;
+    Prefix(const benchmark::State& state)
     {
+        static int serial = 0;
         qputenv("PAYMORA_PREFIX", dir.path().toLocal8Bit());
-        plat::forceDirectories(QStringLiteral("c:\\dados"));
-        plat::setDurability(mode ? plat::Durability::CrashSafe : plat::Durability::PowerSafe);
+        const bool server = state.range(2) != 0;
+        folder = server ? QStringLiteral("c:\\bench\\p%1_%2\\").arg(QCoreApplication::applicationPid()).arg(++serial)
+                        : QStringLiteral("c:\\dados\\");
+        plat::forceDirectories(folder);
+        if (server) {
+            const QByteArray db = qEnvironmentVariableIsEmpty("PGDATABASE") ? QByteArray("postgres") : qgetenv("PGDATABASE");
+            QDir().mkpath(dir.path() + QStringLiteral("/c/Paymora"));
+            QFile ini(dir.path() + QStringLiteral("/c/Paymora/Servidor.ini"));
+            if (ini.open(QIODevice::WriteOnly)) ini.write("[Servidor]\r\nConexao=dbname=" + db + "\r\nPastas=c:\\bench\\\r\n");
+        }
+        plat::setDurability(state.range(1) ? plat::Durability::CrashSafe : plat::Durability::PowerSafe);
     }
 };
 
@@ -77,12 +103,30 @@ void BM_Layer_Append(benchmark::State& state)
     const int n = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        Prefix p(int(state.range(1)));
-        plat::Database(QStringLiteral("c:\\dados")).createTable(ocorrenc());
-        plat::Table t(QStringLiteral("c:\\dados"), QStringLiteral("OCORRENC.db"));
+        Prefix p(state);
+        plat::Database(p.folder).createTable(ocorrenc());
+        plat::Table t(p.folder, QStringLiteral("OCORRENC.db"));
         t.open();
         state.ResumeTiming();
         layerAppend(t, n);
+    }
+    state.counters["rows/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
+}
+
+void BM_Layer_Bulk(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Prefix p(state);
+        plat::Database(p.folder).createTable(ocorrenc());
+        state.ResumeTiming();
+        plat::WriteBatch batch(p.folder);
+        plat::BulkAppend in(p.folder, QStringLiteral("OCORRENC"));
+        for (int i = 0; i < n; ++i)
+            in.append({QStringLiteral("2012"), QStringLiteral("03"), QStringLiteral("M"), hcod(i), fun(i), 30.0, i * 1.5,
+                QStringLiteral("0001"), QStringLiteral("*")});
+        batch.commit();
     }
     state.counters["rows/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
 }
@@ -92,9 +136,9 @@ void BM_Layer_WalkEdit(benchmark::State& state)
     const int n = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        Prefix p(int(state.range(1)));
-        plat::Database(QStringLiteral("c:\\dados")).createTable(ocorrenc());
-        plat::Table t(QStringLiteral("c:\\dados"), QStringLiteral("OCORRENC.db"));
+        Prefix p(state);
+        plat::Database(p.folder).createTable(ocorrenc());
+        plat::Table t(p.folder, QStringLiteral("OCORRENC.db"));
         t.open();
         plat::setDurability(plat::Durability::CrashSafe);
         layerAppend(t, n);
@@ -226,11 +270,27 @@ void args(benchmark::internal::Benchmark* b)
     b->Args({2000, 0})->Args({100000, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
+// SQLite and the server side by side, both PowerSafe; the server only when one is named.
+void layerArgs(benchmark::internal::Benchmark* b)
+{
+    b->Args({2000, 0, 0});
+    if (serverNamed()) b->Args({2000, 0, 1});
+    b->Args({100000, 1, 0})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+void bulkArgs(benchmark::internal::Benchmark* b)
+{
+    b->Args({20000, 0, 0});
+    if (serverNamed()) b->Args({20000, 0, 1});
+    b->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 } // namespace
 
-BENCHMARK(BM_Layer_Append)->Apply(args);
+BENCHMARK(BM_Layer_Append)->Apply(layerArgs);
 BENCHMARK(BM_Sqlite_Append)->Apply(args);
-BENCHMARK(BM_Layer_WalkEdit)->Apply(args);
+BENCHMARK(BM_Layer_WalkEdit)->Apply(layerArgs);
 BENCHMARK(BM_Sqlite_WalkEdit)->Apply(args);
+BENCHMARK(BM_Layer_Bulk)->Apply(bulkArgs);
 
 BENCHMARK_MAIN();

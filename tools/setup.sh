@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev sqlite3
+  libpq-dev postgresql postgresql-common
   libxlsxwriter-dev zlib1g-dev libshp-dev cups-client fonts-liberation qt6-translations-l10n
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   poppler-utils unzip xdg-utils)

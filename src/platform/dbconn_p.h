@@ -1,10 +1,9 @@
 #pragma once
-// Inside the data layer only: the SQLite connection of one folder, its statement cache and
-// the table catalogue.
+// Inside the data layer only: the connection of one folder over its storage driver, its
+// statement cache and the table catalogue.
 #include "platform/db.h"
+#include "platform/dbdriver_p.h"
 
-#include <sqlite3.h>
-#include <QElapsedTimer>
 #include <QHash>
 #include <map>
 #include <memory>
@@ -16,7 +15,7 @@ struct TableMeta {
     TableDef def;
     QString quoted;                   // "NAME"
     QString selectCols;               // "A","B",...,rowid
-    QString insertSql;                // INSERT INTO "NAME" VALUES (?,...): built once, not per post
+    QString insertSql;                // the driver's insert of one row: built once, not per post
     std::vector<int> pk;              // field positions
     int autoInc = -1;
     struct Index { std::vector<int> cols; bool descending = false; bool unique = false; };
@@ -24,29 +23,18 @@ struct TableMeta {
     int fieldIndex(const QString& name) const;
 };
 
-class LockFile;
-
 struct Database::Conn {
-    explicit Conn(const QString& hostDir);
+    explicit Conn(std::unique_ptr<Driver> driver);
     ~Conn();
     Conn(const Conn&) = delete;
 
-    sqlite3* db = nullptr;
-    QString hostDir;
-    QString lockPath;
+    std::unique_ptr<Driver> drv;
     quint64 writeGen = 0;             // bumped by every write of this process
-    bool inBatch = false;             // a WriteBatch holds the write transaction
-    bool batchBroken = false;         // SQLite ended the batch's transaction on an error
-    bool unsynced = false;            // a commit was handed to the OS only; flush() syncs it
 
-    sqlite3_stmt* prepare(const QString& sql);      // cached, reset
-    void exec(const char* sql);
-    [[noreturn]] void fail(int rc, const QString& what);
-    quint32 dataVersion();            // changes when another connection commits
-    void applyDurability();
-    void flush();                     // posted changes synced to disk
-    void syncWal();                   // fsync of the WAL file
-    void noteFailure();               // after an error: a batch whose transaction SQLite ended stays doomed
+    DbStmt* prepare(const QString& sql);            // cached, reset
+    void exec(const QString& sql) { drv->exec(sql); }
+    quint32 dataVersion() { return drv->dataVersion(); }
+    bool inBatch() const { return drv->inBatch; }
 
     std::shared_ptr<const TableMeta> meta(const QString& name);  // throws when missing
     std::shared_ptr<const TableMeta> findMeta(const QString& name);
@@ -54,26 +42,16 @@ struct Database::Conn {
 
     static std::shared_ptr<Conn> forFolder(const QString& winFolder);
 
-    // Turns of the writers of every process on this folder: a writer kept waiting by SQLite
-    // marks itself on the lock file; a writer about to start lets a marked one go first.
-    void beginWrite();
-    void endWrite();
-    std::unique_ptr<LockFile> turns;
-    bool writing = false;             // between beginWrite and endWrite, outside a transaction
-    bool waiting = false;             // holds the waiting mark
-    QElapsedTimer busySince;
-
 private:
-    QHash<QString, sqlite3_stmt*> stmts;
+    QHash<QString, std::shared_ptr<DbStmt>> stmts;
     QHash<QString, std::shared_ptr<const TableMeta>> metaCache;
-    int schemaCookie = -1;
-    void ensureCatalogue();
+    qint64 schemaCookie = -1;
 };
 
-// One write outside a transaction (a statement that commits by itself, or BEGIN IMMEDIATE).
+// A write outside a transaction (a statement that commits by itself).
 struct WriteTurn {
-    explicit WriteTurn(Database::Conn& c, bool on = true) : c(on ? &c : nullptr) { if (this->c) this->c->beginWrite(); }
-    ~WriteTurn() { if (c) c->endWrite(); }
+    explicit WriteTurn(Database::Conn& c, bool on = true) : c(on ? &c : nullptr) { if (this->c) this->c->drv->beginWrite(); }
+    ~WriteTurn() { if (c) c->drv->endWrite(); }
     WriteTurn(const WriteTurn&) = delete;
     Database::Conn* c;
 };
@@ -82,53 +60,48 @@ struct WriteTurn {
 // statement commits by itself). Inside a write batch it is a savepoint: its failure undoes
 // its own writes only, and its commit waits for the batch's.
 struct WriteTxn {
-    explicit WriteTxn(Database::Conn& c, bool on = true) : c(c), on(on), nested(c.inBatch)
+    explicit WriteTxn(Database::Conn& c, bool on = true) : c(c), on(on), nested(c.inBatch())
     {
         if (!on) return;
-        if (nested) {
-            c.exec("SAVEPOINT pm_txn");
-            return;
-        }
-        WriteTurn turn(c);
-        c.exec("BEGIN IMMEDIATE");
+        if (nested) c.exec(QStringLiteral("SAVEPOINT pm_txn"));
+        else c.drv->begin();
     }
     ~WriteTxn()
     {
-        if (on)
-            sqlite3_exec(c.db, nested ? "ROLLBACK TO pm_txn; RELEASE pm_txn" : "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!on) return;
+        if (!nested) { c.drv->rollback(); return; }
+        try {
+            c.exec(QStringLiteral("ROLLBACK TO pm_txn"));
+            c.exec(QStringLiteral("RELEASE pm_txn"));
+        } catch (const DbError&) {
+            // The batch is doomed already; its commit says so.
+        }
     }
     WriteTxn(const WriteTxn&) = delete;
-    void commit() { if (on) c.exec(nested ? "RELEASE pm_txn" : "COMMIT"); on = false; }
+    void commit()
+    {
+        if (on) {
+            if (nested) c.exec(QStringLiteral("RELEASE pm_txn"));
+            else c.drv->commit();
+        }
+        on = false;
+    }
     Database::Conn& c;
     bool on;
     bool nested;
 };
 
-// Binds a storage value (null, integer, double, text) to parameter i (1-based).
-void bindValue(sqlite3_stmt* st, int i, const QVariant& v);
-QVariant columnValue(sqlite3_stmt* st, int i);
-// Steps a statement to completion; throws DbError (KeyViolation on unique keys).
-void stepDone(Database::Conn& c, sqlite3_stmt* st, const QString& what);
+// Runs a statement to completion; errors name `what`.
+inline void stepDone(DbStmt& st, const QString& what)
+{
+    st.label = what;
+    while (st.step()) {}
+}
 
 // Storage form of a value for a field (throws DbError on range / size errors).
 QVariant storageValue(const FieldDef& f, const QVariant& v, TextOverflow overflow);
 QString quoteIdent(const QString& name);
-
-// Record and table locks: open file description locks on the folder's lock file.
-class LockFile {
-public:
-    explicit LockFile(const QString& path);
-    ~LockFile();
-    // true when taken; false when another holder conflicts.
-    bool lock(qint64 offset, bool exclusive);
-    void unlock(qint64 offset);
-    // Another open description (this or another process) holds a lock on the byte.
-    bool heldElsewhere(qint64 offset);
-private:
-    int m_fd = -1;
-};
-inline qint64 tableLockBase(qint64 tableId) { return tableId << 32; }
-// Below every table's range: the mark of writers waiting for their turn.
-constexpr qint64 kWaitingWriterByte = 1;
+// "A","B" DESC ... for an index over the fields, NULL first in the walk order.
+QString indexColumns(Driver& drv, const QStringList& fields, bool desc);
 
 } // namespace plat

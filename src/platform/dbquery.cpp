@@ -2,8 +2,8 @@
 // read-only cursors.
 #include "platform/dbconn_p.h"
 
-#include <QElapsedTimer>
 #include <QLocale>
+
 #include <new>
 
 namespace plat {
@@ -16,104 +16,26 @@ QString stripDb(const QString& name)
     return name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive) ? name.left(name.size() - 3) : name;
 }
 
-struct Stmt {
-    sqlite3_stmt* st = nullptr;
-    ~Stmt() { sqlite3_finalize(st); }
-};
-
-bool internalTable(const char* name) { return name && sqlite3_strnicmp(name, "_pm_", 4) == 0; }
-
-// Only plain reads and row changes of the folder's own tables pass; everything else that a
-// statement could do to the connection, the schema or other files is denied.
-int restrictedAuthorizer(void* arg, int action, const char* a, const char* b, const char*, const char*)
-{
-    bool allowed = false;
-    switch (action) {
-    case SQLITE_SELECT:
-    case SQLITE_RECURSIVE:
-        allowed = true;
-        break;
-    case SQLITE_READ:
-        allowed = !internalTable(a);
-        break;
-    case SQLITE_INSERT:
-    case SQLITE_UPDATE:
-    case SQLITE_DELETE:
-        allowed = !internalTable(a) && !(a && sqlite3_strnicmp(a, "sqlite_", 7) == 0);
-        break;
-    case SQLITE_FUNCTION:
-        allowed = !(b && (sqlite3_stricmp(b, "load_extension") == 0 || sqlite3_stricmp(b, "fts3_tokenizer") == 0));
-        break;
-    default:
-        break;
-    }
-    if (allowed) return SQLITE_OK;
-    *static_cast<bool*>(arg) = true;
-    return SQLITE_DENY;
-}
-
-// Interrupts the statements of one call once its time limit has passed.
-struct Deadline {
-    Deadline(sqlite3* db, int ms) : db(ms > 0 ? db : nullptr), ms(ms)
-    {
-        if (!this->db) return;
-        timer.start();
-        sqlite3_progress_handler(this->db, 1000, expire, this);
-    }
-    ~Deadline()
-    {
-        if (db) sqlite3_progress_handler(db, 0, nullptr, nullptr);
-    }
-    Deadline(const Deadline&) = delete;
-    static int expire(void* arg)
-    {
-        auto* d = static_cast<Deadline*>(arg);
-        d->expired = d->expired || d->timer.elapsed() >= d->ms;
-        return d->expired ? 1 : 0;
-    }
-    sqlite3* db;
-    int ms;
-    QElapsedTimer timer;
-    bool expired = false;
-};
-
-// Keeps the authorizer on the shared connection only while restricted text is prepared or
-// stepped, so the layer's own statements never meet it.
-struct Restriction {
-    Restriction(sqlite3* db, bool on, const Deadline& deadline) : db(on ? db : nullptr), deadline(deadline)
-    {
-        if (this->db) sqlite3_set_authorizer(this->db, restrictedAuthorizer, &denied);
-    }
-    ~Restriction()
-    {
-        if (db) sqlite3_set_authorizer(db, nullptr, nullptr);
-    }
-    Restriction(const Restriction&) = delete;
-    // The layer's error for a failed prepare or step; a denial or the time limit says so in
-    // its own words.
-    [[noreturn]] void fail(Database::Conn& conn, const QString& sql) const
-    {
-        if (deadline.expired)
-            throw DbError(QStringLiteral("O comando SQL foi interrompido: passou do tempo limite de %1 segundos. "
-                                         "Nada foi alterado por ele.")
-                              .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(deadline.ms / 1000.0, 'f', deadline.ms % 1000 ? 1 : 0)));
-        if (denied)
-            throw DbError(QStringLiteral("Comando não permitido (%1): só as linhas das tabelas da pasta de dados podem ser usadas").arg(sql));
-        conn.fail(sqlite3_extended_errcode(conn.db), sql);
-    }
-    sqlite3* db;
-    const Deadline& deadline;
-    bool denied = false;
-};
-
-// The statement text for SQLite. SQLite ends a text at a NUL character, so the rest would be
-// dropped unseen (and the statement loop would never move past it).
+// The statement text for the driver. SQLite ends a text at a NUL character, so the rest would
+// be dropped unseen (and the statement loop would never move past it).
 QByteArray statementText(const QString& sql)
 {
     if (sql.contains(QChar(0)))
         throw DbError(QStringLiteral("O comando SQL contém um caractere nulo (código 0) e não foi executado."));
     return rewriteTableNames(sql).toUtf8();
 }
+}
+
+void UserSql::timeUp() const
+{
+    throw DbError(QStringLiteral("O comando SQL foi interrompido: passou do tempo limite de %1 segundos. "
+                                 "Nada foi alterado por ele.")
+                      .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(ms / 1000.0, 'f', ms % 1000 ? 1 : 0)));
+}
+
+void UserSql::refuse() const
+{
+    throw DbError(QStringLiteral("Comando não permitido (%1): só as linhas das tabelas da pasta de dados podem ser usadas").arg(shown));
 }
 
 QString rewriteTableNames(const QString& sql)
@@ -181,39 +103,38 @@ void Query::setParam(const QString& name, const QVariant& value)
 void Query::clearParams() { m_params.clear(); }
 
 namespace {
-void bindParams(sqlite3_stmt* st, const std::vector<std::pair<QString, QVariant>>& params)
+void bindParams(DbStmt& st, const std::vector<std::pair<QString, QVariant>>& params)
 {
-    const int count = sqlite3_bind_parameter_count(st);
+    const int count = st.paramCount();
     for (int i = 1; i <= count; ++i) {
-        const char* raw = sqlite3_bind_parameter_name(st, i);
-        const QString name = raw ? QString::fromUtf8(raw + 1) : QString();
+        const QString name = st.paramName(i);
         const std::pair<QString, QVariant>* found = nullptr;
         for (const auto& p : params)
             if (p.first.compare(name, Qt::CaseInsensitive) == 0) found = &p;
-        if (!found) throw DbError(QStringLiteral("Parâmetro sem valor: %1").arg(raw ? QString::fromUtf8(raw) : QString::number(i)));
-        bindValue(st, i, found->second);
+        if (!found) throw DbError(QStringLiteral("Parâmetro sem valor: %1").arg(name.isEmpty() ? QString::number(i) : u':' + name));
+        st.bind(i, found->second);
     }
 }
 
-FieldDef columnDef(Database::Conn& conn, sqlite3_stmt* st, int i)
+FieldDef columnDef(Database::Conn& conn, DbStmt& st, int i)
 {
     FieldDef f;
-    f.name = QString::fromUtf8(sqlite3_column_name(st, i));
-    const char* table = sqlite3_column_table_name(st, i);
-    const char* origin = sqlite3_column_origin_name(st, i);
-    if (table && origin) {
-        if (auto m = conn.findMeta(QString::fromUtf8(table))) {
-            const int k = m->fieldIndex(QString::fromUtf8(origin));
+    f.name = st.columnName(i);
+    QString table, origin;
+    if (st.columnOrigin(i, &table, &origin)) {
+        if (auto m = conn.findMeta(table)) {
+            const int k = m->fieldIndex(origin);
             if (k >= 0) {
                 const QString shown = f.name;
                 f = m->def.fields[size_t(k)];
-                f.name = shown;
+                // A server gives names in its own letter case: the field's is kept then.
+                if (shown.compare(f.name, Qt::CaseInsensitive) != 0 || shown != shown.toLower()) f.name = shown;
                 f.required = false;
                 return f;
             }
         }
     }
-    const QString decl = QString::fromUtf8(sqlite3_column_decltype(st, i)).toUpper();
+    const QString decl = st.columnDeclType(i);
     f.type = decl.contains(u"INT") ? FieldType::Long : decl.contains(u"REAL") ? FieldType::Number : FieldType::Alpha;
     f.size = 0;
     return f;
@@ -225,25 +146,27 @@ StatementInfo Query::describe()
     if (m_sql.trimmed().isEmpty()) throw DbError(QStringLiteral("Consulta sem texto SQL"));
     const QByteArray text = statementText(m_sql);
     auto conn = Database::Conn::forFolder(Aliases::resolve(m_databaseName));
-    const char* tail = text.constData();
-    const char* end = tail + text.size();
-    const Deadline deadline(conn->db, m_timeLimitMs);
-    Restriction r(conn->db, m_restricted, deadline);
+    auto user = conn->drv->userSql(m_sql, m_restricted, m_timeLimitMs, false);
     StatementInfo info;
     bool first = true;
-    while (tail < end) {
-        Stmt s;
-        const char* next = nullptr;
-        const int rc = sqlite3_prepare_v2(conn->db, tail, int(end - tail), &s.st, &next);
-        if (!first && (rc != SQLITE_OK || s.st)) { info.moreStatements = true; break; }
-        if (rc != SQLITE_OK) r.fail(*conn, m_sql);
-        if (first && s.st) {
-            info.returnsRows = sqlite3_stmt_readonly(s.st) != 0 && sqlite3_column_count(s.st) > 0;
-            first = false;
+    int pos = 0;
+    std::unique_ptr<DbStmt> st;
+    for (;;) {
+        bool more;
+        try {
+            more = user->next(text, pos, st);
+        } catch (const DbError&) {
+            if (first) throw;
+            info.moreStatements = true;
+            break;
         }
-        if (next <= tail) break;
-        tail = next;
+        if (!more) break;
+        if (!st) continue;
+        if (!first) { info.moreStatements = true; break; }
+        info.returnsRows = st->readOnly() && st->columnCount() > 0;
+        first = false;
     }
+    user->finish(false);
     if (first) throw DbError(QStringLiteral("Consulta sem texto SQL"));
     return info;
 }
@@ -254,39 +177,33 @@ void Query::open()
     if (m_sql.trimmed().isEmpty()) throw DbError(QStringLiteral("Consulta sem texto SQL"));
     const QByteArray text = statementText(m_sql);
     auto conn = Database::Conn::forFolder(Aliases::resolve(m_databaseName));
-    const Deadline deadline(conn->db, m_timeLimitMs);
-    Stmt s;
-    {
-        Restriction r(conn->db, m_restricted, deadline);
-        if (sqlite3_prepare_v2(conn->db, text.constData(), int(text.size()), &s.st, nullptr) != SQLITE_OK)
-            r.fail(*conn, m_sql);
-    }
-    if (!s.st || sqlite3_stmt_readonly(s.st) == 0 || sqlite3_column_count(s.st) == 0)
+    auto user = conn->drv->userSql(m_sql, m_restricted, m_timeLimitMs, false);
+    std::unique_ptr<DbStmt> st;
+    int pos = 0;
+    while (user->next(text, pos, st) && !st) {}
+    if (!st || !st->readOnly() || st->columnCount() == 0)
         throw DbError(QStringLiteral("Open pede uma consulta que devolve linhas; use ExecSQL: %1").arg(m_sql));
-    bindParams(s.st, m_params);
+    bindParams(*st, m_params);
     std::vector<FieldDef> defs;
-    const int nc = sqlite3_column_count(s.st);
-    for (int i = 0; i < nc; ++i) defs.push_back(columnDef(*conn, s.st, i));
+    const int nc = st->columnCount();
+    for (int i = 0; i < nc; ++i) defs.push_back(columnDef(*conn, *st, i));
     std::vector<Row> rows;
     bool truncated = false;
-    {
-        Restriction r(conn->db, m_restricted, deadline);
-        int step;
-        try {
-            while ((step = sqlite3_step(s.st)) == SQLITE_ROW) {
-                if (m_rowLimit > 0 && int(rows.size()) >= m_rowLimit) { truncated = true; step = SQLITE_DONE; break; }
-                Row row;
-                row.rowid = qint64(rows.size()) + 1;
-                row.v.reserve(size_t(nc));
-                for (int i = 0; i < nc; ++i) row.v.push_back(columnValue(s.st, i));
-                rows.push_back(std::move(row));
-            }
-        } catch (const std::bad_alloc&) {
-            rows = {};
-            throw DbError(QStringLiteral("Memória insuficiente para o resultado da consulta; restrinja as linhas ou colunas pedidas."));
+    try {
+        while (st->step()) {
+            if (m_rowLimit > 0 && int(rows.size()) >= m_rowLimit) { truncated = true; break; }
+            Row row;
+            row.rowid = qint64(rows.size()) + 1;
+            row.v.reserve(size_t(nc));
+            for (int i = 0; i < nc; ++i) row.v.push_back(st->column(i));
+            rows.push_back(std::move(row));
         }
-        if (step != SQLITE_DONE) r.fail(*conn, m_sql);
+    } catch (const std::bad_alloc&) {
+        rows = {};
+        throw DbError(QStringLiteral("Memória insuficiente para o resultado da consulta; restrinja as linhas ou colunas pedidas."));
     }
+    st.reset();
+    user->finish(true);
     m_truncated = truncated;
     m_conn = conn;
     m_rows = std::move(rows);
@@ -301,31 +218,24 @@ int Query::execSQL()
     if (active()) close();
     const QByteArray text = statementText(m_sql);
     auto conn = Database::Conn::forFolder(Aliases::resolve(m_databaseName));
-    const char* tail = text.constData();
-    const char* end = tail + text.size();
-    const Deadline deadline(conn->db, m_timeLimitMs);
+    auto user = conn->drv->userSql(m_sql, m_restricted, m_timeLimitMs, true);
     int changed = 0;
-    while (tail < end) {
-        Stmt s;
-        const char* next = nullptr;
-        Restriction r(conn->db, m_restricted, deadline);
-        if (sqlite3_prepare_v2(conn->db, tail, int(end - tail), &s.st, &next) != SQLITE_OK) r.fail(*conn, m_sql);
-        if (next <= tail) break;
-        tail = next;
-        if (!s.st) continue;                               // blanks or a lone ';'
-        bindParams(s.st, m_params);
-        const int before = sqlite3_total_changes(conn->db);
-        WriteTurn turn(*conn, !sqlite3_stmt_readonly(s.st));
-        int step;
-        while ((step = sqlite3_step(s.st)) == SQLITE_ROW) {}
-        if (step != SQLITE_DONE) r.fail(*conn, m_sql);
-        changed += sqlite3_total_changes(conn->db) - before;
+    int pos = 0;
+    std::unique_ptr<DbStmt> st;
+    while (user->next(text, pos, st)) {
+        if (!st) continue;                               // blanks or a lone ';'
+        bindParams(*st, m_params);
+        stepDone(*st, m_sql);
+        if (!st->readOnly()) {
+            changed += st->changes();
+            conn->forgetMeta();
+        }
         ++conn->writeGen;
-        if (!sqlite3_stmt_readonly(s.st)) conn->forgetMeta();
     }
+    st.reset();
+    user->finish(true);
     return changed;
 }
-
 void Query::close()
 {
     m_rows.clear();

@@ -325,7 +325,7 @@ Cond orOf(const std::vector<Cond>& terms)
         parts << u'(' + t.sql + u')';
         out.binds.insert(out.binds.end(), t.binds.begin(), t.binds.end());
     }
-    out.sql = parts.isEmpty() ? QStringLiteral("0") : u'(' + parts.join(QStringLiteral(" OR ")) + u')';
+    out.sql = parts.isEmpty() ? QStringLiteral("1 = 0") : u'(' + parts.join(QStringLiteral(" OR ")) + u')';
     return out;
 }
 } // namespace
@@ -333,7 +333,7 @@ Cond orOf(const std::vector<Cond>& terms)
 struct Table::Impl {
     std::shared_ptr<Database::Conn> conn;
     std::shared_ptr<const TableMeta> meta;
-    std::unique_ptr<LockFile> lf;
+    std::unique_ptr<Locker> lf;
     std::vector<int> ixCols;
     bool desc = false;
     QStringList colExprs;            // index columns, then rowid
@@ -352,7 +352,7 @@ struct Table::Impl {
     // Statements this cursor ran lately, by their condition: a walk or a key lookup repeats the
     // same few, and building and hashing their text cost more than running them. Cleared with
     // the index (and so on every open), as the text depends on the table, index and connection.
-    struct Recent { QString where; bool up; int limit; sqlite3_stmt* st; };
+    struct Recent { QString where; bool up; int limit; DbStmt* st; };
     std::vector<Recent> recent;
     // FindKey conditions by key length and blank parts (bit i: value i is blank).
     std::vector<std::pair<quint64, QString>> keyConds;
@@ -372,8 +372,8 @@ struct Table::Impl {
         for (int c : ixCols) {
             const QString q = quoteIdent(meta->def.fields[size_t(c)].name);
             colExprs << q;
-            up << q;
-            down << q + QStringLiteral(" DESC");
+            up << q + conn->drv->nulls(true);
+            down << q + QStringLiteral(" DESC") + conn->drv->nulls(false);
         }
         colExprs << QStringLiteral("rowid");
         up << QStringLiteral("rowid");
@@ -385,12 +385,11 @@ struct Table::Impl {
         keyConds.clear();
     }
 
-    sqlite3_stmt* statement(const QString& where, bool up, int limit)
+    DbStmt* statement(const QString& where, bool up, int limit)
     {
         for (const Recent& r : recent)
             if (r.up == up && r.limit == limit && r.where == where) {
-                sqlite3_reset(r.st);
-                sqlite3_clear_bindings(r.st);
+                r.st->reset();
                 return r.st;
             }
         const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
@@ -398,7 +397,7 @@ struct Table::Impl {
                                      where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where,
                                      up ? orderUp : orderDown)
                                 .arg(limit);
-        sqlite3_stmt* st = conn->prepare(sql);   // the connection keeps it until it closes
+        DbStmt* st = conn->prepare(sql);   // the connection keeps it until it closes
         if (recent.size() >= 8) recent.erase(recent.begin());
         recent.push_back({where, up, limit, st});
         return st;
@@ -433,24 +432,18 @@ struct Table::Impl {
     {
         Cond w = range;
         andWith(w, where);
-        sqlite3_stmt* st = statement(w.sql, up, limit);
-        for (size_t i = 0; i < w.binds.size(); ++i) bindValue(st, int(i) + 1, w.binds[i]);
+        DbStmt* st = statement(w.sql, up, limit);
+        for (size_t i = 0; i < w.binds.size(); ++i) st->bind(int(i) + 1, w.binds[i]);
+        st->label = meta->def.name;
         std::vector<Row> rows;
         const int n = int(meta->def.fields.size());
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        while (st->step()) {
             Row r;
             r.v.reserve(size_t(n));
-            for (int i = 0; i < n; ++i) r.v.push_back(columnValue(st, i));
-            r.rowid = sqlite3_column_int64(st, n);
+            for (int i = 0; i < n; ++i) r.v.push_back(st->column(i));
+            r.rowid = st->column(n).toLongLong();
             rows.push_back(std::move(r));
         }
-        if (rc != SQLITE_DONE) {
-            rc = sqlite3_extended_errcode(conn->db);
-            sqlite3_reset(st);
-            conn->fail(rc, meta->def.name);
-        }
-        sqlite3_reset(st);
         return rows;
     }
 
@@ -484,15 +477,16 @@ struct Table::Impl {
 
     Row readRow(qint64 rowid)
     {
-        sqlite3_stmt* st = conn->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(meta->selectCols, meta->quoted));
-        sqlite3_bind_int64(st, 1, rowid);
+        DbStmt* st = conn->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(meta->selectCols, meta->quoted));
+        st->bind(1, rowid);
+        st->label = meta->def.name;
         Row r;
-        if (sqlite3_step(st) == SQLITE_ROW) {
+        if (st->step()) {
             const int n = int(meta->def.fields.size());
-            for (int i = 0; i < n; ++i) r.v.push_back(columnValue(st, i));
+            for (int i = 0; i < n; ++i) r.v.push_back(st->column(i));
             r.rowid = rowid;
         }
-        sqlite3_reset(st);
+        st->reset();
         return r;
     }
 
@@ -504,12 +498,12 @@ struct Table::Impl {
         if (!blank) return;
         Cond c;
         for (int k : meta->pk) addEq(c, quoteIdent(meta->def.fields[size_t(k)].name), r.v[size_t(k)]);
-        sqlite3_stmt* st = conn->prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND rowid <> ?").arg(meta->quoted, c.sql));
+        DbStmt* st = conn->prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND rowid <> ?").arg(meta->quoted, c.sql));
         int i = 1;
-        for (const QVariant& v : c.binds) bindValue(st, i++, v);
-        sqlite3_bind_int64(st, i, r.rowid);
-        const bool dup = sqlite3_step(st) == SQLITE_ROW;
-        sqlite3_reset(st);
+        for (const QVariant& v : c.binds) st->bind(i++, v);
+        st->bind(i, r.rowid);
+        const bool dup = st->step();
+        st->reset();
         if (dup) throw KeyViolation(QStringLiteral("Violação de chave: %1").arg(meta->def.name));
     }
 };
@@ -577,8 +571,8 @@ void Table::open()
     auto [folder, name] = splitTable(m_databaseName, m_tableName);
     auto conn = Database::Conn::forFolder(folder);
     auto meta = conn->meta(name);
-    auto lf = std::make_unique<LockFile>(conn->lockPath);
-    if (!lf->lock(tableLockBase(meta->id), m_exclusive))
+    auto lf = conn->drv->locker();
+    if (!lf->lock(tableLockKey(meta->id), m_exclusive))
         throw TableInUse(QStringLiteral("Tabela em uso exclusivo por outro usuário: %1").arg(meta->def.name));
     for (const auto& [fname, ftype] : m_declared) {
         const int i = meta->fieldIndex(fname);
@@ -687,10 +681,11 @@ int Table::recordCount()
     requireActive();
     const QString sql = QStringLiteral("SELECT count(*) FROM %1%2").arg(d->meta->quoted,
         d->range.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + d->range.sql);
-    sqlite3_stmt* st = d->conn->prepare(sql);
-    for (size_t i = 0; i < d->range.binds.size(); ++i) bindValue(st, int(i) + 1, d->range.binds[i]);
-    const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
-    sqlite3_reset(st);
+    DbStmt* st = d->conn->prepare(sql);
+    for (size_t i = 0; i < d->range.binds.size(); ++i) st->bind(int(i) + 1, d->range.binds[i]);
+    st->label = d->meta->def.name;
+    const int n = st->step() ? st->column(0).toInt() : 0;
+    st->reset();
     return n;
 }
 
@@ -811,13 +806,13 @@ void Table::edit()
     if (m_state != DataSetState::Browse) return;
     if (!m_hasRow) { startInsert(); return; }
     const qint64 rowid = m_row.rowid;
-    if (!d->lf->lock(tableLockBase(d->meta->id) + rowid, true))
+    if (!d->lf->lock(tableLockKey(d->meta->id) + rowid, true))
         throw LockConflict(QStringLiteral("Registro bloqueado por outro usuário (tabela %1)").arg(d->meta->def.name));
     // Inside a write batch no other process can commit, and the batch's start saw every commit
     // before it: a row read since then that this process did not write is current as read.
     Row fresh = d->conn->inBatch && d->fresh() ? m_row : d->readRow(rowid);
     if (fresh.v.empty()) {
-        d->lf->unlock(tableLockBase(d->meta->id) + rowid);
+        d->lf->unlock(tableLockKey(d->meta->id) + rowid);
         d->ahead.clear();
         throw DbError(QStringLiteral("O registro foi excluído por outro usuário (tabela %1)").arg(d->meta->def.name));
     }
@@ -839,7 +834,7 @@ void Table::setFieldValue(int i, const QVariant& storage)
 
 void Table::releaseLock()
 {
-    if (d->locked && d->lf) d->lf->unlock(tableLockBase(d->meta->id) + d->locked);
+    if (d->locked && d->lf) d->lf->unlock(tableLockKey(d->meta->id) + d->locked);
     d->locked = 0;
 }
 
@@ -862,23 +857,27 @@ void Table::post()
         WriteTxn tx(c, autoInc || blankKey);
         Row r = m_row;
         if (autoInc) {
-            sqlite3_stmt* st = c.prepare(QStringLiteral("SELECT autoinc FROM _pm_tables WHERE id = ?"));
-            sqlite3_bind_int64(st, 1, m.id);
-            qint64 counter = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
-            sqlite3_reset(st);
+            // The counter is read and moved in one statement, under its row's write lock, so
+            // two workstations never draw one value.
             QVariant& a = r.v[size_t(m.autoInc)];
-            if (a.isNull()) a = QVariant(counter + 1);
-            counter = std::max(counter, a.toLongLong());
-            st = c.prepare(QStringLiteral("UPDATE _pm_tables SET autoinc = ? WHERE id = ?"));
-            sqlite3_bind_int64(st, 1, counter);
-            sqlite3_bind_int64(st, 2, m.id);
-            stepDone(c, st, m.def.name);
+            if (a.isNull()) {
+                DbStmt* st = c.prepare(QStringLiteral("UPDATE _pm_tables SET autoinc = autoinc + 1 WHERE id = ? RETURNING autoinc"));
+                st->bind(1, m.id);
+                st->label = m.def.name;
+                a = QVariant(st->step() ? st->column(0).toLongLong() : qint64(1));
+                stepDone(*st, m.def.name);
+            } else {
+                DbStmt* st = c.prepare(QStringLiteral("UPDATE _pm_tables SET autoinc = CASE WHEN autoinc < ? THEN ? ELSE autoinc END WHERE id = ?"));
+                st->bind(1, a.toLongLong());
+                st->bind(2, a.toLongLong());
+                st->bind(3, m.id);
+                stepDone(*st, m.def.name);
+            }
         }
         if (blankKey) d->checkBlankKey(r);
-        sqlite3_stmt* st = c.prepare(m.insertSql);
-        for (size_t i = 0; i < r.v.size(); ++i) bindValue(st, int(i) + 1, r.v[i]);
-        stepDone(c, st, m.def.name);
-        r.rowid = sqlite3_last_insert_rowid(c.db);
+        DbStmt* st = c.prepare(m.insertSql);
+        for (size_t i = 0; i < r.v.size(); ++i) st->bind(int(i) + 1, r.v[i]);
+        r.rowid = c.drv->insert(*st, m.def.name);
         tx.commit();
         ++c.writeGen;
         m_state = DataSetState::Browse;
@@ -903,16 +902,16 @@ void Table::post()
         const bool wasFresh = d->fresh();
         WriteTxn tx(c, blankKey && pkChanged);
         if (blankKey && pkChanged) d->checkBlankKey(m_row);
-        sqlite3_stmt* st = c.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(m.quoted, sets.join(u',')));
-        for (size_t i = 0; i < binds.size(); ++i) bindValue(st, int(i) + 1, binds[i]);
-        sqlite3_bind_int64(st, int(binds.size()) + 1, m_row.rowid);
-        stepDone(c, st, m.def.name);
+        DbStmt* st = c.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(m.quoted, sets.join(u',')));
+        for (size_t i = 0; i < binds.size(); ++i) st->bind(int(i) + 1, binds[i]);
+        st->bind(int(binds.size()) + 1, m_row.rowid);
+        stepDone(*st, m.def.name);
         tx.commit();
         ++c.writeGen;
         // Rows read ahead stay valid when only this row changed, it kept its place, and the
         // write met no commit of another process (our own commit counts one; inside a write
         // batch nothing is committed and no other process can commit).
-        if (wasFresh && !keyChanged && c.dataVersion() == dvBefore + (c.inBatch ? 0 : 1)) d->markSeen();
+        if (wasFresh && !keyChanged && c.dataVersion() == dvBefore + (c.inBatch() ? 0 : 1)) d->markSeen();
         else d->ahead.clear();
     }
     releaseLock();
@@ -936,14 +935,14 @@ void Table::deleteRecord()
     if (!m_hasRow) throw DbError(QStringLiteral("Não há registro para excluir (tabela %1)").arg(d->meta->def.name));
     const qint64 rowid = m_row.rowid;
     if (m_state == DataSetState::Browse) {
-        if (!d->lf->lock(tableLockBase(d->meta->id) + rowid, true))
+        if (!d->lf->lock(tableLockKey(d->meta->id) + rowid, true))
             throw LockConflict(QStringLiteral("Registro bloqueado por outro usuário (tabela %1)").arg(d->meta->def.name));
         d->locked = rowid;
     }
     try {
-        sqlite3_stmt* st = d->conn->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(d->meta->quoted));
-        sqlite3_bind_int64(st, 1, rowid);
-        stepDone(*d->conn, st, d->meta->def.name);
+        DbStmt* st = d->conn->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(d->meta->quoted));
+        st->bind(1, rowid);
+        stepDone(*st, d->meta->def.name);
     } catch (...) {
         if (m_state == DataSetState::Browse) releaseLock();
         throw;
@@ -971,15 +970,15 @@ void Table::emptyTable()
     requireActive();
     if (m_state != DataSetState::Browse) cancel();
     // Only while nobody else has the table open: upgrade this cursor's table lock for it.
-    const qint64 base = tableLockBase(d->meta->id);
+    const qint64 base = tableLockKey(d->meta->id);
     if (!d->lf->lock(base, true))
         throw TableInUse(QStringLiteral("Tabela em uso por outro usuário: %1").arg(d->meta->def.name));
     struct Downgrade {
-        LockFile& lf; qint64 base; bool keep;
+        Locker& lf; qint64 base; bool keep;
         ~Downgrade() { if (!keep) lf.lock(base, false); }
     } downgrade{*d->lf, base, m_exclusive};
-    sqlite3_stmt* st = d->conn->prepare(QStringLiteral("DELETE FROM %1").arg(d->meta->quoted));
-    stepDone(*d->conn, st, d->meta->def.name);
+    DbStmt* st = d->conn->prepare(QStringLiteral("DELETE FROM %1").arg(d->meta->quoted));
+    stepDone(*st, d->meta->def.name);
     ++d->conn->writeGen;
     first();
 }
@@ -987,7 +986,7 @@ void Table::emptyTable()
 void Table::flush()
 {
     requireActive();
-    d->conn->flush();
+    d->conn->drv->flush();
 }
 
 

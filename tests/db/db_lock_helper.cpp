@@ -6,6 +6,12 @@
 //   db_lock_helper FOLDER TABLE P append N      on the line "go" appends N rows with codes P00001,
 //                                               P00002, ... one Post each, says "POSTED N"; a
 //                                               Post waits at most 0.5 s for the database
+//   db_lock_helper FOLDER TABLE CODE increment N   on the line "go" adds 1 to the number in NOME
+//                                               of row CODE N times (Edit/Post, a lock conflict
+//                                               retried), says "DONE N"
+//   db_lock_helper FOLDER TABLE P claim N       on the line "go" appends rows P00001 ... P0000N,
+//                                               counting the keys found taken, says
+//                                               "POSTED n TAKEN m"
 //   db_lock_helper FOLDER TABLE CODE batch      in one write batch: posts a row CODE, sets NOME
 //                                               of every other row to "B", creates table NOVA,
 //                                               edits the first row again (lock held), says "BATCH"
@@ -40,6 +46,42 @@ int main(int argc, char** argv)
                 t.post();
             }
             std::cout << "POSTED " << n << std::endl;
+        } else if ((mode == "increment" || mode == "claim") && argc == 6) {
+            // Many small posts: the test is about lost updates and keys, not about syncs.
+            plat::setDurability(plat::Durability::CrashSafe);
+            t.open();
+            std::string line;
+            if (!std::getline(std::cin, line) || line != "go") return 2;
+            const int n = std::atoi(argv[5]);
+            int posted = 0, taken = 0;
+            for (int i = 1; i <= n; ++i) {
+                if (mode == "claim") {
+                    t.append();
+                    t.fieldByName("CODIGO").setAsString(QString::fromUtf8(argv[3]) + QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')));
+                    t.fieldByName("NOME").setAsString(QStringLiteral("N"));
+                    try {
+                        t.post();
+                        ++posted;
+                    } catch (const plat::KeyViolation&) {
+                        t.cancel();
+                        ++taken;
+                    }
+                    continue;
+                }
+                for (;;) {
+                    if (!t.findKey({{"CODIGO", QString::fromUtf8(argv[3])}})) return 3;
+                    try {
+                        t.edit();
+                        break;
+                    } catch (const plat::LockConflict&) {
+                    }
+                }
+                t.fieldByName("NOME").setAsInteger(t.fieldByName("NOME").asInteger() + 1);
+                t.post();
+                ++posted;
+            }
+            if (mode == "claim") std::cout << "POSTED " << posted << " TAKEN " << taken << std::endl;
+            else std::cout << "DONE " << posted << std::endl;
         } else if (mode == "batch") {
             // Never committed: the test kills the process mid-batch.
             static plat::WriteBatch batch(QString::fromUtf8(argv[1]));

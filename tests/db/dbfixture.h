@@ -3,6 +3,10 @@
 #include "platform/db.h"
 #include "platform/winpath.h"
 #include "support/testprefix.h"
+#include "support/testserver.h"
+
+#include <QElapsedTimer>
+#include <QThread>
 
 inline plat::FieldDef fd(const char* name, plat::FieldType t, int size = 0, const char* label = "", const char* fmt = "")
 {
@@ -62,6 +66,25 @@ inline plat::TableDef pessoaDef()
     d.fields = {fd("CODIGO", plat::FieldType::Alpha, 6), fd("NOME", plat::FieldType::Alpha, 30)};
     d.primaryKey = {"CODIGO"};
     return d;
+}
+
+// The suite runs on the server backend too; a few tests are about SQLite's own storage.
+inline bool onServer() { return testserver::wanted(); }
+
+// Edit, retried on a lock conflict until the time is up.
+inline bool editWithin(plat::Table& t, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        try {
+            t.edit();
+            return true;
+        } catch (const plat::LockConflict&) {
+            if (timer.elapsed() > ms) return false;
+            QThread::msleep(20);
+        }
+    }
 }
 
 class DbTest : public PrefixTest {

@@ -149,17 +149,14 @@ TEST_F(DbBatchTest, AProcessKilledMidBatchLeavesNoneOfItAndItsLocksFree)
     ::kill(pid_t(other.processId()), SIGKILL);
     ASSERT_TRUE(other.waitForFinished(5000));
 
-    EXPECT_NO_THROW(t.edit());                   // the lock died with the process
+    EXPECT_TRUE(editWithin(t, 1000));           // the lock died with the process
     EXPECT_EQ(t.fieldByName("NOME").asString(), QStringLiteral("A"));
     t.fieldByName("NOME").setAsString(QStringLiteral("C"));
     t.post();                                    // and so did its write transaction
     EXPECT_EQ(t.recordCount(), 2);
     EXPECT_EQ(nome("000002"), QStringLiteral("A"));
     EXPECT_FALSE(Database(folder).tableExists(QStringLiteral("NOVA")));
-    Query q(folder);
-    q.setSql(QStringLiteral("PRAGMA integrity_check"));
-    q.open();
-    EXPECT_EQ(q.field(0).asString(), QStringLiteral("ok"));
+    EXPECT_EQ(Database(folder).integrityCheck(), QStringList());
 }
 
 TEST_F(DbBatchTest, BulkAppendThenKeysAndIndexesInOneBatch)
@@ -249,4 +246,41 @@ TEST_F(DbBatchTest, AWalkEditingItsRowsInABatchSeesEveryRowOnceAndOtherCursorsWr
     b.commit();
     EXPECT_EQ(vistos, (QStringList{"000001A", "000002A", "000003A", "000004A", "000005X", "000006A"}));
     EXPECT_EQ(nome("000006"), QStringLiteral("W"));
+}
+
+// The server ends the connection mid-batch (a restart, a dropped network): the next call says
+// so naming the server, nothing of the batch is stored, and the next open connects again.
+TEST_F(DbBatchTest, ALostServerConnectionLosesTheBatchWholeAndTheNextOpenReconnects)
+{
+    if (!onServer()) GTEST_SKIP() << "a server connection";
+    testserver::Database* server = testserver::Database::current();
+    ASSERT_NE(server, nullptr);
+    {
+        WriteBatch b(folder);
+        Table t(folder, QStringLiteral("PESSOA"));
+        t.open();
+        addPessoa(t, "000050");
+        ASSERT_TRUE(t.findKey({{"CODIGO", "000001"}}));
+        t.edit();
+        t.fieldByName("NOME").setAsString(QStringLiteral("B"));
+        t.post();
+        server->exec(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
+                                    " WHERE datname = current_database() AND application_name = 'paymora'"));
+        try {
+            addPessoa(t, "000051");
+            b.commit();
+            ADD_FAILURE() << "the batch went on";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Conexão com o servidor perdida: localhost: "))) << e.what();
+        }
+        EXPECT_THROW(b.commit(), DbError);
+    }
+    Table t(folder, QStringLiteral("PESSOA"));
+    t.open();
+    EXPECT_EQ(t.recordCount(), 2);
+    EXPECT_FALSE(t.findKey({{"CODIGO", "000050"}}));
+    ASSERT_TRUE(t.findKey({{"CODIGO", "000001"}}));
+    EXPECT_EQ(t.fieldByName("NOME").asString(), QStringLiteral("A"));
+    t.edit();                                    // the lock went with the old connection
+    t.post();
 }

@@ -32,6 +32,15 @@ public:
 };
 }
 
+// Two helpers told to go at once.
+static bool startTogether(OtherProcess& a, OtherProcess& b)
+{
+    if (!a.p.waitForStarted(10000) || !b.p.waitForStarted(10000)) return false;
+    a.say("go");
+    b.say("go");
+    return true;
+}
+
 class DbLockTest : public DbTest {
 protected:
     void SetUp() override
@@ -103,7 +112,8 @@ TEST_F(DbLockTest, LocksOfAKilledProcessAreReclaimed)
     EXPECT_THROW(t.edit(), LockConflict);
     other.p.kill();
     ASSERT_TRUE(other.p.waitForFinished(5000));
-    EXPECT_NO_THROW(t.edit());
+    // A server ends the dead workstation's session, and its locks, moments later.
+    EXPECT_TRUE(editWithin(t, 1000));
     EXPECT_EQ(t.fieldByName("NOME").asString(), QStringLiteral("A"));   // the killed edit stored nothing
     t.post();
 }
@@ -161,14 +171,55 @@ TEST_F(DbLockTest, TwoProcessesAppendingAtOnceBothFinishWithoutAFailedPost)
     const int rows = 8000;
     OtherProcess a(folder, QStringLiteral("A"), "append", {QString::number(rows)});
     OtherProcess b(folder, QStringLiteral("B"), "append", {QString::number(rows)});
-    ASSERT_TRUE(a.p.waitForStarted(10000));
-    ASSERT_TRUE(b.p.waitForStarted(10000));
-    a.say("go");
-    b.say("go");
+    ASSERT_TRUE(startTogether(a, b));
     const std::string expected = "POSTED " + std::to_string(rows);
     EXPECT_EQ(a.line(60000).toStdString(), expected);
     EXPECT_EQ(b.line(60000).toStdString(), expected);
     Table t(folder, QStringLiteral("PESSOA"));
     t.open();
     EXPECT_EQ(t.recordCount(), 2 + 2 * rows);
+}
+
+// Two workstations adding to one row: each Edit reads the row afresh under its lock, so no
+// update is lost.
+TEST_F(DbLockTest, TwoProcessesIncrementingOneRowLoseNoUpdate)
+{
+    {
+        Table t(folder, QStringLiteral("PESSOA"));
+        t.open();
+        ASSERT_TRUE(t.findKey({{"CODIGO", "000001"}}));
+        t.edit();
+        t.fieldByName("NOME").setAsInteger(0);
+        t.post();
+    }
+    const int each = 4000;
+    OtherProcess a(folder, QStringLiteral("000001"), "increment", {QString::number(each)});
+    OtherProcess b(folder, QStringLiteral("000001"), "increment", {QString::number(each)});
+    ASSERT_TRUE(startTogether(a, b));
+    const std::string done = "DONE " + std::to_string(each);
+    EXPECT_EQ(a.line(120000).toStdString(), done);
+    EXPECT_EQ(b.line(120000).toStdString(), done);
+    Table t(folder, QStringLiteral("PESSOA"));
+    t.open();
+    ASSERT_TRUE(t.findKey({{"CODIGO", "000001"}}));
+    EXPECT_EQ(t.fieldByName("NOME").asInteger(), 2 * each);
+}
+
+// Two workstations appending the same keys at once: each key is stored once, and the other
+// workstation is told that it was taken.
+TEST_F(DbLockTest, TheSameKeysFromTwoProcessesAreStoredOnceAndRefusedOnce)
+{
+    const int rows = 2000;
+    OtherProcess a(folder, QStringLiteral("K"), "claim", {QString::number(rows)});
+    OtherProcess b(folder, QStringLiteral("K"), "claim", {QString::number(rows)});
+    ASSERT_TRUE(startTogether(a, b));
+    const QStringList ra = a.line(120000).split(u' '), rb = b.line(120000).split(u' ');
+    ASSERT_EQ(ra.size(), 4) << ra.join(u' ').toStdString();
+    ASSERT_EQ(rb.size(), 4) << rb.join(u' ').toStdString();
+    EXPECT_EQ(ra[1].toInt() + ra[3].toInt(), rows);
+    EXPECT_EQ(rb[1].toInt() + rb[3].toInt(), rows);
+    EXPECT_EQ(ra[1].toInt() + rb[1].toInt(), rows);
+    Table t(folder, QStringLiteral("PESSOA"));
+    t.open();
+    EXPECT_EQ(t.recordCount(), 2 + rows);
 }

@@ -203,6 +203,7 @@ TEST_F(DbTest, ATextHoldingANulCharacterIsRefusedByEveryCall)
 
 TEST_F(DbTest, Fts3TokenizerHandsOutNoPointer)
 {
+    if (onServer()) GTEST_SKIP() << "a function of SQLite";
     Query q(folder);
     q.setSql(QStringLiteral("SELECT fts3_tokenizer('simple')"));
     q.open();
@@ -264,6 +265,7 @@ TEST_F(DbTest, ARowLimitKeepsTheFirstRowsAndSaysSo)
 // The login tables hold passwords in clear text: their files are not for every account.
 TEST_F(DbTest, NewDatabaseAndLockFilesHaveNoWorldAccess)
 {
+    if (onServer()) GTEST_SKIP() << "files of SQLite";
     Database(folder).createTable(bancoDef());
     Table t(folder, QStringLiteral("BANCO"));
     t.open();
@@ -273,4 +275,64 @@ TEST_F(DbTest, NewDatabaseAndLockFilesHaveNoWorldAccess)
         EXPECT_EQ(f.permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther), 0) << name;
         EXPECT_TRUE(f.permissions() & QFile::WriteOwner) << name;
     }
+}
+
+// The console on a server folder: its text reaches the rows of the company's own schema only.
+TEST_F(DbTest, RestrictedTextOnAServerReachesItsOwnSchemaOnly)
+{
+    if (!onServer()) GTEST_SKIP() << "a server folder";
+    Database(folder).createTable(bancoDef());
+    forceDirectories(QStringLiteral("c:\\dados\\outra\\"));
+    Database(QStringLiteral("c:\\dados\\outra\\")).createTable(cargosDef());
+    const char* const refused[] = {
+        "SELECT * FROM c__dados_outra_.cargos",
+        "SELECT * FROM \"c__dados_outra_\".\"cargos\"",
+        "SELECT * FROM paymora.folders",
+        "SELECT relname FROM pg_class",
+        "SELECT * FROM pg_catalog.pg_authid",
+        "SELECT table_name FROM information_schema.tables",
+        "SELECT pg_read_file('/etc/passwd')",
+        "SELECT * FROM pg_ls_dir('.')",
+        "SELECT lo_import('/etc/passwd')",
+        "SELECT query_to_xml('SELECT * FROM paymora.folders', true, true, '')",
+        "SELECT set_config('search_path', 'public', false)",
+        "SELECT current_setting('data_directory')",
+        "COPY BANCO TO '/tmp/banco.txt'",
+        "COPY (SELECT 1) TO PROGRAM 'id'",
+        "SET ROLE postgres",
+        "SET search_path = public",
+        "RESET ALL",
+        "DO $$ BEGIN PERFORM 1; END $$",
+        "SELECT * INTO NOVA FROM BANCO",
+        "CREATE TABLE NOVA (A TEXT)",
+        "SELECT * FROM _pm_tables",
+    };
+    for (const char* sql : refused) {
+        for (int how = 0; how < 3; ++how) {
+            Query q(folder);
+            q.setRestricted(true);
+            q.setSql(QString::fromUtf8(sql));
+            try {
+                if (how == 0) q.describe();
+                else if (how == 1) q.open();
+                else q.execSQL();
+                ADD_FAILURE() << "ran: " << sql << " way " << how;
+            } catch (const DbError& e) {
+                EXPECT_TRUE(e.text().startsWith(QStringLiteral("Comando não permitido"))) << sql << " " << e.what();
+            }
+        }
+    }
+    // A query runs in a read-only transaction: a change hidden in it fails and changes nothing.
+    Query w(folder);
+    w.setRestricted(true);
+    w.setSql(QStringLiteral("WITH x AS (DELETE FROM BANCO RETURNING *) SELECT count(*) FROM x"));
+    EXPECT_THROW(w.open(), DbError);
+    w.setSql(QStringLiteral("INSERT INTO BANCO (COD_BANCO) VALUES ('1'); DELETE FROM BANCO"));
+    EXPECT_TRUE(w.describe().moreStatements);
+    w.setSql(QStringLiteral("INSERT INTO \"BANCO.db\" (COD_BANCO, NOME) VALUES ('001', 'x')"));
+    EXPECT_EQ(w.execSQL(), 1);
+    w.setSql(QStringLiteral("SELECT COD_BANCO, NOME FROM BANCO"));
+    w.open();
+    EXPECT_EQ(w.recordCount(), 1);
+    EXPECT_EQ(w.fieldDefs()[0].name, QStringLiteral("COD_BANCO"));
 }

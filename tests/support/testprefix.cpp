@@ -1,5 +1,7 @@
 #include "testprefix.h"
 
+#include "testserver.h"
+
 #include "shell/globais.h"
 
 #include <QDir>
@@ -9,6 +11,7 @@
 TestPrefix::TestPrefix() : m_old(qgetenv("PAYMORA_PREFIX")), m_hadOld(qEnvironmentVariableIsSet("PAYMORA_PREFIX"))
 {
     qputenv("PAYMORA_PREFIX", m_dir.path().toLocal8Bit());
+    if (testserver::wanted() && testserver::available()) m_server = std::make_unique<testserver::Database>(m_dir.path());
     ResetGlobais();
 }
 
@@ -17,6 +20,7 @@ TestPrefix::~TestPrefix()
     if (m_hadOld) qputenv("PAYMORA_PREFIX", m_old);
     else qunsetenv("PAYMORA_PREFIX");
     ResetGlobais();
+    m_server.reset();
 }
 
 QByteArray readHostFile(const QString& hostPath)

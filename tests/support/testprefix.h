@@ -5,6 +5,9 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
+
+namespace testserver { class Database; }
 
 class TestPrefix {
 public:
@@ -17,6 +20,7 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_old;
     bool m_hadOld;
+    std::unique_ptr<testserver::Database> m_server;   // the server backend's test database
 };
 
 class PrefixTest : public ::testing::Test {

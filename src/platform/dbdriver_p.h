@@ -1,0 +1,138 @@
+#pragma once
+// Inside the data layer only: what a storage backend gives the layer. The layer is written
+// once over this interface; one driver keeps a folder's tables in a SQLite file, another in
+// a schema of a PostgreSQL server. Statement texts are the layer's SQL ('?' parameters,
+// double-quoted names); a driver translates them for its engine.
+#include "platform/db.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace plat {
+
+// A prepared statement. The first step() after reset() runs it; each step() then hands out
+// one row (true) until none is left (false). Errors throw DbError (KeyViolation on a unique
+// key).
+class DbStmt {
+public:
+    virtual ~DbStmt() = default;
+    virtual void reset() = 0;                           // bindings cleared, ready to run again
+    virtual void bind(int i, const QVariant& v) = 0;    // 1-based; storage values
+    virtual bool step() = 0;
+    virtual int columnCount() = 0;
+    virtual QVariant column(int i) = 0;                 // null QVariant for NULL
+    virtual QString columnName(int i) = 0;
+    // The layer table and field a result column reads, when it reads one.
+    virtual bool columnOrigin(int i, QString* table, QString* field) = 0;
+    virtual QString columnDeclType(int i) = 0;          // "INTEGER", "REAL", "TEXT" or ""
+    virtual bool readOnly() = 0;
+    virtual int paramCount() = 0;
+    virtual QString paramName(int i) = 0;               // 1-based; without ':'; "" for '?'
+    virtual int changes() = 0;                          // rows written by the last run
+    QString label;                                      // what errors name; the text when empty
+};
+
+// Record and table locks of one holder (a cursor): another holder, in this or another
+// process, conflicts; a holder's locks end with it and with its process.
+class Locker {
+public:
+    virtual ~Locker() = default;
+    virtual bool lock(qint64 key, bool exclusive) = 0; // false: another holder conflicts
+    virtual void unlock(qint64 key) = 0;
+};
+inline qint64 tableLockKey(qint64 tableId) { return tableId << 32; }
+
+// Local SQL from a Query: its restrictions and time limit hold from userSql() until the
+// object is gone. forWrite: the text may change rows (execSQL); else it only reads.
+class UserSql {
+public:
+    UserSql(const QString& shown, bool restricted, int ms) : shown(shown), restricted(restricted), ms(ms) {}
+    virtual ~UserSql() = default;
+    // The next statement of the UTF-8 text from byte offset pos, which moves past it; `out`
+    // is null for an empty one (blanks, a lone ';'). false at the end of the text.
+    virtual bool next(const QByteArray& text, int& pos, std::unique_ptr<DbStmt>& out) = 0;
+    // Ends the work: the changes of a write are kept (ok) or undone.
+    virtual void finish(bool ok) = 0;
+
+    const QString shown;              // the text as the user wrote it, for messages
+    const bool restricted;
+    const int ms;                     // the time limit, 0 for none
+    [[noreturn]] void timeUp() const;
+    [[noreturn]] void refuse() const;
+};
+
+class Driver {
+public:
+    virtual ~Driver() = default;
+    bool inBatch = false;             // a WriteBatch holds the write transaction
+    bool batchBroken = false;         // the engine ended the batch's transaction on an error
+
+    virtual QString where() const = 0;                  // the folder or server, for messages
+    virtual bool broken() const { return false; }       // the connection is lost; open anew
+    virtual std::unique_ptr<DbStmt> prepare(const QString& sql) = 0;
+    virtual void exec(const QString& sql) = 0;          // statements without rows
+    // Runs an insert prepared from insertSql(); returns the new row's identity.
+    virtual qint64 insert(DbStmt& st, const QString& table) = 0;
+    virtual QString insertSql(const QString& quotedTable, int fields) = 0;
+
+    virtual void begin() = 0;                           // a write transaction
+    virtual void commit() = 0;
+    virtual void rollback() noexcept = 0;
+    virtual bool inTransaction() = 0;
+    virtual void beginBatch() = 0;
+    virtual void commitBatch(bool sync) = 0;
+    // Around a write outside a transaction (SQLite's writer turns).
+    virtual void beginWrite() {}
+    virtual void endWrite() {}
+
+    // Changes when any connection (this one included) commits a write.
+    virtual quint32 dataVersion() = 0;
+    // Changes when a table is created, dropped or changed.
+    virtual qint64 schemaVersion() = 0;
+    virtual std::unique_ptr<Locker> locker() = 0;
+    virtual void applyDurability() = 0;
+    virtual void flush() = 0;                           // what was committed, synced
+    virtual void markUnsynced() {}
+
+    // Table definitions in the engine's words.
+    virtual QString catalogueSql() = 0;
+    virtual QString columnSql(const FieldDef& f) = 0;
+    virtual QString tableSql(const QString& quoted, const QStringList& columns) = 0;
+    virtual QString nulls(bool up) = 0;                 // how an ORDER BY puts NULL first
+    virtual QStringList storageCheck() = 0;
+    virtual QStringList storedColumns(const QString& table) = 0;
+    virtual bool indexExists(const QString& name) = 0;
+
+    // `shown` is the text as the user wrote it, for messages.
+    virtual std::unique_ptr<UserSql> userSql(const QString& shown, bool restricted, int timeLimitMs, bool forWrite) = 0;
+};
+
+// The SQLite file of a host folder.
+std::unique_ptr<Driver> makeSqliteDriver(const QString& hostDir);
+// The schema of a server folder; conninfo as in the setting file.
+std::unique_ptr<Driver> makePgDriver(const QString& conninfo, const QString& winFolder);
+// Whether the server holds the folder's schema (creates nothing).
+bool pgFolderExists(const QString& conninfo, const QString& winFolder);
+
+// Server folders: the [Servidor] settings of "C:\Paymora\Servidor.ini" (empty conninfo: none).
+struct ServerSettings {
+    QString conninfo;
+    QStringList folders;              // normalised prefixes
+};
+ServerSettings serverSettings();
+QString normalisedFolder(const QString& winFolder);
+// The server's schema name of a folder (at most 63 bytes).
+QString schemaNameFor(const QString& winFolder);
+// The server connection string for a folder, or "" when it stays on SQLite.
+QString serverFor(const QString& winFolder);
+
+// The database file name of SQLite folders.
+extern const char* const kSqliteFile;
+extern const char* const kSqliteLockFile;
+
+// Case-insensitive LIKE over whole Unicode letters ('%', '_', an optional escape).
+bool likeMatch(const QString& pat, const QString& text, QChar esc);
+
+} // namespace plat

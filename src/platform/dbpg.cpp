@@ -1,0 +1,1009 @@
+// The PostgreSQL driver: the tables of one folder in one schema of the server's database.
+// - Names: the layer's names are matched without regard to case, so every name is kept in
+//   lower case on the server (the SQL text is translated: quoted and bare names lowered,
+//   '?' and ':name' to $n, UPPER/LOWER/LIKE through ICU so accented letters fold).
+// - Text columns compare byte-wise (COLLATE "C"); NULL sorts first as on SQLite.
+// - Each table has a hidden identity column "rowid"; inserts skip rows whose key exists and
+//   report a KeyViolation, so a failed insert never aborts a batch's transaction.
+// - Record and table locks are session advisory locks keyed by table and row: nothing stays
+//   open on the server while a clerk edits, and the locks of a workstation that dies go with
+//   its connection. Holders in one process are told apart here.
+// - Every write statement notifies the folder's channel; cursors read the count of
+//   notifications as the data version, so rows read ahead are dropped when anyone wrote.
+#include "platform/dbdriver_p.h"
+
+#include <libpq-fe.h>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace plat {
+
+namespace {
+
+const char* const kCatalogueSchema = "paymora";
+const char* const kChannel = "paymora";
+
+// ---------------------------------------------------------------- SQL text
+
+struct Token {
+    enum Kind { Word, Quoted, Literal, Param, Other, Space } kind;
+    QString text;
+    int end = 0;                      // the offset in the text just past the token
+};
+
+// The offset of the quote that closes the one at i (a doubled quote stays inside).
+int closingQuote(const QString& sql, int i)
+{
+    const QChar q = sql[i];
+    int j = i + 1;
+    while (j < sql.size()) {
+        if (sql[j] == q) {
+            if (j + 1 < sql.size() && sql[j + 1] == q) { j += 2; continue; }
+            break;
+        }
+        ++j;
+    }
+    return j;
+}
+
+// Splits SQL text into tokens; comments become blanks.
+std::vector<Token> tokenize(const QString& sql)
+{
+    std::vector<Token> out;
+    const int n = int(sql.size());
+    int i = 0;
+    auto wordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            int j = i;
+            while (j < n && sql[j].isSpace()) ++j;
+            out.push_back({Token::Space, sql.mid(i, j - i)});
+            i = j;
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            int j = sql.indexOf(u'\n', i);
+            if (j < 0) j = n;
+            out.push_back({Token::Space, QStringLiteral(" ")});
+            i = j;
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            int j = sql.indexOf(QStringLiteral("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+            out.push_back({Token::Space, QStringLiteral(" ")});
+            i = j;
+        } else if (c == u'\'') {
+            const int j = closingQuote(sql, i);
+            out.push_back({Token::Literal, sql.mid(i, j + 1 - i)});
+            i = j + 1;
+        } else if (c == u'"') {
+            const int j = closingQuote(sql, i);
+            out.push_back({Token::Quoted, sql.mid(i + 1, j - i - 1).replace(QStringLiteral("\"\""), QStringLiteral("\""))});
+            i = j + 1;
+        } else if (c == u'?') {
+            out.push_back({Token::Param, QString()});
+            ++i;
+        } else if (c == u':' && i + 1 < n && sql[i + 1] == u':') {
+            out.push_back({Token::Other, QStringLiteral("::")});
+            i += 2;
+        } else if (c == u':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == u'_')) {
+            int j = i + 1;
+            while (j < n && wordChar(sql[j])) ++j;
+            out.push_back({Token::Param, sql.mid(i + 1, j - i - 1)});
+            i = j;
+        } else if (c == u'$' && i + 1 < n && (sql[i + 1] == u'$' || sql[i + 1].isLetter())) {
+            // A dollar-quoted text: $tag$ ... $tag$.
+            const int close = sql.indexOf(u'$', i + 1);
+            const QString tag = close < 0 ? QString() : sql.mid(i, close - i + 1);
+            int end = tag.isEmpty() ? -1 : sql.indexOf(tag, close + 1);
+            end = end < 0 ? n : end + int(tag.size());
+            out.push_back({Token::Literal, sql.mid(i, end - i)});
+            i = end;
+        } else if (wordChar(c)) {
+            int j = i;
+            while (j < n && wordChar(sql[j])) ++j;
+            out.push_back({Token::Word, sql.mid(i, j - i)});
+            i = j;
+        } else {
+            out.push_back({Token::Other, QString(c)});
+            ++i;
+        }
+        out.back().end = std::min(i, n);
+    }
+    return out;
+}
+
+QString quoted(const QString& name)
+{
+    QString s = name;
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
+}
+
+struct Translated {
+    QByteArray sql;
+    QStringList params;                // per $n: the name, "" for '?'
+};
+
+// The layer's SQL (or a user's) in the server's words.
+Translated translate(const std::vector<Token>& toks)
+{
+    Translated t;
+    QString out;
+    int lastWordAt = -1;              // where the last word began in `out`
+    QString lastWord;
+    for (size_t k = 0; k < toks.size(); ++k) {
+        const Token& tk = toks[k];
+        switch (tk.kind) {
+        case Token::Space: out += u' '; continue;
+        case Token::Literal: out += tk.text; break;
+        case Token::Quoted:
+            // Collation names keep their case; every other name is kept in lower case.
+            out += quoted(lastWord == u"collate" ? tk.text : tk.text.toLower());
+            break;
+        case Token::Param: {
+            int n = -1;
+            if (!tk.text.isEmpty())
+                for (int i = 0; i < t.params.size(); ++i)
+                    if (t.params[i].compare(tk.text, Qt::CaseInsensitive) == 0) n = i;
+            if (n < 0) { t.params << tk.text; n = int(t.params.size()) - 1; }
+            out += u'$' + QString::number(n + 1);
+            break;
+        }
+        case Token::Word: {
+            const QString w = tk.text.toLower();
+            size_t nx = k + 1;
+            while (nx < toks.size() && toks[nx].kind == Token::Space) ++nx;
+            const bool call = nx < toks.size() && toks[nx].kind == Token::Other && toks[nx].text == u"(";
+            if (call && (w == u"upper" || w == u"lower")) {
+                out += QStringLiteral("paymora.pm_") + w;
+            } else if (w == u"like") {
+                // Folds like the layer's UPPER: "a NOT LIKE b" keeps its NOT after the collation.
+                const QString collate = QStringLiteral(" COLLATE \"und-x-icu\" ");
+                if (lastWord == u"not") out.insert(lastWordAt, collate);
+                else out += collate;
+                out += QStringLiteral("ilike");
+            } else {
+                out += w;
+            }
+            lastWordAt = int(out.size()) - int(w.size());
+            if (w == u"like" || (call && (w == u"upper" || w == u"lower"))) lastWordAt = -1;
+            lastWord = w;
+            continue;
+        }
+        case Token::Other: out += tk.text; break;
+        }
+        lastWord.clear();
+    }
+    t.sql = out.toUtf8();
+    return t;
+}
+
+QString firstWord(const std::vector<Token>& toks)
+{
+    for (const Token& t : toks) {
+        if (t.kind == Token::Space || (t.kind == Token::Other && t.text == u"(")) continue;
+        return t.kind == Token::Word ? t.text.toLower() : QString();
+    }
+    return QString();
+}
+
+bool readsOnly(const std::vector<Token>& toks)
+{
+    const QString w = firstWord(toks);
+    if (w == u"select" || w == u"values" || w == u"table") {
+        for (const Token& t : toks)
+            if (t.kind == Token::Word && t.text.compare(QLatin1String("into"), Qt::CaseInsensitive) == 0) return false;
+        return true;
+    }
+    if (w != u"with") return false;
+    for (const Token& t : toks) {
+        if (t.kind != Token::Word) continue;
+        const QString x = t.text.toLower();
+        if (x == u"insert" || x == u"update" || x == u"delete" || x == u"into") return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- values
+
+QByteArray paramText(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double: case QMetaType::Float: return QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::Bool: return v.toBool() ? "1" : "0";
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8();
+    case QMetaType::LongLong: case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short:
+        return QByteArray::number(v.toLongLong());
+    default: return v.toString().toUtf8();
+    }
+}
+
+enum : Oid { kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700 };
+
+QVariant resultValue(const PGresult* r, int row, int col)
+{
+    if (PQgetisnull(r, row, col)) return QVariant();
+    const char* s = PQgetvalue(r, row, col);
+    switch (PQftype(r, col)) {
+    case kInt2: case kInt4: case kInt8: case kOid: return QVariant(QByteArray(s).toLongLong());
+    case kBool: return QVariant(qint64(s[0] == 't' ? 1 : 0));
+    case kFloat4: case kFloat8: case kNumeric: return QVariant(QByteArray(s).toDouble());
+    default: return QVariant(QString::fromUtf8(s, PQgetlength(r, row, col)));
+    }
+}
+
+struct Result {
+    PGresult* r = nullptr;
+    Result() = default;
+    explicit Result(PGresult* r) : r(r) {}
+    ~Result() { if (r) PQclear(r); }
+    Result(Result&& o) noexcept : r(o.r) { o.r = nullptr; }
+    Result& operator=(Result&& o) noexcept { if (this != &o) { if (r) PQclear(r); r = o.r; o.r = nullptr; } return *this; }
+    QString state() const { const char* s = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr; return s ? QString::fromLatin1(s) : QString(); }
+    bool ok() const
+    {
+        const ExecStatusType s = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+    }
+};
+
+class PgDriver;
+
+class PgStmt : public DbStmt {
+public:
+    PgStmt(PgDriver& d, QString name, Translated t, bool readOnly, bool isInsert)
+        : d(d), name(std::move(name)), t(std::move(t)), ro(readOnly), isInsert(isInsert)
+    {
+        values.resize(size_t(this->t.params.size()));
+        nulls.assign(values.size(), true);
+    }
+    ~PgStmt() override;
+    void reset() override
+    {
+        res = Result();
+        row = -1;
+        ran = false;
+        for (size_t i = 0; i < values.size(); ++i) nulls[i] = true;
+    }
+    void bind(int i, const QVariant& v) override
+    {
+        if (i < 1 || size_t(i) > values.size()) return;
+        if (v.isNull() || !v.isValid()) { nulls[size_t(i - 1)] = true; return; }
+        values[size_t(i - 1)] = paramText(v);
+        nulls[size_t(i - 1)] = false;
+    }
+    bool step() override;
+    int columnCount() override;
+    QVariant column(int i) override { return res.r && row >= 0 ? resultValue(res.r, row, i) : QVariant(); }
+    QString columnName(int i) override;
+    bool columnOrigin(int i, QString* table, QString* field) override;
+    QString columnDeclType(int i) override;
+    bool readOnly() override { return ro; }
+    int paramCount() override { return int(t.params.size()); }
+    QString paramName(int i) override { return i >= 1 && i <= t.params.size() ? t.params[i - 1] : QString(); }
+    int changes() override { return m_changes; }
+
+    PgDriver& d;
+    QString name;                    // server-side statement; "" = the unnamed one
+    Translated t;
+    bool ro;
+    bool isInsert;
+    std::vector<QByteArray> values;
+    std::vector<bool> nulls;
+    Result res;
+    Result described;
+    int row = -1;
+    bool ran = false;
+    int m_changes = 0;
+    bool user = false;               // a user's text: errors in the user's words
+};
+
+class PgUserSql;
+
+// ---------------------------------------------------------------- driver
+
+class PgDriver : public Driver {
+public:
+    PgDriver(const QString& conninfo, const QString& winFolder);
+    bool openSchema(const QString& folder);
+    void createSchema(const QString& folder, const QString& winFolder);
+    ~PgDriver() override
+    {
+        if (conn) PQfinish(conn);
+    }
+
+    QString where() const override { return host; }
+
+    std::unique_ptr<DbStmt> prepare(const QString& sql) override
+    {
+        const auto toks = tokenize(sql);
+        Translated t = translate(toks);
+        const QString n = QStringLiteral("pm%1").arg(++stmtSeq);
+        Result r(PQprepare(check(), n.toUtf8().constData(), t.sql.constData(), 0, nullptr));
+        if (!r.ok()) fail(r, sql);
+        return std::make_unique<PgStmt>(*this, n, std::move(t), readsOnly(toks), firstWord(toks) == u"insert");
+    }
+    void exec(const QString& sql) override
+    {
+        if (sql.isEmpty()) return;
+        const auto toks = tokenize(sql);
+        const Translated t = translate(toks);
+        run(t.sql, sql);
+        // Other workstations read the table definitions afresh.
+        const QString w = firstWord(toks);
+        if (w == u"create" || w == u"drop" || w == u"alter") {
+            const QByteArray payload = schemaUtf8 + " ddl";
+            const char* v[] = {payload.constData()};
+            Result r(PQexecParams(check(), "SELECT pg_notify('paymora', $1)", 1, nullptr, v, nullptr, nullptr, 0));
+            if (!r.ok()) fail(r, sql);
+        }
+    }
+    bool broken() const override { return dead || !conn || PQstatus(conn) != CONNECTION_OK; }
+    qint64 insert(DbStmt& st, const QString& table) override
+    {
+        if (!st.step()) throw KeyViolation(QStringLiteral("Violação de chave: %1").arg(table));
+        const qint64 id = st.column(0).toLongLong();
+        while (st.step()) {}
+        return id;
+    }
+    QString insertSql(const QString& quotedTable, int fields) override
+    {
+        return QStringLiteral("INSERT INTO %1 VALUES (%2) ON CONFLICT DO NOTHING RETURNING rowid")
+            .arg(quotedTable, QStringList(qsizetype(fields), QStringLiteral("?")).join(u','));
+    }
+
+    void begin() override { runText("BEGIN"); }
+    void commit() override { runText("COMMIT"); }
+    void rollback() noexcept override
+    {
+        if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) == PQTRANS_IDLE) return;
+        PQclear(PQexec(conn, "ROLLBACK"));
+    }
+    bool inTransaction() override
+    {
+        return conn && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE;
+    }
+    void beginBatch() override { begin(); }
+    void commitBatch(bool sync) override
+    {
+        // A batch handed to the OS only may commit without waiting for the server's sync.
+        if (!sync || durability() == Durability::CrashSafe) runText("SET LOCAL synchronous_commit = off");
+        commit();
+    }
+
+    quint32 dataVersion() override
+    {
+        drainNotifies();
+        return version;
+    }
+    qint64 schemaVersion() override
+    {
+        drainNotifies();
+        return ddlVersion;
+    }
+    std::unique_ptr<Locker> locker() override;
+    void applyDurability() override
+    {
+        if (inBatch || !conn) return;
+        runText(durability() == Durability::PowerSafe ? "SET synchronous_commit = on" : "SET synchronous_commit = off");
+    }
+    void flush() override {}          // every commit is on the server's disk when it returns
+
+    QString catalogueSql() override { return QString(); }   // made when the schema is
+    QString columnSql(const FieldDef& f) override
+    {
+        const QString q = quoted(f.name.toLower());
+        switch (f.type) {
+        case FieldType::Alpha: return q + QStringLiteral(" text COLLATE \"C\" CHECK (char_length(%1) <= %2)").arg(q).arg(f.size);
+        case FieldType::Number: return q + QStringLiteral(" double precision");
+        case FieldType::Short: return q + QStringLiteral(" integer CHECK (%1 BETWEEN -32768 AND 32767)").arg(q);
+        case FieldType::Long:
+        case FieldType::AutoInc: return q + QStringLiteral(" integer");
+        case FieldType::Date:
+        case FieldType::Time: return q + QStringLiteral(" text COLLATE \"C\"");
+        case FieldType::Logical: return q + QStringLiteral(" integer");
+        }
+        return q;
+    }
+    QString tableSql(const QString& quotedTable, const QStringList& columns) override
+    {
+        const QString t = quotedTable;
+        return QStringLiteral("CREATE TABLE %1 (%2, rowid bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY);"
+                              "CREATE TRIGGER pm_notify AFTER INSERT OR UPDATE OR DELETE ON %1 "
+                              "FOR EACH STATEMENT EXECUTE FUNCTION paymora.pm_notify()")
+            .arg(t, columns.join(u','));
+    }
+    QString nulls(bool up) override { return up ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"); }
+    QStringList storageCheck() override
+    {
+        QStringList out;
+        Result r(PQexec(check(), "SELECT count(*) FROM pg_namespace WHERE nspname = current_schema()"));
+        if (!r.ok() || QByteArray(PQgetvalue(r.r, 0, 0)) != "1")
+            out << QStringLiteral("Banco de dados: o esquema %1 não existe no servidor %2").arg(schema, host);
+        return out;
+    }
+    QStringList storedColumns(const QString& table) override
+    {
+        QStringList out;
+        auto st = prepare(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema()"
+                                         " AND table_name = ? AND column_name <> 'rowid'"));
+        st->bind(1, table.toLower());
+        while (st->step()) out << st->column(0).toString();
+        return out;
+    }
+    bool indexExists(const QString& name) override
+    {
+        auto st = prepare(QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?"));
+        st->bind(1, name.toLower());
+        return st->step();
+    }
+    std::unique_ptr<UserSql> userSql(const QString& shown, bool restricted, int ms, bool forWrite) override;
+
+    // -------- the connection
+
+    PGconn* check()
+    {
+        if (!conn || PQstatus(conn) != CONNECTION_OK) lost();
+        return conn;
+    }
+    [[noreturn]] void lost()
+    {
+        QString why = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QString();
+        why = why.section(u'\n', 0, 0);
+        dead = true;
+        throw DbError(QStringLiteral("Conexão com o servidor perdida: %1: %2").arg(host, why.isEmpty() ? QStringLiteral("sem resposta") : why));
+    }
+    // Runs a statement text without parameters.
+    void run(const QByteArray& sql, const QString& what)
+    {
+        Result r(PQexec(check(), sql.constData()));
+        if (!r.ok()) fail(r, what);
+    }
+    void runText(const char* sql) { run(QByteArray(sql), QString::fromLatin1(sql)); }
+    [[noreturn]] void fail(const Result& r, const QString& what)
+    {
+        if (!conn || PQstatus(conn) != CONNECTION_OK) lost();
+        const QString state = r.state();
+        const QString msg = r.r ? QString::fromUtf8(PQresultErrorField(r.r, PG_DIAG_MESSAGE_PRIMARY)) : QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        // The server ended the transaction's work: a batch cannot commit any more.
+        if (inBatch && PQtransactionStatus(conn) == PQTRANS_INERROR) batchBroken = true;
+        if (state == u"23505") throw KeyViolation(QStringLiteral("Violação de chave: %1").arg(what));
+        if (state == u"55P03" || state == u"40P01" || state == u"40001")
+            throw DbError(QStringLiteral("Banco de dados ocupado por outro usuário (%1): %2").arg(what, msg));
+        if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"))) {
+            dead = true;
+            throw DbError(QStringLiteral("Conexão com o servidor perdida: %1: %2").arg(host, msg));
+        }
+        throw DbError(QStringLiteral("Erro do banco de dados (%1): %2").arg(what, msg));
+    }
+    void drainNotifies()
+    {
+        if (!conn || PQstatus(conn) != CONNECTION_OK) return;
+        PQconsumeInput(conn);
+        while (PGnotify* n = PQnotifies(conn)) {
+            const QByteArray payload(n->extra);
+            if (payload == schemaUtf8) ++version;
+            else if (payload == schemaUtf8 + " ddl") ++ddlVersion;
+            PQfreemem(n);
+        }
+    }
+    // The table name of a column's table, by the server's identity of the table.
+    QString relationName(Oid rel)
+    {
+        if (auto it = relNames.find(rel); it != relNames.end()) return it->second;
+        const QByteArray id = QByteArray::number(rel);
+        const char* v[] = {id.constData()};
+        Result r(PQexecParams(check(), "SELECT relname FROM pg_catalog.pg_class WHERE oid = $1::oid", 1, nullptr, v, nullptr, nullptr, 0));
+        QString name = r.ok() && PQntuples(r.r) == 1 ? QString::fromUtf8(PQgetvalue(r.r, 0, 0)) : QString();
+        relNames[rel] = name;
+        return name;
+    }
+
+    PGconn* conn = nullptr;
+    QString host;
+    QString schema;
+    QByteArray schemaUtf8;
+    bool dead = false;
+    quint64 stmtSeq = 0;
+    quint32 version = 0;
+    qint64 ddlVersion = 0;
+    std::map<Oid, QString> relNames;
+    // Local holders of each advisory lock key and what this session holds on the server.
+    struct Key { std::map<const void*, bool> holders; bool serverShared = false; bool serverExclusive = false; };
+    std::map<qint64, Key> locks;
+
+    bool serverLock(qint64 key, bool exclusive, bool take)
+    {
+        const QByteArray k = QByteArray::number(key);
+        const char* v[] = {k.constData()};
+        const char* sql = take ? (exclusive ? "SELECT pg_try_advisory_lock($1::bigint)" : "SELECT pg_try_advisory_lock_shared($1::bigint)")
+                               : (exclusive ? "SELECT pg_advisory_unlock($1::bigint)" : "SELECT pg_advisory_unlock_shared($1::bigint)");
+        Result r(PQexecParams(check(), sql, 1, nullptr, v, nullptr, nullptr, 0));
+        if (!r.ok()) fail(r, QStringLiteral("bloqueio"));
+        return PQgetvalue(r.r, 0, 0)[0] == 't';
+    }
+    // Brings the session's locks on the key in line with its local holders.
+    bool syncLock(qint64 key)
+    {
+        Key& k = locks[key];
+        bool wantEx = false, wantSh = false;
+        for (const auto& [h, ex] : k.holders) (ex ? wantEx : wantSh) = true;
+        if (wantEx && !k.serverExclusive) {
+            if (!serverLock(key, true, true)) return false;
+            k.serverExclusive = true;
+        }
+        if (wantSh && !k.serverShared) {
+            if (!serverLock(key, false, true)) return false;
+            k.serverShared = true;
+        }
+        if (!wantEx && k.serverExclusive) { k.serverExclusive = false; serverLock(key, true, false); }
+        if (!wantSh && k.serverShared) { k.serverShared = false; serverLock(key, false, false); }
+        if (k.holders.empty()) locks.erase(key);
+        return true;
+    }
+    bool lockFor(const void* holder, qint64 key, bool exclusive)
+    {
+        Key& k = locks[key];
+        for (const auto& [h, ex] : k.holders)
+            if (h != holder && (exclusive || ex)) return false;
+        const auto before = k.holders;
+        k.holders[holder] = exclusive;
+        bool ok = false;
+        try {
+            ok = syncLock(key);
+        } catch (...) {
+            locks[key].holders = before;
+            throw;
+        }
+        if (!ok) {
+            locks[key].holders = before;
+            try { syncLock(key); } catch (const DbError&) {}
+        }
+        return ok;
+    }
+    void unlockFor(const void* holder, qint64 key)
+    {
+        auto it = locks.find(key);
+        if (it == locks.end() || !it->second.holders.erase(holder)) return;
+        if (dead || !conn || PQstatus(conn) != CONNECTION_OK) { if (it->second.holders.empty()) locks.erase(it); return; }
+        try { syncLock(key); } catch (const DbError&) {}
+    }
+};
+
+class PgLocker : public Locker {
+public:
+    explicit PgLocker(PgDriver& d) : d(d) {}
+    ~PgLocker() override
+    {
+        for (qint64 k : std::set<qint64>(held)) d.unlockFor(this, k);
+    }
+    bool lock(qint64 key, bool exclusive) override
+    {
+        const bool ok = d.lockFor(this, key, exclusive);
+        if (ok) held.insert(key);
+        return ok;
+    }
+    void unlock(qint64 key) override
+    {
+        d.unlockFor(this, key);
+        held.erase(key);
+    }
+    PgDriver& d;
+    std::set<qint64> held;
+};
+
+std::unique_ptr<Locker> PgDriver::locker() { return std::make_unique<PgLocker>(*this); }
+
+PgStmt::~PgStmt()
+{
+    if (name.isEmpty() || d.dead || !d.conn || PQstatus(d.conn) != CONNECTION_OK) return;
+    // Only outside a transaction that failed: there the server refuses everything.
+    if (PQtransactionStatus(d.conn) == PQTRANS_INERROR) return;
+    PQclear(PQexec(d.conn, ("DEALLOCATE " + name).toUtf8().constData()));
+}
+
+bool PgStmt::step()
+{
+    if (!ran) {
+        ran = true;
+        std::vector<const char*> v(values.size());
+        for (size_t i = 0; i < values.size(); ++i) v[i] = nulls[i] ? nullptr : values[i].constData();
+        PGconn* c = d.check();
+        // A write inside a transaction that may fail on the server is wrapped in a savepoint,
+        // so its failure undoes it alone (an insert skips existing keys instead).
+        const bool guard = !ro && !isInsert && !user && PQtransactionStatus(c) == PQTRANS_INTRANS;
+        if (guard) d.runText("SAVEPOINT pm_stmt");
+        res = Result(PQexecPrepared(c, name.toUtf8().constData(), int(v.size()), v.data(), nullptr, nullptr, 0));
+        if (!res.ok()) {
+            if (guard && PQstatus(c) == CONNECTION_OK) {
+                PQclear(PQexec(c, "ROLLBACK TO SAVEPOINT pm_stmt"));
+                PQclear(PQexec(c, "RELEASE SAVEPOINT pm_stmt"));
+            }
+            Result failed = std::move(res);
+            d.fail(failed, label.isEmpty() ? QString::fromUtf8(t.sql) : label);
+        }
+        if (guard) d.runText("RELEASE SAVEPOINT pm_stmt");
+        const char* n = PQcmdTuples(res.r);
+        m_changes = n && *n ? QByteArray(n).toInt() : 0;
+        row = -1;
+    }
+    if (!res.r || PQresultStatus(res.r) != PGRES_TUPLES_OK) return false;
+    if (row + 1 >= PQntuples(res.r)) { row = PQntuples(res.r); return false; }
+    ++row;
+    return true;
+}
+
+int PgStmt::columnCount()
+{
+    if (res.r) return PQnfields(res.r);
+    if (!described.r) described = Result(PQdescribePrepared(d.check(), name.toUtf8().constData()));
+    return described.r ? PQnfields(described.r) : 0;
+}
+
+QString PgStmt::columnName(int i)
+{
+    const PGresult* r = res.r ? res.r : described.r;
+    return r ? QString::fromUtf8(PQfname(r, i)) : QString();
+}
+
+bool PgStmt::columnOrigin(int i, QString* table, QString* field)
+{
+    columnCount();
+    const PGresult* r = res.r ? res.r : described.r;
+    if (!r) return false;
+    const Oid rel = PQftable(r, i);
+    if (rel == InvalidOid) return false;
+    *table = d.relationName(rel);
+    *field = QString::fromUtf8(PQfname(r, i));
+    return !table->isEmpty() && !table->startsWith(QLatin1String("_pm_"));
+}
+
+QString PgStmt::columnDeclType(int i)
+{
+    columnCount();
+    const PGresult* r = res.r ? res.r : described.r;
+    if (!r) return QString();
+    switch (PQftype(r, i)) {
+    case kInt2: case kInt4: case kInt8: case kBool: return QStringLiteral("INTEGER");
+    case kFloat4: case kFloat8: case kNumeric: return QStringLiteral("REAL");
+    default: return QStringLiteral("TEXT");
+    }
+}
+
+// ---------------------------------------------------------------- local SQL typed by a user
+
+// Names a restricted text may not use: the server's catalogues and other schemas, the layer's
+// catalogue, functions that read files, run programs, reach other servers or change session
+// and role settings.
+bool forbiddenName(const QString& lower)
+{
+    static const char* const prefixes[] = {"pg_", "_pm_", "lo_", "dblink", "query_to_xml", "cursor_to_xml", "table_to_xml",
+        "schema_to_xml", "database_to_xml", "set_config", "current_setting", "txid_", "paymora", "information_schema",
+        "load_extension", "fts3_tokenizer"};
+    for (const char* p : prefixes)
+        if (lower.startsWith(QLatin1String(p))) return true;
+    return false;
+}
+
+class PgUserSql : public UserSql {
+public:
+    PgUserSql(PgDriver& d, const QString& shown, bool restricted, int ms, bool forWrite)
+        : UserSql(shown, restricted, ms), d(d)
+    {
+        // Restricted text and a time limit hold inside a transaction of their own; a text
+        // that only reads runs in a read-only one.
+        own = (restricted || ms > 0) && !d.inTransaction();
+        if (!own) return;
+        d.runText(forWrite ? "BEGIN" : "BEGIN READ ONLY");
+        if (restricted) d.run(("SET LOCAL search_path = " + quoted(d.schema) + ", pg_catalog").toUtf8(), shown);
+        if (ms > 0) d.run(QByteArray("SET LOCAL statement_timeout = ") + QByteArray::number(ms), shown);
+    }
+    ~PgUserSql() override
+    {
+        if (own && !done) d.rollback();
+    }
+    bool next(const QByteArray& text, int& pos, std::unique_ptr<DbStmt>& out) override;
+    void finish(bool ok) override
+    {
+        if (!own || done) return;
+        done = true;
+        if (ok) d.commit();
+        else d.rollback();
+    }
+    void checkText(const std::vector<Token>& toks);
+    void checkPlan(const QByteArray& sql, const std::vector<const char*>& values);
+    [[noreturn]] void fail(const Result& r)
+    {
+        if (r.state() == u"57014" && ms > 0) {
+            d.rollback();
+            done = true;
+            timeUp();
+        }
+        if (restricted && (r.state() == u"42501" || r.state() == u"25006")) refuse();
+        d.fail(r, shown);
+    }
+
+    PgDriver& d;
+    bool own = false;
+    bool done = false;
+};
+
+// A user's statement hands out its rows as the server sends them, so a row limit ends an
+// endless result: what is left is cancelled.
+class PgUserStmt : public PgStmt {
+public:
+    PgUserStmt(PgUserSql& u, const QString& name, Translated t, bool ro) : PgStmt(u.d, name, std::move(t), ro, false), u(u) { user = true; }
+    ~PgUserStmt() override { stop(); }
+    void reset() override
+    {
+        stop();
+        PgStmt::reset();
+    }
+    bool step() override
+    {
+        if (!ran) {
+            ran = true;
+            std::vector<const char*> v(values.size());
+            for (size_t i = 0; i < values.size(); ++i) v[i] = nulls[i] ? nullptr : values[i].constData();
+            if (u.restricted && !v.empty()) u.checkPlan(t.sql, v);
+            PGconn* c = d.check();
+            if (!PQsendQueryPrepared(c, name.toUtf8().constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) d.lost();
+            PQsetSingleRowMode(c);
+            streaming = true;
+        }
+        if (!streaming) return false;
+        res = Result(PQgetResult(d.conn));
+        row = 0;
+        if (!res.r) { streaming = false; d.lost(); }
+        switch (PQresultStatus(res.r)) {
+        case PGRES_SINGLE_TUPLE:
+            return true;
+        case PGRES_TUPLES_OK:
+        case PGRES_COMMAND_OK: {
+            const char* n = PQcmdTuples(res.r);
+            m_changes = n && *n ? QByteArray(n).toInt() : 0;
+            drain();
+            return false;
+        }
+        default: {
+            Result failed = std::move(res);
+            drain();
+            u.fail(failed);
+        }
+        }
+    }
+    void drain()
+    {
+        while (PGresult* r = PQgetResult(d.conn)) PQclear(r);
+        streaming = false;
+    }
+    void stop()
+    {
+        if (!streaming || !d.conn) return;
+        if (PGcancel* cn = PQgetCancel(d.conn)) {
+            char err[256];
+            PQcancel(cn, err, sizeof err);
+            PQfreeCancel(cn);
+        }
+        drain();
+    }
+    PgUserSql& u;
+    bool streaming = false;
+};
+
+void PgUserSql::checkText(const std::vector<Token>& toks)
+{
+    const QString first = firstWord(toks);
+    static const QSet<QString> allowed = {QStringLiteral("select"), QStringLiteral("with"), QStringLiteral("values"),
+        QStringLiteral("table"), QStringLiteral("insert"), QStringLiteral("update"), QStringLiteral("delete")};
+    if (!allowed.contains(first)) refuse();
+    for (size_t k = 0; k < toks.size(); ++k) {
+        const Token& t = toks[k];
+        if (t.kind != Token::Word && t.kind != Token::Quoted) continue;
+        const QString w = t.text.toLower();
+        if (forbiddenName(w)) refuse();
+        // SELECT ... INTO makes a table.
+        if (t.kind == Token::Word && w == u"into" && first != u"insert" && first != u"with") refuse();
+        // "x.y.z": a name in another database or schema.
+        if (k + 4 < toks.size() && toks[k + 1].text == u"." && toks[k + 3].text == u"." &&
+            (toks[k + 2].kind == Token::Word || toks[k + 2].kind == Token::Quoted))
+            refuse();
+    }
+}
+
+// Every table the statement reads or writes must be one of the folder's own.
+void PgUserSql::checkPlan(const QByteArray& sql, const std::vector<const char*>& values)
+{
+    const QByteArray explain = "EXPLAIN (VERBOSE, FORMAT JSON) " + sql;
+    Result r(PQexecParams(d.check(), explain.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+    if (!r.ok()) fail(r);
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(PQgetvalue(r.r, 0, 0)));
+    std::function<void(const QJsonValue&)> walk = [&](const QJsonValue& v) {
+        if (v.isArray()) { for (const QJsonValue& x : v.toArray()) walk(x); return; }
+        if (!v.isObject()) return;
+        const QJsonObject o = v.toObject();
+        if (o.contains(QLatin1String("Relation Name"))) {
+            const QString rel = o.value(QLatin1String("Relation Name")).toString();
+            if (o.value(QLatin1String("Schema")).toString() != d.schema || rel.startsWith(QLatin1String("_pm_"))) refuse();
+        }
+        if (o.contains(QLatin1String("Function Name"))) {
+            if (forbiddenName(o.value(QLatin1String("Function Name")).toString().toLower())) refuse();
+        }
+        for (auto it = o.begin(); it != o.end(); ++it) walk(it.value());
+    };
+    walk(doc.array());
+}
+
+bool PgUserSql::next(const QByteArray& text, int& pos, std::unique_ptr<DbStmt>& out)
+{
+    out.reset();
+    if (pos >= text.size()) return false;
+    const QString rest = QString::fromUtf8(text.mid(pos));
+    const auto toks = tokenize(rest);
+    // One statement: up to the first ';' outside texts, names and comments.
+    size_t end = 0;
+    while (end < toks.size() && !(toks[end].kind == Token::Other && toks[end].text == u";")) ++end;
+    const int chars = end < toks.size() ? toks[end].end : int(rest.size());
+    std::vector<Token> stmt(toks.begin(), toks.begin() + qsizetype(end));
+    pos += int(rest.left(chars).toUtf8().size());
+    bool blank = true;
+    for (const Token& t : stmt) blank = blank && t.kind == Token::Space;
+    if (blank) return true;
+    if (restricted) checkText(stmt);
+    Translated t = translate(stmt);
+    const QString name = QStringLiteral("pu%1").arg(++d.stmtSeq);
+    Result r(PQprepare(d.check(), name.toUtf8().constData(), t.sql.constData(), 0, nullptr));
+    if (!r.ok()) fail(r);
+    auto st = std::make_unique<PgUserStmt>(*this, name, std::move(t), readsOnly(stmt));
+    st->described = Result(PQdescribePrepared(d.check(), name.toUtf8().constData()));
+    // Without parameters the tables it reaches are known now; else when it runs.
+    if (restricted && st->paramCount() == 0) checkPlan(st->t.sql, {});
+    out = std::move(st);
+    return true;
+}
+
+std::unique_ptr<UserSql> PgDriver::userSql(const QString& shown, bool restricted, int ms, bool forWrite)
+{
+    return std::make_unique<PgUserSql>(*this, shown, restricted, ms, forWrite);
+}
+
+// ---------------------------------------------------------------- connecting
+
+QString connectionHost(PGconn* c, const QString& conninfo)
+{
+    const char* h = c ? PQhost(c) : nullptr;
+    if (h && *h && *h != '/') return QString::fromUtf8(h);
+    for (const QString& part : conninfo.split(u' ', Qt::SkipEmptyParts))
+        if (part.startsWith(QLatin1String("host="))) return part.mid(5);
+    return h && *h ? QString::fromUtf8(h) : QStringLiteral("localhost");
+}
+
+PgDriver::PgDriver(const QString& conninfo, const QString& winFolder)
+{
+    // No call waits for ever: the connection, a lost peer and a lock wait each end within
+    // the layer's busy timeout.
+    const int secs = std::max(2, (busyTimeout() + 999) / 1000);
+    const QString full = conninfo + QStringLiteral(" connect_timeout=%1 keepalives=1 keepalives_idle=%1 keepalives_interval=1"
+                                                   " keepalives_count=3 tcp_user_timeout=%2 application_name=paymora")
+                                        .arg(secs).arg(busyTimeout() + 1000);
+    conn = PQconnectdb(full.toUtf8().constData());
+    host = connectionHost(conn, conninfo);
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const QString why = QString::fromUtf8(PQerrorMessage(conn)).trimmed().section(u'\n', 0, 0);
+        PQfinish(conn);
+        conn = nullptr;
+        throw DbError(QStringLiteral("Não foi possível conectar ao servidor %1: %2").arg(host, why));
+    }
+    PQsetClientEncoding(conn, "UTF8");
+    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    runText("SET lock_timeout = " + QByteArray::number(std::max(busyTimeout(), 1)));
+
+    // The layer's catalogue and the folder's schema, made once; two workstations starting at
+    // once take turns on a transaction lock.
+    const QString folder = normalisedFolder(winFolder);
+    if (!openSchema(folder)) createSchema(folder, winFolder);
+    run("LISTEN " + QByteArray(kChannel), QStringLiteral("catálogo"));
+    applyDurability();
+}
+
+// The folder's schema when it is made already: nothing is locked on the server for it, so
+// that a batch of another workstation does not hold up the connection.
+bool PgDriver::openSchema(const QString& folder)
+{
+    Result has(PQexec(conn, "SELECT to_regclass('paymora.folders') IS NOT NULL"));
+    if (!has.ok() || PQgetvalue(has.r, 0, 0)[0] != 't') return false;
+    const QByteArray f = folder.toUtf8();
+    const char* v[] = {f.constData()};
+    Result r(PQexecParams(conn, "SELECT schema, to_regclass(quote_ident(schema) || '._pm_indexes') IS NOT NULL"
+                                " FROM paymora.folders WHERE folder = $1", 1, nullptr, v, nullptr, nullptr, 0));
+    if (!r.ok() || PQntuples(r.r) != 1 || PQgetvalue(r.r, 0, 1)[0] != 't') return false;
+    schema = QString::fromUtf8(PQgetvalue(r.r, 0, 0));
+    schemaUtf8 = schema.toUtf8();
+    run("SET search_path = " + quoted(schema).toUtf8(), QStringLiteral("catálogo"));
+    return true;
+}
+
+void PgDriver::createSchema(const QString& folder, const QString& winFolder)
+{
+    begin();
+    try {
+        runText("SELECT pg_advisory_xact_lock(7301)");
+        run(QByteArray("CREATE SCHEMA IF NOT EXISTS ") + kCatalogueSchema + ";"
+            "CREATE TABLE IF NOT EXISTS paymora.folders(folder text PRIMARY KEY, schema text NOT NULL UNIQUE);"
+            "CREATE SEQUENCE IF NOT EXISTS paymora.table_ids;"
+            "CREATE OR REPLACE FUNCTION paymora.pm_upper(text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE"
+            " AS $$ SELECT upper($1 COLLATE \"und-x-icu\") $$;"
+            "CREATE OR REPLACE FUNCTION paymora.pm_lower(text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE"
+            " AS $$ SELECT lower($1 COLLATE \"und-x-icu\") $$;"
+            "CREATE OR REPLACE FUNCTION paymora.pm_notify() RETURNS trigger LANGUAGE plpgsql AS"
+            " $$ BEGIN PERFORM pg_notify('paymora', TG_TABLE_SCHEMA); RETURN NULL; END $$;",
+            QStringLiteral("catálogo"));
+        const QByteArray f = folder.toUtf8();
+        const char* v1[] = {f.constData()};
+        Result r(PQexecParams(conn, "SELECT schema FROM paymora.folders WHERE folder = $1", 1, nullptr, v1, nullptr, nullptr, 0));
+        if (!r.ok()) fail(r, QStringLiteral("catálogo"));
+        if (PQntuples(r.r) == 1) {
+            schema = QString::fromUtf8(PQgetvalue(r.r, 0, 0));
+        } else {
+            schema = schemaNameFor(winFolder);
+            // Two folders never share a schema: a name taken by another folder gets a hash.
+            const QByteArray s = schema.toUtf8();
+            const char* v2[] = {s.constData()};
+            Result taken(PQexecParams(conn, "SELECT 1 FROM paymora.folders WHERE schema = $1", 1, nullptr, v2, nullptr, nullptr, 0));
+            if (taken.ok() && PQntuples(taken.r) > 0) {
+                const QByteArray h = QCryptographicHash::hash(f, QCryptographicHash::Sha1).toHex().left(12);
+                schema = schema.left(50) + u'_' + QString::fromLatin1(h);
+            }
+            const QByteArray s2 = schema.toUtf8();
+            const char* v3[] = {f.constData(), s2.constData()};
+            Result ins(PQexecParams(conn, "INSERT INTO paymora.folders VALUES ($1, $2)", 2, nullptr, v3, nullptr, nullptr, 0));
+            if (!ins.ok()) fail(ins, QStringLiteral("catálogo"));
+        }
+        schemaUtf8 = schema.toUtf8();
+        const QByteArray q = quoted(schema).toUtf8();
+        run("CREATE SCHEMA IF NOT EXISTS " + q + "; SET search_path = " + q + ";"
+            "CREATE TABLE IF NOT EXISTS _pm_tables(id bigint PRIMARY KEY DEFAULT nextval('paymora.table_ids'),"
+            " name text NOT NULL, pk text, autoinc bigint NOT NULL DEFAULT 0);"
+            "CREATE UNIQUE INDEX IF NOT EXISTS _pm_tables_name ON _pm_tables (paymora.pm_lower(name));"
+            "CREATE TABLE IF NOT EXISTS _pm_fields(tid bigint NOT NULL, pos integer NOT NULL, name text NOT NULL,"
+            " type text NOT NULL, size integer, required integer, label text, format text, PRIMARY KEY(tid, pos));"
+            "CREATE TABLE IF NOT EXISTS _pm_indexes(tid bigint NOT NULL, name text NOT NULL, fields text NOT NULL,"
+            " uniq integer, descending integer, rowid bigint GENERATED BY DEFAULT AS IDENTITY, PRIMARY KEY(tid, name));",
+            QStringLiteral("catálogo"));
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<Driver> makePgDriver(const QString& conninfo, const QString& winFolder)
+{
+    return std::make_unique<PgDriver>(conninfo, winFolder);
+}
+
+bool pgFolderExists(const QString& conninfo, const QString& winFolder)
+{
+    const int secs = std::max(2, (busyTimeout() + 999) / 1000);
+    PGconn* c = PQconnectdb((conninfo + QStringLiteral(" connect_timeout=%1").arg(secs)).toUtf8().constData());
+    bool found = false;
+    if (PQstatus(c) == CONNECTION_OK) {
+        const QByteArray f = normalisedFolder(winFolder).toUtf8();
+        const char* v[] = {f.constData()};
+        Result r(PQexecParams(c, "SELECT 1 FROM paymora.folders WHERE folder = $1", 1, nullptr, v, nullptr, nullptr, 0));
+        found = r.ok() && PQntuples(r.r) == 1;
+    }
+    PQfinish(c);
+    return found;
+}
+
+} // namespace plat

@@ -1,0 +1,596 @@
+// The SQLite driver: one database file per folder ("paymora.sqlite", WAL), record locks on
+// the folder's lock file, the accent-aware text functions, and the authorizer that keeps
+// restricted text to the folder's own rows.
+#include "platform/dbdriver_p.h"
+
+#include <sqlite3.h>
+#include <QElapsedTimer>
+#include <QFile>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
+namespace plat {
+
+const char* const kSqliteFile = "paymora.sqlite";
+const char* const kSqliteLockFile = "paymora.locks";
+
+namespace {
+
+// New database and lock files: owner and group only (the login tables hold passwords).
+constexpr mode_t kFileMode = 0660;
+// Below every table's range: the mark of writers waiting for their turn.
+constexpr qint64 kWaitingWriterByte = 1;
+
+// Locks on one byte of the folder's lock file per key: open file description locks, so
+// each holder (a cursor) is its own owner and a dead process's locks go with it.
+class LockFile : public Locker {
+public:
+    explicit LockFile(const QString& path)
+    {
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, kFileMode);
+        if (m_fd < 0) throw DbError(QStringLiteral("Não foi possível abrir o arquivo de bloqueios %1").arg(path));
+    }
+    ~LockFile() override { if (m_fd >= 0) ::close(m_fd); }
+    bool lock(qint64 offset, bool exclusive) override
+    {
+        struct flock fl = byteLock(exclusive ? F_WRLCK : F_RDLCK, offset);
+        if (::fcntl(m_fd, F_OFD_SETLK, &fl) == 0) return true;
+        if (errno == EAGAIN || errno == EACCES) return false;
+        throw DbError(QStringLiteral("Falha ao bloquear registro (erro %1)").arg(errno));
+    }
+    void unlock(qint64 offset) override
+    {
+        struct flock fl = byteLock(F_UNLCK, offset);
+        ::fcntl(m_fd, F_OFD_SETLK, &fl);
+    }
+    // Another open description (this or another process) holds a lock on the byte.
+    bool heldElsewhere(qint64 offset)
+    {
+        struct flock fl = byteLock(F_WRLCK, offset);
+        if (::fcntl(m_fd, F_OFD_GETLK, &fl) != 0) return false;
+        return fl.l_type != F_UNLCK;
+    }
+private:
+    static struct flock byteLock(short type, qint64 offset)
+    {
+        struct flock fl {};
+        fl.l_type = type;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = offset;
+        fl.l_len = 1;
+        return fl;
+    }
+    int m_fd = -1;
+};
+
+QString argText(sqlite3_value* v)
+{
+    const auto* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return QString::fromUtf8(s, sqlite3_value_bytes(v));
+}
+
+void sqlCase(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    const bool up = sqlite3_user_data(ctx) != nullptr;
+    const QByteArray out = (up ? argText(argv[0]).toUpper() : argText(argv[0]).toLower()).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QChar esc;
+    if (argc == 3) {
+        const QString e = argText(argv[2]);
+        if (e.size() != 1) { sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1); return; }
+        esc = e.toCaseFolded()[0];
+    }
+    // like(pattern, text): the argument order of SQLite's own function.
+    sqlite3_result_int(ctx, likeMatch(argText(argv[0]).toCaseFolded(), argText(argv[1]).toCaseFolded(), esc));
+}
+
+void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
+{
+    if (v.isNull() || !v.isValid()) { sqlite3_bind_null(st, i); return; }
+    switch (v.typeId()) {
+    case QMetaType::LongLong: case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short:
+    case QMetaType::Bool:
+        sqlite3_bind_int64(st, i, v.toLongLong());
+        return;
+    case QMetaType::Double: case QMetaType::Float:
+        sqlite3_bind_double(st, i, v.toDouble());
+        return;
+    case QMetaType::QDate:
+        bindValue(st, i, v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+        return;
+    case QMetaType::QTime:
+        bindValue(st, i, v.toTime().toString(QStringLiteral("HH:mm:ss")));
+        return;
+    case QMetaType::QString: {
+        const QString& t = *static_cast<const QString*>(v.constData());
+        const QByteArray b = t.toUtf8();
+        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        const QByteArray b = v.toString().toUtf8();
+        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_TEXT: {
+        const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        return QVariant(QString::fromUtf8(s, sqlite3_column_bytes(st, i)));
+    }
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
+    default: return QVariant();
+    }
+}
+
+bool internalTable(const char* name) { return name && sqlite3_strnicmp(name, "_pm_", 4) == 0; }
+
+// Only plain reads and row changes of the folder's own tables pass; everything else that a
+// statement could do to the connection, the schema or other files is denied.
+int restrictedAuthorizer(void* arg, int action, const char* a, const char* b, const char*, const char*)
+{
+    bool allowed = false;
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_RECURSIVE:
+        allowed = true;
+        break;
+    case SQLITE_READ:
+        allowed = !internalTable(a);
+        break;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        allowed = !internalTable(a) && !(a && sqlite3_strnicmp(a, "sqlite_", 7) == 0);
+        break;
+    case SQLITE_FUNCTION:
+        allowed = !(b && (sqlite3_stricmp(b, "load_extension") == 0 || sqlite3_stricmp(b, "fts3_tokenizer") == 0));
+        break;
+    default:
+        break;
+    }
+    if (allowed) return SQLITE_OK;
+    *static_cast<bool*>(arg) = true;
+    return SQLITE_DENY;
+}
+
+class SqliteDriver;
+class SqliteUserSql;
+
+class SqliteStmt : public DbStmt {
+public:
+    SqliteStmt(SqliteDriver& d, sqlite3_stmt* st, SqliteUserSql* user = nullptr) : d(d), st(st), user(user) {}
+    ~SqliteStmt() override { sqlite3_finalize(st); }
+    void reset() override { sqlite3_reset(st); sqlite3_clear_bindings(st); m_changes = 0; }
+    void bind(int i, const QVariant& v) override { bindValue(st, i, v); }
+    bool step() override;
+    int columnCount() override { return sqlite3_column_count(st); }
+    QVariant column(int i) override { return columnValue(st, i); }
+    QString columnName(int i) override { return QString::fromUtf8(sqlite3_column_name(st, i)); }
+    bool columnOrigin(int i, QString* table, QString* field) override
+    {
+        const char* t = sqlite3_column_table_name(st, i);
+        const char* o = sqlite3_column_origin_name(st, i);
+        if (!t || !o) return false;
+        *table = QString::fromUtf8(t);
+        *field = QString::fromUtf8(o);
+        return true;
+    }
+    QString columnDeclType(int i) override { return QString::fromUtf8(sqlite3_column_decltype(st, i)).toUpper(); }
+    bool readOnly() override { return sqlite3_stmt_readonly(st) != 0; }
+    int paramCount() override { return sqlite3_bind_parameter_count(st); }
+    QString paramName(int i) override
+    {
+        const char* raw = sqlite3_bind_parameter_name(st, i);
+        return raw ? QString::fromUtf8(raw + 1) : QString();
+    }
+    int changes() override { return m_changes; }
+
+    SqliteDriver& d;
+    sqlite3_stmt* st;
+    SqliteUserSql* user;
+    int m_changes = 0;
+};
+
+// Interrupts the statements of one call once its time limit has passed, and keeps the
+// authorizer on the connection only while restricted text is prepared or stepped, so the
+// layer's own statements never meet it.
+class SqliteUserSql : public UserSql {
+public:
+    SqliteUserSql(SqliteDriver& d, const QString& shown, bool restricted, int ms);
+    ~SqliteUserSql() override;
+    bool next(const QByteArray& text, int& pos, std::unique_ptr<DbStmt>& out) override;
+    void finish(bool) override {}
+    static int expire(void* arg)
+    {
+        auto* u = static_cast<SqliteUserSql*>(arg);
+        u->expired = u->expired || u->timer.elapsed() >= u->ms;
+        return u->expired ? 1 : 0;
+    }
+    void enter();
+    void leave();
+    [[noreturn]] void fail(int rc);
+
+    SqliteDriver& d;
+    QElapsedTimer timer;
+    bool expired = false;
+    bool denied = false;
+};
+
+class SqliteDriver : public Driver {
+public:
+    explicit SqliteDriver(const QString& dir);
+    ~SqliteDriver() override { sqlite3_close_v2(db); }
+
+    QString where() const override { return hostDir; }
+    std::unique_ptr<DbStmt> prepare(const QString& sql) override
+    {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray b = sql.toUtf8();
+        const int rc = sqlite3_prepare_v3(db, b.constData(), int(b.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        if (rc != SQLITE_OK) fail(rc, sql);
+        return std::make_unique<SqliteStmt>(*this, st);
+    }
+    void exec(const QString& sql) override
+    {
+        char* err = nullptr;
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+            const QString msg = QString::fromUtf8(err ? err : "?");
+            sqlite3_free(err);
+            noteFailure();
+            throw DbError(QStringLiteral("Erro do banco de dados: %1").arg(msg));
+        }
+    }
+    qint64 insert(DbStmt& st, const QString&) override
+    {
+        while (st.step()) {}
+        return sqlite3_last_insert_rowid(db);
+    }
+    QString insertSql(const QString& quoted, int fields) override
+    {
+        return QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quoted, QStringList(qsizetype(fields), QStringLiteral("?")).join(u','));
+    }
+    void begin() override
+    {
+        beginWrite();
+        struct End { SqliteDriver* d; ~End() { d->endWrite(); } } end{this};
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    void commit() override { exec(QStringLiteral("COMMIT")); }
+    void rollback() noexcept override
+    {
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    bool inTransaction() override { return !sqlite3_get_autocommit(db); }
+    void beginBatch() override
+    {
+        // The batch commits at NORMAL (no sync of its own) and syncs the WAL itself when
+        // asked: SQLite fixes the level for the whole transaction.
+        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        try {
+            begin();
+        } catch (...) {
+            applyDurability();
+            throw;
+        }
+    }
+    void commitBatch(bool sync) override
+    {
+        commit();
+        if (sync) {
+            syncWal();               // earlier unsynced commits included
+            unsynced = false;
+        } else {
+            unsynced = true;
+        }
+    }
+    void markUnsynced() override { unsynced = true; }
+
+    // Turns of the writers of every process on this folder: a writer kept waiting by SQLite
+    // marks itself on the lock file; a writer about to start lets a marked one go first.
+    void beginWrite() override
+    {
+        // Inside a transaction the database is held already.
+        if (!sqlite3_get_autocommit(db)) return;
+        if (turns->heldElsewhere(kWaitingWriterByte)) {
+            // Bounded: the waiting writer may itself wait for a third one.
+            QElapsedTimer t;
+            t.start();
+            while (turns->heldElsewhere(kWaitingWriterByte) && t.elapsed() < 1000)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        writing = true;
+    }
+    void endWrite() override
+    {
+        writing = false;
+        if (waiting) turns->unlock(kWaitingWriterByte);
+        waiting = false;
+    }
+
+    quint32 dataVersion() override
+    {
+        unsigned int v = 0;
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &v);
+        return v;
+    }
+    qint64 schemaVersion() override
+    {
+        if (!schemaStmt) schemaStmt = prepare(QStringLiteral("PRAGMA schema_version"));
+        schemaStmt->reset();
+        const qint64 v = schemaStmt->step() ? schemaStmt->column(0).toLongLong() : -1;
+        schemaStmt->reset();
+        return v;
+    }
+    std::unique_ptr<Locker> locker() override { return std::make_unique<LockFile>(lockPath); }
+    void applyDurability() override
+    {
+        if (inBatch) return;          // the level may not change in a transaction; the batch's end applies it
+        exec(durability() == Durability::PowerSafe ? QStringLiteral("PRAGMA synchronous=FULL") : QStringLiteral("PRAGMA synchronous=NORMAL"));
+    }
+    void flush() override
+    {
+        // Under CrashSafe, or after a batch committed without sync, the WAL is written but
+        // not synced: sync the file itself (a checkpoint would skip it while another reader
+        // holds an older snapshot).
+        if (durability() != Durability::CrashSafe && !unsynced) return;
+        syncWal();
+        unsynced = false;
+    }
+
+    QString catalogueSql() override
+    {
+        return QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS _pm_tables(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE NOCASE,"
+            " pk TEXT, autoinc INTEGER NOT NULL DEFAULT 0);"
+            "CREATE TABLE IF NOT EXISTS _pm_fields(tid INTEGER NOT NULL, pos INTEGER NOT NULL, name TEXT NOT NULL,"
+            " type TEXT NOT NULL, size INTEGER, required INTEGER, label TEXT, format TEXT, PRIMARY KEY(tid, pos));"
+            "CREATE TABLE IF NOT EXISTS _pm_indexes(tid INTEGER NOT NULL, name TEXT NOT NULL, fields TEXT NOT NULL,"
+            " uniq INTEGER, descending INTEGER, PRIMARY KEY(tid, name));");
+    }
+    QString columnSql(const FieldDef& f) override
+    {
+        const QString q = quoteIdentText(f.name);
+        switch (f.type) {
+        case FieldType::Alpha:
+            return q + QStringLiteral(" TEXT CHECK(length(%1) <= %2)").arg(q).arg(f.size);
+        case FieldType::Number: return q + QStringLiteral(" REAL");
+        case FieldType::Short:
+            return q + QStringLiteral(" INTEGER CHECK(%1 BETWEEN -32768 AND 32767)").arg(q);
+        case FieldType::Long:
+        case FieldType::AutoInc:
+            return q + QStringLiteral(" INTEGER CHECK(%1 BETWEEN -2147483648 AND 2147483647)").arg(q);
+        case FieldType::Date:
+        case FieldType::Time: return q + QStringLiteral(" TEXT");
+        case FieldType::Logical: return q + QStringLiteral(" INTEGER");
+        }
+        return q;
+    }
+    QString tableSql(const QString& quoted, const QStringList& columns) override
+    {
+        return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted, columns.join(u','));
+    }
+    QString nulls(bool) override { return QString(); }   // SQLite puts NULL first ascending
+    QStringList storageCheck() override
+    {
+        QStringList out;
+        auto st = prepare(QStringLiteral("PRAGMA integrity_check"));
+        while (st->step()) {
+            const QString line = st->column(0).toString();
+            if (line != QLatin1String("ok")) out << QStringLiteral("Banco de dados: %1").arg(line);
+        }
+        return out;
+    }
+    QStringList storedColumns(const QString& table) override
+    {
+        QStringList columns;
+        auto st = prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+        st->bind(1, table);
+        while (st->step()) columns << st->column(0).toString();
+        return columns;
+    }
+    bool indexExists(const QString& name) override
+    {
+        auto st = prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"));
+        st->bind(1, name);
+        return st->step();
+    }
+    std::unique_ptr<UserSql> userSql(const QString& shown, bool restricted, int ms, bool) override
+    {
+        return std::make_unique<SqliteUserSql>(*this, shown, restricted, ms);
+    }
+
+    [[noreturn]] void fail(int rc, const QString& what)
+    {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        noteFailure();
+        if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE)
+            throw KeyViolation(QStringLiteral("Violação de chave: %1").arg(what));
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+            throw DbError(QStringLiteral("Banco de dados ocupado por outro usuário (%1): %2").arg(what, msg));
+        throw DbError(QStringLiteral("Erro do banco de dados (%1): %2").arg(what, msg));
+    }
+    // After an error: a batch whose transaction SQLite ended stays doomed.
+    void noteFailure()
+    {
+        if (!inBatch || batchBroken || !sqlite3_get_autocommit(db)) return;
+        // SQLite rolled the whole transaction back. Open a new one at once so that the writes
+        // that follow until the caller notices are not stored on their own; it is discarded.
+        batchBroken = true;
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    }
+    void syncWal()
+    {
+        const QByteArray wal = QFile::encodeName(hostDir + QLatin1Char('/') + QLatin1String(kSqliteFile) + QLatin1String("-wal"));
+        const int fd = ::open(wal.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;            // no WAL: everything is in the database file
+        const int err = ::fsync(fd) == 0 ? 0 : errno;
+        ::close(fd);
+        if (err) throw DbError(QStringLiteral("Falha ao gravar o banco de dados em disco (erro %1)").arg(err));
+    }
+    static QString quoteIdentText(const QString& name)
+    {
+        QString s = name;
+        s.replace(u'"', QStringLiteral("\"\""));
+        return u'"' + s + u'"';
+    }
+    static int waitForTurn(void* arg, int count)
+    {
+        auto* d = static_cast<SqliteDriver*>(arg);
+        if (count == 0) d->busySince.start();
+        if (d->busySince.elapsed() >= busyTimeout()) return 0;
+        if (d->writing && !d->waiting) d->waiting = d->turns->lock(kWaitingWriterByte, false);
+        std::this_thread::sleep_for(std::chrono::microseconds(count < 50 ? 100 : 1000));
+        return 1;
+    }
+
+    sqlite3* db = nullptr;
+    QString hostDir;
+    QString lockPath;
+    bool unsynced = false;            // a commit was handed to the OS only; flush() syncs it
+    std::unique_ptr<LockFile> turns;
+    bool writing = false;             // between beginWrite and endWrite, outside a transaction
+    bool waiting = false;             // holds the waiting mark
+    QElapsedTimer busySince;
+    std::unique_ptr<DbStmt> schemaStmt;
+};
+
+SqliteDriver::SqliteDriver(const QString& dir) : hostDir(dir)
+{
+    lockPath = dir + QLatin1Char('/') + QLatin1String(kSqliteLockFile);
+    const QByteArray file = (dir + QLatin1Char('/') + QLatin1String(kSqliteFile)).toUtf8();
+    // Memory statistics cost a mutex per allocation and nothing here reads them; this only
+    // takes effect before SQLite's first use in the process.
+    static const bool noMemStatus = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(noMemStatus);
+    // Created here with its mode; SQLite gives its WAL and shared-memory files the same one.
+    const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
+    if (fd >= 0) ::close(fd);
+    const int rc = sqlite3_open_v2(file.constData(), &db,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("sem memória");
+        sqlite3_close(db);
+        db = nullptr;
+        throw DbError(QStringLiteral("Não foi possível abrir o banco de dados em %1: %2").arg(dir, msg));
+    }
+    sqlite3_extended_result_codes(db, 1);
+    // fts3_tokenizer() would hand out and accept pointers into the process.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, static_cast<int*>(nullptr));
+    try {
+        turns = std::make_unique<LockFile>(lockPath);
+    } catch (...) {
+        sqlite3_close(db);
+        db = nullptr;
+        throw;
+    }
+    sqlite3_busy_handler(db, waitForTurn, this);
+    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    // A monthly run walks and writes tens of megabytes of pages; SQLite's default 2 MB cache
+    // read them back through the OS again and again. Memory only: nothing stored changes.
+    exec(QStringLiteral("PRAGMA cache_size=-32768"));
+    applyDurability();
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function(db, "upper", 1, flags, this, sqlCase, nullptr, nullptr);
+    sqlite3_create_function(db, "lower", 1, flags, nullptr, sqlCase, nullptr, nullptr);
+    sqlite3_create_function(db, "like", 2, flags, nullptr, sqlLike, nullptr, nullptr);
+    sqlite3_create_function(db, "like", 3, flags, nullptr, sqlLike, nullptr, nullptr);
+}
+
+bool SqliteStmt::step()
+{
+    const bool write = !sqlite3_stmt_readonly(st);
+    if (write) d.beginWrite();
+    if (user) user->enter();
+    const int rc = sqlite3_step(st);
+    if (user) user->leave();
+    if (write) d.endWrite();
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) {
+        m_changes = sqlite3_changes(d.db);
+        return false;
+    }
+    const int ext = sqlite3_extended_errcode(d.db);
+    sqlite3_reset(st);
+    if (user) user->fail(ext);
+    d.fail(ext, label.isEmpty() ? QString::fromUtf8(sqlite3_sql(st)) : label);
+}
+
+SqliteUserSql::SqliteUserSql(SqliteDriver& d, const QString& shown, bool restricted, int ms)
+    : UserSql(shown, restricted, ms), d(d)
+{
+    if (ms <= 0) return;
+    timer.start();
+    sqlite3_progress_handler(d.db, 1000, expire, this);
+}
+
+SqliteUserSql::~SqliteUserSql()
+{
+    if (ms > 0) sqlite3_progress_handler(d.db, 0, nullptr, nullptr);
+}
+
+void SqliteUserSql::enter()
+{
+    if (restricted) sqlite3_set_authorizer(d.db, restrictedAuthorizer, &denied);
+}
+
+void SqliteUserSql::leave()
+{
+    if (restricted) sqlite3_set_authorizer(d.db, nullptr, nullptr);
+}
+
+// The layer's error for a failed prepare or step; a denial or the time limit says so in its
+// own words.
+void SqliteUserSql::fail(int rc)
+{
+    if (expired) timeUp();
+    if (denied) refuse();
+    d.fail(rc, shown);
+}
+
+bool SqliteUserSql::next(const QByteArray& text, int& pos, std::unique_ptr<DbStmt>& out)
+{
+    out.reset();
+    if (pos >= text.size()) return false;
+    const char* start = text.constData() + pos;
+    const char* tail = nullptr;
+    sqlite3_stmt* st = nullptr;
+    enter();
+    const int rc = sqlite3_prepare_v2(d.db, start, int(text.size() - pos), &st, &tail);
+    leave();
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        fail(sqlite3_extended_errcode(d.db));
+    }
+    if (st) out = std::make_unique<SqliteStmt>(d, st, this);
+    if (!tail || tail <= start) {
+        pos = int(text.size());
+        return st != nullptr;
+    }
+    pos = int(tail - text.constData());
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<Driver> makeSqliteDriver(const QString& hostDir) { return std::make_unique<SqliteDriver>(hostDir); }
+
+} // namespace plat
