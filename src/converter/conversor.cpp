@@ -56,14 +56,6 @@ QString primeiraPastaNova(const QString& pasta)
     return {};
 }
 
-// The storage files of a database the run opened in a folder that had none.
-void removeBanco(const QString& pasta)
-{
-    QDir d(plat::hostPath(pasta));
-    for (const QString& f : d.entryList(QDir::Files | QDir::Hidden))
-        if (plat::Database::isStorageFile(f)) d.remove(f);
-}
-
 QString letrasMaiusculas(const QString& s)
 {
     QString r = s;
@@ -312,9 +304,15 @@ bool Conversor::executa(const Opcoes& digitadas)
         }
         lote.commit();
     } catch (...) {
-        // Rolled back; leave no trace of the run either.
+        // Rolled back; leave no trace of the run either (on the server, the folder's schema).
+        if (!tinhaBanco) {
+            try {
+                plat::Database::removeStorage(o.destino);
+            } catch (const plat::DbError&) {
+                // The run's own error is the one to report.
+            }
+        }
         if (!criada.isEmpty()) QDir(plat::hostPath(criada)).removeRecursively();
-        else if (!tinhaBanco) removeBanco(o.destino);
         throw;
     }
 

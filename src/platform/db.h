@@ -100,6 +100,9 @@ public:
     // Whether the folder (alias or Windows folder) holds a database; unlike opening one,
     // this creates nothing.
     static bool existsIn(const QString& databaseName);
+    // Removes the folder's database with all its tables (its files, or its schema on the
+    // server), for a run that undoes a database it created. Nothing of it may be open.
+    static void removeStorage(const QString& databaseName);
     // Whether a file name is one of the layer's own storage files (database, its journal,
     // the lock file), which file copies between data folders must leave alone.
     static bool isStorageFile(const QString& fileName);

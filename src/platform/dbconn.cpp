@@ -402,6 +402,18 @@ bool Database::existsIn(const QString& databaseName)
     return fileExists(joinWin(folder, QLatin1String(kSqliteFile)));
 }
 
+void Database::removeStorage(const QString& databaseName)
+{
+    const QString folder = Aliases::resolve(databaseName);
+    if (const QString server = serverFor(folder); !server.isEmpty()) {
+        dropPgFolder(server, folder);
+        return;
+    }
+    QDir d(hostPath(folder));
+    for (const QString& f : d.entryList(QDir::Files | QDir::Hidden))
+        if (isStorageFile(f)) d.remove(f);
+}
+
 bool Database::isStorageFile(const QString& fileName)
 {
     const QString n = extractFileName(fileName);

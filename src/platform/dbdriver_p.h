@@ -71,6 +71,10 @@ public:
 
     virtual QString where() const = 0;                  // the folder or server, for messages
     virtual bool broken() const { return false; }       // the connection is lost; open anew
+    // Whether an open batch shuts out every other writer of the folder (SQLite's database
+    // lock), so that a row read since the batch began is still current. A server lets other
+    // workstations commit meanwhile.
+    virtual bool batchExcludesWriters() const { return false; }
     virtual std::unique_ptr<DbStmt> prepare(const QString& sql) = 0;
     virtual void exec(const QString& sql) = 0;          // statements without rows
     // Runs an insert prepared from insertSql(); returns the new row's identity.
@@ -115,6 +119,8 @@ std::unique_ptr<Driver> makeSqliteDriver(const QString& hostDir);
 std::unique_ptr<Driver> makePgDriver(const QString& conninfo, const QString& winFolder);
 // Whether the server holds the folder's schema (creates nothing).
 bool pgFolderExists(const QString& conninfo, const QString& winFolder);
+// Drops the folder's schema and its catalogue row, if the server holds them.
+void dropPgFolder(const QString& conninfo, const QString& winFolder);
 
 // Server folders: the [Servidor] settings of "C:\Paymora\Servidor.ini" (empty conninfo: none).
 struct ServerSettings {

@@ -1006,4 +1006,30 @@ bool pgFolderExists(const QString& conninfo, const QString& winFolder)
     return found;
 }
 
+void dropPgFolder(const QString& conninfo, const QString& winFolder)
+{
+    const int secs = std::max(2, (busyTimeout() + 999) / 1000);
+    PGconn* c = PQconnectdb((conninfo + QStringLiteral(" connect_timeout=%1").arg(secs)).toUtf8().constData());
+    QString erro;
+    if (PQstatus(c) != CONNECTION_OK) {
+        erro = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+    } else {
+        const QByteArray f = normalisedFolder(winFolder).toUtf8();
+        const char* v[] = {f.constData()};
+        Result b(PQexec(c, "BEGIN"));
+        Result r(PQexecParams(c, "SELECT schema FROM paymora.folders WHERE folder = $1", 1, nullptr, v, nullptr, nullptr, 0));
+        bool ok = r.ok();
+        if (ok && PQntuples(r.r) == 1) {
+            const QByteArray drop = "DROP SCHEMA IF EXISTS " + quoted(QString::fromUtf8(PQgetvalue(r.r, 0, 0))).toUtf8() + " CASCADE";
+            Result d(PQexec(c, drop.constData()));
+            Result del(PQexecParams(c, "DELETE FROM paymora.folders WHERE folder = $1", 1, nullptr, v, nullptr, nullptr, 0));
+            ok = d.ok() && del.ok();
+        }
+        if (!ok) erro = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+        Result fim(PQexec(c, ok ? "COMMIT" : "ROLLBACK"));
+    }
+    PQfinish(c);
+    if (!erro.isEmpty()) throw DbError(QStringLiteral("Não foi possível remover as tabelas da pasta %1: %2").arg(winFolder, erro));
+}
+
 } // namespace plat

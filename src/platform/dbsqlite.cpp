@@ -241,6 +241,7 @@ public:
     ~SqliteDriver() override { sqlite3_close_v2(db); }
 
     QString where() const override { return hostDir; }
+    bool batchExcludesWriters() const override { return true; }
     std::unique_ptr<DbStmt> prepare(const QString& sql) override
     {
         sqlite3_stmt* st = nullptr;

@@ -808,9 +808,9 @@ void Table::edit()
     const qint64 rowid = m_row.rowid;
     if (!d->lf->lock(tableLockKey(d->meta->id) + rowid, true))
         throw LockConflict(QStringLiteral("Registro bloqueado por outro usuário (tabela %1)").arg(d->meta->def.name));
-    // Inside a write batch no other process can commit, and the batch's start saw every commit
-    // before it: a row read since then that this process did not write is current as read.
-    Row fresh = d->conn->inBatch && d->fresh() ? m_row : d->readRow(rowid);
+    // Inside a batch that shuts out other writers, whose start saw every commit before it, a
+    // row read since then that this process did not write is current as read.
+    Row fresh = d->conn->inBatch() && d->conn->drv->batchExcludesWriters() && d->fresh() ? m_row : d->readRow(rowid);
     if (fresh.v.empty()) {
         d->lf->unlock(tableLockKey(d->meta->id) + rowid);
         d->ahead.clear();

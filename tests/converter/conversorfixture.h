@@ -11,6 +11,7 @@
 #include "platform/messages.h"
 #include "schema/criacao.h"
 #include "schema/tabelas.h"
+#include "support/testserver.h"
 
 class Registro : public conv::Acompanhamento {
 public:
@@ -93,6 +94,16 @@ protected:
             if (!plat::Database::isStorageFile(fi.fileName())) continue;
             const QString pasta = QDir(prefix.path()).relativeFilePath(fi.path());
             if (!r.contains(pasta)) r << pasta;
+        }
+        // On the server a folder's tables are a schema: the folders its catalogue records.
+        if (testserver::Database* servidor = testserver::Database::current()) {
+            const QString pastas =
+                QString::fromUtf8(servidor->exec(QStringLiteral("SELECT string_agg(folder, ';') FROM paymora.folders")));
+            for (const QString& w : pastas.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                QString pasta = QDir(prefix.path()).relativeFilePath(plat::hostPath(w));
+                while (pasta.endsWith(QLatin1Char('/'))) pasta.chop(1);
+                if (!r.contains(pasta)) r << pasta;
+            }
         }
         r.sort();
         return r;
