@@ -1,7 +1,8 @@
 #pragma once
 // The data layer: tables, cursors, indexes, record locks and local SQL over one SQLite file
-// per data folder ("paymora.sqlite" in the folder). No SQLite type appears here, so that a
-// server backend can take the place of SQLite behind the same interface.
+// per data folder ("paymora.sqlite" in the folder), or over a schema of a PostgreSQL server
+// for the folders that "C:\Paymora\Servidor.ini" [Servidor] puts there. No engine type
+// appears here: both backends keep the same contract.
 //
 // Storage rules: A text is UTF-8 TEXT (empty text is NULL, trailing blanks kept, longer than
 // its size refused or cut as the data set asks); N REAL; S, I, + INTEGER (ranges enforced);
@@ -12,8 +13,8 @@
 //
 // Durability: WAL journal; by default every Post is synced to disk before it returns.
 // A WriteBatch gathers many writes into one transaction, synced once at its commit.
-// SQLite on a network share is unsafe (its locks do not hold there): a data folder must be
-// on a local disk; offices with several machines need a server backend.
+// SQLite on a network share is unsafe (its locks do not hold there): a SQLite data folder
+// must be on a local disk; offices with several machines put their folders on the server.
 #include "platform/dbdefs.h"
 
 #include <QDate>
