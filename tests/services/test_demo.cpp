@@ -64,6 +64,14 @@ TEST_F(PrefixTest, DemoInstallationIsCompleteAndRebuildingItChangesNothing)
     EXPECT_TRUE(fileExists(installDir() + "versao.ini"));
 }
 
+TEST_F(PrefixTest, ADemoOnAServerNamesItInTheSettingFileAndNeverItsPassword)
+{
+    for (const char* conexao : {"host=db user=folha password=segredo", "postgresql://folha:segredo@db/folha"}) {
+        EXPECT_THROW(demo::criaInstalacao({{}, {}, QString::fromLatin1(conexao)}), std::runtime_error) << conexao;
+        EXPECT_FALSE(fileExists(QStringLiteral("C:\\Paymora\\Servidor.ini"))) << conexao;
+    }
+}
+
 TEST_F(PrefixTest, VerifyReportsWhatAFolderLacks)
 {
     const QString p = "E:\\FOLHA\\X\\";

@@ -9,6 +9,7 @@
 #include "shell/configsistema.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 #include <stdexcept>
 
@@ -504,9 +505,28 @@ bool instalacaoExiste()
     }
 }
 
+// The setting that puts the installation folder (login folder, company list, enterprise
+// database) and the companies' folders on the server; written before any table is opened.
+void escreveServidor(const QString& conexao)
+{
+    // The password belongs in libpq's password file, never in a setting file.
+    static const QRegularExpression senha(QStringLiteral("(^|\\s)password\\s*=|://[^/@]*:[^/@]*@"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (senha.match(conexao).hasMatch())
+        throw std::runtime_error("--servidor: the connection string must not hold the password; put it in ~/.pgpass");
+    plat::forceDirectories(plat::programDir());
+    plat::IniFile ini(plat::programDir() + QStringLiteral("Servidor.ini"));
+    ini.setDeferred(true);
+    ini.writeString(QStringLiteral("Servidor"), QStringLiteral("Conexao"), conexao);
+    ini.writeString(QStringLiteral("Servidor"), QStringLiteral("Pastas"),
+                    QStringLiteral("E:\\FOLHA\\;") + plat::installDir());
+    ini.flush();
+}
+
 Resultado criaInstalacao(const Opcoes& op)
 {
     Resultado r;
+    if (!op.servidor.isEmpty()) escreveServidor(op.servidor);
     escreveIni();
     plat::forceDirectories(pastaTovian());
     criaLogin(op, r);

@@ -13,6 +13,9 @@ struct Opcoes {
     QString senhaSup;
     // Password of the second user; empty: keep the stored one, or generate one.
     QString senhaUsuario;
+    // A libpq connection string (no password): the login folder's tables, the company list and
+    // the companies' tables go on that server. Empty: everything stays in SQLite files.
+    QString servidor;
 };
 
 struct Resultado {

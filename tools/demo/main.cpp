@@ -20,8 +20,10 @@ int main(int argc, char** argv)
         if (a == QLatin1String("--if-missing")) seFaltar = true;
         else if (a == QLatin1String("--password") && i + 1 < args.size()) op.senhaSup = args[++i];
         else if (a == QLatin1String("--user-password") && i + 1 < args.size()) op.senhaUsuario = args[++i];
+        else if (a == QLatin1String("--servidor") && i + 1 < args.size()) op.servidor = args[++i];
         else {
-            err << "usage: paymora-demo [--if-missing] [--password SUP_PASSWORD] [--user-password PASSWORD]\n";
+            err << "usage: paymora-demo [--if-missing] [--password SUP_PASSWORD] [--user-password PASSWORD]"
+               " [--servidor CONNINFO]\n";
             return 2;
         }
     }
