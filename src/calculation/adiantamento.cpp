@@ -1,6 +1,6 @@
 #include "adiantamento.h"
 
-#include "folhafilial.h"
+#include "shell/folhafilial.h"
 #include "platform/db.h"
 #include "schema/codigos.h"
 #include "schema/papeis.h"

@@ -1,6 +1,6 @@
 #include "motorcalculo.h"
 
-#include "calculation/folhafilial.h"
+#include "shell/folhafilial.h"
 #include "calculation/itensfolha.h"
 
 #include "platform/messages.h"

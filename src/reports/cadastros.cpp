@@ -3,7 +3,7 @@
 #include "formatos.h"
 
 #include "platform/db.h"
-#include "shell/funcoes.h"
+#include "shell/folhafilial.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,9 +12,9 @@ QString ChaveCodigo3(qint64 codigo) { return FormataD(codigo, 3); }
 
 QDate DataFolhaDaFilial(plat::DataSet& filial)
 {
-    if (!filial.active() || filial.isEmpty() || filial.eof()) return QDate();
-    const QDate d = filial.fieldByName(QStringLiteral("DATA_FOLHA")).asDate();
-    return d.isValid() && d > DataZero() ? d : QDate();
+    if (!filial.active() || filial.isEmpty()) return QDate();
+    const FolhaFilial f = FolhaDaFilial(filial);
+    return RecusaFolhaFilial(f).isEmpty() ? f.data : QDate();
 }
 
 QString MsgFilialSemDataFolha() { return QStringLiteral("Filial sem data da folha"); }

@@ -5,7 +5,8 @@
 // A calculation (the monthly engine, the advance, vacation, 13th salary) refuses to run,
 // before it writes anything, when the folder has no branch row or the branch's DATA_FOLHA is
 // empty or not a date: the month would come out as "189912" and the run would end as if it
-// had calculated that payroll.
+// had calculated that payroll. The payroll sheet and the payslip refuse such a branch by the
+// same rule, with a message of their own.
 #include <QDate>
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "folhafilial.h"
+#include "shell/folhafilial.h"
 
 #include "platform/db.h"
 #include "shell/funcoes.h"
