@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -221,6 +222,7 @@ QByteArray paramText(const QVariant& v)
     case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8();
     case QMetaType::LongLong: case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short:
         return QByteArray::number(v.toLongLong());
+    case QMetaType::QByteArray: return v.toByteArray();
     default: return v.toString().toUtf8();
     }
 }
@@ -306,6 +308,7 @@ public:
 };
 
 class PgUserSql;
+class PgBulk;
 
 // ---------------------------------------------------------------- driver
 
@@ -358,21 +361,27 @@ public:
         return QStringLiteral("INSERT INTO %1 VALUES (%2) ON CONFLICT DO NOTHING RETURNING rowid")
             .arg(quotedTable, QStringList(qsizetype(fields), QStringLiteral("?")).join(u','));
     }
+    std::unique_ptr<DbBulk> bulk(const QString& quotedTable, const std::vector<FieldDef>& fields, const QString& label) override;
 
     void begin() override { runText("BEGIN"); }
     void commit() override { runText("COMMIT"); }
     void rollback() noexcept override
     {
+        dropHeld();
         if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) == PQTRANS_IDLE) return;
         PQclear(PQexec(conn, "ROLLBACK"));
     }
     bool inTransaction() override
     {
+        if (flying) sendHeld();
         return conn && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE;
     }
     void beginBatch() override { begin(); }
     void commitBatch(bool sync) override
     {
+        check();                      // rows held by bulk appends go first; they may doom the batch
+        if (batchBroken)
+            throw DbError(QStringLiteral("O lote de gravação foi desfeito por um erro anterior: %1").arg(brokenWhy));
         // A batch handed to the OS only may commit without waiting for the server's sync.
         if (!sync || durability() == Durability::CrashSafe) runText("SET LOCAL synchronous_commit = off");
         commit();
@@ -451,8 +460,12 @@ public:
     PGconn* check()
     {
         if (!conn || PQstatus(conn) != CONNECTION_OK) lost();
+        if (flying || !holding.empty()) sendHeld();
         return conn;
     }
+    // Every statement sees the rows that bulk appends hold back; a rollback drops them.
+    void sendHeld() noexcept;
+    void dropHeld() noexcept;
     [[noreturn]] void lost()
     {
         QString why = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QString();
@@ -515,6 +528,8 @@ public:
     quint32 version = 0;
     qint64 ddlVersion = 0;
     std::map<Oid, QString> relNames;
+    std::vector<PgBulk*> holding;     // bulk appends holding rows not sent yet
+    PgBulk* flying = nullptr;         // the bulk append whose group the server is storing
     // Local holders of each advisory lock key and what this session holds on the server.
     struct Key { std::map<const void*, bool> holders; bool serverShared = false; bool serverExclusive = false; };
     std::map<qint64, Key> locks;
@@ -601,9 +616,176 @@ public:
 
 std::unique_ptr<Locker> PgDriver::locker() { return std::make_unique<PgLocker>(*this); }
 
+// ---------------------------------------------------------------- bulk append
+
+// Rows go in groups, each one COPY under a savepoint. A group is sent without waiting for
+// its end, so the server stores it while the next one is gathered; the next use of the
+// connection collects it. A group that fails (a key violation) is undone to its savepoint and
+// its rows go in one by one, with the insert that skips an existing key, up to the row that
+// fails.
+class PgBulk : public DbBulk {
+public:
+    static constexpr size_t kGroupRows = 2000;
+    static constexpr qsizetype kGroupBytes = 2 << 20;
+
+    PgBulk(PgDriver& d, const QString& quotedTable, const std::vector<FieldDef>& fields, const QString& label)
+        : d(d), table(quotedTable), label(label), columns(fields.size())
+    {
+        QStringList names;
+        for (const FieldDef& f : fields) names << quoted(f.name);
+        copy = "SAVEPOINT pm_bulk; " +
+               translate(tokenize(QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, names.join(u',')))).sql;
+    }
+    ~PgBulk() override
+    {
+        unhold();
+        if (d.flying == this || !held.rows.empty()) sendFromElsewhere();
+    }
+    void add(const std::vector<QVariant>& row, qint64 ordinal) override
+    {
+        if (held.rows.empty()) d.holding.push_back(this);
+        // COPY's text form: tab between values, \N for NULL, backslash escapes.
+        QByteArray& data = held.data;
+        for (size_t i = 0; i < columns; ++i) {
+            if (i) data += '\t';
+            const QVariant& v = row[i];
+            if (v.isNull() || !v.isValid()) { data += "\\N"; continue; }
+            for (char c : paramText(v)) {
+                switch (c) {
+                case '\\': data += "\\\\"; break;
+                case '\t': data += "\\t"; break;
+                case '\n': data += "\\n"; break;
+                case '\r': data += "\\r"; break;
+                default: data += c;
+                }
+            }
+        }
+        data += '\n';
+        held.rows.push_back(row);
+        held.ordinals.push_back(ordinal);
+        if (held.rows.size() >= kGroupRows || data.size() >= kGroupBytes) sendGroup(false);
+    }
+    void send() override { sendGroup(true); }
+    // Collected or sent by another use of the connection: a row that could not be stored
+    // dooms the batch.
+    void sendFromElsewhere() noexcept
+    {
+        try {
+            sendGroup(true);
+        } catch (const DbError& e) {
+            if (failure.isEmpty()) failure = e.text();
+        }
+        if (!failure.isEmpty()) {
+            d.batchBroken = true;
+            if (d.brokenWhy.isEmpty()) d.brokenWhy = failure;
+        }
+    }
+    // The transaction rolls back: nothing held or sent counts.
+    void drop() noexcept
+    {
+        unhold();
+        if (d.flying == this) {
+            d.flying = nullptr;
+            while (PGresult* r = PQgetResult(d.conn)) PQclear(r);
+        }
+        held = {};
+        sent = {};
+    }
+
+private:
+    struct Group {
+        std::vector<std::vector<QVariant>> rows;   // for a replay one by one
+        std::vector<qint64> ordinals;              // what errors name
+        QByteArray data;                           // as COPY's text
+    };
+
+    void unhold() { d.holding.erase(std::remove(d.holding.begin(), d.holding.end(), this), d.holding.end()); }
+    // Sends the held rows; `wait`: until they are stored.
+    void sendGroup(bool wait)
+    {
+        unhold();
+        Group g = std::move(held);
+        held = {};
+        land();
+        if (failedRow) {
+            notStored += qint64(g.rows.size());
+            return;
+        }
+        if (g.rows.empty()) return;
+        PGconn* c = d.check();
+        Result r(PQexec(c, copy.constData()));
+        if (PQresultStatus(r.r) != PGRES_COPY_IN) d.fail(r, label);
+        if (PQputCopyData(c, g.data.constData(), int(g.data.size())) != 1 || PQputCopyEnd(c, nullptr) != 1) d.lost();
+        sent = std::move(g);
+        d.flying = this;
+        if (wait) land();
+    }
+    // Collects the group sent last.
+    void land()
+    {
+        if (d.flying != this) return;
+        d.flying = nullptr;
+        PGconn* c = d.conn;
+        Result done(PQgetResult(c));
+        while (PGresult* more = PQgetResult(c)) PQclear(more);
+        const Group g = std::move(sent);
+        sent = {};
+        if (done.ok()) {
+            d.runText("RELEASE SAVEPOINT pm_bulk");
+            return;
+        }
+        if (PQstatus(c) != CONNECTION_OK) d.lost();
+        d.runText("ROLLBACK TO SAVEPOINT pm_bulk");
+        d.runText("RELEASE SAVEPOINT pm_bulk");
+        if (!one) {
+            one = d.prepare(d.insertSql(table, int(columns)));
+            one->label = label;
+        }
+        for (size_t r = 0; r < g.rows.size(); ++r) {
+            one->reset();
+            for (size_t i = 0; i < columns; ++i) one->bind(int(i) + 1, g.rows[r][i]);
+            const bool stored = one->step();
+            while (one->step()) {}
+            one->reset();
+            if (!stored) {
+                failedRow = g.ordinals[r];
+                notStored = qint64(g.rows.size() - r - 1);
+                failure = QStringLiteral("Violação de chave: %1 (linha %2 da carga)").arg(label).arg(failedRow);
+                return;
+            }
+        }
+    }
+
+    PgDriver& d;
+    const QString table, label;
+    const size_t columns;
+    QByteArray copy;                  // the savepoint and the COPY statement
+    std::unique_ptr<DbStmt> one;      // one row, skipping an existing key
+    Group held;                       // not sent yet
+    Group sent;                       // sent, not collected yet
+};
+
+std::unique_ptr<DbBulk> PgDriver::bulk(const QString& quotedTable, const std::vector<FieldDef>& fields, const QString& label)
+{
+    return std::make_unique<PgBulk>(*this, quotedTable, fields, label);
+}
+
+void PgDriver::sendHeld() noexcept
+{
+    if (flying) flying->sendFromElsewhere();
+    while (!holding.empty()) holding.back()->sendFromElsewhere();
+}
+
+void PgDriver::dropHeld() noexcept
+{
+    if (flying) flying->drop();
+    while (!holding.empty()) holding.back()->drop();
+}
+
 PgStmt::~PgStmt()
 {
     if (name.isEmpty() || d.dead || !d.conn || PQstatus(d.conn) != CONNECTION_OK) return;
+    if (d.flying) d.sendHeld();
     // Only outside a transaction that failed: there the server refuses everything.
     if (PQtransactionStatus(d.conn) == PQTRANS_INERROR) return;
     PQclear(PQexec(d.conn, ("DEALLOCATE " + name).toUtf8().constData()));
