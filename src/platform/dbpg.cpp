@@ -131,9 +131,72 @@ struct Translated {
     QStringList params;                // per $n: the name, "" for '?'
 };
 
-// The layer's SQL (or a user's) in the server's words.
-Translated translate(const std::vector<Token>& toks)
+// ORDER BY terms without their own NULLS put NULL where SQLite does: first when ascending,
+// last when descending (in window and aggregate orders too).
+std::vector<Token> sqliteNullOrder(const std::vector<Token>& toks)
 {
+    struct Clause { int depth; bool inTerm = false, desc = false, nulls = false; };
+    static const QSet<QString> enders = {QStringLiteral("limit"), QStringLiteral("offset"), QStringLiteral("fetch"),
+        QStringLiteral("for"), QStringLiteral("union"), QStringLiteral("intersect"), QStringLiteral("except"),
+        QStringLiteral("window"), QStringLiteral("rows"), QStringLiteral("range"), QStringLiteral("groups")};
+    std::vector<Token> out;
+    std::vector<Clause> open;
+    int depth = 0;
+    QString prevWord;
+    auto endTerm = [&](Clause& c) {
+        if (c.inTerm && !c.nulls) out.push_back({Token::Other, c.desc ? QStringLiteral(" NULLS LAST ") : QStringLiteral(" NULLS FIRST ")});
+        c.inTerm = c.desc = c.nulls = false;
+    };
+    for (const Token& t : toks) {
+        const QString w = t.kind == Token::Word ? t.text.toLower() : QString();
+        if (!open.empty() && open.back().depth == depth && t.kind != Token::Space) {
+            Clause& c = open.back();
+            if (t.kind == Token::Other && t.text == u",") {
+                endTerm(c);
+            } else if ((t.kind == Token::Other && (t.text == u")" || t.text == u";")) || enders.contains(w)) {
+                endTerm(c);
+                open.pop_back();
+            } else {
+                if (w == u"desc") c.desc = true;
+                else if (w == u"nulls") c.nulls = true;
+                c.inTerm = true;
+            }
+        }
+        if (t.kind == Token::Other && t.text == u"(") ++depth;
+        if (t.kind == Token::Other && t.text == u")") --depth;
+        out.push_back(t);
+        if (w == u"by" && prevWord == u"order") open.push_back({depth});
+        if (t.kind != Token::Space) prevWord = w;
+    }
+    while (!open.empty()) {
+        endTerm(open.back());
+        open.pop_back();
+    }
+    return out;
+}
+
+// Whether a query's own select list names rowid: else a table's hidden rowid is left out of
+// its columns, as SQLite leaves it out of `*`.
+bool namesRowid(const std::vector<Token>& toks)
+{
+    int depth = 0;
+    bool inList = false;
+    for (const Token& t : toks) {
+        if (t.kind == Token::Other && t.text == u"(") ++depth;
+        if (t.kind == Token::Other && t.text == u")") --depth;
+        if (t.kind != Token::Word && t.kind != Token::Quoted) continue;
+        const QString w = t.text.toLower();
+        if (depth == 0 && t.kind == Token::Word && w == u"select") inList = true;
+        else if (depth == 0 && t.kind == Token::Word && w == u"from" && inList) return false;
+        else if (inList && w == u"rowid") return true;
+    }
+    return false;
+}
+
+// The layer's SQL (or a user's) in the server's words.
+Translated translate(const std::vector<Token>& source)
+{
+    const std::vector<Token> toks = sqliteNullOrder(source);
     Translated t;
     QString out;
     int lastWordAt = -1;              // where the last word began in `out`
@@ -283,7 +346,7 @@ public:
     }
     bool step() override;
     int columnCount() override;
-    QVariant column(int i) override { return res.r && row >= 0 ? resultValue(res.r, row, i) : QVariant(); }
+    QVariant column(int i) override { return res.r && row >= 0 ? resultValue(res.r, row, at(i)) : QVariant(); }
     QString columnName(int i) override;
     bool columnOrigin(int i, QString* table, QString* field) override;
     QString columnDeclType(int i) override;
@@ -291,6 +354,16 @@ public:
     int paramCount() override { return int(t.params.size()); }
     QString paramName(int i) override { return i >= 1 && i <= t.params.size() ? t.params[i - 1] : QString(); }
     int changes() override { return m_changes; }
+    // The result, or its description before a run.
+    const PGresult* layout();
+    // The result's column of the i-th column shown.
+    int at(int i)
+    {
+        if (!hideRowid) return i;
+        if (!mapped) mapColumns();
+        return i >= 0 && size_t(i) < shown.size() ? shown[size_t(i)] : i;
+    }
+    void mapColumns();
 
     PgDriver& d;
     QString name;                    // server-side statement; "" = the unnamed one
@@ -305,6 +378,9 @@ public:
     bool ran = false;
     int m_changes = 0;
     bool user = false;               // a user's text: errors in the user's words
+    bool hideRowid = false;          // leaves the tables' rowid out of the columns
+    bool mapped = false;
+    std::vector<int> shown;
 };
 
 class PgUserSql;
@@ -331,7 +407,9 @@ public:
         const QString n = QStringLiteral("pm%1").arg(++stmtSeq);
         Result r(PQprepare(check(), n.toUtf8().constData(), t.sql.constData(), 0, nullptr));
         if (!r.ok()) fail(r, sql);
-        return std::make_unique<PgStmt>(*this, n, std::move(t), readsOnly(toks), firstWord(toks) == u"insert");
+        auto st = std::make_unique<PgStmt>(*this, n, std::move(t), readsOnly(toks), firstWord(toks) == u"insert");
+        st->hideRowid = st->ro && !namesRowid(toks);
+        return st;
     }
     void exec(const QString& sql) override
     {
@@ -822,37 +900,54 @@ bool PgStmt::step()
     return true;
 }
 
+const PGresult* PgStmt::layout()
+{
+    if (res.r) return res.r;
+    if (!described.r) described = Result(PQdescribePrepared(d.check(), name.toUtf8().constData()));
+    return described.r;
+}
+
+void PgStmt::mapColumns()
+{
+    const PGresult* r = layout();
+    if (!r) return;
+    mapped = true;
+    shown.clear();
+    for (int i = 0; i < PQnfields(r); ++i)
+        if (PQftable(r, i) == InvalidOid || qstrcmp(PQfname(r, i), "rowid") != 0) shown.push_back(i);
+}
+
 int PgStmt::columnCount()
 {
-    if (res.r) return PQnfields(res.r);
-    if (!described.r) described = Result(PQdescribePrepared(d.check(), name.toUtf8().constData()));
-    return described.r ? PQnfields(described.r) : 0;
+    const PGresult* r = layout();
+    if (!r) return 0;
+    if (!hideRowid) return PQnfields(r);
+    if (!mapped) mapColumns();
+    return int(shown.size());
 }
 
 QString PgStmt::columnName(int i)
 {
-    const PGresult* r = res.r ? res.r : described.r;
-    return r ? QString::fromUtf8(PQfname(r, i)) : QString();
+    const PGresult* r = layout();
+    return r ? QString::fromUtf8(PQfname(r, at(i))) : QString();
 }
 
 bool PgStmt::columnOrigin(int i, QString* table, QString* field)
 {
-    columnCount();
-    const PGresult* r = res.r ? res.r : described.r;
+    const PGresult* r = layout();
     if (!r) return false;
-    const Oid rel = PQftable(r, i);
+    const Oid rel = PQftable(r, at(i));
     if (rel == InvalidOid) return false;
     *table = d.relationName(rel);
-    *field = QString::fromUtf8(PQfname(r, i));
+    *field = QString::fromUtf8(PQfname(r, at(i)));
     return !table->isEmpty() && !table->startsWith(QLatin1String("_pm_"));
 }
 
 QString PgStmt::columnDeclType(int i)
 {
-    columnCount();
-    const PGresult* r = res.r ? res.r : described.r;
+    const PGresult* r = layout();
     if (!r) return QString();
-    switch (PQftype(r, i)) {
+    switch (PQftype(r, at(i))) {
     case kInt2: case kInt4: case kInt8: case kBool: return QStringLiteral("INTEGER");
     case kFloat4: case kFloat8: case kNumeric: return QStringLiteral("REAL");
     default: return QStringLiteral("TEXT");
@@ -1044,6 +1139,7 @@ bool PgUserSql::next(const QByteArray& text, int& pos, std::unique_ptr<DbStmt>& 
     Result r(PQprepare(d.check(), name.toUtf8().constData(), t.sql.constData(), 0, nullptr));
     if (!r.ok()) fail(r);
     auto st = std::make_unique<PgUserStmt>(*this, name, std::move(t), readsOnly(stmt));
+    st->hideRowid = st->ro && !namesRowid(stmt);
     st->described = Result(PQdescribePrepared(d.check(), name.toUtf8().constData()));
     // Without parameters the tables it reaches are known now; else when it runs.
     if (restricted && st->paramCount() == 0) checkPlan(st->t.sql, {});
