@@ -541,6 +541,38 @@ public:
         if (flying || !holding.empty()) sendHeld();
         return conn;
     }
+    // A prepared write under a savepoint of its own, the three sent at once: on its failure the
+    // savepoint undoes it alone and the failed result is returned.
+    Result runGuarded(const QByteArray& stmt, const std::vector<const char*>& v)
+    {
+        PGconn* c = conn;
+        if (!PQenterPipelineMode(c)) lost();
+        const bool sent = PQsendQueryParams(c, "SAVEPOINT pm_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0)
+                          && PQsendQueryPrepared(c, stmt.constData(), int(v.size()), v.data(), nullptr, nullptr, 0)
+                          && PQsendQueryParams(c, "RELEASE SAVEPOINT pm_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0)
+                          && PQpipelineSync(c);
+        Result out[3];
+        for (Result& r : out) {
+            if (!sent) break;
+            r = Result(PQgetResult(c));
+            if (!r.r) break;
+            while (PGresult* end = PQgetResult(c)) PQclear(end);   // up to the command's end
+        }
+        // Up to the pipeline's end.
+        while (PGresult* r = PQgetResult(c)) {
+            const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (sync) break;
+        }
+        if (!PQexitPipelineMode(c) || !sent || !out[0].r || !out[1].r) lost();
+        if (!out[0].ok()) return std::move(out[0]);
+        if (!out[1].ok()) {
+            if (PQstatus(c) == CONNECTION_OK) PQclear(PQexec(c, "ROLLBACK TO SAVEPOINT pm_stmt; RELEASE SAVEPOINT pm_stmt"));
+            return std::move(out[1]);
+        }
+        if (!out[2].ok()) return std::move(out[2]);
+        return std::move(out[1]);
+    }
     // Every statement sees the rows that bulk appends hold back; a rollback drops them.
     void sendHeld() noexcept;
     void dropHeld() noexcept;
@@ -608,6 +640,7 @@ public:
     std::map<Oid, QString> relNames;
     std::vector<PgBulk*> holding;     // bulk appends holding rows not sent yet
     PgBulk* flying = nullptr;         // the bulk append whose group the server is storing
+    bool lockStatements = false;      // the advisory lock calls are prepared
     // Local holders of each advisory lock key and what this session holds on the server.
     struct Key { std::map<const void*, bool> holders; bool serverShared = false; bool serverExclusive = false; };
     std::map<qint64, Key> locks;
@@ -616,9 +649,19 @@ public:
     {
         const QByteArray k = QByteArray::number(key);
         const char* v[] = {k.constData()};
-        const char* sql = take ? (exclusive ? "SELECT pg_try_advisory_lock($1::bigint)" : "SELECT pg_try_advisory_lock_shared($1::bigint)")
-                               : (exclusive ? "SELECT pg_advisory_unlock($1::bigint)" : "SELECT pg_advisory_unlock_shared($1::bigint)");
-        Result r(PQexecParams(check(), sql, 1, nullptr, v, nullptr, nullptr, 0));
+        // Prepared once: every Edit and Post takes and releases one.
+        static const char* const sql[] = {"SELECT pg_try_advisory_lock($1::bigint)", "SELECT pg_try_advisory_lock_shared($1::bigint)",
+                                          "SELECT pg_advisory_unlock($1::bigint)", "SELECT pg_advisory_unlock_shared($1::bigint)"};
+        static const char* const names[] = {"pm_lock", "pm_lock_shared", "pm_unlock", "pm_unlock_shared"};
+        PGconn* c = check();
+        if (!lockStatements) {
+            for (int i = 0; i < 4; ++i) {
+                Result p(PQprepare(c, names[i], sql[i], 1, nullptr));
+                if (!p.ok()) fail(p, QStringLiteral("bloqueio"));
+            }
+            lockStatements = true;
+        }
+        Result r(PQexecPrepared(c, names[(take ? 0 : 2) + (exclusive ? 0 : 1)], 1, v, nullptr, nullptr, 0));
         if (!r.ok()) fail(r, QStringLiteral("bloqueio"));
         return PQgetvalue(r.r, 0, 0)[0] == 't';
     }
@@ -879,17 +922,12 @@ bool PgStmt::step()
         // A write inside a transaction that may fail on the server is wrapped in a savepoint,
         // so its failure undoes it alone (an insert skips existing keys instead).
         const bool guard = !ro && !isInsert && !user && PQtransactionStatus(c) == PQTRANS_INTRANS;
-        if (guard) d.runText("SAVEPOINT pm_stmt");
-        res = Result(PQexecPrepared(c, name.toUtf8().constData(), int(v.size()), v.data(), nullptr, nullptr, 0));
+        const QByteArray stmt = name.toUtf8();
+        res = guard ? d.runGuarded(stmt, v) : Result(PQexecPrepared(c, stmt.constData(), int(v.size()), v.data(), nullptr, nullptr, 0));
         if (!res.ok()) {
-            if (guard && PQstatus(c) == CONNECTION_OK) {
-                PQclear(PQexec(c, "ROLLBACK TO SAVEPOINT pm_stmt"));
-                PQclear(PQexec(c, "RELEASE SAVEPOINT pm_stmt"));
-            }
             Result failed = std::move(res);
             d.fail(failed, label.isEmpty() ? QString::fromUtf8(t.sql) : label);
         }
-        if (guard) d.runText("RELEASE SAVEPOINT pm_stmt");
         const char* n = PQcmdTuples(res.r);
         m_changes = n && *n ? QByteArray(n).toInt() : 0;
         row = -1;

@@ -423,3 +423,28 @@ TEST_F(DbBatchTest, AKeyViolationFoundByAnotherStatementDoomsTheServerBatch)
     }
     EXPECT_EQ(countIn(folder, "PESSOA"), 2);
 }
+
+// An edit that fails inside a batch (its new key is taken) undoes itself alone: the writes
+// before and after it are stored, the failed one is not.
+TEST_F(DbBatchTest, AFailedEditInABatchUndoesItselfAlone)
+{
+    WriteBatch b(folder);
+    Table p(folder, QStringLiteral("PESSOA"));
+    p.open();
+    addPessoa(p, "000003");
+    ASSERT_TRUE(p.findKey({{"CODIGO", "000001"}}));
+    p.edit();
+    p.fieldByName("CODIGO").setAsString(QStringLiteral("000002"));
+    p.fieldByName("NOME").setAsString(QStringLiteral("X"));
+    EXPECT_THROW(p.post(), KeyViolation);
+    p.cancel();
+    ASSERT_TRUE(p.findKey({{"CODIGO", "000001"}}));
+    p.edit();
+    p.fieldByName("NOME").setAsString(QStringLiteral("B"));
+    p.post();
+    b.commit();
+    EXPECT_EQ(rows(folder, "PESSOA"), 3);
+    EXPECT_EQ(nome("000001"), QStringLiteral("B"));
+    EXPECT_EQ(nome("000002"), QStringLiteral("A"));
+    EXPECT_EQ(nome("000003"), QStringLiteral("A"));
+}
