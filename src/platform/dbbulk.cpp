@@ -224,8 +224,8 @@ void BulkAppend::append(const std::vector<QVariant>& values)
     Driver& drv = *d->conn->drv;
     // Inside a batch the server takes rows in groups; a row with a blank key part is checked
     // against the stored rows, so the rows held before it go first.
-    if (drv.inBatch && !blank && !d->group) d->group = drv.bulk(d->meta->quoted, fs, d->meta->def.name);
-    if (drv.inBatch && !blank && d->group) {
+    if (drv.inBatch && !d->group) d->group = drv.bulk(d->meta->quoted, fs, d->meta->def.name);
+    if (drv.inBatch && !blank && d->group && d->group->gathering()) {
         ++m_count;
         ++d->conn->writeGen;
         d->guarded(m_count, [&] { d->group->add(row, m_count); });
@@ -245,6 +245,7 @@ void BulkAppend::append(const std::vector<QVariant>& values)
     d->conn->drv->insert(*d->insert, d->meta->def.name);
     ++d->conn->writeGen;
     ++m_count;
+    if (d->group) d->group->wentAlone();
 }
 
 } // namespace plat

@@ -74,6 +74,10 @@ public:
     virtual ~DbBulk() = default;
     virtual void add(const std::vector<QVariant>& row, qint64 ordinal) = 0;  // ordinal: what errors name
     virtual void send() = 0;
+    // Whether the next row is to be held. Rows that other statements follow one by one go
+    // alone, as before any group: each of those statements would send the group anyway.
+    virtual bool gathering() = 0;
+    virtual void wentAlone() = 0;     // a row went on its own
     qint64 failedRow = 0;             // the ordinal of the row that stopped a send; 0: none
     QString failure;                  // the error of the send that stopped
     qint64 notStored = 0;             // rows held after the failed one, dropped with it

@@ -538,6 +538,7 @@ public:
     PGconn* check()
     {
         if (!conn || PQstatus(conn) != CONNECTION_OK) lost();
+        ++uses;
         if (flying || !holding.empty()) sendHeld();
         return conn;
     }
@@ -641,6 +642,7 @@ public:
     std::vector<PgBulk*> holding;     // bulk appends holding rows not sent yet
     PgBulk* flying = nullptr;         // the bulk append whose group the server is storing
     bool lockStatements = false;      // the advisory lock calls are prepared
+    quint64 uses = 0;                 // calls on the connection, to tell what ran in between
     // Local holders of each advisory lock key and what this session holds on the server.
     struct Key { std::map<const void*, bool> holders; bool serverShared = false; bool serverExclusive = false; };
     std::map<qint64, Key> locks;
@@ -748,6 +750,7 @@ class PgBulk : public DbBulk {
 public:
     static constexpr size_t kGroupRows = 2000;
     static constexpr qsizetype kGroupBytes = 2 << 20;
+    static constexpr size_t kFewRows = 3;           // fewer go one by one, without a COPY
 
     PgBulk(PgDriver& d, const QString& quotedTable, const std::vector<FieldDef>& fields, const QString& label)
         : d(d), table(quotedTable), label(label), columns(fields.size())
@@ -787,10 +790,23 @@ public:
         if (held.rows.size() >= kGroupRows || data.size() >= kGroupBytes) sendGroup(false);
     }
     void send() override { sendGroup(true); }
+    bool gathering() override
+    {
+        if (alone && d.uses == lastAlone) alone = false;   // nothing ran since the last row
+        return !alone;
+    }
+    void wentAlone() override
+    {
+        alone = true;
+        lastAlone = d.uses;
+    }
     // Collected or sent by another use of the connection: a row that could not be stored
     // dooms the batch.
     void sendFromElsewhere() noexcept
     {
+        // A row or two at a time: other statements come between the rows.
+        if (held.rows.size() < kFewRows) alone = true;
+        lastAlone = ~quint64(0);
         try {
             sendGroup(true);
         } catch (const DbError& e) {
@@ -833,6 +849,10 @@ private:
             return;
         }
         if (g.rows.empty()) return;
+        if (g.rows.size() < kFewRows) {
+            oneByOne(g);
+            return;
+        }
         PGconn* c = d.check();
         Result r(PQexec(c, copy.constData()));
         if (PQresultStatus(r.r) != PGRES_COPY_IN) d.fail(r, label);
@@ -858,6 +878,11 @@ private:
         if (PQstatus(c) != CONNECTION_OK) d.lost();
         d.runText("ROLLBACK TO SAVEPOINT pm_bulk");
         d.runText("RELEASE SAVEPOINT pm_bulk");
+        oneByOne(g);
+    }
+    // Each row with the insert that skips an existing key, up to the first it skips.
+    void oneByOne(const Group& g)
+    {
         if (!one) {
             one = d.prepare(d.insertSql(table, int(columns)));
             one->label = label;
@@ -884,6 +909,8 @@ private:
     std::unique_ptr<DbStmt> one;      // one row, skipping an existing key
     Group held;                       // not sent yet
     Group sent;                       // sent, not collected yet
+    bool alone = true;                // rows go on their own, not held
+    quint64 lastAlone = ~quint64(0);  // the connection's use count after the last such row
 };
 
 std::unique_ptr<DbBulk> PgDriver::bulk(const QString& quotedTable, const std::vector<FieldDef>& fields, const QString& label)

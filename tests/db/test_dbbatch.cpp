@@ -448,3 +448,22 @@ TEST_F(DbBatchTest, AFailedEditInABatchUndoesItselfAlone)
     EXPECT_EQ(nome("000002"), QStringLiteral("A"));
     EXPECT_EQ(nome("000003"), QStringLiteral("A"));
 }
+
+// Appends that other statements follow one by one (a calculation recording its rows) fail
+// at their own append on both backends, and the batch goes on.
+TEST_F(DbBatchTest, AppendsBetweenOtherStatementsFailAtTheirOwnAppend)
+{
+    WriteBatch b(folder);
+    BulkAppend in(folder, QStringLiteral("PESSOA"));
+    Table p(folder, QStringLiteral("PESSOA"));
+    p.open();
+    for (int i = 20; i < 30; ++i) {
+        ASSERT_FALSE(p.findKey({{"CODIGO", code(i)}}));
+        if (i == 25) EXPECT_THROW(in.append({code(22)}), KeyViolation);
+        else in.append({code(i)});
+    }
+    EXPECT_EQ(in.count(), 9);
+    in.append({code(30)});
+    b.commit();
+    EXPECT_EQ(countIn(folder, "PESSOA"), 12);
+}
