@@ -70,6 +70,14 @@ TEST_F(EstacoesTest, AuditRowsOfSeveralProcessesAtOnceKeepDistinctKeysAndNoneIsL
         EXPECT_EQ(q.field(0).asInteger(), kLinhas) << i;
         q.close();
     }
+    // Each name is listed once, however many workstations met it at the same moment.
+    q.setSql(QStringLiteral("SELECT Tipo, Campo, COUNT(*) FROM \"LogSys_Tipos.db\" GROUP BY Tipo, Campo ORDER BY Tipo, Campo"));
+    q.open();
+    QStringList nomes;
+    for (; !q.eof(); q.next())
+        nomes << q.field(0).asString() + QLatin1Char(' ') + q.field(1).asString() + QLatin1Char(' ') + q.field(2).asString();
+    EXPECT_EQ(nomes, QStringList({QStringLiteral("A Editar 1"), QStringLiteral("J Cadastro de Funcionários 1"),
+                                  QStringLiteral("T CADFUN 1")}));
 }
 
 // On a server installation the login reads the company list, the users and the rights from the
