@@ -3,11 +3,13 @@
 #include "loginfixture.h"
 
 #include "platform/clock.h"
+#include "platform/winpath.h"
 #include "schema/tabelas.h"
 #include "shell/funcoes.h"
 #include "shell/logincontrole.h"
 #include "support/testserver.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <memory>
 
@@ -117,4 +119,34 @@ TEST_F(EstacoesTest, TheLoginSeesTheCompaniesUsersAndRightsChangedOnTheServer)
     EXPECT_FALSE(anaPode());
     server->exec(QStringLiteral("UPDATE %1.gruposusuarios SET ativo = 'S' WHERE codigogrupo = 1").arg(kEsquemaLogin));
     EXPECT_TRUE(anaPode());
+}
+
+// A workstation's work tables stay in a file of its own even where the server settings cover
+// the program folder: they are its own, and a server schema per process would outlive it.
+TEST_F(EstacoesTest, WorkTablesStayLocalWhenTheServerSettingsCoverTheProgramFolder)
+{
+    if (!testserver::wanted()) GTEST_SKIP() << "the tables on a server";
+    testserver::Database* server = testserver::Database::current();
+    ASSERT_NE(server, nullptr);
+    writeHostFile(prefix.host(QStringLiteral("c/Paymora/Servidor.ini")),
+                  QStringLiteral("[Servidor]\r\nConexao=%1\r\nPastas=C:\\;E:\\\r\n").arg(server->conninfo()).toUtf8());
+    plat::Table t;
+    t.defs().name = QStringLiteral("Tmp0001");
+    plat::FieldDef codigo;
+    codigo.name = QStringLiteral("Func_Cod");
+    codigo.size = 20;
+    t.defs().fields = {codigo};
+    t.defs().primaryKey = {QStringLiteral("Func_Cod")};
+    CriaTabelaTemporaria(QStringLiteral("Tmp0001.db"), t);
+    t.open();
+    t.append();
+    t.fieldByName(QStringLiteral("Func_Cod")).setAsString(QStringLiteral("000001"));
+    t.post();
+    t.close();
+    EXPECT_TRUE(QFileInfo::exists(plat::hostPath(G().DirTmpDb + QStringLiteral("paymora.sqlite")))) << G().DirTmpDb.toStdString();
+    EXPECT_EQ(server->exec(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname LIKE '%tmpdb%'")), "0");
+    // The company folders are on the server all the same.
+    plat::Table c(demo::pastaEmpresa(1), QStringLiteral("CADFUN.db"));
+    c.open();
+    EXPECT_FALSE(QFileInfo::exists(plat::hostPath(demo::pastaEmpresa(1) + QStringLiteral("paymora.sqlite"))));
 }
