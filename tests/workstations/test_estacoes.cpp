@@ -25,7 +25,7 @@ void antesDoPasso(MotorCalculo& m, int numero, std::function<void(MotorCalculo&)
 
 TEST_F(EstacoesMesmoMesTest, EventsOfAnotherEmployeeSavedWhileTheMonthIsCalculated)
 {
-    constexpr int kFuncionarios = 40;
+    constexpr int kFuncionarios = 120;
     funcionarios(kFuncionarios);
     Estacao outra({QStringLiteral("eventos"), pasta, codigo(1), QStringLiteral("5")});
     ASSERT_TRUE(outra.iniciou);
@@ -37,7 +37,7 @@ TEST_F(EstacoesMesmoMesTest, EventsOfAnotherEmployeeSavedWhileTheMonthIsCalculat
             if (m.func().func.CODFUN == codigo(3)) outra.diz("go");
         });
     });
-    Figura("calculation of 40 employees while the other saves 5 events", t.elapsed());
+    Figura("calculation of 120 employees while the other saves 5 events", t.elapsed());
     const QString fim = outra.linha();
     ASSERT_TRUE(fim.startsWith(QLatin1String("GRAVADOS 5 "))) << fim.toStdString();
     const int maisLonga = fim.section(u' ', 2).toInt();
