@@ -119,7 +119,10 @@ private:
 // execSQL, createTable/dropTable, bulk appends, on any number of tables - is stored all
 // together or not at all. Rolled back by rollback(), by destruction without commit (an
 // exception unwinding past the batch), and by a crash of the process.
-// - Record locks work as outside a batch: Edit takes the lock, Post/Cancel release it.
+// - Record locks work as outside a batch: Edit takes the lock, Post/Cancel release it. On a
+//   server, where other workstations write while the batch is open, a row the batch posted or
+//   deleted stays locked for them until the batch ends, so that none edits it as it was
+//   before the batch; this process's own cursors may edit it again meanwhile.
 // - A Post inside the batch is not synced on its own; commit() syncs once.
 // - A write that fails inside the batch (a key violation, a value out of range) throws and
 //   leaves the rest of the batch as it was; the caller decides whether to go on. Where SQLite

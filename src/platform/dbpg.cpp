@@ -390,6 +390,9 @@ public:
         return ddlVersion;
     }
     std::unique_ptr<Locker> locker() override;
+    void keepUntilBatchEnd(qint64 key) override;
+    void releaseBatchLocks() override;
+    std::set<qint64> batchKeys;                         // their holder is &batchKeys
     bool holdNamed(const QString& name, bool take) override;
     bool namedHeld(const QString& name) override;
     std::map<QString, int> namedHolds;                  // this connection's holders of each name
@@ -557,7 +560,7 @@ public:
     {
         Key& k = locks[key];
         for (const auto& [h, ex] : k.holders)
-            if (h != holder && (exclusive || ex)) return false;
+            if (h != holder && h != &batchKeys && (exclusive || ex)) return false;
         const auto before = k.holders;
         k.holders[holder] = exclusive;
         bool ok = false;
@@ -605,6 +608,20 @@ public:
 };
 
 std::unique_ptr<Locker> PgDriver::locker() { return std::make_unique<PgLocker>(*this); }
+
+void PgDriver::keepUntilBatchEnd(qint64 key)
+{
+    if (!inBatch || batchKeys.count(key)) return;
+    locks[key].holders[&batchKeys] = true;
+    batchKeys.insert(key);
+    syncLock(key);    // held already by the cursor that wrote the row: no round trip
+}
+
+void PgDriver::releaseBatchLocks()
+{
+    for (qint64 k : std::set<qint64>(std::move(batchKeys))) unlockFor(&batchKeys, k);
+    batchKeys.clear();
+}
 
 // Named folder locks take the server's two 32-bit key form, which never meets the one 64-bit
 // keys of record and table locks; the keys come from the folder's schema and the name.

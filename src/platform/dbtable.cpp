@@ -344,6 +344,12 @@ struct Table::Impl {
     quint64 seenGen = 0;
     quint32 seenDv = 0;
     qint64 locked = 0;
+    // The record lock of a row written inside a batch, kept until the batch ends where the
+    // driver keeps it.
+    void keepForBatch()
+    {
+        if (locked && conn->inBatch()) conn->drv->keepUntilBatchEnd(tableLockKey(meta->id) + locked);
+    }
     int batch = 4;
     Row saved;
     bool savedHasRow = false;
@@ -908,6 +914,7 @@ void Table::post()
         stepDone(*st, m.def.name);
         tx.commit();
         ++c.writeGen;
+        d->keepForBatch();
         // Rows read ahead stay valid when only this row changed, it kept its place, and the
         // write met no commit of another process (our own commit counts one; inside a write
         // batch nothing is committed and no other process can commit).
@@ -948,6 +955,7 @@ void Table::deleteRecord()
         throw;
     }
     ++d->conn->writeGen;
+    d->keepForBatch();
     releaseLock();
     m_state = DataSetState::Browse;
     // Stand on the row that followed, else on the one before.

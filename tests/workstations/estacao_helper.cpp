@@ -12,7 +12,8 @@
 //                                           items 701, 702, ... (10 hours each, March 2026, "F"),
 //                                           one Post each; says "GRAVADOS <n> <longest post ms>"
 //                                           or "FALHA <i> <ms> <message>"
-//   estacao_helper segura FOLDER CODFUN HCODIGO   edits the employee's event row, says "SEGURO";
+//   estacao_helper segura FOLDER CODFUN HCODIGO   edits the employee's event row, says "SEGURO
+//                                           <REFER>" (or "ERRO <message>");
 //                                           on "post R" stores REFER R and says "POSTADO", on
 //                                           "cancela" says "CANCELADO"
 //   estacao_helper cargo FOLDER TOVIAN CODIGO    the job-position screen's controller on the row:
@@ -114,7 +115,7 @@ int segura(const QString& pasta, const QString& codfun, const QString& hcodigo)
                     {QStringLiteral("CODFUN"), codfun}}))
         return 3;
     t.edit();
-    diz(QStringLiteral("SEGURO"));
+    diz(QStringLiteral("SEGURO ") + t.fieldByName(QStringLiteral("REFER")).asString());
     const QString l = QString::fromStdString(leLinha());
     if (l.startsWith(QLatin1String("post "))) {
         t.fieldByName(QStringLiteral("REFER")).setAsFloat(l.mid(5).toDouble());

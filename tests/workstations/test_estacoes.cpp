@@ -76,7 +76,7 @@ TEST_P(BloqueioTest, AnEventRowHeldByTheOtherWorkstation)
     const CasoBloqueio caso = GetParam();
     funcionarios(6);
     Estacao outra({QStringLiteral("segura"), pasta, codigo(3), QStringLiteral("601")});
-    ASSERT_EQ(outra.linha(), QStringLiteral("SEGURO"));
+    ASSERT_EQ(outra.linha(), QStringLiteral("SEGURO 10"));
     qint64 respostaOutra = -1;
     bool marcadaNaPergunta = false;
     interacao.respostas = {caso.tentaDeNovo};
@@ -128,6 +128,74 @@ TEST_F(EstacoesMesmoMesTest, TwoCalculationsOfDisjointRangesAtOnce)
     Figura("the other's run of 30 employees", dela.last().section(u' ', 1).toInt());
     Figura("both runs", t.elapsed());
     EXPECT_TRUE(interacao.mensagens.isEmpty()) << interacao.mensagens.join(u'|').toStdString();
+    for (int i = 1; i <= kFuncionarios; ++i) {
+        EXPECT_EQ(linhasDe(i), calculado()) << i;
+        EXPECT_EQ(registros(codigo(i)), 2) << i;
+    }
+}
+
+// A row posted inside a write batch: on a server, where the other workstation may write while
+// the batch is open, it stays locked for the other until the batch ends (the other would edit
+// it as it was before the batch); this process's cursors edit it again meanwhile.
+TEST_F(EstacoesMesmoMesTest, ARowPostedInABatchIsEditedByTheOtherWorkstationOnlyAsCommitted)
+{
+    funcionarios(1);
+    auto seguraFora = [&] {
+        Estacao outra({QStringLiteral("segura"), pasta, codigo(1), QStringLiteral("601")});
+        const QString r = outra.linha();
+        outra.diz("cancela");
+        return r;
+    };
+    {
+        plat::WriteBatch lote(pasta);
+        auto t = seguraEvento("000001", "601");
+        t->fieldByName(QStringLiteral("REFER")).setAsFloat(12);
+        t->post();
+        auto outroCursor = seguraEvento("000001", "601");
+        EXPECT_EQ(outroCursor->state(), plat::DataSetState::Edit);
+        outroCursor->cancel();
+        const QString durante = seguraFora();
+        if (testserver::wanted())
+            EXPECT_EQ(durante, QString::fromUtf8("ERRO Registro bloqueado por outro usuário (tabela OCORRENC)"));
+        else
+            EXPECT_EQ(durante, QStringLiteral("SEGURO 10"));   // the batch shuts out its write
+        lote.commit();
+    }
+    EXPECT_EQ(seguraFora(), QStringLiteral("SEGURO 12"));
+    {
+        plat::WriteBatch lote(pasta);
+        auto t = seguraEvento("000001", "601");
+        t->deleteRecord();
+        if (testserver::wanted()) {
+            EXPECT_TRUE(seguraFora().startsWith(QLatin1String("ERRO Registro bloqueado")));
+        }
+        lote.rollback();
+    }
+    EXPECT_EQ(seguraFora(), QStringLiteral("SEGURO 12"));
+}
+
+// Both workstations calculate the whole company at once: where one meets an employee the
+// other is calculating, it gives up on that one, which the other calculates.
+TEST_F(EstacoesMesmoMesTest, TwoCalculationsOfTheSameEmployeesAtOnce)
+{
+    constexpr int kFuncionarios = 60;
+    funcionarios(kFuncionarios);
+    Estacao outra({QStringLiteral("calcula"), pasta, QString(), QString()});
+    ASSERT_EQ(outra.linha(), QStringLiteral("INICIO"));
+    QElapsedTimer t;
+    t.start();
+    calcula();
+    Figura("this run of 60 employees beside the other's", t.elapsed());
+    QStringList dela;
+    for (QString l = outra.linha(); !l.isNull(); l = outra.linha()) {
+        dela << l;
+        if (l == u"PERGUNTA") outra.diz("nao");
+        if (l.startsWith(QLatin1String("FIM"))) break;
+    }
+    ASSERT_FALSE(dela.isEmpty());
+    ASSERT_TRUE(dela.last().startsWith(QLatin1String("FIM"))) << dela.join(u'|').toStdString();
+    Figura("employees given up here", interacao.mensagens.size(), "");
+    Figura("employees given up there", dela.count(QStringLiteral("PERGUNTA")), "");
     for (int i = 1; i <= kFuncionarios; ++i) {
         EXPECT_EQ(linhasDe(i), calculado()) << i;
         EXPECT_EQ(registros(codigo(i)), 2) << i;
