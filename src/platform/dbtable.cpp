@@ -912,6 +912,10 @@ void Table::post()
         for (size_t i = 0; i < binds.size(); ++i) st->bind(int(i) + 1, binds[i]);
         st->bind(int(binds.size()) + 1, m_row.rowid);
         stepDone(*st, m.def.name);
+        // A statement of another workstation deleted the row meanwhile (SQL heeds no record
+        // lock): nothing was stored, and the edit stays pending.
+        if (st->changes() == 0)
+            throw DbError(QStringLiteral("O registro foi excluído por outro usuário (tabela %1)").arg(m.def.name));
         tx.commit();
         ++c.writeGen;
         d->keepForBatch();

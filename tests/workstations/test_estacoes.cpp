@@ -174,6 +174,22 @@ TEST_F(EstacoesMesmoMesTest, ARowPostedInABatchIsEditedByTheOtherWorkstationOnly
     EXPECT_EQ(seguraFora(), QStringLiteral("SEGURO 12"));
 }
 
+// The undo deletes the calculated rows by a statement, which no record lock holds back: the
+// other workstation's pending edit of one of them is told, not taken for stored.
+TEST_F(EstacoesMesmoMesTest, AnEditOfARowTheUndoDeletedMeanwhileIsNotTakenForStored)
+{
+    funcionarios(1);
+    calcula();
+    Estacao outra({QStringLiteral("segura"), pasta, codigo(1), QStringLiteral("158")});
+    ASSERT_TRUE(outra.linha().startsWith(QLatin1String("SEGURO")));
+    DescalculaControle d(pasta);
+    d.valores = {QStringLiteral("2026"), QStringLiteral("03"), QStringLiteral("F"), codigo(1)};
+    EXPECT_EQ(d.Apaga(), 2);
+    outra.diz("post 5");
+    EXPECT_EQ(outra.linha(), QString::fromUtf8("ERRO O registro foi excluído por outro usuário (tabela OCORRENC)"));
+    EXPECT_EQ(linhasDe(1), (std::vector<Linha>{{"601", "10.00", "100.00", "CC01", ""}}));
+}
+
 // Both workstations calculate the whole company at once: where one meets an employee the
 // other is calculating, it gives up on that one, which the other calculates.
 TEST_F(EstacoesMesmoMesTest, TwoCalculationsOfTheSameEmployeesAtOnce)
