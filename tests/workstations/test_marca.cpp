@@ -61,6 +61,30 @@ TEST_F(MarcaTest, AHolderKilledOutrightLeavesNoMark)
     EXPECT_EQ(pergunta.linha(), QStringLiteral("SIM"));
 }
 
+// A calculating process killed while it waits at its question: its mark goes with it, and
+// what it committed stays.
+TEST_F(MarcaTest, ARunKilledOutrightAtItsQuestionLeavesNoMark)
+{
+    funcionarios(3);
+    plat::Table cad(pasta, QStringLiteral("CADFUN.db"));
+    cad.open();
+    ASSERT_TRUE(cad.findKey({{QStringLiteral("CODFUN"), codigo(2)}}));
+    cad.edit();
+    Estacao outra({QStringLiteral("calcula"), pasta, QString(), QString()});
+    ASSERT_EQ(outra.ate(QStringLiteral("PERGUNTA")), (QStringList{QStringLiteral("INICIO"), QStringLiteral("PERGUNTA")}));
+    EXPECT_TRUE(CalculoEmAndamento::NaPasta(pasta));
+    QElapsedTimer t;
+    t.start();
+    ::kill(pid_t(outra.p.processId()), SIGKILL);
+    ASSERT_TRUE(outra.p.waitForFinished(10000));
+    EXPECT_GE(esperaMarca(false), 0) << "the mark outlived its killed run";
+    Figura("mark of a run freed after kill -9", t.elapsed());
+    cad.cancel();
+    EXPECT_EQ(linhasDe(1), calculado());
+    EXPECT_EQ(linhasDe(2), intocado());
+    EXPECT_EQ(linhasDe(3), intocado());
+}
+
 // The mark is a lock of its own: records and tables stay free for the runs it marks.
 TEST_F(MarcaTest, TheMarkLeavesRecordAndTableLocksAlone)
 {
