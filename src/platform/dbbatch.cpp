@@ -24,6 +24,11 @@ void WriteBatch::end()
     m_active = false;
     drv.inBatch = false;
     drv.batchBroken = false;
+    try {
+        drv.releaseBatchLocks();
+    } catch (const DbError&) {
+        // A lost connection took the locks with it.
+    }
     // Cursors drop rows read ahead; table definitions are read afresh.
     ++m_conn->writeGen;
     m_conn->forgetMeta();
