@@ -119,7 +119,10 @@ private:
 // execSQL, createTable/dropTable, bulk appends, on any number of tables - is stored all
 // together or not at all. Rolled back by rollback(), by destruction without commit (an
 // exception unwinding past the batch), and by a crash of the process.
-// - Record locks work as outside a batch: Edit takes the lock, Post/Cancel release it.
+// - Record locks work as outside a batch: Edit takes the lock, Post/Cancel release it. On a
+//   server, where other workstations write while the batch is open, a row the batch posted or
+//   deleted stays locked for them until the batch ends, so that none edits it as it was
+//   before the batch; this process's own cursors may edit it again meanwhile.
 // - A Post inside the batch is not synced on its own; commit() syncs once.
 // - A write that fails inside the batch (a key violation, a value out of range) throws and
 //   leaves the rest of the batch as it was; the caller decides whether to go on. Where SQLite
@@ -144,6 +147,32 @@ private:
     void end();
     std::shared_ptr<Database::Conn> m_conn;
     bool m_active = false;
+};
+
+// A lock named by text on a whole folder (alias or Windows folder), seen by every process
+// that uses the folder: on a SQLite folder, a shared flock on the file "<name>.lock" there
+// (this machine only, as the folder itself); on a server folder, a shared session advisory
+// lock on the server in a key space of its own, apart from record and table locks, so every
+// workstation sees it. Any number of holders at once; a hold ends with its object, with its
+// process and, on a server, with its connection, so no stale hold survives a crash.
+class FolderLock {
+public:
+    // A folder where the hold cannot be taken (missing, read-only, server out of reach) gets
+    // none: held() is false, and the work that wanted it reports what is wrong with the folder.
+    FolderLock(const QString& databaseName, const QString& name);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool held() const { return m_fd >= 0 || m_conn != nullptr; }
+
+    // True while some holder, of this or another process or workstation, holds the name.
+    // Creates nothing on a SQLite folder; false where the folder cannot be reached.
+    static bool heldAnywhere(const QString& databaseName, const QString& name);
+
+private:
+    QString m_name;
+    int m_fd = -1;
+    std::shared_ptr<Database::Conn> m_conn;
 };
 
 // "CadFun.db", "CADFUN.DB", "cadfun" -> "cadfun" as a lookup name without extension.

@@ -26,6 +26,11 @@ void WriteBatch::end()
     drv.inBatch = false;
     drv.batchBroken = false;
     drv.brokenWhy.clear();
+    try {
+        drv.releaseBatchLocks();
+    } catch (const DbError&) {
+        // A lost connection took the locks with it.
+    }
     // Cursors drop rows read ahead; table definitions are read afresh.
     ++m_conn->writeGen;
     m_conn->forgetMeta();

@@ -120,6 +120,18 @@ public:
     // Changes when a table is created, dropped or changed.
     virtual qint64 schemaVersion() = 0;
     virtual std::unique_ptr<Locker> locker() = 0;
+    // Where other workstations write while a batch is open, a record lock of a row the batch
+    // wrote is held until the batch ends (before, they would read the row as it was); the
+    // process's own cursors do not conflict with it. Where a batch shuts out every other
+    // writer, nothing is kept.
+    virtual void keepUntilBatchEnd(qint64 /*key*/) {}
+    virtual void releaseBatchLocks() {}
+    // Named folder locks (FolderLock) of a server folder, apart from record and table locks:
+    // holdNamed takes (or gives back) one shared hold of this connection, false when it cannot;
+    // namedHeld is true while any holder, this connection's included, has the name. SQLite
+    // folders keep them in the folder's files instead.
+    virtual bool holdNamed(const QString& /*name*/, bool /*take*/) { return false; }
+    virtual bool namedHeld(const QString& /*name*/) { return false; }
     virtual void applyDurability() = 0;
     virtual void flush() = 0;                           // what was committed, synced
     virtual void markUnsynced() {}

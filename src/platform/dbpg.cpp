@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -476,6 +477,13 @@ public:
         return ddlVersion;
     }
     std::unique_ptr<Locker> locker() override;
+    void keepUntilBatchEnd(qint64 key) override;
+    void releaseBatchLocks() override;
+    std::set<qint64> batchKeys;                         // their holder is &batchKeys
+    bool holdNamed(const QString& name, bool take) override;
+    bool namedHeld(const QString& name) override;
+    std::map<QString, int> namedHolds;                  // this connection's holders of each name
+    bool namedLock(const char* sql, const QString& name);
     void applyDurability() override
     {
         if (inBatch || !conn) return;
@@ -690,7 +698,7 @@ public:
     {
         Key& k = locks[key];
         for (const auto& [h, ex] : k.holders)
-            if (h != holder && (exclusive || ex)) return false;
+            if (h != holder && h != &batchKeys && (exclusive || ex)) return false;
         const auto before = k.holders;
         k.holders[holder] = exclusive;
         bool ok = false;
@@ -928,6 +936,76 @@ void PgDriver::dropHeld() noexcept
 {
     if (flying) flying->drop();
     while (!holding.empty()) holding.back()->drop();
+}
+
+void PgDriver::keepUntilBatchEnd(qint64 key)
+{
+    if (!inBatch || batchKeys.count(key)) return;
+    locks[key].holders[&batchKeys] = true;
+    batchKeys.insert(key);
+    syncLock(key);    // held already by the cursor that wrote the row: no round trip
+}
+
+void PgDriver::releaseBatchLocks()
+{
+    // A batch may have written thousands of rows: the locks that nobody else here holds go in
+    // one statement, the others one by one.
+    QByteArray alone;
+    for (qint64 k : std::set<qint64>(std::move(batchKeys))) {
+        auto it = locks.find(k);
+        if (it == locks.end()) continue;
+        Key& key = it->second;
+        if (key.holders.size() == 1 && key.holders.count(&batchKeys) && key.serverExclusive && !key.serverShared) {
+            locks.erase(it);
+            alone += (alone.isEmpty() ? "" : ",") + QByteArray::number(k);
+        } else {
+            unlockFor(&batchKeys, k);
+        }
+    }
+    batchKeys.clear();
+    if (alone.isEmpty() || dead || !conn || PQstatus(conn) != CONNECTION_OK) return;
+    const QByteArray keys = '{' + alone + '}';
+    const char* v[] = {keys.constData()};
+    Result r(PQexecParams(check(), "SELECT count(pg_advisory_unlock(k)) FROM unnest($1::bigint[]) AS k", 1, nullptr, v, nullptr, nullptr, 0));
+    if (!r.ok()) fail(r, QStringLiteral("bloqueio"));
+}
+
+// Named folder locks take the server's two 32-bit key form, which never meets the one 64-bit
+// keys of record and table locks; the keys come from the folder's schema and the name.
+bool PgDriver::namedLock(const char* sql, const QString& name)
+{
+    const QByteArray h = QCryptographicHash::hash(schemaUtf8 + '\0' + name.toUtf8(), QCryptographicHash::Sha256);
+    qint32 k[2];
+    std::memcpy(k, h.constData(), sizeof k);
+    const QByteArray k1 = QByteArray::number(k[0]), k2 = QByteArray::number(k[1]);
+    const char* v[] = {k1.constData(), k2.constData()};
+    Result r(PQexecParams(check(), sql, 2, nullptr, v, nullptr, nullptr, 0));
+    if (!r.ok()) fail(r, QStringLiteral("bloqueio"));
+    return PQgetvalue(r.r, 0, 0)[0] == 't';
+}
+
+bool PgDriver::holdNamed(const QString& name, bool take)
+{
+    auto it = namedHolds.find(name);
+    if (take) {
+        // Waits only while someone tests the name, which takes the exclusive lock for an instant.
+        if (it == namedHolds.end()) namedLock("SELECT true FROM pg_advisory_lock_shared($1::int, $2::int)", name);
+        ++namedHolds[name];
+        return true;
+    }
+    if (it == namedHolds.end() || --it->second > 0) return true;
+    namedHolds.erase(it);
+    if (broken()) return false;         // the hold went with the connection
+    return namedLock("SELECT pg_advisory_unlock_shared($1::int, $2::int)", name);
+}
+
+bool PgDriver::namedHeld(const QString& name)
+{
+    // The session's own holds would not conflict with its test on the server.
+    if (namedHolds.count(name)) return true;
+    if (!namedLock("SELECT pg_try_advisory_lock($1::int, $2::int)", name)) return true;
+    namedLock("SELECT pg_advisory_unlock($1::int, $2::int)", name);
+    return false;
 }
 
 PgStmt::~PgStmt()

@@ -1,6 +1,7 @@
 // Which folders keep their tables on a server: "C:\Paymora\Servidor.ini" [Servidor], `Conexao`
 // (a libpq connection string, never with a password) and `Pastas` (folder prefixes, ';'
-// between them). A folder below a prefix is a server folder with its own schema.
+// between them). A folder below a prefix is a server folder with its own schema; the work
+// tables of "C:\Paymora\TmpDb\" never are.
 #include "platform/dbdriver_p.h"
 
 #include "platform/ini.h"
@@ -60,6 +61,8 @@ QString serverFor(const QString& winFolder)
     const ServerSettings s = serverSettings();
     if (s.conninfo.isEmpty() || s.folders.isEmpty()) return QString();
     const QString f = normalisedFolder(winFolder);
+    // A workstation's work tables stay in its own files, whatever the prefixes cover.
+    if (f.startsWith(normalisedFolder(programDir() + QStringLiteral("TmpDb")))) return QString();
     for (const QString& p : s.folders)
         if (f.startsWith(p)) return s.conninfo;
     return QString();

@@ -344,6 +344,12 @@ struct Table::Impl {
     quint64 seenGen = 0;
     quint32 seenDv = 0;
     qint64 locked = 0;
+    // The record lock of a row written inside a batch, kept until the batch ends where the
+    // driver keeps it.
+    void keepForBatch()
+    {
+        if (locked && conn->inBatch()) conn->drv->keepUntilBatchEnd(tableLockKey(meta->id) + locked);
+    }
     int batch = 4;
     Row saved;
     bool savedHasRow = false;
@@ -906,8 +912,13 @@ void Table::post()
         for (size_t i = 0; i < binds.size(); ++i) st->bind(int(i) + 1, binds[i]);
         st->bind(int(binds.size()) + 1, m_row.rowid);
         stepDone(*st, m.def.name);
+        // A statement of another workstation deleted the row meanwhile (SQL heeds no record
+        // lock): nothing was stored, and the edit stays pending.
+        if (st->changes() == 0)
+            throw DbError(QStringLiteral("O registro foi excluído por outro usuário (tabela %1)").arg(m.def.name));
         tx.commit();
         ++c.writeGen;
+        d->keepForBatch();
         // Rows read ahead stay valid when only this row changed, it kept its place, and the
         // write met no commit of another process (our own commit counts one; inside a write
         // batch nothing is committed and no other process can commit).
@@ -948,6 +959,7 @@ void Table::deleteRecord()
         throw;
     }
     ++d->conn->writeGen;
+    d->keepForBatch();
     releaseLock();
     m_state = DataSetState::Browse;
     // Stand on the row that followed, else on the one before.

@@ -175,6 +175,10 @@ void GravaLog(int filial, const QString& janela, const QString& acao, const QStr
         const plat::TableDef mes = schema::tabelaLogSys(agora.date());
         garanteTabela(db, mes);
 
+        // The row and its names in one batch: the row's AutoInc is taken first, and a
+        // workstation taking the next one waits for this batch's end (the counter's lock, on
+        // the server too), so it finds the names this one listed and lists none twice.
+        plat::WriteBatch lote(kAliasEnterprise);
         plat::Table t(kAliasEnterprise, mes.name + QStringLiteral(".db"));
         t.open();
         t.append();
@@ -192,6 +196,7 @@ void GravaLog(int filial, const QString& janela, const QString& acao, const QStr
         registraNome(QStringLiteral("J"), janela);
         registraNome(QStringLiteral("A"), palavra);
         registraNome(QStringLiteral("T"), tabela);
+        lote.commit();
         plat::pause(100);
     } catch (const std::exception& e) {
         plat::showMessage(QStringLiteral("Erro ao gravar log de sistema : \n") + QString::fromUtf8(e.what()) +

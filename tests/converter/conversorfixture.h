@@ -84,7 +84,8 @@ protected:
         t.fieldByName("Diretorio").setAsString(dir);
         t.post();
     }
-    // The folders of the prefix that hold a database ("e/Folha/Nova"), in name order.
+    // The folders of the prefix that hold a database ("e/Folha/Nova"), in name order; on the
+    // server also "esquema NAME" for a schema of no folder.
     QStringList arquivosDoBanco() const
     {
         QStringList r;
@@ -104,6 +105,12 @@ protected:
                 while (pasta.endsWith(QLatin1Char('/'))) pasta.chop(1);
                 if (!r.contains(pasta)) r << pasta;
             }
+            // A schema no catalogue row names is a database left behind too.
+            const QString orfaos = QString::fromUtf8(servidor->exec(QStringLiteral(
+                "SELECT string_agg(nspname, ';') FROM pg_namespace WHERE nspname !~ '^pg_' "
+                "AND nspname NOT IN ('information_schema', 'public', 'paymora') "
+                "AND nspname NOT IN (SELECT schema FROM paymora.folders)")));
+            for (const QString& e : orfaos.split(QLatin1Char(';'), Qt::SkipEmptyParts)) r << QStringLiteral("esquema ") + e;
         }
         r.sort();
         return r;

@@ -4,6 +4,8 @@
 
 #include "demo/demo.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 using namespace conv;
@@ -117,6 +119,7 @@ TEST_F(ConversorTest, DuplicateKeyValuesEndTheRunWithNothingWritten)
     EXPECT_TRUE(erro().contains(QStringLiteral("000001"))) << erro().toStdString();
     // The target (the source's parent) holds only what it held: no database left behind.
     EXPECT_EQ(QDir(plat::hostPath(destino)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Dbx")});
+    EXPECT_EQ(arquivosDoBanco(), QStringList{QStringLiteral("c/arquivos de programas/tovian")});
     EXPECT_TRUE(empresas().empty());
     EXPECT_TRUE(lancador.started.empty());
 
@@ -141,12 +144,16 @@ TEST_F(ConversorTest, AnExistingTargetIsReplacedOnlyAfterYesAndAFailedRunLeavesI
     EXPECT_TRUE(msgs.shown[0].text.contains(QStringLiteral("CADFUN")));
     EXPECT_EQ(linhas(QStringLiteral("CADFUN")).size(), 1);
 
-    // Repeated keys: rolled back, the earlier table is still there.
+    // Repeated keys: rolled back, the earlier table is still there, and the table made before
+    // the fault is gone.
     fonte("CADFUN.dbf", cadfunDoisFuncionarios("000001"));
+    fonte("ADIC.dbf", EscritorDbf({{"A", 'C', 2}}).linha({"x"}));
     msgs.answer(plat::BtnYes);
     EXPECT_FALSE(roda());
     EXPECT_EQ(linhas(QStringLiteral("CADFUN")).size(), 1);
     EXPECT_EQ(plat::Database(destino).tableDef(QStringLiteral("CADFUN")).primaryKey, QStringList{QStringLiteral("CODFUN")});
+    EXPECT_EQ(plat::Database(destino).tableNames(), QStringList{QStringLiteral("CADFUN")});
+    QFile::remove(plat::hostPath(plat::joinWin(origem, QStringLiteral("ADIC.dbf"))));
 
     fonte("CADFUN.dbf", cadfunDoisFuncionarios());
     msgs.answer(plat::BtnYes);
@@ -239,6 +246,13 @@ TEST_F(ConversorTest, TheTargetIsRegisteredOnceWithTheNextFreeCode)
     EXPECT_EQ(empresas()[0].codigo, 1);                          // an empty list
     EXPECT_EQ(empresas()[0].diretorio, QStringLiteral("FOLHA\\EMPRESA X\\"));
     EXPECT_EQ(empresas()[0].nome, QStringLiteral("Empresa X"));
+    // On the server backend the row is the server's.
+    if (testserver::Database* servidor = testserver::Database::current()) {
+        EXPECT_EQ(servidor->exec(QStringLiteral("SELECT string_agg(codigo || ' ' || diretorio, ';') "
+                                                "FROM \"c__arquivos_de_programas_tovian_\".empresafolha")),
+                  QByteArray("1 FOLHA\\EMPRESA X\\"));
+        EXPECT_FALSE(QFileInfo::exists(plat::hostPath(plat::installDir() + QStringLiteral("paymora.sqlite"))));
+    }
 
     addEmpresa(7, QStringLiteral("Sete"), QStringLiteral("FOLHA\\SETE"));
     addEmpresa(3, QStringLiteral("Tres"), QStringLiteral("folha\\tres"));

@@ -1,12 +1,14 @@
 // The demo month from end to end: the SUP user logs in on company 1, the monthly payroll is
 // calculated for everyone, then the payroll sheet, the payslips, the SEFIP and the GRRF are
-// made from the same rows. Each output must tell the same amounts as the rows the engine wrote.
+// made from the same rows. Each output must tell the same amounts as the rows the engine wrote,
+// and every output is pinned by golden bytes: the same files hold on the server backend.
 #include "login/loginfixture.h"
 #include "relatoriofixture.h"
 
 #include "calculation/adiantamento.h"
 #include "calculation/motorcalculo.h"
 #include "copiapasta/copiapasta.h"
+#include "platform/clock.h"
 #include "platform/launcher.h"
 #include "platform/winpath.h"
 #include "reports/envelope.h"
@@ -18,8 +20,11 @@
 #include "shell/moeda.h"
 #include "statutory/geragrrf.h"
 #include "statutory/gerasefip.h"
+#include "support/golden.h"
+#include "support/testserver.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <map>
 
@@ -46,6 +51,17 @@ bool pisValido(const QByteArray& pis)
     return pis[10] - '0' == (dv >= 10 ? 0 : dv);
 }
 
+// The schemas the server holds, one per server folder.
+QStringList esquemasNoServidor()
+{
+    return QString::fromUtf8(testserver::Database::current()->exec(QStringLiteral(
+                                 "SELECT string_agg(nspname, ' ' ORDER BY nspname) FROM pg_namespace "
+                                 "WHERE nspname !~ '^pg_' AND nspname NOT IN ('information_schema', 'public')")))
+        .split(QLatin1Char(' '));
+}
+
+bool arquivoLocal(const QString& pasta) { return QFileInfo::exists(plat::hostPath(pasta + QStringLiteral("paymora.sqlite"))); }
+
 QList<QByteArray> registros(const QByteArray& arquivo)
 {
     QList<QByteArray> r;
@@ -53,8 +69,30 @@ QList<QByteArray> registros(const QByteArray& arquivo)
     return r;
 }
 
+// One line a row, every field: NULL empty, numbers as the double they hold, dates ISO.
+QByteArray linhasDe(plat::DataSet& d)
+{
+    QStringList nomes;
+    for (const plat::FieldDef& f : d.fieldDefs()) nomes << f.name;
+    QByteArray r = nomes.join(QLatin1Char('|')).toUtf8() + '\n';
+    for (d.first(); !d.eof(); d.next()) {
+        QStringList v;
+        for (int i = 0; i < d.fieldCount(); ++i) {
+            const plat::Field f = d.field(i);
+            if (f.isNull()) v << QString();
+            else if (f.type() == plat::FieldType::Number) v << QString::number(f.asFloat(), 'g', 15);
+            else if (f.type() == plat::FieldType::Date) v << f.asDate().toString(Qt::ISODate);
+            else v << f.asString();
+        }
+        r += v.join(QLatin1Char('|')).toUtf8() + '\n';
+    }
+    return r;
+}
+
 class FolhaDemoTest : public LoginTest {
 protected:
+    // The demo month and every date the outputs print: the demo is made under it.
+    plat::FixedClock relogio{QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9))};
     // The branch the user logs in on.
     QString filial = QStringLiteral("001");
 
@@ -72,7 +110,14 @@ protected:
         l.FilialEscolhida(filial);
         ASSERT_TRUE(l.Confirma(kSenhaSup)) << msgs.texts().join('\n').toStdString();
         ASSERT_EQ(G().DiretorioEmpresaAtual + QLatin1Char('\\'), demo::pastaEmpresa(1));
-        const QDate hoje = QDate::currentDate();
+        // On the server backend the company's tables are there, not in a file of this machine.
+        if (testserver::wanted()) {
+            ASSERT_FALSE(arquivoLocal(demo::pastaEmpresa(1)));
+            ASSERT_TRUE(esquemasNoServidor().contains(QStringLiteral("e__folha_empresa1_")));
+        } else {
+            ASSERT_TRUE(arquivoLocal(demo::pastaEmpresa(1)));
+        }
+        const QDate hoje = plat::today();
         ano = QString::number(hoje.year());
         mes = QStringLiteral("%1").arg(hoje.month(), 2, 10, QLatin1Char('0'));
     }
@@ -105,6 +150,31 @@ protected:
         m.fecha();
         EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('\n').toStdString();
         msgs.shown.clear();
+    }
+
+    // Every row of the month, every field, in key order.
+    QByteArray linhasDoMes() const
+    {
+        const plat::TableDef def = plat::Database(pasta()).tableDef(QStringLiteral("OCORRENC"));
+        QStringList campos;
+        for (const plat::FieldDef& f : def.fields) campos << f.name;
+        plat::Query q(pasta());
+        q.setSql(QStringLiteral("SELECT %1 FROM OCORRENC WHERE OCORRANO = :a AND OCORRMES = :m ORDER BY %2")
+                     .arg(campos.join(QStringLiteral(", ")), def.primaryKey.join(QStringLiteral(", "))));
+        q.setParam(QStringLiteral("a"), ano);
+        q.setParam(QStringLiteral("m"), mes);
+        q.open();
+        return linhasDe(q);
+    }
+    // Compares with tests/golden/e2e/<nome>.txt, the same whichever branch is logged in.
+    static void golden(const char* nome, const QByteArray& feito)
+    {
+        ComparaGolden(QStringLiteral("e2e/%1.txt").arg(QLatin1String(nome)), feito);
+    }
+    // Compares with tests/golden/e2e/<nome>_<branch><extensao>: the output names the branch.
+    void goldenDaFilial(const char* nome, const QByteArray& feito, const char* extensao = ".txt") const
+    {
+        ComparaGolden(QStringLiteral("e2e/%1_%2%3").arg(QLatin1String(nome), filial, QLatin1String(extensao)), feito);
     }
 
     // The rows of the month and type, with their flag.
@@ -152,6 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Filiais, FolhaDemoFilialTest, ::testing::Values("001", 
 TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculationWrote)
 {
     calcula();
+    golden("ocorrenc", linhasDoMes());
     const Linhas l = linhas();
     const QString iProv = item(papel::TotalProventos), iDesc = item(papel::TotalDescontos), iLiq = item(papel::Liquido);
     const QString iBaseFgts = item(papel::BaseFgts);
@@ -189,7 +260,9 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
         ASSERT_TRUE(EmissaoFolha().Imprime(o)) << msgs.texts().join('\n').toStdString();
         EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Confirma Emissao")});
         msgs.shown.clear();
-        const QString saida = QString::fromLatin1(readHostFile(plat::hostPath(G().DispositivoImpressao)));
+        const QByteArray folha = readHostFile(plat::hostPath(G().DispositivoImpressao));
+        goldenDaFilial("folha", folha);
+        const QString saida = QString::fromLatin1(folha);
         static const QRegularExpression funcionario(QStringLiteral("^(\\d{6}) "), QRegularExpression::MultilineOption);
         static const QRegularExpression totais(
             QStringLiteral("Total de Proventos\\.+ +([-\\d.,]+) +Total de Descontos\\.+ +([-\\d.,]+) +Total Liquido\\.+ +([-\\d.,]+)"));
@@ -208,6 +281,14 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
     {
         GeradorEnvelope g;
         g.gera({});
+        golden("tmp0001", linhasDe(g.tbTmp0001));
+        golden("tmp0002", linhasDe(g.tbTmp0002));
+        // The work tables stay in this workstation's own file, whatever backend the company has.
+        EXPECT_EQ(g.tbTmp0001.databaseName(), G().DirTmpDb);
+        EXPECT_TRUE(arquivoLocal(G().DirTmpDb)) << G().DirTmpDb.toStdString();
+        if (testserver::wanted()) {
+            for (const QString& e : esquemasNoServidor()) EXPECT_FALSE(e.contains(QLatin1String("tmpdb"))) << e.toStdString();
+        }
         const std::vector<CopiaEnvelope> copias = g.copias();
         EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('\n').toStdString();
         msgs.shown.clear();
@@ -238,7 +319,7 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
         f.evInd_FGTS = QStringLiteral("1");
         f.evInd_INSS = QStringLiteral("1");
         f.evCod_Res = QStringLiteral("1");
-        f.evDtaPagFGTS = QDate::currentDate().addMonths(1).toString(QStringLiteral("07/MM/yyyy"));
+        f.evDtaPagFGTS = plat::today().addMonths(1).toString(QStringLiteral("07/MM/yyyy"));
         f.empresas = GradeEmpresasUsuario();
         ASSERT_FALSE(f.empresas.empty());
         sefip::GeradorSefip gerador([](const EmpresaGrade&) {
@@ -252,8 +333,10 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
         EXPECT_EQ(msgs.texts(), QStringList({QStringLiteral("O funcionário 000006-LUCAS MARTINS ROCHA\rRecolheu FGTS?"),
                                              QStringLiteral("Arquivo gerado com sucesso!")}));
         msgs.shown.clear();
+        const QByteArray arquivo = readHostFile(plat::hostPath(sefip::ArquivoSefip()));
+        goldenDaFilial("SEFIP", arquivo, ".TXT");
         std::map<QString, QString> remuneracao;
-        for (const QByteArray& r : registros(readHostFile(plat::hostPath(sefip::ArquivoSefip())))) {
+        for (const QByteArray& r : registros(arquivo)) {
             if (!r.startsWith("30")) continue;
             const QString codfun = QString::fromLatin1(r.mid(128, 6));
             remuneracao[codfun] = QString::fromLatin1(r.mid(167, 15));
@@ -276,15 +359,17 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
     // The GRRF of the dismissed employee is made from the same folder.
     {
         grrf::FormularioGrrf f;
-        f.evDtaPagFgts = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+        f.evDtaPagFgts = plat::today().toString(QStringLiteral("dd/MM/yyyy"));
         // The worked notice starts before the dismissal on the 15th of the month.
-        const QDate mes(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+        const QDate mes(plat::today().year(), plat::today().month(), 1);
         f.evDtaAvPrev = mes.addDays(14).addMonths(-1).toString(QStringLiteral("dd/MM/yyyy"));
         f.evCodSaque = QStringLiteral("01");
         f.empresas = GradeEmpresasUsuario();
         ASSERT_TRUE(grrf::GeradorGrrf().Gera(f)) << msgs.texts().join('\n').toStdString();
         EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('\n').toStdString();
-        const QList<QByteArray> rs = registros(readHostFile(plat::hostPath(grrf::ArquivoGrrf())));
+        const QByteArray arquivo = readHostFile(plat::hostPath(grrf::ArquivoGrrf()));
+        goldenDaFilial("GRRF", arquivo, ".TXT");
+        const QList<QByteArray> rs = registros(arquivo);
         ASSERT_EQ(rs.size(), 4);
         EXPECT_EQ(rs[2].left(2), "40");
         EXPECT_EQ(rs[2].mid(32, 11), "12345678919");
@@ -316,6 +401,7 @@ TEST_F(FolhaDemoTest, TheAdvanceIsDeductedByTheNextMonthlyCalculation)
     EXPECT_EQ(valor(a, QStringLiteral("000002"), item(papel::Liquido)), adiantamento);
 
     calcula();
+    golden("adiantamento", linhasDoMes());
     const Linhas depois = linhas();
     const QString c = QStringLiteral("000002");
     EXPECT_EQ(valor(depois, c, item(papel::DescontoAdiantamento)), adiantamento);
@@ -323,7 +409,9 @@ TEST_F(FolhaDemoTest, TheAdvanceIsDeductedByTheNextMonthlyCalculation)
     EXPECT_EQ((Moeda::deTexto(valor(antes, c, iLiq)) - Moeda::deTexto(adiantamento)).texto(2), valor(depois, c, iLiq));
     // Nobody else changed.
     for (const QString& o : ativos)
-        if (o != c) EXPECT_EQ(depois.at(o), antes.at(o)) << o.toStdString();
+        if (o != c) {
+            EXPECT_EQ(depois.at(o), antes.at(o)) << o.toStdString();
+        }
 }
 
 // A company's tables copied into another folder (as onto the server): the same tables,

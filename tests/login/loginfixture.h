@@ -17,7 +17,7 @@ class LoginTest : public PrefixTest {
 protected:
     void SetUp() override
     {
-        demo::criaInstalacao({kSenhaSup, kSenhaAna});
+        demo::criaInstalacao({kSenhaSup, kSenhaAna, QString()});
         G().BaseLogin = demo::pastaLogin();
         DescartaCachePermissoes();
     }

@@ -1,5 +1,7 @@
 #include "relatoriofixture.h"
 
+#include "support/golden.h"
+
 #include "schema/criacao.h"
 #include "schema/tabelas.h"
 #include "shell/globais.h"
@@ -80,20 +82,5 @@ QByteArray RelatorioTest::SaidaGerada() const
 
 void RelatorioTest::ComparaGolden(const QString& nome, const QByteArray& feito) const
 {
-    const QString arquivo = QStringLiteral(PAYMORA_GOLDEN_DIR "/reports/") + nome;
-    if (qEnvironmentVariableIsSet("PAYMORA_GRAVA_GOLDEN")) {
-        QDir().mkpath(QStringLiteral(PAYMORA_GOLDEN_DIR "/reports"));
-        writeHostFile(arquivo, feito);
-        return;
-    }
-    QFile f(arquivo);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "missing golden " << nome.toStdString();
-    const QByteArray esperado = f.readAll();
-    if (esperado != feito) {
-        const QString dir = QStringLiteral(PAYMORA_BIN_DIR "/golden-diff");
-        QDir().mkpath(dir);
-        writeHostFile(dir + QLatin1Char('/') + nome, feito);
-        ADD_FAILURE() << "output differs from golden " << nome.toStdString() << " (made: " << dir.toStdString()
-                      << "/" << nome.toStdString() << ")";
-    }
+    ::ComparaGolden(QStringLiteral("reports/") + nome, feito);
 }

@@ -5,6 +5,7 @@
 
 #include "demo/demo.h"
 #include "shell/calculoemandamento.h"
+#include "support/golden.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,19 +21,6 @@ namespace {
 const QByteArray kAntigo = "ARQUIVO ANTERIOR\r\n";
 const QString kNenhuma = QStringLiteral("Nenhuma empresa foi gravada no arquivo c:\\CAIXA\\GRRF\\GRRF.TXT; "
                                         "o arquivo anterior foi mantido.");
-
-void comparaGolden(const QString& nome, const QByteArray& feito)
-{
-    const QString arquivo = QStringLiteral(PAYMORA_GOLDEN_DIR "/statutory/") + nome;
-    if (qEnvironmentVariableIsSet("PAYMORA_GRAVA_GOLDEN")) {
-        QDir().mkpath(QStringLiteral(PAYMORA_GOLDEN_DIR "/statutory"));
-        writeHostFile(arquivo, feito);
-        return;
-    }
-    QFile f(arquivo);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "missing golden " << nome.toStdString();
-    EXPECT_EQ(f.readAll(), feito) << "output differs from golden " << nome.toStdString();
-}
 
 // Column slices of the records 40 of a file, by the employee's PIS (columns 33-43).
 QStringList pisGravados(const QList<QByteArray>& ls)
@@ -166,7 +154,7 @@ TEST_F(GeraGrrfTest, GoldenFileOfOneCompanyWithThreeEmployees)
         {275, 285, "98765432100"}, {306, 320, "000000000987654"},
     });
     ConfereFatias(ls[4], {{1, 2, "90"}, {3, 53, rep(51, '9')}, {54, 359, rep(306, ' ')}});
-    comparaGolden("GRRF.TXT", arquivo);
+    ComparaGolden(QStringLiteral("statutory/GRRF.TXT"), arquivo);
 
     // The companion, empty; the company in grrf.db.
     EXPECT_TRUE(existe(grrf::ArquivoGrrfRe()));

@@ -1,5 +1,6 @@
 #include "demo.h"
 
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/ini.h"
 #include "platform/winpath.h"
@@ -189,7 +190,7 @@ void criaEmpresa(int n)
     const QString p = pastaEmpresa(n);
     plat::forceDirectories(p);
     schema::criaTabelas(p, schema::tabelasEmpresa());
-    const QDate hoje = QDate::currentDate();
+    const QDate hoje = plat::today();
     gravaLinha(p, QStringLiteral("FILIAL"), {{QStringLiteral("CODIGO"), QStringLiteral("001")}},
                {{QStringLiteral("NOME"), n == 1 ? QString::fromUtf8("EMPRESA DEMONSTRAÇÃO LTDA")
                                                 : QStringLiteral("COMERCIO EXEMPLO LTDA")},
@@ -429,7 +430,7 @@ void criaDadosSefip(int n)
                     {QStringLiteral("CBO"), 411005.0}, {QStringLiteral("NR_CART"), 10000.0 * n + i},
                     {QStringLiteral("SERIE"), 1.0 * n}, {QStringLiteral("DT_OPCAO"), QDate(2020, 2, 3)},
                     {QStringLiteral("DT_NASC"), QDate(1980 + 2 * i, i, 10 + i)}});
-    const QDate hoje = QDate::currentDate();
+    const QDate hoje = plat::today();
     gravaLinha(p, QStringLiteral("TOMADOR"), {{QStringLiteral("COD_TOMAD"), QStringLiteral("001")}},
                {{QStringLiteral("NOME"), QStringLiteral("TOMADORA EXEMPLO SA")}, {QStringLiteral("TIPO"), QStringLiteral("1")},
                 {QStringLiteral("CGC"), QStringLiteral("44555666000181")}, {QStringLiteral("ENDERECO"), QStringLiteral("AV BRASIL 500")},
@@ -536,7 +537,7 @@ Resultado criaInstalacao(const Opcoes& op)
     criaEmpresa(2);
     criaDadosSefip(1);
     criaDadosSefip(2);
-    const QDate hoje = QDate::currentDate();
+    const QDate hoje = plat::today();
     criaDemissaoGrrf(pastaEmpresa(1), QDate(hoje.year(), hoje.month(), 1));
     plat::forceDirectories(QStringLiteral("c:\\CAIXA\\GRRF\\"));
     // Datrella's template folder: the secondary indexes come from the catalogue here, so it
