@@ -1,6 +1,7 @@
 // The data layer against plain sqlite3 calls doing the same durable work, side by side:
 //   Append:   N rows of the events table shape, one post (one commit) each;
 //   WalkEdit: walk the N rows on the secondary index, editing one field of each row (one commit each).
+//   WalkEditBatch: the same walk and edits inside one write batch (as a calculation runs).
 //   Bulk:     N rows through BulkAppend in one write batch.
 // Second argument: 0 = every commit synced to disk (the layer's default), 1 = handed to the OS only.
 // Syncing costs one disk flush per commit, so the synced runs use fewer rows.
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -131,7 +133,7 @@ void BM_Layer_Bulk(benchmark::State& state)
     state.counters["rows/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
 }
 
-void BM_Layer_WalkEdit(benchmark::State& state)
+void walkEdit(benchmark::State& state, bool inBatch)
 {
     const int n = int(state.range(0));
     for (auto _ : state) {
@@ -146,18 +148,24 @@ void BM_Layer_WalkEdit(benchmark::State& state)
         t.setIndexName(QStringLiteral("id_ocor_func"));
         int visited = 0;
         state.ResumeTiming();
+        std::optional<plat::WriteBatch> batch;
+        if (inBatch) batch.emplace(p.folder);
         for (t.first(); !t.eof(); t.next()) {
             t.edit();
             t.fieldByName("VALOR").setAsFloat(t.fieldByName("VALOR").asFloat() + 1);
             t.post();
             ++visited;
         }
+        if (batch) batch->commit();
         state.PauseTiming();
         if (visited != n) state.SkipWithError("walk missed rows");
         state.ResumeTiming();
     }
     state.counters["rows/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
 }
+
+void BM_Layer_WalkEdit(benchmark::State& state) { walkEdit(state, false); }
+void BM_Layer_WalkEditBatch(benchmark::State& state) { walkEdit(state, true); }
 
 // ---- the same work through plain sqlite3 calls
 
@@ -278,6 +286,13 @@ void layerArgs(benchmark::internal::Benchmark* b)
     b->Args({100000, 1, 0})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
+void batchArgs(benchmark::internal::Benchmark* b)
+{
+    b->Args({5000, 0, 0});
+    if (serverNamed()) b->Args({5000, 0, 1});
+    b->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 void bulkArgs(benchmark::internal::Benchmark* b)
 {
     b->Args({20000, 0, 0});
@@ -291,6 +306,7 @@ BENCHMARK(BM_Layer_Append)->Apply(layerArgs);
 BENCHMARK(BM_Sqlite_Append)->Apply(args);
 BENCHMARK(BM_Layer_WalkEdit)->Apply(layerArgs);
 BENCHMARK(BM_Sqlite_WalkEdit)->Apply(args);
+BENCHMARK(BM_Layer_WalkEditBatch)->Apply(batchArgs);
 BENCHMARK(BM_Layer_Bulk)->Apply(bulkArgs);
 
 BENCHMARK_MAIN();

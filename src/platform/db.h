@@ -183,6 +183,18 @@ enum class TextOverflow { Refuse, Cut };
 // Appends rows to one table through one prepared insert: no cursor, no record locks, values
 // in the table's field order, converted as Field::setValue converts them. Meant to run
 // inside a WriteBatch (outside one, each row commits on its own).
+// On a server, rows appended one after another inside a batch are held and sent in groups:
+// when a group is full, at flush(), before any other statement on the folder runs (every
+// read and write sees the rows in order) and when the object goes; a rollback of the batch
+// drops them. Rows that other statements follow one by one go on their own, as on SQLite.
+// A row that does not convert still fails at its own append(); a key violation of a held
+// row is found when its group is sent: the rows appended before it are stored, it and the
+// rows appended after it are not, and the append stops (later calls throw DbError). The
+// KeyViolation, naming the row by its number among the appends, comes from the append() or
+// flush() that sent the group, and the batch can go on; a group sent otherwise (another
+// statement, the batch's commit, the destructor) dooms the batch instead, and the next
+// append() or flush() throws it. Call flush() before other work when a key violation is to
+// be handled. SQLite stores each row at its own append().
 class BulkAppend {
 public:
     BulkAppend(const QString& databaseName, const QString& tableName);
@@ -194,7 +206,8 @@ public:
     // One row; a value that does not convert or a key violation throws DbError and stores
     // nothing of the row. Missing trailing values are blank.
     void append(const std::vector<QVariant>& values);
-    qint64 count() const { return m_count; }
+    void flush();                  // sends the rows held (a no-op on SQLite)
+    qint64 count() const { return m_count; }   // rows appended and not refused
 private:
     struct Impl;
     std::unique_ptr<Impl> d;

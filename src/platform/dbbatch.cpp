@@ -13,6 +13,7 @@ WriteBatch::WriteBatch(const QString& databaseName)
     drv.beginBatch();
     drv.inBatch = true;
     drv.batchBroken = false;
+    drv.brokenWhy.clear();
     m_active = true;
 }
 
@@ -24,6 +25,7 @@ void WriteBatch::end()
     m_active = false;
     drv.inBatch = false;
     drv.batchBroken = false;
+    drv.brokenWhy.clear();
     try {
         drv.releaseBatchLocks();
     } catch (const DbError&) {
@@ -51,8 +53,10 @@ void WriteBatch::commit(bool sync)
     if (!m_active) throw DbError(QStringLiteral("O lote de gravação já foi encerrado"));
     Driver& drv = *m_conn->drv;
     if (drv.batchBroken) {
+        const QString why = drv.brokenWhy;
         rollback();
-        throw DbError(QStringLiteral("O lote de gravação foi desfeito por um erro anterior"));
+        throw DbError(QStringLiteral("O lote de gravação foi desfeito por um erro anterior") +
+                      (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
     }
     try {
         drv.commitBatch(sync);

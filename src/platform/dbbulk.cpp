@@ -151,7 +151,32 @@ struct BulkAppend::Impl {
     std::shared_ptr<const TableMeta> meta;
     std::unique_ptr<DbStmt> insert;
     std::unique_ptr<DbStmt> blankKey;     // looks for a row with the same key, blanks included
+    std::unique_ptr<DbBulk> group;        // the server's rows held to go in groups
     std::vector<QVariant> row;            // reused from row to row
+    QString stopped;                      // why no more rows are taken
+
+    // After a send of the group: a row that met a key stops the append.
+    void settle(qint64& count)
+    {
+        if (!group || !group->failedRow || !stopped.isEmpty()) return;
+        count -= group->notStored + 1;
+        stopped = group->failure;
+        QString text = group->failure;
+        if (group->notStored > 0)
+            text += QStringLiteral("; as %1 linhas seguintes da carga não foram gravadas").arg(group->notStored);
+        throw KeyViolation(text);
+    }
+    // Runs a send of the group; any failure stops the append.
+    template <class F> void guarded(qint64& count, F&& f)
+    {
+        try {
+            f();
+        } catch (const DbError& e) {
+            if (stopped.isEmpty()) stopped = e.text();
+            throw;
+        }
+        settle(count);
+    }
 };
 
 BulkAppend::BulkAppend(const QString& databaseName, const QString& tableName) : d(std::make_unique<Impl>())
@@ -169,13 +194,22 @@ BulkAppend::BulkAppend(const QString& databaseName, const QString& tableName) : 
     }
 }
 
-BulkAppend::~BulkAppend() = default;
+BulkAppend::~BulkAppend() = default;   // the group sends what it holds; a failure dooms the batch
 
 const std::vector<FieldDef>& BulkAppend::fields() const { return d->meta->def.fields; }
+
+void BulkAppend::flush()
+{
+    if (!d->stopped.isEmpty()) throw DbError(QStringLiteral("A carga da tabela %1 foi interrompida: %2").arg(d->meta->def.name, d->stopped));
+    if (d->group) d->guarded(m_count, [&] { d->group->send(); });
+}
 
 void BulkAppend::append(const std::vector<QVariant>& values)
 {
     const std::vector<FieldDef>& fs = d->meta->def.fields;
+    // A send made by another statement may have stopped the append meanwhile.
+    d->settle(m_count);
+    if (!d->stopped.isEmpty()) throw DbError(QStringLiteral("A carga da tabela %1 foi interrompida: %2").arg(d->meta->def.name, d->stopped));
     if (values.size() > fs.size())
         throw DbError(QStringLiteral("Valores demais para a tabela %1").arg(d->meta->def.name));
     std::vector<QVariant>& row = d->row;
@@ -184,23 +218,34 @@ void BulkAppend::append(const std::vector<QVariant>& values)
     for (size_t i = 0; i < fs.size(); ++i)
         if (fs[i].required && row[i].isNull())
             throw DbError(QStringLiteral("O campo %1 deve ter um valor").arg(fs[i].name));
-    if (d->blankKey) {
-        bool blank = false;
+    bool blank = false;
+    if (d->blankKey)
         for (int k : d->meta->pk) blank = blank || row[size_t(k)].isNull();
-        if (blank) {
-            d->blankKey->reset();
-            int p = 1;
-            for (int k : d->meta->pk) d->blankKey->bind(p++, row[size_t(k)]);
-            const bool dup = d->blankKey->step();
-            d->blankKey->reset();
-            if (dup) throw KeyViolation(QStringLiteral("Violação de chave: %1").arg(d->meta->def.name));
-        }
+    Driver& drv = *d->conn->drv;
+    // Inside a batch the server takes rows in groups; a row with a blank key part is checked
+    // against the stored rows, so the rows held before it go first.
+    if (drv.inBatch && !d->group) d->group = drv.bulk(d->meta->quoted, fs, d->meta->def.name);
+    if (drv.inBatch && !blank && d->group && d->group->gathering()) {
+        ++m_count;
+        ++d->conn->writeGen;
+        d->guarded(m_count, [&] { d->group->add(row, m_count); });
+        return;
+    }
+    if (d->group) d->guarded(m_count, [&] { d->group->send(); });
+    if (blank) {
+        d->blankKey->reset();
+        int p = 1;
+        for (int k : d->meta->pk) d->blankKey->bind(p++, row[size_t(k)]);
+        const bool dup = d->blankKey->step();
+        d->blankKey->reset();
+        if (dup) throw KeyViolation(QStringLiteral("Violação de chave: %1").arg(d->meta->def.name));
     }
     d->insert->reset();
     for (size_t i = 0; i < row.size(); ++i) d->insert->bind(int(i) + 1, row[i]);
     d->conn->drv->insert(*d->insert, d->meta->def.name);
     ++d->conn->writeGen;
     ++m_count;
+    if (d->group) d->group->wentAlone();
 }
 
 } // namespace plat

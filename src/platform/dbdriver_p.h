@@ -63,11 +63,32 @@ public:
     [[noreturn]] void refuse() const;
 };
 
+// The rows of a bulk append that a server sends in groups: held rows go when the group is
+// full, at send(), before any other statement of the connection runs (so that every statement
+// sees them in order) and when the object goes; a rollback of the transaction drops them.
+// A row that violates a key stops a send: the rows before it are stored, it and the rows
+// held after it are not, and failedRow names it. A send made by another statement (or the
+// destructor) cannot report to the appender's caller: it dooms the batch instead.
+class DbBulk {
+public:
+    virtual ~DbBulk() = default;
+    virtual void add(const std::vector<QVariant>& row, qint64 ordinal) = 0;  // ordinal: what errors name
+    virtual void send() = 0;
+    // Whether the next row is to be held. Rows that other statements follow one by one go
+    // alone, as before any group: each of those statements would send the group anyway.
+    virtual bool gathering() = 0;
+    virtual void wentAlone() = 0;     // a row went on its own
+    qint64 failedRow = 0;             // the ordinal of the row that stopped a send; 0: none
+    QString failure;                  // the error of the send that stopped
+    qint64 notStored = 0;             // rows held after the failed one, dropped with it
+};
+
 class Driver {
 public:
     virtual ~Driver() = default;
     bool inBatch = false;             // a WriteBatch holds the write transaction
     bool batchBroken = false;         // the engine ended the batch's transaction on an error
+    QString brokenWhy;                // what doomed it, when the layer knows more than the engine
 
     virtual QString where() const = 0;                  // the folder or server, for messages
     virtual bool broken() const { return false; }       // the connection is lost; open anew
@@ -80,6 +101,9 @@ public:
     // Runs an insert prepared from insertSql(); returns the new row's identity.
     virtual qint64 insert(DbStmt& st, const QString& table) = 0;
     virtual QString insertSql(const QString& quotedTable, int fields) = 0;
+    // Inside a batch: a sender of rows in groups, or null where each row goes on its own.
+    virtual std::unique_ptr<DbBulk> bulk(const QString& /*quotedTable*/, const std::vector<FieldDef>& /*fields*/,
+                                         const QString& /*label*/) { return nullptr; }
 
     virtual void begin() = 0;                           // a write transaction
     virtual void commit() = 0;

@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -131,9 +132,72 @@ struct Translated {
     QStringList params;                // per $n: the name, "" for '?'
 };
 
-// The layer's SQL (or a user's) in the server's words.
-Translated translate(const std::vector<Token>& toks)
+// ORDER BY terms without their own NULLS put NULL where SQLite does: first when ascending,
+// last when descending (in window and aggregate orders too).
+std::vector<Token> sqliteNullOrder(const std::vector<Token>& toks)
 {
+    struct Clause { int depth; bool inTerm = false, desc = false, nulls = false; };
+    static const QSet<QString> enders = {QStringLiteral("limit"), QStringLiteral("offset"), QStringLiteral("fetch"),
+        QStringLiteral("for"), QStringLiteral("union"), QStringLiteral("intersect"), QStringLiteral("except"),
+        QStringLiteral("window"), QStringLiteral("rows"), QStringLiteral("range"), QStringLiteral("groups")};
+    std::vector<Token> out;
+    std::vector<Clause> open;
+    int depth = 0;
+    QString prevWord;
+    auto endTerm = [&](Clause& c) {
+        if (c.inTerm && !c.nulls) out.push_back({Token::Other, c.desc ? QStringLiteral(" NULLS LAST ") : QStringLiteral(" NULLS FIRST ")});
+        c.inTerm = c.desc = c.nulls = false;
+    };
+    for (const Token& t : toks) {
+        const QString w = t.kind == Token::Word ? t.text.toLower() : QString();
+        if (!open.empty() && open.back().depth == depth && t.kind != Token::Space) {
+            Clause& c = open.back();
+            if (t.kind == Token::Other && t.text == u",") {
+                endTerm(c);
+            } else if ((t.kind == Token::Other && (t.text == u")" || t.text == u";")) || enders.contains(w)) {
+                endTerm(c);
+                open.pop_back();
+            } else {
+                if (w == u"desc") c.desc = true;
+                else if (w == u"nulls") c.nulls = true;
+                c.inTerm = true;
+            }
+        }
+        if (t.kind == Token::Other && t.text == u"(") ++depth;
+        if (t.kind == Token::Other && t.text == u")") --depth;
+        out.push_back(t);
+        if (w == u"by" && prevWord == u"order") open.push_back({depth});
+        if (t.kind != Token::Space) prevWord = w;
+    }
+    while (!open.empty()) {
+        endTerm(open.back());
+        open.pop_back();
+    }
+    return out;
+}
+
+// Whether a query's own select list names rowid: else a table's hidden rowid is left out of
+// its columns, as SQLite leaves it out of `*`.
+bool namesRowid(const std::vector<Token>& toks)
+{
+    int depth = 0;
+    bool inList = false;
+    for (const Token& t : toks) {
+        if (t.kind == Token::Other && t.text == u"(") ++depth;
+        if (t.kind == Token::Other && t.text == u")") --depth;
+        if (t.kind != Token::Word && t.kind != Token::Quoted) continue;
+        const QString w = t.text.toLower();
+        if (depth == 0 && t.kind == Token::Word && w == u"select") inList = true;
+        else if (depth == 0 && t.kind == Token::Word && w == u"from" && inList) return false;
+        else if (inList && w == u"rowid") return true;
+    }
+    return false;
+}
+
+// The layer's SQL (or a user's) in the server's words.
+Translated translate(const std::vector<Token>& source)
+{
+    const std::vector<Token> toks = sqliteNullOrder(source);
     Translated t;
     QString out;
     int lastWordAt = -1;              // where the last word began in `out`
@@ -222,6 +286,7 @@ QByteArray paramText(const QVariant& v)
     case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8();
     case QMetaType::LongLong: case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short:
         return QByteArray::number(v.toLongLong());
+    case QMetaType::QByteArray: return v.toByteArray();
     default: return v.toString().toUtf8();
     }
 }
@@ -282,7 +347,7 @@ public:
     }
     bool step() override;
     int columnCount() override;
-    QVariant column(int i) override { return res.r && row >= 0 ? resultValue(res.r, row, i) : QVariant(); }
+    QVariant column(int i) override { return res.r && row >= 0 ? resultValue(res.r, row, at(i)) : QVariant(); }
     QString columnName(int i) override;
     bool columnOrigin(int i, QString* table, QString* field) override;
     QString columnDeclType(int i) override;
@@ -290,6 +355,16 @@ public:
     int paramCount() override { return int(t.params.size()); }
     QString paramName(int i) override { return i >= 1 && i <= t.params.size() ? t.params[i - 1] : QString(); }
     int changes() override { return m_changes; }
+    // The result, or its description before a run.
+    const PGresult* layout();
+    // The result's column of the i-th column shown.
+    int at(int i)
+    {
+        if (!hideRowid) return i;
+        if (!mapped) mapColumns();
+        return i >= 0 && size_t(i) < shown.size() ? shown[size_t(i)] : i;
+    }
+    void mapColumns();
 
     PgDriver& d;
     QString name;                    // server-side statement; "" = the unnamed one
@@ -304,9 +379,13 @@ public:
     bool ran = false;
     int m_changes = 0;
     bool user = false;               // a user's text: errors in the user's words
+    bool hideRowid = false;          // leaves the tables' rowid out of the columns
+    bool mapped = false;
+    std::vector<int> shown;
 };
 
 class PgUserSql;
+class PgBulk;
 
 // ---------------------------------------------------------------- driver
 
@@ -329,7 +408,9 @@ public:
         const QString n = QStringLiteral("pm%1").arg(++stmtSeq);
         Result r(PQprepare(check(), n.toUtf8().constData(), t.sql.constData(), 0, nullptr));
         if (!r.ok()) fail(r, sql);
-        return std::make_unique<PgStmt>(*this, n, std::move(t), readsOnly(toks), firstWord(toks) == u"insert");
+        auto st = std::make_unique<PgStmt>(*this, n, std::move(t), readsOnly(toks), firstWord(toks) == u"insert");
+        st->hideRowid = st->ro && !namesRowid(toks);
+        return st;
     }
     void exec(const QString& sql) override
     {
@@ -359,21 +440,27 @@ public:
         return QStringLiteral("INSERT INTO %1 VALUES (%2) ON CONFLICT DO NOTHING RETURNING rowid")
             .arg(quotedTable, QStringList(qsizetype(fields), QStringLiteral("?")).join(u','));
     }
+    std::unique_ptr<DbBulk> bulk(const QString& quotedTable, const std::vector<FieldDef>& fields, const QString& label) override;
 
     void begin() override { runText("BEGIN"); }
     void commit() override { runText("COMMIT"); }
     void rollback() noexcept override
     {
+        dropHeld();
         if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) == PQTRANS_IDLE) return;
         PQclear(PQexec(conn, "ROLLBACK"));
     }
     bool inTransaction() override
     {
+        if (flying) sendHeld();
         return conn && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE;
     }
     void beginBatch() override { begin(); }
     void commitBatch(bool sync) override
     {
+        check();                      // rows held by bulk appends go first; they may doom the batch
+        if (batchBroken)
+            throw DbError(QStringLiteral("O lote de gravação foi desfeito por um erro anterior: %1").arg(brokenWhy));
         // A batch handed to the OS only may commit without waiting for the server's sync.
         if (!sync || durability() == Durability::CrashSafe) runText("SET LOCAL synchronous_commit = off");
         commit();
@@ -459,8 +546,45 @@ public:
     PGconn* check()
     {
         if (!conn || PQstatus(conn) != CONNECTION_OK) lost();
+        ++uses;
+        if (flying || !holding.empty()) sendHeld();
         return conn;
     }
+    // A prepared write under a savepoint of its own, the three sent at once: on its failure the
+    // savepoint undoes it alone and the failed result is returned.
+    Result runGuarded(const QByteArray& stmt, const std::vector<const char*>& v)
+    {
+        PGconn* c = conn;
+        if (!PQenterPipelineMode(c)) lost();
+        const bool sent = PQsendQueryParams(c, "SAVEPOINT pm_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0)
+                          && PQsendQueryPrepared(c, stmt.constData(), int(v.size()), v.data(), nullptr, nullptr, 0)
+                          && PQsendQueryParams(c, "RELEASE SAVEPOINT pm_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0)
+                          && PQpipelineSync(c);
+        Result out[3];
+        for (Result& r : out) {
+            if (!sent) break;
+            r = Result(PQgetResult(c));
+            if (!r.r) break;
+            while (PGresult* end = PQgetResult(c)) PQclear(end);   // up to the command's end
+        }
+        // Up to the pipeline's end.
+        while (PGresult* r = PQgetResult(c)) {
+            const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (sync) break;
+        }
+        if (!PQexitPipelineMode(c) || !sent || !out[0].r || !out[1].r) lost();
+        if (!out[0].ok()) return std::move(out[0]);
+        if (!out[1].ok()) {
+            if (PQstatus(c) == CONNECTION_OK) PQclear(PQexec(c, "ROLLBACK TO SAVEPOINT pm_stmt; RELEASE SAVEPOINT pm_stmt"));
+            return std::move(out[1]);
+        }
+        if (!out[2].ok()) return std::move(out[2]);
+        return std::move(out[1]);
+    }
+    // Every statement sees the rows that bulk appends hold back; a rollback drops them.
+    void sendHeld() noexcept;
+    void dropHeld() noexcept;
     [[noreturn]] void lost()
     {
         QString why = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QString();
@@ -523,6 +647,10 @@ public:
     quint32 version = 0;
     qint64 ddlVersion = 0;
     std::map<Oid, QString> relNames;
+    std::vector<PgBulk*> holding;     // bulk appends holding rows not sent yet
+    PgBulk* flying = nullptr;         // the bulk append whose group the server is storing
+    bool lockStatements = false;      // the advisory lock calls are prepared
+    quint64 uses = 0;                 // calls on the connection, to tell what ran in between
     // Local holders of each advisory lock key and what this session holds on the server.
     struct Key { std::map<const void*, bool> holders; bool serverShared = false; bool serverExclusive = false; };
     std::map<qint64, Key> locks;
@@ -531,9 +659,19 @@ public:
     {
         const QByteArray k = QByteArray::number(key);
         const char* v[] = {k.constData()};
-        const char* sql = take ? (exclusive ? "SELECT pg_try_advisory_lock($1::bigint)" : "SELECT pg_try_advisory_lock_shared($1::bigint)")
-                               : (exclusive ? "SELECT pg_advisory_unlock($1::bigint)" : "SELECT pg_advisory_unlock_shared($1::bigint)");
-        Result r(PQexecParams(check(), sql, 1, nullptr, v, nullptr, nullptr, 0));
+        // Prepared once: every Edit and Post takes and releases one.
+        static const char* const sql[] = {"SELECT pg_try_advisory_lock($1::bigint)", "SELECT pg_try_advisory_lock_shared($1::bigint)",
+                                          "SELECT pg_advisory_unlock($1::bigint)", "SELECT pg_advisory_unlock_shared($1::bigint)"};
+        static const char* const names[] = {"pm_lock", "pm_lock_shared", "pm_unlock", "pm_unlock_shared"};
+        PGconn* c = check();
+        if (!lockStatements) {
+            for (int i = 0; i < 4; ++i) {
+                Result p(PQprepare(c, names[i], sql[i], 1, nullptr));
+                if (!p.ok()) fail(p, QStringLiteral("bloqueio"));
+            }
+            lockStatements = true;
+        }
+        Result r(PQexecPrepared(c, names[(take ? 0 : 2) + (exclusive ? 0 : 1)], 1, v, nullptr, nullptr, 0));
         if (!r.ok()) fail(r, QStringLiteral("bloqueio"));
         return PQgetvalue(r.r, 0, 0)[0] == 't';
     }
@@ -609,6 +747,197 @@ public:
 
 std::unique_ptr<Locker> PgDriver::locker() { return std::make_unique<PgLocker>(*this); }
 
+// ---------------------------------------------------------------- bulk append
+
+// Rows go in groups, each one COPY under a savepoint. A group is sent without waiting for
+// its end, so the server stores it while the next one is gathered; the next use of the
+// connection collects it. A group that fails (a key violation) is undone to its savepoint and
+// its rows go in one by one, with the insert that skips an existing key, up to the row that
+// fails.
+class PgBulk : public DbBulk {
+public:
+    static constexpr size_t kGroupRows = 2000;
+    static constexpr qsizetype kGroupBytes = 2 << 20;
+    static constexpr size_t kFewRows = 3;           // fewer go one by one, without a COPY
+
+    PgBulk(PgDriver& d, const QString& quotedTable, const std::vector<FieldDef>& fields, const QString& label)
+        : d(d), table(quotedTable), label(label), columns(fields.size())
+    {
+        QStringList names;
+        for (const FieldDef& f : fields) names << quoted(f.name);
+        copy = "SAVEPOINT pm_bulk; " +
+               translate(tokenize(QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, names.join(u',')))).sql;
+    }
+    ~PgBulk() override
+    {
+        unhold();
+        if (d.flying == this || !held.rows.empty()) sendFromElsewhere();
+    }
+    void add(const std::vector<QVariant>& row, qint64 ordinal) override
+    {
+        if (held.rows.empty()) d.holding.push_back(this);
+        // COPY's text form: tab between values, \N for NULL, backslash escapes.
+        QByteArray& data = held.data;
+        for (size_t i = 0; i < columns; ++i) {
+            if (i) data += '\t';
+            const QVariant& v = row[i];
+            if (v.isNull() || !v.isValid()) { data += "\\N"; continue; }
+            for (char c : paramText(v)) {
+                switch (c) {
+                case '\\': data += "\\\\"; break;
+                case '\t': data += "\\t"; break;
+                case '\n': data += "\\n"; break;
+                case '\r': data += "\\r"; break;
+                default: data += c;
+                }
+            }
+        }
+        data += '\n';
+        held.rows.push_back(row);
+        held.ordinals.push_back(ordinal);
+        if (held.rows.size() >= kGroupRows || data.size() >= kGroupBytes) sendGroup(false);
+    }
+    void send() override { sendGroup(true); }
+    bool gathering() override
+    {
+        if (alone && d.uses == lastAlone) alone = false;   // nothing ran since the last row
+        return !alone;
+    }
+    void wentAlone() override
+    {
+        alone = true;
+        lastAlone = d.uses;
+    }
+    // Collected or sent by another use of the connection: a row that could not be stored
+    // dooms the batch.
+    void sendFromElsewhere() noexcept
+    {
+        // A row or two at a time: other statements come between the rows.
+        if (held.rows.size() < kFewRows) alone = true;
+        lastAlone = ~quint64(0);
+        try {
+            sendGroup(true);
+        } catch (const DbError& e) {
+            if (failure.isEmpty()) failure = e.text();
+        }
+        if (!failure.isEmpty()) {
+            d.batchBroken = true;
+            if (d.brokenWhy.isEmpty()) d.brokenWhy = failure;
+        }
+    }
+    // The transaction rolls back: nothing held or sent counts.
+    void drop() noexcept
+    {
+        unhold();
+        if (d.flying == this) {
+            d.flying = nullptr;
+            while (PGresult* r = PQgetResult(d.conn)) PQclear(r);
+        }
+        held = {};
+        sent = {};
+    }
+
+private:
+    struct Group {
+        std::vector<std::vector<QVariant>> rows;   // for a replay one by one
+        std::vector<qint64> ordinals;              // what errors name
+        QByteArray data;                           // as COPY's text
+    };
+
+    void unhold() { d.holding.erase(std::remove(d.holding.begin(), d.holding.end(), this), d.holding.end()); }
+    // Sends the held rows; `wait`: until they are stored.
+    void sendGroup(bool wait)
+    {
+        unhold();
+        Group g = std::move(held);
+        held = {};
+        land();
+        if (failedRow) {
+            notStored += qint64(g.rows.size());
+            return;
+        }
+        if (g.rows.empty()) return;
+        if (g.rows.size() < kFewRows) {
+            oneByOne(g);
+            return;
+        }
+        PGconn* c = d.check();
+        Result r(PQexec(c, copy.constData()));
+        if (PQresultStatus(r.r) != PGRES_COPY_IN) d.fail(r, label);
+        if (PQputCopyData(c, g.data.constData(), int(g.data.size())) != 1 || PQputCopyEnd(c, nullptr) != 1) d.lost();
+        sent = std::move(g);
+        d.flying = this;
+        if (wait) land();
+    }
+    // Collects the group sent last.
+    void land()
+    {
+        if (d.flying != this) return;
+        d.flying = nullptr;
+        PGconn* c = d.conn;
+        Result done(PQgetResult(c));
+        while (PGresult* more = PQgetResult(c)) PQclear(more);
+        const Group g = std::move(sent);
+        sent = {};
+        if (done.ok()) {
+            d.runText("RELEASE SAVEPOINT pm_bulk");
+            return;
+        }
+        if (PQstatus(c) != CONNECTION_OK) d.lost();
+        d.runText("ROLLBACK TO SAVEPOINT pm_bulk");
+        d.runText("RELEASE SAVEPOINT pm_bulk");
+        oneByOne(g);
+    }
+    // Each row with the insert that skips an existing key, up to the first it skips.
+    void oneByOne(const Group& g)
+    {
+        if (!one) {
+            one = d.prepare(d.insertSql(table, int(columns)));
+            one->label = label;
+        }
+        for (size_t r = 0; r < g.rows.size(); ++r) {
+            one->reset();
+            for (size_t i = 0; i < columns; ++i) one->bind(int(i) + 1, g.rows[r][i]);
+            const bool stored = one->step();
+            while (one->step()) {}
+            one->reset();
+            if (!stored) {
+                failedRow = g.ordinals[r];
+                notStored = qint64(g.rows.size() - r - 1);
+                failure = QStringLiteral("Violação de chave: %1 (linha %2 da carga)").arg(label).arg(failedRow);
+                return;
+            }
+        }
+    }
+
+    PgDriver& d;
+    const QString table, label;
+    const size_t columns;
+    QByteArray copy;                  // the savepoint and the COPY statement
+    std::unique_ptr<DbStmt> one;      // one row, skipping an existing key
+    Group held;                       // not sent yet
+    Group sent;                       // sent, not collected yet
+    bool alone = true;                // rows go on their own, not held
+    quint64 lastAlone = ~quint64(0);  // the connection's use count after the last such row
+};
+
+std::unique_ptr<DbBulk> PgDriver::bulk(const QString& quotedTable, const std::vector<FieldDef>& fields, const QString& label)
+{
+    return std::make_unique<PgBulk>(*this, quotedTable, fields, label);
+}
+
+void PgDriver::sendHeld() noexcept
+{
+    if (flying) flying->sendFromElsewhere();
+    while (!holding.empty()) holding.back()->sendFromElsewhere();
+}
+
+void PgDriver::dropHeld() noexcept
+{
+    if (flying) flying->drop();
+    while (!holding.empty()) holding.back()->drop();
+}
+
 void PgDriver::keepUntilBatchEnd(qint64 key)
 {
     if (!inBatch || batchKeys.count(key)) return;
@@ -619,8 +948,26 @@ void PgDriver::keepUntilBatchEnd(qint64 key)
 
 void PgDriver::releaseBatchLocks()
 {
-    for (qint64 k : std::set<qint64>(std::move(batchKeys))) unlockFor(&batchKeys, k);
+    // A batch may have written thousands of rows: the locks that nobody else here holds go in
+    // one statement, the others one by one.
+    QByteArray alone;
+    for (qint64 k : std::set<qint64>(std::move(batchKeys))) {
+        auto it = locks.find(k);
+        if (it == locks.end()) continue;
+        Key& key = it->second;
+        if (key.holders.size() == 1 && key.holders.count(&batchKeys) && key.serverExclusive && !key.serverShared) {
+            locks.erase(it);
+            alone += (alone.isEmpty() ? "" : ",") + QByteArray::number(k);
+        } else {
+            unlockFor(&batchKeys, k);
+        }
+    }
     batchKeys.clear();
+    if (alone.isEmpty() || dead || !conn || PQstatus(conn) != CONNECTION_OK) return;
+    const QByteArray keys = '{' + alone + '}';
+    const char* v[] = {keys.constData()};
+    Result r(PQexecParams(check(), "SELECT count(pg_advisory_unlock(k)) FROM unnest($1::bigint[]) AS k", 1, nullptr, v, nullptr, nullptr, 0));
+    if (!r.ok()) fail(r, QStringLiteral("bloqueio"));
 }
 
 // Named folder locks take the server's two 32-bit key form, which never meets the one 64-bit
@@ -664,6 +1011,7 @@ bool PgDriver::namedHeld(const QString& name)
 PgStmt::~PgStmt()
 {
     if (name.isEmpty() || d.dead || !d.conn || PQstatus(d.conn) != CONNECTION_OK) return;
+    if (d.flying) d.sendHeld();
     // Only outside a transaction that failed: there the server refuses everything.
     if (PQtransactionStatus(d.conn) == PQTRANS_INERROR) return;
     PQclear(PQexec(d.conn, ("DEALLOCATE " + name).toUtf8().constData()));
@@ -679,17 +1027,12 @@ bool PgStmt::step()
         // A write inside a transaction that may fail on the server is wrapped in a savepoint,
         // so its failure undoes it alone (an insert skips existing keys instead).
         const bool guard = !ro && !isInsert && !user && PQtransactionStatus(c) == PQTRANS_INTRANS;
-        if (guard) d.runText("SAVEPOINT pm_stmt");
-        res = Result(PQexecPrepared(c, name.toUtf8().constData(), int(v.size()), v.data(), nullptr, nullptr, 0));
+        const QByteArray stmt = name.toUtf8();
+        res = guard ? d.runGuarded(stmt, v) : Result(PQexecPrepared(c, stmt.constData(), int(v.size()), v.data(), nullptr, nullptr, 0));
         if (!res.ok()) {
-            if (guard && PQstatus(c) == CONNECTION_OK) {
-                PQclear(PQexec(c, "ROLLBACK TO SAVEPOINT pm_stmt"));
-                PQclear(PQexec(c, "RELEASE SAVEPOINT pm_stmt"));
-            }
             Result failed = std::move(res);
             d.fail(failed, label.isEmpty() ? QString::fromUtf8(t.sql) : label);
         }
-        if (guard) d.runText("RELEASE SAVEPOINT pm_stmt");
         const char* n = PQcmdTuples(res.r);
         m_changes = n && *n ? QByteArray(n).toInt() : 0;
         row = -1;
@@ -700,37 +1043,54 @@ bool PgStmt::step()
     return true;
 }
 
+const PGresult* PgStmt::layout()
+{
+    if (res.r) return res.r;
+    if (!described.r) described = Result(PQdescribePrepared(d.check(), name.toUtf8().constData()));
+    return described.r;
+}
+
+void PgStmt::mapColumns()
+{
+    const PGresult* r = layout();
+    if (!r) return;
+    mapped = true;
+    shown.clear();
+    for (int i = 0; i < PQnfields(r); ++i)
+        if (PQftable(r, i) == InvalidOid || qstrcmp(PQfname(r, i), "rowid") != 0) shown.push_back(i);
+}
+
 int PgStmt::columnCount()
 {
-    if (res.r) return PQnfields(res.r);
-    if (!described.r) described = Result(PQdescribePrepared(d.check(), name.toUtf8().constData()));
-    return described.r ? PQnfields(described.r) : 0;
+    const PGresult* r = layout();
+    if (!r) return 0;
+    if (!hideRowid) return PQnfields(r);
+    if (!mapped) mapColumns();
+    return int(shown.size());
 }
 
 QString PgStmt::columnName(int i)
 {
-    const PGresult* r = res.r ? res.r : described.r;
-    return r ? QString::fromUtf8(PQfname(r, i)) : QString();
+    const PGresult* r = layout();
+    return r ? QString::fromUtf8(PQfname(r, at(i))) : QString();
 }
 
 bool PgStmt::columnOrigin(int i, QString* table, QString* field)
 {
-    columnCount();
-    const PGresult* r = res.r ? res.r : described.r;
+    const PGresult* r = layout();
     if (!r) return false;
-    const Oid rel = PQftable(r, i);
+    const Oid rel = PQftable(r, at(i));
     if (rel == InvalidOid) return false;
     *table = d.relationName(rel);
-    *field = QString::fromUtf8(PQfname(r, i));
+    *field = QString::fromUtf8(PQfname(r, at(i)));
     return !table->isEmpty() && !table->startsWith(QLatin1String("_pm_"));
 }
 
 QString PgStmt::columnDeclType(int i)
 {
-    columnCount();
-    const PGresult* r = res.r ? res.r : described.r;
+    const PGresult* r = layout();
     if (!r) return QString();
-    switch (PQftype(r, i)) {
+    switch (PQftype(r, at(i))) {
     case kInt2: case kInt4: case kInt8: case kBool: return QStringLiteral("INTEGER");
     case kFloat4: case kFloat8: case kNumeric: return QStringLiteral("REAL");
     default: return QStringLiteral("TEXT");
@@ -922,6 +1282,7 @@ bool PgUserSql::next(const QByteArray& text, int& pos, std::unique_ptr<DbStmt>& 
     Result r(PQprepare(d.check(), name.toUtf8().constData(), t.sql.constData(), 0, nullptr));
     if (!r.ok()) fail(r);
     auto st = std::make_unique<PgUserStmt>(*this, name, std::move(t), readsOnly(stmt));
+    st->hideRowid = st->ro && !namesRowid(stmt);
     st->described = Result(PQdescribePrepared(d.check(), name.toUtf8().constData()));
     // Without parameters the tables it reaches are known now; else when it runs.
     if (restricted && st->paramCount() == 0) checkPlan(st->t.sql, {});

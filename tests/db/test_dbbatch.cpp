@@ -284,3 +284,186 @@ TEST_F(DbBatchTest, ALostServerConnectionLosesTheBatchWholeAndTheNextOpenReconne
     t.edit();                                    // the lock went with the old connection
     t.post();
 }
+
+namespace {
+QString code(int i) { return QStringLiteral("%1").arg(i, 6, 10, QChar(u'0')); }
+
+int countIn(const QString& folder, const char* table)
+{
+    Query q(folder);
+    q.setSql(QStringLiteral("SELECT COUNT(*) FROM \"%1.db\"").arg(QString::fromUtf8(table)));
+    q.open();
+    return int(q.field(0).asInteger());
+}
+}
+
+// Rows of a bulk append over several of the server's groups: each statement of the batch sees
+// every row appended before it, a savepoint undone takes back the rows appended after it,
+// and a rollback stores none of them, even when the appender lives on.
+TEST_F(DbBatchTest, ABulkAppendOverManyGroupsIsSeenInOrderAndUndoneWithItsBatch)
+{
+    const int n = 12345;
+    {
+        WriteBatch b(folder);
+        BulkAppend in(folder, QStringLiteral("PESSOA"));
+        for (int i = 100; i < 100 + n; ++i) in.append({code(i), QStringLiteral("N%1").arg(i)});
+        EXPECT_EQ(in.count(), n);
+        EXPECT_EQ(countIn(folder, "PESSOA"), n + 2);
+        Query sql(folder);
+        sql.setSql(QStringLiteral("SAVEPOINT parte"));
+        sql.execSQL();
+        for (int i = 200000; i < 200010; ++i) in.append({code(i)});
+        sql.setSql(QStringLiteral("ROLLBACK TO parte"));
+        sql.execSQL();
+        in.append({code(300000), QStringLiteral("fim")});
+        b.commit();
+    }
+    EXPECT_EQ(countIn(folder, "PESSOA"), n + 3);
+    Table t(folder, QStringLiteral("PESSOA"));
+    t.open();
+    ASSERT_TRUE(t.findKey({{"CODIGO", code(99 + n)}}));
+    EXPECT_EQ(t.fieldByName("NOME").asString(), QStringLiteral("N%1").arg(99 + n));
+    EXPECT_FALSE(t.findKey({{"CODIGO", code(200000)}}));
+    EXPECT_TRUE(t.findKey({{"CODIGO", code(300000)}}));
+    t.close();
+
+    BulkAppend lives(folder, QStringLiteral("PESSOA"));
+    {
+        WriteBatch b(folder);
+        for (int i = 400000; i < 403000; ++i) lives.append({code(i)});
+        b.rollback();
+    }
+    lives.flush();
+    EXPECT_EQ(countIn(folder, "PESSOA"), n + 3);
+    lives.append({code(500000)});                // outside a batch: stored at once
+    EXPECT_EQ(countIn(folder, "PESSOA"), n + 4);
+}
+
+// A key violation in the middle of a big append: the rows before it are stored, it is not,
+// and the error names the table and the row. It comes at the row's own append (SQLite) or at
+// a later append or flush (the server, which then takes no more rows); the batch goes on.
+// A value that does not convert fails at its own append on both, and only that row.
+TEST_F(DbBatchTest, AKeyViolationMidBulkAppendStoresTheRowsBeforeItAndTheBatchGoesOn)
+{
+    const int bad = 7000, n = 12000;
+    WriteBatch b(folder);
+    BulkAppend in(folder, QStringLiteral("PESSOA"));
+    int appended = 0, thrownAt = -1;
+    QString error;
+    try {
+        for (int i = 0; i < n; ++i) {
+            if (i == 10) {
+                EXPECT_THROW(in.append({code(900000), QStringLiteral("nome longo demais para o campo NOME")}), DbError);
+            }
+            in.append({i == bad ? QStringLiteral("000002") : code(1000 + i)});
+            ++appended;
+        }
+        in.flush();
+    } catch (const KeyViolation& e) {
+        thrownAt = appended;
+        error = e.text();
+    }
+    ASSERT_GE(thrownAt, bad) << "thrown before the bad row was appended";
+    if (!onServer()) {
+        EXPECT_EQ(thrownAt, bad);
+    }
+    EXPECT_TRUE(error.contains(QStringLiteral("PESSOA"))) << error.toStdString();
+    if (onServer()) {
+        EXPECT_TRUE(error.contains(QStringLiteral("linha %1 da carga").arg(bad + 1))) << error.toStdString();
+        EXPECT_THROW(in.append({code(800000)}), DbError);
+        EXPECT_THROW(in.flush(), DbError);
+    }
+    EXPECT_EQ(in.count(), bad);
+    EXPECT_EQ(countIn(folder, "PESSOA"), bad + 2);
+    Table p(folder, QStringLiteral("PESSOA"));
+    p.open();
+    addPessoa(p, "999999");                      // the batch goes on
+    b.commit();
+    EXPECT_EQ(countIn(folder, "PESSOA"), bad + 3);
+    ASSERT_TRUE(p.findKey({{"CODIGO", code(1000 + bad - 1)}}));
+    EXPECT_FALSE(p.findKey({{"CODIGO", code(1000 + bad + 1)}}));
+    EXPECT_FALSE(p.findKey({{"CODIGO", code(900000)}}));
+    ASSERT_TRUE(p.findKey({{"CODIGO", "000002"}}));
+    EXPECT_EQ(p.fieldByName("NOME").asString(), QStringLiteral("A"));
+}
+
+// A key violation that only the server finds when another statement sends the rows dooms the
+// batch: nothing of it is stored, and the appender and the commit say why. On SQLite the
+// row fails at its own append and the batch goes on. A row with a blank key part is checked
+// at its own append on both.
+TEST_F(DbBatchTest, AKeyViolationFoundByAnotherStatementDoomsTheServerBatch)
+{
+    WriteBatch b(folder);
+    BulkAppend in(folder, QStringLiteral("PESSOA"));
+    in.append({QVariant(), QStringLiteral("sem código")});
+    EXPECT_THROW(in.append({QVariant(), QStringLiteral("outro")}), KeyViolation);
+    in.append({code(10)});
+    bool refused = false;
+    try {
+        in.append({code(10)});
+    } catch (const KeyViolation&) {
+        refused = true;
+    }
+    EXPECT_EQ(refused, !onServer());
+    in.append({code(11)});
+    const int seen = countIn(folder, "PESSOA");     // sends the rows on a server
+    if (!onServer()) {
+        EXPECT_EQ(seen, 5);
+        b.commit();
+        EXPECT_EQ(countIn(folder, "PESSOA"), 5);
+        return;
+    }
+    EXPECT_EQ(seen, 4);                               // the rows before the bad one
+    EXPECT_THROW(in.append({code(12)}), KeyViolation);
+    try {
+        b.commit();
+        ADD_FAILURE() << "a doomed batch committed";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("Violação de chave: PESSOA (linha 3 da carga)"))) << e.what();
+    }
+    EXPECT_EQ(countIn(folder, "PESSOA"), 2);
+}
+
+// An edit that fails inside a batch (its new key is taken) undoes itself alone: the writes
+// before and after it are stored, the failed one is not.
+TEST_F(DbBatchTest, AFailedEditInABatchUndoesItselfAlone)
+{
+    WriteBatch b(folder);
+    Table p(folder, QStringLiteral("PESSOA"));
+    p.open();
+    addPessoa(p, "000003");
+    ASSERT_TRUE(p.findKey({{"CODIGO", "000001"}}));
+    p.edit();
+    p.fieldByName("CODIGO").setAsString(QStringLiteral("000002"));
+    p.fieldByName("NOME").setAsString(QStringLiteral("X"));
+    EXPECT_THROW(p.post(), KeyViolation);
+    p.cancel();
+    ASSERT_TRUE(p.findKey({{"CODIGO", "000001"}}));
+    p.edit();
+    p.fieldByName("NOME").setAsString(QStringLiteral("B"));
+    p.post();
+    b.commit();
+    EXPECT_EQ(rows(folder, "PESSOA"), 3);
+    EXPECT_EQ(nome("000001"), QStringLiteral("B"));
+    EXPECT_EQ(nome("000002"), QStringLiteral("A"));
+    EXPECT_EQ(nome("000003"), QStringLiteral("A"));
+}
+
+// Appends that other statements follow one by one (a calculation recording its rows) fail
+// at their own append on both backends, and the batch goes on.
+TEST_F(DbBatchTest, AppendsBetweenOtherStatementsFailAtTheirOwnAppend)
+{
+    WriteBatch b(folder);
+    BulkAppend in(folder, QStringLiteral("PESSOA"));
+    Table p(folder, QStringLiteral("PESSOA"));
+    p.open();
+    for (int i = 20; i < 30; ++i) {
+        ASSERT_FALSE(p.findKey({{"CODIGO", code(i)}}));
+        if (i == 25) EXPECT_THROW(in.append({code(22)}), KeyViolation);
+        else in.append({code(i)});
+    }
+    EXPECT_EQ(in.count(), 9);
+    in.append({code(30)});
+    b.commit();
+    EXPECT_EQ(countIn(folder, "PESSOA"), 12);
+}

@@ -336,3 +336,56 @@ TEST_F(DbTest, RestrictedTextOnAServerReachesItsOwnSchemaOnly)
     EXPECT_EQ(w.recordCount(), 1);
     EXPECT_EQ(w.fieldDefs()[0].name, QStringLiteral("COD_BANCO"));
 }
+
+// Both backends answer the program's queries alike: `*` gives the table's own fields only,
+// and NULL sorts first going up and last going down, in every kind of ORDER BY.
+TEST_F(DbTest, StarGivesTheFieldsAloneAndNullSortsFirstGoingUp)
+{
+    Database(folder).createTable(cargosDef());
+    {
+        Table t(folder, QStringLiteral("CARGOS"));
+        t.open();
+        const std::vector<std::pair<int, const char*>> cargos = {{1, "Caixa"}, {2, nullptr}, {3, "Auxiliar"}, {4, nullptr}};
+        for (auto [cod, nome] : cargos) {
+            t.append();
+            t.fieldByName("COD_CARGOS").setAsInteger(cod);
+            if (nome) t.fieldByName("NOME").setAsString(QString::fromUtf8(nome));
+            t.post();
+        }
+    }
+    auto columns = [&](const char* sql) {
+        Query q(folder);
+        q.setSql(QString::fromUtf8(sql));
+        q.open();
+        QStringList names;
+        for (int i = 0; i < q.fieldCount(); ++i) names << q.field(i).fieldName().toUpper();
+        return names.join(u',').toStdString();
+    };
+    const std::string fields = "COD_CARGOS,NOME,SALARIO,DATA,ATIVO,QTD";
+    EXPECT_EQ(columns("SELECT * FROM CARGOS"), fields);
+    EXPECT_EQ(columns("SELECT c.* FROM \"CARGOS.db\" c WHERE COD_CARGOS > 1"), fields);
+    EXPECT_EQ(columns("SELECT * FROM (SELECT * FROM CARGOS) x"), fields);
+    EXPECT_EQ(columns("SELECT a.*, b.NOME AS OUTRO FROM CARGOS a JOIN CARGOS b ON b.COD_CARGOS = a.COD_CARGOS"),
+              fields + ",OUTRO");
+
+    // The codes in the order each query gives.
+    const std::vector<std::pair<const char*, const char*>> orders = {
+        {"SELECT COD_CARGOS FROM CARGOS ORDER BY NOME, COD_CARGOS", "2,4,3,1"},
+        {"SELECT COD_CARGOS FROM CARGOS ORDER BY NOME ASC, COD_CARGOS DESC", "4,2,3,1"},
+        {"SELECT COD_CARGOS FROM CARGOS ORDER BY NOME DESC, COD_CARGOS", "1,3,2,4"},
+        {"SELECT COD_CARGOS, NOME FROM CARGOS ORDER BY 2 DESC, 1 LIMIT 3", "1,3,2"},
+        {"SELECT COD_CARGOS FROM CARGOS ORDER BY UPPER(NOME) DESC, COD_CARGOS", "1,3,2,4"},
+        {"SELECT COD_CARGOS FROM (SELECT * FROM CARGOS ORDER BY NOME, COD_CARGOS LIMIT 2) x ORDER BY COD_CARGOS", "2,4"},
+        {"SELECT COD_CARGOS FROM CARGOS ORDER BY NOME DESC NULLS FIRST, COD_CARGOS", "2,4,1,3"},
+        {"SELECT n FROM (SELECT COD_CARGOS AS c, ROW_NUMBER() OVER (ORDER BY NOME, COD_CARGOS) AS n FROM CARGOS) x ORDER BY c",
+         "4,1,3,2"},
+    };
+    for (auto [sql, want] : orders) {
+        Query q(folder);
+        q.setSql(QString::fromUtf8(sql));
+        q.open();
+        QStringList got;
+        for (q.first(); !q.eof(); q.next()) got << QString::number(q.field(0).asInteger());
+        EXPECT_EQ(got.join(u',').toStdString(), want) << sql;
+    }
+}
