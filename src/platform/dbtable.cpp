@@ -341,9 +341,16 @@ struct Table::Impl {
     bool hasRange = false;
     Cond range;
     std::deque<Row> ahead;           // rows that follow the current one in walk order
+    // `ahead` holds every row up to the end of the walk (the read of first() came back short):
+    // while nothing was written since, next() past them needs no statement.
+    bool aheadToEnd = false;
     quint64 seenGen = 0;
     quint32 seenDv = 0;
     qint64 locked = 0;
+    bool lockChecked = false;        // `locked` was checked, not taken (setCheckedEdits)
+    // Checked edits: no other holder had a lock on any row of the table when the rows in hand
+    // were read (looked at once per read, on the first edit after it).
+    enum class RowLocks { Unknown, None, Some } rowLocks = RowLocks::Unknown;
     int batch = 4;
     Row saved;
     bool savedHasRow = false;
@@ -381,6 +388,7 @@ struct Table::Impl {
         orderUp = up.join(u',');
         orderDown = down.join(u',');
         ahead.clear();
+        aheadToEnd = false;
         recent.clear();
         keyConds.clear();
     }
@@ -430,6 +438,7 @@ struct Table::Impl {
 
     std::vector<Row> run(const Cond& where, bool up, int limit)
     {
+        rowLocks = RowLocks::Unknown;
         Cond w = range;
         andWith(w, where);
         DbStmt* st = statement(w.sql, up, limit);
@@ -598,6 +607,7 @@ void Table::close()
     if (!active()) return;
     if (m_state != DataSetState::Browse) cancel();
     d->ahead.clear();
+    d->aheadToEnd = false;
     d->lf.reset();               // releases the table lock and any record lock
     d->locked = 0;
     DataSet::close();
@@ -625,6 +635,7 @@ void Table::first()
     std::vector<Row> rows = d->run(Cond(), !d->desc, kBatch);
     d->markSeen();
     d->ahead.clear();
+    d->aheadToEnd = int(rows.size()) < kBatch;
     if (rows.empty()) {
         clearCurrent();
         return;
@@ -640,6 +651,7 @@ void Table::last()
     if (m_state != DataSetState::Browse) post();
     std::vector<Row> rows = d->run(Cond(), d->desc, 1);
     d->ahead.clear();
+    d->aheadToEnd = false;
     if (rows.empty()) {
         clearCurrent();
         return;
@@ -653,7 +665,9 @@ void Table::next()
     requireActive();
     if (m_state != DataSetState::Browse) post();
     if (!m_hasRow) { m_eof = true; return; }
+    if (d->ahead.empty() && d->aheadToEnd && d->fresh()) { m_eof = true; return; }
     if (d->ahead.empty() || !d->fresh()) {
+        d->aheadToEnd = false;
         // Read ahead more while the rows read stay valid, less once they were dropped.
         d->batch = d->ahead.empty() ? std::min(d->batch * 2, kBatch) : 4;
         std::vector<Row> rows = d->seek(d->keyOf(m_row), true, true, d->batch);
@@ -673,6 +687,7 @@ void Table::prior()
     std::vector<Row> rows = d->seek(d->keyOf(m_row), false, true, 1);
     if (rows.empty()) { m_bof = true; return; }
     d->ahead.clear();
+    d->aheadToEnd = false;
     setCurrent(rows.front());
 }
 
@@ -703,6 +718,7 @@ bool Table::findKey(const FieldValues& key)
     std::vector<Row> rows = d->run(d->keyCond(vals), !d->desc, kBatch);
     d->markSeen();
     if (rows.empty()) return false;
+    d->aheadToEnd = false;
     setCurrent(rows.front());
     d->ahead.assign(rows.begin() + 1, rows.end());
     return true;
@@ -714,6 +730,7 @@ void Table::findNearest(const FieldValues& key)
     if (m_state != DataSetState::Browse) post();
     std::vector<Row> rows = d->seek(d->keyValues(key, QStringLiteral("FindNearest")), true, false, kBatch);
     d->markSeen();
+    d->aheadToEnd = false;
     if (rows.empty()) {
         last();
         m_eof = true;
@@ -747,6 +764,7 @@ void Table::cancelRange()
     d->range = Cond();
     d->hasRange = false;
     d->ahead.clear();
+    d->aheadToEnd = false;
     if (!m_hasRow) first();
 }
 
@@ -781,6 +799,7 @@ bool Table::locate(const FieldValues& values, int options)
     std::vector<Row> rows = d->run(c, !d->desc, 1);
     if (rows.empty()) return false;
     d->ahead.clear();
+    d->aheadToEnd = false;
     setCurrent(rows.front());
     return true;
 }
@@ -806,19 +825,36 @@ void Table::edit()
     if (m_state != DataSetState::Browse) return;
     if (!m_hasRow) { startInsert(); return; }
     const qint64 rowid = m_row.rowid;
-    if (!d->lf->lock(tableLockKey(d->meta->id) + rowid, true))
+    const qint64 key = tableLockKey(d->meta->id) + rowid;
+    Database::Conn& c = *d->conn;
+    const bool exclusiveBatch = c.inBatch() && c.drv->batchExcludesWriters();
+    const bool checked = exclusiveBatch && m_checkedEdits;
+    if (checked && d->rowLocks == Impl::RowLocks::Unknown) {
+        const qint64 rows = tableLockKey(d->meta->id);
+        d->rowLocks = d->lf->anyHeldElsewhere(rows + 1, tableLockKey(d->meta->id + 1) - 1) ? Impl::RowLocks::Some
+                                                                                           : Impl::RowLocks::None;
+    }
+    if (c.checkedEdits.count(key) ||
+        (checked ? d->rowLocks == Impl::RowLocks::Some && d->lf->heldElsewhere(key) : !d->lf->lock(key, true)))
         throw LockConflict(QStringLiteral("Registro bloqueado por outro usuário (tabela %1)").arg(d->meta->def.name));
+    d->lockChecked = checked;
+    if (checked) c.checkedEdits.insert(key);
     // Inside a batch that shuts out other writers, whose start saw every commit before it, a
     // row read since then that this process did not write is current as read.
-    Row fresh = d->conn->inBatch() && d->conn->drv->batchExcludesWriters() && d->fresh() ? m_row : d->readRow(rowid);
-    if (fresh.v.empty()) {
-        d->lf->unlock(tableLockKey(d->meta->id) + rowid);
-        d->ahead.clear();
-        throw DbError(QStringLiteral("O registro foi excluído por outro usuário (tabela %1)").arg(d->meta->def.name));
-    }
     d->locked = rowid;
-    m_row = fresh;
-    d->saved = fresh;
+    if (exclusiveBatch && d->fresh()) {
+        d->saved = m_row;
+    } else {
+        Row fresh = d->readRow(rowid);
+        if (fresh.v.empty()) {
+            releaseLock();
+            d->ahead.clear();
+            d->aheadToEnd = false;
+            throw DbError(QStringLiteral("O registro foi excluído por outro usuário (tabela %1)").arg(d->meta->def.name));
+        }
+        m_row = fresh;
+        d->saved = std::move(fresh);
+    }
     d->savedHasRow = true;
     d->changed.assign(m_fields.size(), false);
     m_state = DataSetState::Edit;
@@ -834,8 +870,10 @@ void Table::setFieldValue(int i, const QVariant& storage)
 
 void Table::releaseLock()
 {
-    if (d->locked && d->lf) d->lf->unlock(tableLockKey(d->meta->id) + d->locked);
+    if (d->locked && d->lockChecked) d->conn->checkedEdits.erase(tableLockKey(d->meta->id) + d->locked);
+    else if (d->locked && d->lf) d->lf->unlock(tableLockKey(d->meta->id) + d->locked);
     d->locked = 0;
+    d->lockChecked = false;
 }
 
 void Table::post()
@@ -882,6 +920,7 @@ void Table::post()
         ++c.writeGen;
         m_state = DataSetState::Browse;
         d->ahead.clear();
+        d->aheadToEnd = false;
         setCurrent(r);
         return;
     }
@@ -912,7 +951,10 @@ void Table::post()
         // write met no commit of another process (our own commit counts one; inside a write
         // batch nothing is committed and no other process can commit).
         if (wasFresh && !keyChanged && c.dataVersion() == dvBefore + (c.inBatch() ? 0 : 1)) d->markSeen();
-        else d->ahead.clear();
+        else {
+            d->ahead.clear();
+            d->aheadToEnd = false;
+        }
     }
     releaseLock();
     m_state = DataSetState::Browse;
@@ -935,7 +977,8 @@ void Table::deleteRecord()
     if (!m_hasRow) throw DbError(QStringLiteral("Não há registro para excluir (tabela %1)").arg(d->meta->def.name));
     const qint64 rowid = m_row.rowid;
     if (m_state == DataSetState::Browse) {
-        if (!d->lf->lock(tableLockKey(d->meta->id) + rowid, true))
+        const qint64 key = tableLockKey(d->meta->id) + rowid;
+        if (d->conn->checkedEdits.count(key) || !d->lf->lock(key, true))
             throw LockConflict(QStringLiteral("Registro bloqueado por outro usuário (tabela %1)").arg(d->meta->def.name));
         d->locked = rowid;
     }
@@ -953,6 +996,7 @@ void Table::deleteRecord()
     // Stand on the row that followed, else on the one before.
     const std::vector<QVariant> key = d->keyOf(m_row);
     d->ahead.clear();
+    d->aheadToEnd = false;
     std::vector<Row> rows = d->seek(key, true, true, kBatch);
     d->markSeen();
     if (!rows.empty()) {
