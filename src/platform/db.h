@@ -346,7 +346,7 @@ public:
     struct Impl;
 private:
     void setFieldValue(int i, const QVariant& storage) override;
-    void setCurrent(const Row& r);
+    void setCurrent(Row r);
     void clearCurrent();
     void startInsert();
     void releaseLock();

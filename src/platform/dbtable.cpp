@@ -613,9 +613,9 @@ void Table::close()
     DataSet::close();
 }
 
-void Table::setCurrent(const Row& r)
+void Table::setCurrent(Row r)
 {
-    m_row = r;
+    m_row = std::move(r);
     m_hasRow = true;
     m_eof = m_bof = false;
 }
@@ -640,7 +640,7 @@ void Table::first()
         clearCurrent();
         return;
     }
-    setCurrent(rows.front());
+    setCurrent(std::move(rows.front()));
     d->ahead.assign(rows.begin() + 1, rows.end());
     m_bof = true;
 }
@@ -656,7 +656,7 @@ void Table::last()
         clearCurrent();
         return;
     }
-    setCurrent(rows.front());
+    setCurrent(std::move(rows.front()));
     m_eof = true;
 }
 
@@ -675,7 +675,7 @@ void Table::next()
         d->ahead.assign(rows.begin(), rows.end());
     }
     if (d->ahead.empty()) { m_eof = true; return; }
-    setCurrent(d->ahead.front());
+    setCurrent(std::move(d->ahead.front()));
     d->ahead.pop_front();
 }
 
@@ -688,7 +688,7 @@ void Table::prior()
     if (rows.empty()) { m_bof = true; return; }
     d->ahead.clear();
     d->aheadToEnd = false;
-    setCurrent(rows.front());
+    setCurrent(std::move(rows.front()));
 }
 
 int Table::recordCount()
@@ -719,7 +719,7 @@ bool Table::findKey(const FieldValues& key)
     d->markSeen();
     if (rows.empty()) return false;
     d->aheadToEnd = false;
-    setCurrent(rows.front());
+    setCurrent(std::move(rows.front()));
     d->ahead.assign(rows.begin() + 1, rows.end());
     return true;
 }
@@ -736,7 +736,7 @@ void Table::findNearest(const FieldValues& key)
         m_eof = true;
         return;
     }
-    setCurrent(rows.front());
+    setCurrent(std::move(rows.front()));
     d->ahead.assign(rows.begin() + 1, rows.end());
 }
 
@@ -800,7 +800,7 @@ bool Table::locate(const FieldValues& values, int options)
     if (rows.empty()) return false;
     d->ahead.clear();
     d->aheadToEnd = false;
-    setCurrent(rows.front());
+    setCurrent(std::move(rows.front()));
     return true;
 }
 
@@ -808,7 +808,7 @@ void Table::startInsert()
 {
     requireActive();
     if (m_state != DataSetState::Browse) post();
-    d->saved = m_row;
+    d->saved = std::move(m_row);
     d->savedHasRow = m_hasRow;
     m_row = Row();
     m_row.v.assign(m_fields.size(), QVariant());
@@ -921,7 +921,7 @@ void Table::post()
         m_state = DataSetState::Browse;
         d->ahead.clear();
         d->aheadToEnd = false;
-        setCurrent(r);
+        setCurrent(std::move(r));
         return;
     }
 
@@ -1000,12 +1000,12 @@ void Table::deleteRecord()
     std::vector<Row> rows = d->seek(key, true, true, kBatch);
     d->markSeen();
     if (!rows.empty()) {
-        setCurrent(rows.front());
+        setCurrent(std::move(rows.front()));
         d->ahead.assign(rows.begin() + 1, rows.end());
         return;
     }
     rows = d->seek(key, false, true, 1);
-    if (!rows.empty()) { setCurrent(rows.front()); m_eof = true; return; }
+    if (!rows.empty()) { setCurrent(std::move(rows.front())); m_eof = true; return; }
     clearCurrent();
 }
 
