@@ -58,9 +58,6 @@ void InteracaoRetida::descarta(qsizetype desde)
     if (desde < m_caixas.size()) m_caixas.erase(m_caixas.begin() + desde, m_caixas.end());
 }
 
-// The write batch of a group of employees: one place where it is opened, committed and undone,
-// with the savepoint of the current employee. Handed to the OS unsynced; the run syncs once at
-// its end.
 // The savepoint statements of the employees, prepared once: each runs once per employee.
 struct MotorCalculo::Savepoints {
     explicit Savepoints(const QString& base)
@@ -75,6 +72,9 @@ struct MotorCalculo::Savepoints {
     plat::Query marca, fecha, desfaz;
 };
 
+// The write batch of a group of employees: one place where it is opened, committed and undone,
+// with the savepoint of the current employee. Handed to the OS unsynced; the run syncs once at
+// its end.
 struct MotorCalculo::Lote {
     Lote(const QString& base, Savepoints& sp) : lote(base), sp(sp) { tempo.start(); }
     void commit() { lote.commit(false); }
