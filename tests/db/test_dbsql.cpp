@@ -361,6 +361,24 @@ TEST_F(DbTest, APreparedStatementRunsAgainWithNewParametersUntilItsTextChanges)
     EXPECT_TRUE(t.eof());
     EXPECT_EQ(t.recordCount(), 0);
 
+    // Statements without rows, as a batch's savepoints are, run again and again.
+    {
+        WriteBatch lote(folder);
+        Query marca(folder), desfaz(folder);
+        marca.setSql(QStringLiteral("SAVEPOINT pm_teste"));
+        desfaz.setSql(QStringLiteral("ROLLBACK TO pm_teste; RELEASE pm_teste"));
+        marca.prepare();
+        desfaz.prepare();
+        for (int i = 0; i < 2; ++i) {
+            marca.execSQL();
+            addOcorr(t, "2012", "03", "M", "009", "000009", 1);
+            desfaz.execSQL();
+        }
+        addOcorr(t, "2012", "03", "M", "009", "000009", 2);
+        lote.commit();
+    }
+    EXPECT_EQ(t.recordCount(), 1);
+
     q.setSql(QStringLiteral("SELECT 1"));
     EXPECT_FALSE(q.prepared());
     // Restricted text keeps its limits for one run each: it is not kept prepared.
@@ -368,5 +386,5 @@ TEST_F(DbTest, APreparedStatementRunsAgainWithNewParametersUntilItsTextChanges)
     q.setRestricted(true);
     q.prepare();
     EXPECT_FALSE(q.prepared());
-    EXPECT_EQ(q.execSQL(), 0);
+    EXPECT_EQ(q.execSQL(), 1);
 }
