@@ -58,27 +58,36 @@ void InteracaoRetida::descarta(qsizetype desde)
     if (desde < m_caixas.size()) m_caixas.erase(m_caixas.begin() + desde, m_caixas.end());
 }
 
+// The savepoint statements of the employees, prepared once: each runs once per employee.
+struct MotorCalculo::Savepoints {
+    explicit Savepoints(const QString& base)
+    {
+        for (const auto& [q, texto] : {std::pair{&marca, "SAVEPOINT pm_funcionario"}, std::pair{&fecha, "RELEASE pm_funcionario"},
+                                       std::pair{&desfaz, "ROLLBACK TO pm_funcionario; RELEASE pm_funcionario"}}) {
+            q->setDatabaseName(base);
+            q->setSql(QString::fromLatin1(texto));
+            q->prepare();
+        }
+    }
+    plat::Query marca, fecha, desfaz;
+};
+
 // The write batch of a group of employees: one place where it is opened, committed and undone,
 // with the savepoint of the current employee. Handed to the OS unsynced; the run syncs once at
 // its end.
 struct MotorCalculo::Lote {
-    explicit Lote(const QString& base) : lote(base), sql(base) { tempo.start(); }
+    Lote(const QString& base, Savepoints& sp) : lote(base), sp(sp) { tempo.start(); }
     void commit() { lote.commit(false); }
     void rollback() { lote.rollback(); }
-    void marcaFuncionario() { executa("SAVEPOINT pm_funcionario"); }
+    void marcaFuncionario() { sp.marca.execSQL(); }
     void fechaFuncionario()
     {
-        executa("RELEASE pm_funcionario");
+        sp.fecha.execSQL();
         ++funcionarios;
     }
-    void desfazFuncionario() { executa("ROLLBACK TO pm_funcionario; RELEASE pm_funcionario"); }
-    void executa(const char* texto)
-    {
-        sql.setSql(QString::fromLatin1(texto));
-        sql.execSQL();
-    }
+    void desfazFuncionario() { sp.desfaz.execSQL(); }
     plat::WriteBatch lote;
-    plat::Query sql;
+    Savepoints& sp;
     QElapsedTimer tempo;
     int funcionarios = 0;
 };
@@ -109,6 +118,8 @@ void MotorCalculo::abre()
     m_eventos.setDatabaseName(m_base);
     m_eventos.setTableName(QStringLiteral("OCORRENC.db"));
     m_eventos.setIndexName(kIndiceEventos);
+    // Each row is stored back right after its edit, inside the group's batch.
+    m_eventos.setCheckedEdits(true);
     m_eventos.open();
     calculadas::GaranteTabela(m_base);
     m_registro = std::make_unique<plat::Table>(m_base, calculadas::NomeTabela);
@@ -143,6 +154,8 @@ void MotorCalculo::fecha()
         t->close();
     if (m_registro) m_registro->close();
     m_novosRegistros.reset();
+    m_savepoints.reset();
+    m_guarda.reset();
 }
 
 // ---- The run ----
@@ -340,10 +353,12 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
         // The run goes on; a table left closed ends it with the layer's error below.
     }
     const QString ano = estado.ano(), mes = estado.mes(), tipo = estado.TipoFolhaCalculo;
-    // An equality seek reads the employee's rows only (a nearest seek read ahead into the next
-    // employee's).
-    const bool temEventos = m_eventos.findKey({{QStringLiteral("OCORRANO"), ano}, {QStringLiteral("OCORRMES"), mes},
-                                               {QStringLiteral("TIPOFOLHA"), tipo}, {QStringLiteral("CODFUN"), d.CODFUN}});
+    // A range on the employee's key reads the employee's rows only, and knows it read them
+    // all: the step past the last one reads nothing (a plain seek read on into the next
+    // employee's rows).
+    const plat::FieldValues chave = {{QStringLiteral("OCORRANO"), ano}, {QStringLiteral("OCORRMES"), mes},
+                                     {QStringLiteral("TIPOFOLHA"), tipo}, {QStringLiteral("CODFUN"), d.CODFUN}};
+    m_eventos.setRange(chave, chave);
     m_retida.iniciaEventos();
     m_itensDoFuncionario.clear();
     const plat::Field fAno = campoDe(m_eventos, "OCORRANO");
@@ -354,7 +369,7 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
     const plat::Field fRefer = campoDe(m_eventos, "REFER");
     const plat::Field fValor = campoDe(m_eventos, "VALOR");
     const plat::Field fCusto = campoDe(m_eventos, "CENTCUSTO");
-    for (; temEventos && !m_eventos.eof(); m_eventos.next()) {
+    for (; !m_eventos.eof(); m_eventos.next()) {
         if (fAno.asString() != ano || fMes.asString() != mes || fTipo.asString() != tipo || fCod.asString() != d.CODFUN)
             break;
         m_retida.avancaEvento();
@@ -403,7 +418,8 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
 
 void MotorCalculo::abreLote()
 {
-    m_lote = std::make_unique<Lote>(m_base);
+    if (!m_savepoints) m_savepoints = std::make_unique<Savepoints>(m_base);
+    m_lote = std::make_unique<Lote>(m_base, *m_savepoints);
     m_retida.retem();
 }
 
@@ -576,7 +592,8 @@ void MotorCalculo::apagaGravadasAntes()
         campoDe(r, "OCORRANO").asString() != chave.ano || campoDe(r, "OCORRMES").asString() != chave.mes ||
         campoDe(r, "TIPOFOLHA").asString() != chave.tipo || campoDe(r, "CODFUN").asString() != chave.codfun)
         return;
-    calculadas::ApagaGravadasPeloMotor(m_base, chave);
+    if (!m_guarda) m_guarda = std::make_unique<calculadas::GuardaRecalculo>(m_base);
+    m_guarda->apaga(chave);
 }
 
 void MotorCalculo::registraLinha()

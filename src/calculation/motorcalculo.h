@@ -112,6 +112,10 @@ enum class TextosPapel {
 // Where they go: message boxes, or two lines of the run's log (the vacation import).
 enum class AvisoPapelEm { Caixa, Log };
 
+namespace calculadas {
+class GuardaRecalculo;
+}
+
 class MotorCalculo {
 public:
     // The tables live in the database (alias or folder); interacao is not owned (nullptr: the
@@ -225,6 +229,9 @@ private:
     std::set<QString> m_registradas;               // item codes recorded for this employee
     struct Lote;
     std::unique_ptr<Lote> m_lote;
+    struct Savepoints;
+    std::unique_ptr<Savepoints> m_savepoints;      // prepared on the first group, kept while open
+    std::unique_ptr<calculadas::GuardaRecalculo> m_guarda;
     // Read once per run: the fixed roles (role -> item code) and the rate tables. Outside a run
     // the roles are looked up in the table.
     std::map<QString, QString> m_papeis;

@@ -340,6 +340,14 @@ public:
     QString indexName() const { return m_indexName; }
     QStringList indexFieldNames() const;
     void setExclusive(bool on) { m_exclusive = on; }
+    // Inside a batch that shuts out other writers, an edit of this cursor checks that no other
+    // holder has the record instead of taking its lock (once for all the rows one read of the
+    // cursor brought, when no other holder has any row of the table; else row by row): the
+    // batch keeps its writes from everyone until its commit, so a lock held to the post would
+    // guard nothing more. Only for a cursor whose edits end (post or cancel) before its batch
+    // does, such as a calculation's walk of its rows; other cursors of the process still meet
+    // the record as locked while the edit lasts.
+    void setCheckedEdits(bool on) { m_checkedEdits = on; }
     // Fields the user of the table relies on: open fails when one is missing or of another type.
     void declareField(const QString& name, FieldType type) { m_declared.emplace_back(name, type); }
 
@@ -380,7 +388,7 @@ public:
     struct Impl;
 private:
     void setFieldValue(int i, const QVariant& storage) override;
-    void setCurrent(const Row& r);
+    void setCurrent(Row r);
     void clearCurrent();
     void startInsert();
     void releaseLock();
@@ -388,12 +396,16 @@ private:
     QString m_tableName;
     QString m_indexName;
     bool m_exclusive = false;
+    bool m_checkedEdits = false;
     std::vector<std::pair<QString, FieldType>> m_declared;
     TableDef m_defs;
     std::unique_ptr<Impl> d;
 };
 
 // What a statement text holds, found by preparing it without running it.
+class DbStmt;
+class UserSql;
+
 struct StatementInfo {
     bool returnsRows = false;       // the first statement is a query that open() accepts
     bool moreStatements = false;    // another statement follows the first
@@ -433,6 +445,15 @@ public:
 
     void open() override;                       // read-only cursor over the result
     int execSQL();                              // statements; returns rows changed
+
+    // Prepares the statements of the text once, so that execSQL runs them again with the
+    // current parameters without resolving the folder or reading the text anew (a statement
+    // run per employee of a calculation). A new text, another database name or unprepare()
+    // drop them; a lost connection prepares them anew. Restricted or time-limited text is prepared on each run all the same: its limits
+    // hold for one run.
+    void prepare();
+    void unprepare();
+    bool prepared() const { return !m_prepared.empty(); }
     void close() override;
 
     void first() override;
@@ -453,6 +474,10 @@ private:
     int m_rowLimit = 0;
     bool m_truncated = false;
     std::shared_ptr<Database::Conn> m_conn;
+    std::shared_ptr<Database::Conn> m_preparedConn;
+    std::shared_ptr<UserSql> m_preparedUser;    // its statements refer to it
+    std::vector<std::shared_ptr<DbStmt>> m_prepared;
+    QString m_preparedIn;                       // the database name they were prepared for
 };
 
 // The text a grid shows for a stored value of the field (see Field::displayText).

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <map>
+#include <set>
 #include <memory>
 
 namespace plat {
@@ -30,6 +31,9 @@ struct Database::Conn {
 
     std::unique_ptr<Driver> drv;
     quint64 writeGen = 0;             // bumped by every write of this process
+    // Records in edit by cursors that check their lock instead of taking it (Table::
+    // setCheckedEdits): the process's other cursors meet them as locked.
+    std::set<qint64> checkedEdits;
 
     DbStmt* prepare(const QString& sql);            // cached, reset
     void exec(const QString& sql) { drv->exec(sql); }

@@ -41,6 +41,16 @@ public:
     virtual ~Locker() = default;
     virtual bool lock(qint64 key, bool exclusive) = 0; // false: another holder conflicts
     virtual void unlock(qint64 key) = 0;
+    // Whether another holder has a lock on the key, taking none.
+    virtual bool heldElsewhere(qint64 key)
+    {
+        if (!lock(key, true)) return true;
+        unlock(key);
+        return false;
+    }
+    // Whether another holder may have a lock on a key from `from` to `to`; true when the
+    // backend cannot tell without looking at each key.
+    virtual bool anyHeldElsewhere(qint64 /*from*/, qint64 /*to*/) { return true; }
 };
 inline qint64 tableLockKey(qint64 tableId) { return tableId << 32; }
 

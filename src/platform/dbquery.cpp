@@ -90,6 +90,7 @@ Query::~Query() = default;
 void Query::setSql(const QString& sql)
 {
     if (active()) close();
+    if (sql != m_sql) unprepare();
     m_sql = sql;
 }
 
@@ -213,9 +214,56 @@ void Query::open()
     first();
 }
 
+void Query::prepare()
+{
+    if (active()) close();
+    unprepare();
+    if (m_restricted || m_timeLimitMs > 0) return;
+    const QByteArray text = statementText(m_sql);
+    auto conn = Database::Conn::forFolder(Aliases::resolve(m_databaseName));
+    std::shared_ptr<UserSql> user = conn->drv->userSql(m_sql, false, 0, true);
+    std::vector<std::shared_ptr<DbStmt>> prepared;
+    int pos = 0;
+    std::unique_ptr<DbStmt> st;
+    while (user->next(text, pos, st))
+        if (st) prepared.push_back(std::move(st));
+    // An empty text stays unprepared: execSQL runs nothing either way.
+    m_prepared = std::move(prepared);
+    m_preparedUser = std::move(user);
+    m_preparedConn = std::move(conn);
+    m_preparedIn = m_databaseName;
+}
+
+void Query::unprepare()
+{
+    m_prepared.clear();
+    m_preparedUser.reset();
+    m_preparedConn.reset();
+    m_preparedIn.clear();
+}
+
 int Query::execSQL()
 {
     if (active()) close();
+    if (prepared() && (m_preparedIn != m_databaseName || m_restricted || m_timeLimitMs > 0 ||
+                       m_preparedConn->drv->broken()))
+        prepare();
+    if (prepared()) {
+        Database::Conn& conn = *m_preparedConn;
+        int changed = 0;
+        for (const auto& st : m_prepared) {
+            st->reset();
+            bindParams(*st, m_params);
+            stepDone(*st, m_sql);
+            if (!st->readOnly()) {
+                changed += st->changes();
+                conn.forgetMeta();
+            }
+            ++conn.writeGen;
+        }
+        m_preparedUser->finish(true);
+        return changed;
+    }
     const QByteArray text = statementText(m_sql);
     auto conn = Database::Conn::forFolder(Aliases::resolve(m_databaseName));
     auto user = conn->drv->userSql(m_sql, m_restricted, m_timeLimitMs, true);

@@ -47,9 +47,11 @@ public:
         ::fcntl(m_fd, F_OFD_SETLK, &fl);
     }
     // Another open description (this or another process) holds a lock on the byte.
-    bool heldElsewhere(qint64 offset)
+    bool heldElsewhere(qint64 offset) override { return anyHeldElsewhere(offset, offset); }
+    bool anyHeldElsewhere(qint64 from, qint64 to) override
     {
-        struct flock fl = byteLock(F_WRLCK, offset);
+        struct flock fl = byteLock(F_WRLCK, from);
+        fl.l_len = to - from + 1;
         if (::fcntl(m_fd, F_OFD_GETLK, &fl) != 0) return false;
         return fl.l_type != F_UNLCK;
     }
@@ -482,6 +484,11 @@ SqliteDriver::SqliteDriver(const QString& dir) : hostDir(dir)
     // takes effect before SQLite's first use in the process.
     static const bool noMemStatus = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     Q_UNUSED(noMemStatus);
+    // A savepoint inside a batch (one per employee of a calculation) keeps the pages it
+    // changes in its sub-journal; past SQLite's 64 KiB that went to a temporary file, one
+    // write per page. Held in memory up to a few megabytes instead.
+    static const bool stmtJournal = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 8 << 20) == SQLITE_OK;
+    Q_UNUSED(stmtJournal);
     // Created here with its mode; SQLite gives its WAL and shared-memory files the same one.
     const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
     if (fd >= 0) ::close(fd);

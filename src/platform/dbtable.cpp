@@ -341,14 +341,21 @@ struct Table::Impl {
     bool hasRange = false;
     Cond range;
     std::deque<Row> ahead;           // rows that follow the current one in walk order
+    // `ahead` holds every row up to the end of the walk (the read of first() came back short):
+    // while nothing was written since, next() past them needs no statement.
+    bool aheadToEnd = false;
     quint64 seenGen = 0;
     quint32 seenDv = 0;
     qint64 locked = 0;
+    bool lockChecked = false;        // `locked` was checked, not taken (setCheckedEdits)
+    // Checked edits: no other holder had a lock on any row of the table when the rows in hand
+    // were read (looked at once per read, on the first edit after it).
+    enum class RowLocks { Unknown, None, Some } rowLocks = RowLocks::Unknown;
     // The record lock of a row written inside a batch, kept until the batch ends where the
     // driver keeps it.
     void keepForBatch()
     {
-        if (locked && conn->inBatch()) conn->drv->keepUntilBatchEnd(tableLockKey(meta->id) + locked);
+        if (locked && !lockChecked && conn->inBatch()) conn->drv->keepUntilBatchEnd(tableLockKey(meta->id) + locked);
     }
     int batch = 4;
     Row saved;
@@ -387,6 +394,7 @@ struct Table::Impl {
         orderUp = up.join(u',');
         orderDown = down.join(u',');
         ahead.clear();
+        aheadToEnd = false;
         recent.clear();
         keyConds.clear();
     }
@@ -436,6 +444,7 @@ struct Table::Impl {
 
     std::vector<Row> run(const Cond& where, bool up, int limit)
     {
+        rowLocks = RowLocks::Unknown;
         Cond w = range;
         andWith(w, where);
         DbStmt* st = statement(w.sql, up, limit);
@@ -604,14 +613,15 @@ void Table::close()
     if (!active()) return;
     if (m_state != DataSetState::Browse) cancel();
     d->ahead.clear();
+    d->aheadToEnd = false;
     d->lf.reset();               // releases the table lock and any record lock
     d->locked = 0;
     DataSet::close();
 }
 
-void Table::setCurrent(const Row& r)
+void Table::setCurrent(Row r)
 {
-    m_row = r;
+    m_row = std::move(r);
     m_hasRow = true;
     m_eof = m_bof = false;
 }
@@ -631,11 +641,12 @@ void Table::first()
     std::vector<Row> rows = d->run(Cond(), !d->desc, kBatch);
     d->markSeen();
     d->ahead.clear();
+    d->aheadToEnd = int(rows.size()) < kBatch;
     if (rows.empty()) {
         clearCurrent();
         return;
     }
-    setCurrent(rows.front());
+    setCurrent(std::move(rows.front()));
     d->ahead.assign(rows.begin() + 1, rows.end());
     m_bof = true;
 }
@@ -646,11 +657,12 @@ void Table::last()
     if (m_state != DataSetState::Browse) post();
     std::vector<Row> rows = d->run(Cond(), d->desc, 1);
     d->ahead.clear();
+    d->aheadToEnd = false;
     if (rows.empty()) {
         clearCurrent();
         return;
     }
-    setCurrent(rows.front());
+    setCurrent(std::move(rows.front()));
     m_eof = true;
 }
 
@@ -659,7 +671,9 @@ void Table::next()
     requireActive();
     if (m_state != DataSetState::Browse) post();
     if (!m_hasRow) { m_eof = true; return; }
+    if (d->ahead.empty() && d->aheadToEnd && d->fresh()) { m_eof = true; return; }
     if (d->ahead.empty() || !d->fresh()) {
+        d->aheadToEnd = false;
         // Read ahead more while the rows read stay valid, less once they were dropped.
         d->batch = d->ahead.empty() ? std::min(d->batch * 2, kBatch) : 4;
         std::vector<Row> rows = d->seek(d->keyOf(m_row), true, true, d->batch);
@@ -667,7 +681,7 @@ void Table::next()
         d->ahead.assign(rows.begin(), rows.end());
     }
     if (d->ahead.empty()) { m_eof = true; return; }
-    setCurrent(d->ahead.front());
+    setCurrent(std::move(d->ahead.front()));
     d->ahead.pop_front();
 }
 
@@ -679,7 +693,8 @@ void Table::prior()
     std::vector<Row> rows = d->seek(d->keyOf(m_row), false, true, 1);
     if (rows.empty()) { m_bof = true; return; }
     d->ahead.clear();
-    setCurrent(rows.front());
+    d->aheadToEnd = false;
+    setCurrent(std::move(rows.front()));
 }
 
 int Table::recordCount()
@@ -709,7 +724,8 @@ bool Table::findKey(const FieldValues& key)
     std::vector<Row> rows = d->run(d->keyCond(vals), !d->desc, kBatch);
     d->markSeen();
     if (rows.empty()) return false;
-    setCurrent(rows.front());
+    d->aheadToEnd = false;
+    setCurrent(std::move(rows.front()));
     d->ahead.assign(rows.begin() + 1, rows.end());
     return true;
 }
@@ -720,12 +736,13 @@ void Table::findNearest(const FieldValues& key)
     if (m_state != DataSetState::Browse) post();
     std::vector<Row> rows = d->seek(d->keyValues(key, QStringLiteral("FindNearest")), true, false, kBatch);
     d->markSeen();
+    d->aheadToEnd = false;
     if (rows.empty()) {
         last();
         m_eof = true;
         return;
     }
-    setCurrent(rows.front());
+    setCurrent(std::move(rows.front()));
     d->ahead.assign(rows.begin() + 1, rows.end());
 }
 
@@ -753,6 +770,7 @@ void Table::cancelRange()
     d->range = Cond();
     d->hasRange = false;
     d->ahead.clear();
+    d->aheadToEnd = false;
     if (!m_hasRow) first();
 }
 
@@ -787,7 +805,8 @@ bool Table::locate(const FieldValues& values, int options)
     std::vector<Row> rows = d->run(c, !d->desc, 1);
     if (rows.empty()) return false;
     d->ahead.clear();
-    setCurrent(rows.front());
+    d->aheadToEnd = false;
+    setCurrent(std::move(rows.front()));
     return true;
 }
 
@@ -795,7 +814,7 @@ void Table::startInsert()
 {
     requireActive();
     if (m_state != DataSetState::Browse) post();
-    d->saved = m_row;
+    d->saved = std::move(m_row);
     d->savedHasRow = m_hasRow;
     m_row = Row();
     m_row.v.assign(m_fields.size(), QVariant());
@@ -812,19 +831,36 @@ void Table::edit()
     if (m_state != DataSetState::Browse) return;
     if (!m_hasRow) { startInsert(); return; }
     const qint64 rowid = m_row.rowid;
-    if (!d->lf->lock(tableLockKey(d->meta->id) + rowid, true))
+    const qint64 key = tableLockKey(d->meta->id) + rowid;
+    Database::Conn& c = *d->conn;
+    const bool exclusiveBatch = c.inBatch() && c.drv->batchExcludesWriters();
+    const bool checked = exclusiveBatch && m_checkedEdits;
+    if (checked && d->rowLocks == Impl::RowLocks::Unknown) {
+        const qint64 rows = tableLockKey(d->meta->id);
+        d->rowLocks = d->lf->anyHeldElsewhere(rows + 1, tableLockKey(d->meta->id + 1) - 1) ? Impl::RowLocks::Some
+                                                                                           : Impl::RowLocks::None;
+    }
+    if (c.checkedEdits.count(key) ||
+        (checked ? d->rowLocks == Impl::RowLocks::Some && d->lf->heldElsewhere(key) : !d->lf->lock(key, true)))
         throw LockConflict(QStringLiteral("Registro bloqueado por outro usuário (tabela %1)").arg(d->meta->def.name));
+    d->lockChecked = checked;
+    if (checked) c.checkedEdits.insert(key);
     // Inside a batch that shuts out other writers, whose start saw every commit before it, a
     // row read since then that this process did not write is current as read.
-    Row fresh = d->conn->inBatch() && d->conn->drv->batchExcludesWriters() && d->fresh() ? m_row : d->readRow(rowid);
-    if (fresh.v.empty()) {
-        d->lf->unlock(tableLockKey(d->meta->id) + rowid);
-        d->ahead.clear();
-        throw DbError(QStringLiteral("O registro foi excluído por outro usuário (tabela %1)").arg(d->meta->def.name));
-    }
     d->locked = rowid;
-    m_row = fresh;
-    d->saved = fresh;
+    if (exclusiveBatch && d->fresh()) {
+        d->saved = m_row;
+    } else {
+        Row fresh = d->readRow(rowid);
+        if (fresh.v.empty()) {
+            releaseLock();
+            d->ahead.clear();
+            d->aheadToEnd = false;
+            throw DbError(QStringLiteral("O registro foi excluído por outro usuário (tabela %1)").arg(d->meta->def.name));
+        }
+        m_row = fresh;
+        d->saved = std::move(fresh);
+    }
     d->savedHasRow = true;
     d->changed.assign(m_fields.size(), false);
     m_state = DataSetState::Edit;
@@ -840,8 +876,10 @@ void Table::setFieldValue(int i, const QVariant& storage)
 
 void Table::releaseLock()
 {
-    if (d->locked && d->lf) d->lf->unlock(tableLockKey(d->meta->id) + d->locked);
+    if (d->locked && d->lockChecked) d->conn->checkedEdits.erase(tableLockKey(d->meta->id) + d->locked);
+    else if (d->locked && d->lf) d->lf->unlock(tableLockKey(d->meta->id) + d->locked);
     d->locked = 0;
+    d->lockChecked = false;
 }
 
 void Table::post()
@@ -888,7 +926,8 @@ void Table::post()
         ++c.writeGen;
         m_state = DataSetState::Browse;
         d->ahead.clear();
-        setCurrent(r);
+        d->aheadToEnd = false;
+        setCurrent(std::move(r));
         return;
     }
 
@@ -923,7 +962,10 @@ void Table::post()
         // write met no commit of another process (our own commit counts one; inside a write
         // batch nothing is committed and no other process can commit).
         if (wasFresh && !keyChanged && c.dataVersion() == dvBefore + (c.inBatch() ? 0 : 1)) d->markSeen();
-        else d->ahead.clear();
+        else {
+            d->ahead.clear();
+            d->aheadToEnd = false;
+        }
     }
     releaseLock();
     m_state = DataSetState::Browse;
@@ -946,7 +988,8 @@ void Table::deleteRecord()
     if (!m_hasRow) throw DbError(QStringLiteral("Não há registro para excluir (tabela %1)").arg(d->meta->def.name));
     const qint64 rowid = m_row.rowid;
     if (m_state == DataSetState::Browse) {
-        if (!d->lf->lock(tableLockKey(d->meta->id) + rowid, true))
+        const qint64 key = tableLockKey(d->meta->id) + rowid;
+        if (d->conn->checkedEdits.count(key) || !d->lf->lock(key, true))
             throw LockConflict(QStringLiteral("Registro bloqueado por outro usuário (tabela %1)").arg(d->meta->def.name));
         d->locked = rowid;
     }
@@ -965,15 +1008,16 @@ void Table::deleteRecord()
     // Stand on the row that followed, else on the one before.
     const std::vector<QVariant> key = d->keyOf(m_row);
     d->ahead.clear();
+    d->aheadToEnd = false;
     std::vector<Row> rows = d->seek(key, true, true, kBatch);
     d->markSeen();
     if (!rows.empty()) {
-        setCurrent(rows.front());
+        setCurrent(std::move(rows.front()));
         d->ahead.assign(rows.begin() + 1, rows.end());
         return;
     }
     rows = d->seek(key, false, true, 1);
-    if (!rows.empty()) { setCurrent(rows.front()); m_eof = true; return; }
+    if (!rows.empty()) { setCurrent(std::move(rows.front())); m_eof = true; return; }
     clearCurrent();
 }
 

@@ -34,10 +34,12 @@ void vincula(plat::Query& q, const Chave& c)
 
 const char* kFiltro = " OCORRANO = :a AND OCORRMES = :m AND TIPOFOLHA = :t AND CODFUN = :c";
 
+QString apagaRegistrosSql() { return QStringLiteral("DELETE FROM \"CALCOCOR.db\" WHERE") + QLatin1String(kFiltro); }
+
 int apagaRegistros(const QString& baseDados, const Chave& c)
 {
     plat::Query q(baseDados);
-    q.setSql(QStringLiteral("DELETE FROM \"CALCOCOR.db\" WHERE") + QLatin1String(kFiltro));
+    q.setSql(apagaRegistrosSql());
     vincula(q, c);
     return q.execSQL();
 }
@@ -75,19 +77,31 @@ void GaranteTabela(const QString& baseDados)
     }
 }
 
-int ApagaGravadasPeloMotor(const QString& baseDados, const Chave& chave)
+GuardaRecalculo::GuardaRecalculo(const QString& baseDados)
+    : m_linhas(std::make_unique<plat::Query>(baseDados)), m_registros(std::make_unique<plat::Query>(baseDados))
 {
-    plat::Query q(baseDados);
-    q.setSql(QStringLiteral("DELETE FROM \"OCORRENC.db\" WHERE") + QLatin1String(kFiltro) +
-             QStringLiteral(" AND FLAG = :f AND EXISTS (SELECT 1 FROM \"CALCOCOR.db\" g WHERE g.OCORRANO = :a"
-                            " AND g.OCORRMES = :m AND g.TIPOFOLHA = :t AND g.CODFUN = :c"
-                            " AND g.HCODIGO = \"OCORRENC.db\".HCODIGO)"));
-    vincula(q, chave);
-    q.setParam(QStringLiteral("f"), schema::FlagCalculado);
-    const int n = q.execSQL();
-    apagaRegistros(baseDados, chave);
+    m_linhas->setSql(QStringLiteral("DELETE FROM \"OCORRENC.db\" WHERE") + QLatin1String(kFiltro) +
+                     QStringLiteral(" AND FLAG = :f AND EXISTS (SELECT 1 FROM \"CALCOCOR.db\" g WHERE g.OCORRANO = :a"
+                                    " AND g.OCORRMES = :m AND g.TIPOFOLHA = :t AND g.CODFUN = :c"
+                                    " AND g.HCODIGO = \"OCORRENC.db\".HCODIGO)"));
+    m_linhas->setParam(QStringLiteral("f"), schema::FlagCalculado);
+    m_registros->setSql(apagaRegistrosSql());
+    m_linhas->prepare();
+    m_registros->prepare();
+}
+
+GuardaRecalculo::~GuardaRecalculo() = default;
+
+int GuardaRecalculo::apaga(const Chave& chave)
+{
+    vincula(*m_linhas, chave);
+    const int n = m_linhas->execSQL();
+    vincula(*m_registros, chave);
+    m_registros->execSQL();
     return n;
 }
+
+int ApagaGravadasPeloMotor(const QString& baseDados, const Chave& chave) { return GuardaRecalculo(baseDados).apaga(chave); }
 
 int ApagaLinhasCalculadas(const QString& baseDados, const Chave& chave)
 {

@@ -15,6 +15,11 @@
 #include "platform/dbdefs.h"
 
 #include <QString>
+#include <memory>
+
+namespace plat {
+class Query;
+}
 
 namespace calculadas {
 
@@ -37,6 +42,19 @@ void GaranteTabela(const QString& baseDados);
 // "*", and every record of that employee, period and type. Rows that another calculation or
 // the user wrote since stay. Returns the number of event rows deleted.
 int ApagaGravadasPeloMotor(const QString& baseDados, const Chave& chave);
+
+// The same for every employee of one run: its statements prepared once.
+class GuardaRecalculo {
+public:
+    explicit GuardaRecalculo(const QString& baseDados);
+    ~GuardaRecalculo();
+    GuardaRecalculo(const GuardaRecalculo&) = delete;
+    GuardaRecalculo& operator=(const GuardaRecalculo&) = delete;
+    int apaga(const Chave& chave);
+
+private:
+    std::unique_ptr<plat::Query> m_linhas, m_registros;
+};
 
 // The undo and the event save: deletes every row marked "*" of the employee, period and type
 // and the matching records. Year and month are padded with leading zeros to the key widths;

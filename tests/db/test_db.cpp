@@ -484,6 +484,34 @@ TEST_F(DbTest, ChangesByAnotherCursorAreSeenByTheWalkAndByEdit)
     EXPECT_EQ(a.fieldByName("CODIGO").asString(), QStringLiteral("4"));
 }
 
+// A range read to its end in one go: the step past its last row reads nothing, yet a row
+// added after it since is met.
+TEST_F(DbTest, AWalkOfARangeReadToItsEndMeetsARowAddedAfterItsLastOne)
+{
+    Database(folder).createTable(ocorrencDef());
+    Table w(folder, QStringLiteral("OCORRENC"));
+    w.open();
+    addOcorr(w, "2012", "03", "M", "001", "000001", 10);
+    addOcorr(w, "2012", "03", "M", "002", "000001", 20);
+    addOcorr(w, "2012", "03", "M", "001", "000002", 30);
+    Table a(folder, QStringLiteral("OCORRENC"));
+    a.setIndexName(QStringLiteral("id_ocor_func"));
+    a.open();
+    const FieldValues chave = {{"OCORRANO", "2012"}, {"OCORRMES", "03"}, {"TIPOFOLHA", "M"}, {"CODFUN", "000001"}};
+    a.setRange(chave, chave);
+    a.next();
+    EXPECT_EQ(a.fieldByName("HCODIGO").asString(), QStringLiteral("002"));
+    a.next();
+    EXPECT_TRUE(a.eof());
+    addOcorr(w, "2012", "03", "M", "003", "000001", 40);
+    a.next();
+    ASSERT_FALSE(a.eof());
+    EXPECT_EQ(a.fieldByName("HCODIGO").asString(), QStringLiteral("003"));
+    a.next();
+    EXPECT_TRUE(a.eof());
+    EXPECT_EQ(a.fieldByName("HCODIGO").asString(), QStringLiteral("003"));
+}
+
 TEST_F(DbTest, EmptyTableNeedsTheTableAloneAndDeclaredFieldsAreChecked)
 {
     Database(folder).createTable(cargosDef());

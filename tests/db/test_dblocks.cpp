@@ -102,6 +102,48 @@ TEST_F(DbLockTest, AnEditInsideABatchSeesWhatAnotherProcessStoredBeforeTheBatch)
     lote.commit();
 }
 
+// A cursor that checks its record locks inside a batch: a record another process holds still
+// refuses the edit, and while its own edit lasts the process's other cursors meet the record
+// as locked.
+TEST_F(DbLockTest, CheckedEditsInABatchMeetHeldRecordsAndHoldTheirOwn)
+{
+    OtherProcess other(folder, QStringLiteral("000001"), "hold");
+    ASSERT_EQ(other.line(), QStringLiteral("LOCKED"));
+    Table t(folder, QStringLiteral("PESSOA.db"));
+    t.setCheckedEdits(true);
+    t.open();
+    Table u(folder, QStringLiteral("PESSOA.db"));
+    u.open();
+    {
+        WriteBatch lote(folder);
+        t.first();
+        EXPECT_THROW(t.edit(), LockConflict);
+        t.next();
+        t.edit();
+        ASSERT_TRUE(u.findKey({{"CODIGO", "000002"}}));
+        EXPECT_THROW(u.edit(), LockConflict);
+        EXPECT_THROW(u.deleteRecord(), LockConflict);
+        t.fieldByName("NOME").setAsString(QStringLiteral("C"));
+        t.post();
+        u.edit();
+        u.cancel();
+        lote.commit();
+    }
+    other.say("post");
+    ASSERT_EQ(other.line(), QStringLiteral("POSTED"));
+    // Nobody else holds a row now.
+    WriteBatch lote(folder);
+    t.first();
+    t.edit();
+    EXPECT_EQ(t.fieldByName("NOME").asString(), QStringLiteral("B"));
+    ASSERT_TRUE(u.findKey({{"CODIGO", "000001"}}));
+    EXPECT_THROW(u.edit(), LockConflict);
+    t.cancel();
+    u.edit();
+    u.cancel();
+    lote.commit();
+}
+
 TEST_F(DbLockTest, LocksOfAKilledProcessAreReclaimed)
 {
     OtherProcess other(folder, QStringLiteral("000002"), "hold");

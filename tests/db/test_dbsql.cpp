@@ -389,3 +389,55 @@ TEST_F(DbTest, StarGivesTheFieldsAloneAndNullSortsFirstGoingUp)
         EXPECT_EQ(got.join(u',').toStdString(), want) << sql;
     }
 }
+
+TEST_F(DbTest, APreparedStatementRunsAgainWithNewParametersUntilItsTextChanges)
+{
+    Database(folder).createTable(ocorrencDef());
+    Table t(folder, QStringLiteral("OCORRENC"));
+    t.open();
+    addOcorr(t, "2012", "03", "M", "001", "000001", 10);
+    addOcorr(t, "2012", "03", "M", "002", "000001", 20);
+    addOcorr(t, "2012", "03", "M", "001", "000002", 30);
+    t.first();                                   // reads the rows ahead
+    Query q(folder);
+    q.setSql(QStringLiteral("DELETE FROM \"OCORRENC.db\" WHERE CODFUN = :fun"));
+    q.prepare();
+    ASSERT_TRUE(q.prepared());
+    q.setParam(QStringLiteral("fun"), QStringLiteral("000001"));
+    EXPECT_EQ(q.execSQL(), 2);
+    q.setParam(QStringLiteral("fun"), QStringLiteral("000002"));
+    EXPECT_EQ(q.execSQL(), 1);
+    EXPECT_EQ(q.execSQL(), 0);
+    EXPECT_TRUE(q.prepared());
+    // The cursor does not take its rows read before the runs for current.
+    t.next();
+    EXPECT_TRUE(t.eof());
+    EXPECT_EQ(t.recordCount(), 0);
+
+    // Statements without rows, as a batch's savepoints are, run again and again.
+    {
+        WriteBatch lote(folder);
+        Query marca(folder), desfaz(folder);
+        marca.setSql(QStringLiteral("SAVEPOINT pm_teste"));
+        desfaz.setSql(QStringLiteral("ROLLBACK TO pm_teste; RELEASE pm_teste"));
+        marca.prepare();
+        desfaz.prepare();
+        for (int i = 0; i < 2; ++i) {
+            marca.execSQL();
+            addOcorr(t, "2012", "03", "M", "009", "000009", 1);
+            desfaz.execSQL();
+        }
+        addOcorr(t, "2012", "03", "M", "009", "000009", 2);
+        lote.commit();
+    }
+    EXPECT_EQ(t.recordCount(), 1);
+
+    q.setSql(QStringLiteral("SELECT 1"));
+    EXPECT_FALSE(q.prepared());
+    // Restricted text keeps its limits for one run each: it is not kept prepared.
+    q.setSql(QStringLiteral("DELETE FROM \"OCORRENC.db\""));
+    q.setRestricted(true);
+    q.prepare();
+    EXPECT_FALSE(q.prepared());
+    EXPECT_EQ(q.execSQL(), 1);
+}
