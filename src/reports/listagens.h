@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace listagem {
@@ -33,6 +34,8 @@ struct Busca {
 };
 
 struct Campo {
+    Campo(QString campo, Formato formato = Formato::Texto, int coluna = 1, QString prefixo = {})
+        : campo(std::move(campo)), formato(formato), coluna(coluna), prefixo(std::move(prefixo)) {}
     QString campo;
     Formato formato = Formato::Texto;
     int coluna = 1;

@@ -18,7 +18,7 @@ TEST_F(PrefixTest, MainWindowShowsAndClosesOffscreen)
 // (the program names its windows and answers its boxes on standard output when told to).
 TEST_F(PrefixTest, PaymoraStartsAndReachesTheLoginForm)
 {
-    demo::criaInstalacao({QStringLiteral("Adm#2024"), QStringLiteral("ana-9x")});
+    demo::criaInstalacao({QStringLiteral("Adm#2024"), QStringLiteral("ana-9x"), QString()});
     QProcess p;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");

@@ -85,8 +85,11 @@ TEST(ComandosMenu, EveryCommandMatchesThePinnedTable)
     ASSERT_EQ(linhas.size(), esperadas.size());
     for (int i = 0; i < linhas.size(); ++i) EXPECT_EQ(linhas[i].toStdString(), esperadas[i].toStdString()) << "row " << i + 1;
     EXPECT_TRUE(comando("ConsoleSQL1Click").somenteSup);
-    for (const ComandoMenu& c : ComandosMenu())
-        if (c.handler != "ConsoleSQL1Click") EXPECT_FALSE(c.somenteSup) << c.handler.toStdString();
+    for (const ComandoMenu& c : ComandosMenu()) {
+        if (c.handler != "ConsoleSQL1Click") {
+            EXPECT_FALSE(c.somenteSup) << c.handler.toStdString();
+        }
+    }
 }
 
 TEST(ComandosMenu, ExactlyTheseCommandsAreModal)

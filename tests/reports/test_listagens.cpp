@@ -77,8 +77,11 @@ TEST_F(ListagemTest, EveryDescriptionNamesFieldsAndIndexesItsTableHas)
         const plat::TableDef* t = d.baseDados == "Tovian" ? &schema::tabelaBancoEmpresa()
                                                           : schema::findTable(d.tabela, schema::Pasta::Empresa);
         ASSERT_TRUE(t) << d.tabela.toStdString();
-        for (const auto& o : d.ordens)
-            if (!o.indice.isEmpty()) EXPECT_TRUE(schema::findIndex(*t, o.indice)) << o.indice.toStdString();
+        for (const auto& o : d.ordens) {
+            if (!o.indice.isEmpty()) {
+                EXPECT_TRUE(schema::findIndex(*t, o.indice)) << o.indice.toStdString();
+            }
+        }
         for (const auto& linha : d.linhas)
             for (const auto& c : linha) {
                 const plat::TableDef* alvo = c.busca.tabela.isEmpty() ? t : schema::findTable(c.busca.tabela);

@@ -52,7 +52,7 @@ TEST_F(PrefixTest, DemoInstallationIsCompleteAndRebuildingItChangesNothing)
     u.close();
 
     // A password given on the command line replaces the stored one.
-    demo::criaInstalacao({"segredo1", ""});
+    demo::criaInstalacao({"segredo1", "", QString()});
     u.open();
     ASSERT_TRUE(u.findKey({{"Codigo", "000001"}}));
     EXPECT_EQ(u.fieldByName("Senha").asString(), "segredo1");

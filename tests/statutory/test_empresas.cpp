@@ -17,7 +17,7 @@ class EmpresasTest : public PrefixTest {
 protected:
     void SetUp() override
     {
-        demo::criaInstalacao({QStringLiteral("Adm#2024"), QStringLiteral("ana-9x")});
+        demo::criaInstalacao({QStringLiteral("Adm#2024"), QStringLiteral("ana-9x"), QString()});
         G().BaseLogin = demo::pastaLogin();
     }
     void loga(const char* usuario, const char* nivel, int empresa)

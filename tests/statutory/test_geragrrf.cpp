@@ -526,7 +526,7 @@ TEST(GrrfDemo, TheDemoCompanyHasADismissalOfItsPayrollMonth)
 {
     TestPrefix prefix;
     plat::ScriptedMessages msgs;
-    demo::criaInstalacao({QStringLiteral("Adm#2024"), QStringLiteral("ana-9x")});
+    demo::criaInstalacao({QStringLiteral("Adm#2024"), QStringLiteral("ana-9x"), QString()});
     G().DiretorioEmpresaAtual = demo::pastaEmpresa(1);
     G().CodigoEmpresaAtual = QStringLiteral("001");
     FormularioGrrf f;

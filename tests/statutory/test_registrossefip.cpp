@@ -120,10 +120,10 @@ Tomador tomador()
 
 TomadorDoFuncionario tomadorDoFuncionario(const QString& codfun = "000123", const QString& anoMes = "201203")
 {
-    return {tomador(), {codfun, anoMes}};
+    return {tomador(), {codfun, anoMes, {}, {}, {}}};
 }
 
-const Cargo kCargo{"02"};
+const Cargo kCargo{"02", {}};
 
 // One change of the fixture and the slice it decides.
 struct Caso {
@@ -787,12 +787,12 @@ TEST_F(RegistrosSefip, EveryLineHas360ColumnsWhateverTheSourcesHold)
         fun.CBO = fun.CLAS_INSS = s.texto;
         fun.VINCULO = 1;
         Tomador tom{s.codigo1, "", s.texto, s.texto, s.texto, "", s.texto, s.codigo2};
-        const TomadorDoFuncionario t{tom, {fun.CODFUN, e.PeriodoFolha}};
+        const TomadorDoFuncionario t{tom, {fun.CODFUN, e.PeriodoFolha, {}, {}, {}}};
         e.valores.ewTipo = s.codigo1;
         const QByteArray linhas[] = {
             GravaTip00(e, r),          GravaTip10(e, f),      GravaTip12(e, f),
             GravaTip14(e, f, fun),     GravaTip20(e, f, tom), GravaTip21(e, f, tom),
-            GravaTip30(e, f, fun, Cargo{"04"}, &t),     GravTip32D(e, f, fun, &t),
+            GravaTip30(e, f, fun, Cargo{"04", {}}, &t),     GravTip32D(e, f, fun, &t),
             GravTip32R(e, f, fun, &t), GravaTip90(e),
         };
         for (const QByteArray& l : linhas) {
