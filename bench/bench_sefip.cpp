@@ -59,7 +59,7 @@ struct Instalacao {
         {
             plat::BulkAppend b(kPasta, "FILIAL.db");
             anexa(b, {{"CODIGO", "001"}, {"NOME", "EMPRESA UM LTDA"}, {"CGC", "12345678000199"}, {"DATA_FOLHA", QDate(2012, 12, 1)},
-                      {"TIPO_FOL", "F"}, {"COD_RFGTS", "115"}, {"COD_FPAS", "515"}, {"PER_GRPS17", 23.0},
+                      {"TIPO_FOL", "F"}, {"COD_RFGTS", "115"}, {"COD_FPAS", "515"}, {"COD_SAT", "2"}, {"PER_GRPS17", 23.0},
                       {"COD_GRPS18", "0115"}, {"COD_PAGA", "2100"}, {"SIMPLES", "1"}});
         }
         {
