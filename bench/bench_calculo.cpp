@@ -13,6 +13,7 @@
 #include "demo/demo.h"
 #include "platform/db.h"
 #include "platform/winpath.h"
+#include "servidor.h"
 #include "shell/linhascalculadas.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -337,6 +339,7 @@ std::pair<double, double> calcula(const QString& pasta, Silenciosa& s)
 void BM_FolhaMensal(benchmark::State& state)
 {
     const int funcionarios = int(state.range(0));
+    const bool servidor = state.range(1) != 0;
     int argc = 1;
     char nome[] = "bench_calculo";
     char* argv[] = {nome};
@@ -347,8 +350,32 @@ void BM_FolhaMensal(benchmark::State& state)
         QTemporaryDir dir;
         qputenv("PAYMORA_PREFIX", dir.path().toLocal8Bit());
         const QString pasta = demo::pastaEmpresa(1);
+        // The server run: the company folder's tables on the server, in a database of its own.
+        std::optional<bench::ServerDatabase> base;
+        if (servidor) {
+            base.emplace();
+            bench::writeServerSettings(dir.path(), pasta, base->name);
+        }
         criaEmpresa(pasta, funcionarios);
         calculadas::GaranteTabela(pasta);
+        if (servidor) {
+            state.ResumeTiming();
+            Silenciosa s;
+            const auto [primeira, primeiraCpu] = calcula(pasta, s);
+            const auto [segunda, segundaCpu] = calcula(pasta, s);
+            state.PauseTiming();
+            state.counters["primeira_s"] = primeira;
+            state.counters["segunda_s"] = segunda;
+            state.counters["cpu1_s"] = primeiraCpu;   // this process's share; the rest is the server and the round trips
+            state.counters["cpu2_s"] = segundaCpu;
+            bench::ratioToSqlite(state, "primeira", funcionarios, true, primeira);
+            bench::ratioToSqlite(state, "segunda", funcionarios, true, segunda);
+            state.counters["us_func"] = 1e6 * primeira / funcionarios;
+            state.counters["caixas"] = s.caixas;
+            state.counters["log"] = s.linhas;
+            state.ResumeTiming();
+            continue;
+        }
         const std::string banco = arquivo(pasta);
         const std::string copiaPiso = (dir.path() + QStringLiteral("/piso.sqlite")).toStdString();
         copia(banco, copiaPiso);
@@ -375,6 +402,8 @@ void BM_FolhaMensal(benchmark::State& state)
 
         std::size_t gerados = 0;
         for (const auto& [c, w] : e) gerados += w.gerados.size();
+        bench::ratioToSqlite(state, "primeira", funcionarios, false, primeira);
+        bench::ratioToSqlite(state, "segunda", funcionarios, false, segunda);
         state.counters["primeira_s"] = primeira;
         state.counters["piso1_s"] = pisoPrimeira;
         state.counters["x_piso1"] = primeira / pisoPrimeira;
@@ -395,5 +424,10 @@ void BM_FolhaMensal(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_FolhaMensal)->Arg(1000)->Arg(10000)->Arg(20000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Second argument: 0 = SQLite, 1 = the company folder on the server that the PG* variables
+// name (skipped when none is named), without the floor; its counters "primeira_x_sqlite" and
+// "segunda_x_sqlite" are its times as multiples of the SQLite run of the same size.
+BENCHMARK(BM_FolhaMensal)
+    ->Apply([](benchmark::internal::Benchmark* b) { bench::sqliteAndServer(b, {1000, 10000, 20000}); })
+    ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK_MAIN();

@@ -9,10 +9,9 @@
 // variables name (over the loopback), skipped when none is named.
 #include "platform/db.h"
 #include "platform/winpath.h"
+#include "servidor.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <optional>
@@ -53,13 +52,6 @@ plat::TableDef ocorrenc()
 QString fun(int i) { return QStringLiteral("%1").arg(i / 30, 6, 10, QChar(u'0')); }
 QString hcod(int i) { return QStringLiteral("%1").arg(i % 30, 3, 10, QChar(u'0')); }
 
-bool serverNamed()
-{
-    for (const char* v : {"PGHOST", "PGPORT", "PGDATABASE", "PGUSER", "PGSERVICE"})
-        if (!qEnvironmentVariableIsEmpty(v)) return true;
-    return false;
-}
-
 // A fresh prefix with its data folder; on the server a folder of its own per run (its schema
 // stays on the server).
 struct Prefix {
@@ -73,12 +65,7 @@ struct Prefix {
         folder = server ? QStringLiteral("c:\\bench\\p%1_%2\\").arg(QCoreApplication::applicationPid()).arg(++serial)
                         : QStringLiteral("c:\\dados\\");
         plat::forceDirectories(folder);
-        if (server) {
-            const QByteArray db = qEnvironmentVariableIsEmpty("PGDATABASE") ? QByteArray("postgres") : qgetenv("PGDATABASE");
-            QDir().mkpath(dir.path() + QStringLiteral("/c/Paymora"));
-            QFile ini(dir.path() + QStringLiteral("/c/Paymora/Servidor.ini"));
-            if (ini.open(QIODevice::WriteOnly)) ini.write("[Servidor]\r\nConexao=dbname=" + db + "\r\nPastas=c:\\bench\\\r\n");
-        }
+        if (server) bench::writeServerSettings(dir.path(), QStringLiteral("c:\\bench\\"));
         plat::setDurability(state.range(1) ? plat::Durability::CrashSafe : plat::Durability::PowerSafe);
     }
 };
@@ -282,21 +269,21 @@ void args(benchmark::internal::Benchmark* b)
 void layerArgs(benchmark::internal::Benchmark* b)
 {
     b->Args({2000, 0, 0});
-    if (serverNamed()) b->Args({2000, 0, 1});
+    if (bench::serverNamed()) b->Args({2000, 0, 1});
     b->Args({100000, 1, 0})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 void batchArgs(benchmark::internal::Benchmark* b)
 {
     b->Args({5000, 0, 0});
-    if (serverNamed()) b->Args({5000, 0, 1});
+    if (bench::serverNamed()) b->Args({5000, 0, 1});
     b->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 void bulkArgs(benchmark::internal::Benchmark* b)
 {
     b->Args({20000, 0, 0});
-    if (serverNamed()) b->Args({20000, 0, 1});
+    if (bench::serverNamed()) b->Args({20000, 0, 1});
     b->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 

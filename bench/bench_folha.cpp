@@ -11,6 +11,7 @@
 #include "platform/winpath.h"
 #include "schema/criacao.h"
 #include "schema/tabelas.h"
+#include "servidor.h"
 #include "shell/globais.h"
 #include "shell/relatoriopadrao.h"
 
@@ -18,7 +19,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -104,6 +107,13 @@ static void BM_Folha(benchmark::State& state)
 {
     QTemporaryDir prefixo;
     qputenv("PAYMORA_PREFIX", prefixo.path().toLocal8Bit());
+    // The server run: the company folder's tables on the server, in a database of its own.
+    const bool servidor = state.range(1) != 0;
+    std::optional<bench::ServerDatabase> base;
+    if (servidor) {
+        base.emplace();
+        bench::writeServerSettings(prefixo.path(), kPasta, base->name);
+    }
     CriaEmpresa(int(state.range(0)));
     Globais& g = G();
     g.CodigoEmpresaAtual = QStringLiteral("001");
@@ -120,11 +130,14 @@ static void BM_Folha(benchmark::State& state)
     int paginas = 0;
     const double rss = MemoriaMB("VmRSS:");
     ZeraPicoMemoria();
+    const auto inicio = std::chrono::steady_clock::now();
     for (auto _ : state) {
         EmissaoFolha folha;
         if (!folha.Imprime(o)) state.SkipWithError("print failed");
         paginas = G().PaginaAtual - 1;
     }
+    const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    bench::ratioToSqlite(state, "folha", state.range(0), servidor, segundos / double(state.iterations()));
     const double pico = MemoriaMB("VmHWM:");
     setMotorImpressao(nullptr);
     state.counters["rss_MB"] = rss;
@@ -132,7 +145,12 @@ static void BM_Folha(benchmark::State& state)
     state.counters["paginas"] = paginas;
     state.counters["paginas/s"] = benchmark::Counter(double(paginas), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_Folha)->Arg(10000)->Arg(25000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Second argument: 0 = SQLite, 1 = the company folder on the server that the PG* variables name
+// (skipped when none is named); its counter "folha_x_sqlite" is its time as a multiple of the
+// SQLite run of the same size.
+BENCHMARK(BM_Folha)
+    ->Apply([](benchmark::internal::Benchmark* b) { bench::sqliteAndServer(b, {10000, 25000, 50000}); })
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {

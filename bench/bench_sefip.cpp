@@ -12,10 +12,13 @@
 #include "schema/tabelas.h"
 #include "shell/configsistema.h"
 #include "shell/globais.h"
+#include "servidor.h"
 #include "statutory/gerasefip.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <optional>
 
 namespace {
 
@@ -35,9 +38,15 @@ void anexa(plat::BulkAppend& b, const std::vector<std::pair<const char*, QVarian
 
 struct Instalacao {
     QTemporaryDir dir;
-    explicit Instalacao(int n)
+    std::optional<bench::ServerDatabase> base;
+    // servidor: the company folder's tables on the server, in a database of its own.
+    Instalacao(int n, bool servidor)
     {
         qputenv("PAYMORA_PREFIX", dir.path().toLocal8Bit());
+        if (servidor) {
+            base.emplace();
+            bench::writeServerSettings(dir.path(), kPasta, base->name);
+        }
         plat::setDurability(plat::Durability::CrashSafe);
         plat::forceDirectories(kPasta);
         plat::forceDirectories(QStringLiteral("c:\\CAIXA\\SEFIP"));
@@ -50,7 +59,7 @@ struct Instalacao {
         {
             plat::BulkAppend b(kPasta, "FILIAL.db");
             anexa(b, {{"CODIGO", "001"}, {"NOME", "EMPRESA UM LTDA"}, {"CGC", "12345678000199"}, {"DATA_FOLHA", QDate(2012, 12, 1)},
-                      {"TIPO_FOL", "F"}, {"COD_RFGTS", "115"}, {"COD_FPAS", "515"}, {"PER_GRPS17", 23.0},
+                      {"TIPO_FOL", "F"}, {"COD_RFGTS", "115"}, {"COD_FPAS", "515"}, {"COD_SAT", "2"}, {"PER_GRPS17", 23.0},
                       {"COD_GRPS18", "0115"}, {"COD_PAGA", "2100"}, {"SIMPLES", "1"}});
         }
         {
@@ -103,7 +112,8 @@ struct Instalacao {
 void GeraSefip(benchmark::State& state)
 {
     const int n = int(state.range(0));
-    Instalacao inst(n);
+    const bool servidor = state.range(1) != 0;
+    Instalacao inst(n, servidor);
     plat::ScriptedMessages msgs;
     sefip::FormularioSefip f;
     f.evCod_Recol = "115";
@@ -117,14 +127,22 @@ void GeraSefip(benchmark::State& state)
         r.textos.ewTipo = "P";
         return r;
     });
+    const auto inicio = std::chrono::steady_clock::now();
     for (auto _ : state) {
         msgs.shown.clear();
         if (!g.Gera(f)) state.SkipWithError(msgs.texts().join(" | ").toStdString().c_str());
     }
+    const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    bench::ratioToSqlite(state, "sefip", n, servidor, segundos / double(state.iterations()));
     state.SetItemsProcessed(state.iterations() * n);
 }
 
 } // namespace
 
-BENCHMARK(GeraSefip)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Second argument: 0 = SQLite, 1 = the company folder on the server that the PG* variables name
+// (skipped when none is named); its counter "sefip_x_sqlite" is its time as a multiple of the
+// SQLite run of the same size.
+BENCHMARK(GeraSefip)
+    ->Apply([](benchmark::internal::Benchmark* b) { bench::sqliteAndServer(b, {10000}); })
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

@@ -1,0 +1,102 @@
+#pragma once
+// The benchmarks' server variant: the PostgreSQL server that the PG* variables name (over the
+// loopback under pg_virtualenv), the prefix's "C:\Paymora\Servidor.ini" that puts chosen
+// folders on it, and the server run's time as a multiple of the SQLite run of the same size.
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+namespace bench {
+
+inline bool serverNamed()
+{
+    for (const char* v : {"PGHOST", "PGPORT", "PGDATABASE", "PGUSER", "PGSERVICE"})
+        if (!qEnvironmentVariableIsEmpty(v)) return true;
+    return false;
+}
+
+inline QByteArray serverDatabase()
+{
+    return qEnvironmentVariableIsEmpty("PGDATABASE") ? QByteArray("postgres") : qgetenv("PGDATABASE");
+}
+
+// Writes the prefix's "C:\Paymora\Servidor.ini": the folders `pastas` (';' between them) on
+// database `dbname` of the named server; the rest of the connection comes from the PG* variables.
+inline void writeServerSettings(const QString& prefixDir, const QString& pastas, const QByteArray& dbname = serverDatabase())
+{
+    QDir().mkpath(prefixDir + QStringLiteral("/c/Paymora"));
+    QFile ini(prefixDir + QStringLiteral("/c/Paymora/Servidor.ini"));
+    if (!ini.open(QIODevice::WriteOnly)) throw std::runtime_error("Servidor.ini");
+    ini.write("[Servidor]\r\nConexao=dbname=" + dbname + "\r\nPastas=" + pastas.toLatin1() + "\r\n");
+}
+
+// A database of its own on the named server for one run, so that a run with fixed folder names
+// finds no schema of an earlier run; dropped at the end. Its name is made of numbers only.
+class ServerDatabase {
+public:
+    ServerDatabase()
+        : name("paymora_bench_" + QByteArray::number(QCoreApplication::applicationPid()) + '_' + QByteArray::number(++serial()))
+    {
+        admin("CREATE DATABASE " + name);
+    }
+    ~ServerDatabase()
+    {
+        try {
+            admin("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+        } catch (const std::exception&) {
+        }
+    }
+    ServerDatabase(const ServerDatabase&) = delete;
+    ServerDatabase& operator=(const ServerDatabase&) = delete;
+    const QByteArray name;
+
+private:
+    static int& serial()
+    {
+        static int n = 0;
+        return n;
+    }
+    static void admin(const QByteArray& sql)
+    {
+        PGconn* c = PQconnectdb("");
+        PGresult* r = PQstatus(c) == CONNECTION_OK ? PQexec(c, sql.constData()) : nullptr;
+        const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
+        const std::string erro = PQerrorMessage(c);
+        PQclear(r);
+        PQfinish(c);
+        if (!ok) throw std::runtime_error(sql.toStdString() + ": " + erro);
+    }
+};
+
+// Each size on SQLite (second argument 0) and, when a server is named, on the server (1).
+inline void sqliteAndServer(benchmark::internal::Benchmark* b, std::initializer_list<std::int64_t> sizes)
+{
+    for (std::int64_t n : sizes) {
+        b->Args({n, 0});
+        if (serverNamed()) b->Args({n, 1});
+    }
+}
+
+// Remembers a SQLite run's seconds under `counter` and size `n`; on a server run sets
+// "<counter>_x_sqlite", its seconds as a multiple of the SQLite run's (when that one ran).
+inline void ratioToSqlite(benchmark::State& state, const std::string& counter, std::int64_t n, bool server, double seconds)
+{
+    static std::map<std::pair<std::string, std::int64_t>, double> sqlite;
+    if (!server) {
+        sqlite[{counter, n}] = seconds;
+        return;
+    }
+    const auto it = sqlite.find({counter, n});
+    if (it != sqlite.end() && it->second > 0) state.counters[counter + "_x_sqlite"] = seconds / it->second;
+}
+
+} // namespace bench
