@@ -9,7 +9,8 @@
 //   open on the server while a clerk edits, and the locks of a workstation that dies go with
 //   its connection. Holders in one process are told apart here.
 // - Every write statement notifies the folder's channel; cursors read the count of
-//   notifications as the data version, so rows read ahead are dropped when anyone wrote.
+//   notifications as the data version, so rows read ahead are dropped when anyone wrote
+//   (seen, as on SQLite, by the connection's next statement).
 #include "platform/dbdriver_p.h"
 
 #include <libpq-fe.h>
@@ -466,14 +467,18 @@ public:
         commit();
     }
 
+    // As SQLite's data version: the commits that the connection's last statement could see.
+    // Their notifications come before that statement's result, so the ones parsed already
+    // tell; a cursor asks at every step, and a read of the socket each time cost more than
+    // the rows.
     quint32 dataVersion() override
     {
-        drainNotifies();
+        drainNotifies(false);
         return version;
     }
     qint64 schemaVersion() override
     {
-        drainNotifies();
+        drainNotifies(true);
         return ddlVersion;
     }
     std::unique_ptr<Locker> locker() override;
@@ -615,10 +620,11 @@ public:
         }
         throw DbError(QStringLiteral("Erro do banco de dados (%1): %2").arg(what, msg));
     }
-    void drainNotifies()
+    // readSocket: also what arrived since the last statement.
+    void drainNotifies(bool readSocket)
     {
         if (!conn || PQstatus(conn) != CONNECTION_OK) return;
-        PQconsumeInput(conn);
+        if (readSocket) PQconsumeInput(conn);
         while (PGnotify* n = PQnotifies(conn)) {
             const QByteArray payload(n->extra);
             if (payload == schemaUtf8) ++version;
