@@ -106,6 +106,9 @@ public:
     // lock), so that a row read since the batch began is still current. A server lets other
     // workstations commit meanwhile.
     virtual bool batchExcludesWriters() const { return false; }
+    // The most rows a cursor reads ahead in one statement while its walk goes on: where each
+    // statement is a round trip, longer walks take larger pages.
+    virtual int walkPageRows() const { return 64; }
     virtual std::unique_ptr<DbStmt> prepare(const QString& sql) = 0;
     virtual void exec(const QString& sql) = 0;          // statements without rows
     // Runs an insert prepared from insertSql(); returns the new row's identity.

@@ -401,6 +401,7 @@ public:
     }
 
     QString where() const override { return host; }
+    int walkPageRows() const override { return 1024; }
 
     std::unique_ptr<DbStmt> prepare(const QString& sql) override
     {

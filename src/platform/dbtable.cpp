@@ -642,6 +642,7 @@ void Table::first()
     d->markSeen();
     d->ahead.clear();
     d->aheadToEnd = int(rows.size()) < kBatch;
+    d->batch = kBatch;
     if (rows.empty()) {
         clearCurrent();
         return;
@@ -675,7 +676,7 @@ void Table::next()
     if (d->ahead.empty() || !d->fresh()) {
         d->aheadToEnd = false;
         // Read ahead more while the rows read stay valid, less once they were dropped.
-        d->batch = d->ahead.empty() ? std::min(d->batch * 2, kBatch) : 4;
+        d->batch = d->ahead.empty() ? std::min(d->batch * 2, d->conn->drv->walkPageRows()) : 4;
         std::vector<Row> rows = d->seek(d->keyOf(m_row), true, true, d->batch);
         d->markSeen();
         d->ahead.assign(rows.begin(), rows.end());
@@ -737,6 +738,7 @@ void Table::findNearest(const FieldValues& key)
     std::vector<Row> rows = d->seek(d->keyValues(key, QStringLiteral("FindNearest")), true, false, kBatch);
     d->markSeen();
     d->aheadToEnd = false;
+    d->batch = kBatch;
     if (rows.empty()) {
         last();
         m_eof = true;
