@@ -109,6 +109,9 @@ public:
     // The most rows a cursor reads ahead in one statement while its walk goes on: where each
     // statement is a round trip, longer walks take larger pages.
     virtual int walkPageRows() const { return 64; }
+    // Whether every index ends with the rowid (SQLite's do), so that an order by index fields
+    // and then rowid needs no sort.
+    virtual bool indexesEndWithRowid() const { return true; }
     virtual std::unique_ptr<DbStmt> prepare(const QString& sql) = 0;
     virtual void exec(const QString& sql) = 0;          // statements without rows
     // Runs an insert prepared from insertSql(); returns the new row's identity.

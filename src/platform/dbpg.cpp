@@ -402,6 +402,7 @@ public:
 
     QString where() const override { return host; }
     int walkPageRows() const override { return 1024; }
+    bool indexesEndWithRowid() const override { return false; }
 
     std::unique_ptr<DbStmt> prepare(const QString& sql) override
     {

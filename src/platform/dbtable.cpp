@@ -6,6 +6,7 @@
 #include "platform/winpath.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <deque>
@@ -336,7 +337,8 @@ struct Table::Impl {
     std::unique_ptr<Locker> lf;
     std::vector<int> ixCols;
     bool desc = false;
-    QStringList colExprs;            // index columns, then rowid
+    QStringList colExprs;            // index columns, then rowid where byRowid
+    bool byRowid = true;             // the rowid orders rows of equal index values
     QString orderUp, orderDown;
     bool hasRange = false;
     Cond range;
@@ -388,9 +390,18 @@ struct Table::Impl {
             up << q + conn->drv->nulls(true);
             down << q + QStringLiteral(" DESC") + conn->drv->nulls(false);
         }
-        colExprs << QStringLiteral("rowid");
-        up << QStringLiteral("rowid");
-        down << QStringLiteral("rowid DESC");
+        // The layer keeps primary keys unique, blank parts counted as equal values, so an index
+        // over every key field orders the rows by itself. Where the engine's indexes do not end
+        // with the rowid, a rowid after them would make the server sort every page (and guess,
+        // from its statistics, whether to read the whole table for it).
+        bool total = !meta->pk.empty();
+        for (int k : meta->pk) total = total && std::find(ixCols.begin(), ixCols.end(), k) != ixCols.end();
+        byRowid = !total || conn->drv->indexesEndWithRowid();
+        if (byRowid) {
+            colExprs << QStringLiteral("rowid");
+            up << QStringLiteral("rowid");
+            down << QStringLiteral("rowid DESC");
+        }
         orderUp = up.join(u',');
         orderDown = down.join(u',');
         ahead.clear();
@@ -438,7 +449,7 @@ struct Table::Impl {
     {
         std::vector<QVariant> k;
         for (int c : ixCols) k.push_back(r.v[size_t(c)]);
-        k.push_back(QVariant(r.rowid));
+        if (byRowid) k.push_back(QVariant(r.rowid));
         return k;
     }
 
