@@ -403,6 +403,20 @@ public:
     QString where() const override { return host; }
     int walkPageRows() const override { return 1024; }
     bool indexesEndWithRowid() const override { return false; }
+    void opening(const QString& table) override
+    {
+        // Once a connection, outside a transaction (one would hold the table's statistics lock to
+        // its end); a table another session is counting is left to it.
+        const QString name = table.toLower();
+        if (counted.contains(name) || inTransaction()) return;
+        counted.insert(name);
+        const QByteArray q = quoted(name).toUtf8();
+        const char* v[] = {q.constData()};
+        Result r(PQexecParams(check(), "SELECT pg_relation_size(c.oid) > 0 AND (c.reltuples < 0 OR c.relpages = 0)"
+                                       " FROM pg_catalog.pg_class c WHERE c.oid = to_regclass($1)", 1, nullptr, v, nullptr, nullptr, 0));
+        if (r.ok() && PQntuples(r.r) == 1 && PQgetvalue(r.r, 0, 0)[0] == 't') PQclear(PQexec(conn, "ANALYZE (SKIP_LOCKED) " + q));
+    }
+    QSet<QString> counted;            // tables whose row counts this connection looked at
 
     std::unique_ptr<DbStmt> prepare(const QString& sql) override
     {

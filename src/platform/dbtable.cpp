@@ -597,6 +597,7 @@ void Table::open()
     auto [folder, name] = splitTable(m_databaseName, m_tableName);
     auto conn = Database::Conn::forFolder(folder);
     auto meta = conn->meta(name);
+    conn->drv->opening(meta->def.name);
     auto lf = conn->drv->locker();
     if (!lf->lock(tableLockKey(meta->id), m_exclusive))
         throw TableInUse(QStringLiteral("Tabela em uso exclusivo por outro usuário: %1").arg(meta->def.name));
