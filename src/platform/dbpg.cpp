@@ -15,12 +15,15 @@
 
 #include <libpq-fe.h>
 #include <QCryptographicHash>
+#include <QtEndian>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -292,17 +295,54 @@ QByteArray paramText(const QVariant& v)
     }
 }
 
-enum : Oid { kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700 };
+enum : Oid { kBool = 16, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26, kFloat4 = 700,
+             kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kNumeric = 1700 };
+
+// Types whose binary form is read here: numbers as the server holds them (nothing to print
+// there or parse here) and texts, whose binary form is their text.
+bool readsInBinary(Oid type)
+{
+    switch (type) {
+    case kBool: case kInt2: case kInt4: case kInt8: case kOid: case kFloat4: case kFloat8:
+    case kName: case kText: case kBpchar: case kVarchar: return true;
+    default: return false;
+    }
+}
+
+bool readsInBinary(const PGresult* r)
+{
+    for (int i = 0; i < PQnfields(r); ++i)
+        if (!readsInBinary(PQftype(r, i))) return false;
+    return true;
+}
 
 QVariant resultValue(const PGresult* r, int row, int col)
 {
     if (PQgetisnull(r, row, col)) return QVariant();
     const char* s = PQgetvalue(r, row, col);
-    switch (PQftype(r, col)) {
-    case kInt2: case kInt4: case kInt8: case kOid: return QVariant(QByteArray(s).toLongLong());
+    const int n = PQgetlength(r, row, col);
+    const Oid type = PQftype(r, col);
+    if (PQfformat(r, col) == 1) {
+        switch (type) {
+        case kBool: return QVariant(qint64(s[0] != 0));
+        case kInt2: return QVariant(qint64(qFromBigEndian<qint16>(s)));
+        case kInt4: return QVariant(qint64(qFromBigEndian<qint32>(s)));
+        case kOid: return QVariant(qint64(qFromBigEndian<quint32>(s)));
+        case kInt8: return QVariant(qint64(qFromBigEndian<qint64>(s)));
+        case kFloat4: return QVariant(double(std::bit_cast<float>(qFromBigEndian<quint32>(s))));
+        case kFloat8: return QVariant(std::bit_cast<double>(qFromBigEndian<quint64>(s)));
+        default: return QVariant(QString::fromUtf8(s, n));
+        }
+    }
+    switch (type) {
+    case kInt2: case kInt4: case kInt8: case kOid: {
+        qint64 v = 0;
+        std::from_chars(s, s + n, v);
+        return QVariant(v);
+    }
     case kBool: return QVariant(qint64(s[0] == 't' ? 1 : 0));
-    case kFloat4: case kFloat8: case kNumeric: return QVariant(QByteArray(s).toDouble());
-    default: return QVariant(QString::fromUtf8(s, PQgetlength(r, row, col)));
+    case kFloat4: case kFloat8: case kNumeric: return QVariant(QByteArray(s, n).toDouble());
+    default: return QVariant(QString::fromUtf8(s, n));
     }
 }
 
@@ -381,6 +421,7 @@ public:
     int m_changes = 0;
     bool user = false;               // a user's text: errors in the user's words
     bool hideRowid = false;          // leaves the tables' rowid out of the columns
+    bool binary = false;             // rows come in binary form
     bool mapped = false;
     std::vector<int> shown;
 };
@@ -1050,11 +1091,14 @@ bool PgStmt::step()
         // so its failure undoes it alone (an insert skips existing keys instead).
         const bool guard = !ro && !isInsert && !user && PQtransactionStatus(c) == PQTRANS_INTRANS;
         const QByteArray stmt = name.toUtf8();
-        res = guard ? d.runGuarded(stmt, v) : Result(PQexecPrepared(c, stmt.constData(), int(v.size()), v.data(), nullptr, nullptr, 0));
+        res = guard ? d.runGuarded(stmt, v) : Result(PQexecPrepared(c, stmt.constData(), int(v.size()), v.data(), nullptr, nullptr, binary ? 1 : 0));
         if (!res.ok()) {
             Result failed = std::move(res);
             d.fail(failed, label.isEmpty() ? QString::fromUtf8(t.sql) : label);
         }
+        // Once its columns are known, a statement whose columns all read in binary takes its
+        // rows so from then on.
+        if (!binary && PQresultStatus(res.r) == PGRES_TUPLES_OK) binary = readsInBinary(res.r);
         const char* n = PQcmdTuples(res.r);
         m_changes = n && *n ? QByteArray(n).toInt() : 0;
         row = -1;

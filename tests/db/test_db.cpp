@@ -140,6 +140,52 @@ TEST_F(DbTest, BlankValuesAreNullAndTrailingBlanksStay)
     EXPECT_EQ(q.fieldByName("N").asInteger(), 1);
 }
 
+// A statement run again reads its rows as it did the first time (a server hands them over in
+// another form once it knows the columns): every type at its limits, a blank, a computed value.
+TEST_F(DbTest, ValuesReadTheSameOnEveryRunOfAStatement)
+{
+    Database(folder).createTable(cargosDef());
+    Table t(folder, QStringLiteral("CARGOS"));
+    t.open();
+    struct Linha { int cod; const char* nome; double salario; QDate data; bool ativo; qint64 qtd; };
+    const Linha linhas[] = {{-32768, "Ação ", -0.1, QDate(1900, 1, 1), true, -2147483647 - 1},
+                            {0, "", 1e20, QDate(), false, 0},
+                            {32767, "x", 1234567.8912, QDate(2026, 12, 31), true, 2147483647}};
+    for (const Linha& l : linhas) {
+        t.append();
+        t.fieldByName("COD_CARGOS").setAsInteger(l.cod);
+        t.fieldByName("NOME").setAsString(QString::fromUtf8(l.nome));
+        t.fieldByName("SALARIO").setAsFloat(l.salario);
+        t.fieldByName("DATA").setAsDate(l.data);
+        t.fieldByName("ATIVO").setAsBoolean(l.ativo);
+        t.fieldByName("QTD").setAsInteger(l.qtd);
+        t.post();
+    }
+    Query q(folder);
+    q.setSql(QStringLiteral("SELECT sum(QTD) AS S, avg(SALARIO) AS M, count(*) AS N, max(COD_CARGOS) > 0 AS P FROM CARGOS"));
+    for (int vez = 0; vez < 3; ++vez) {
+        SCOPED_TRACE(vez);
+        size_t i = 0;
+        for (t.first(); !t.eof(); t.next(), ++i) {
+            ASSERT_LT(i, std::size(linhas));
+            const Linha& l = linhas[i];
+            EXPECT_EQ(t.fieldByName("COD_CARGOS").value(), QVariant(qint64(l.cod)));
+            EXPECT_EQ(t.fieldByName("NOME").asString(), QString::fromUtf8(l.nome));
+            EXPECT_EQ(t.fieldByName("SALARIO").value(), QVariant(l.salario));
+            EXPECT_EQ(t.fieldByName("DATA").asDate(), l.data.isValid() ? l.data : QDate(1899, 12, 30));
+            EXPECT_EQ(t.fieldByName("ATIVO").value(), QVariant(qint64(l.ativo)));
+            EXPECT_EQ(t.fieldByName("QTD").value(), QVariant(l.qtd));
+        }
+        EXPECT_EQ(i, std::size(linhas));
+        q.open();
+        EXPECT_EQ(q.fieldByName("S").asInteger(), -1);
+        EXPECT_DOUBLE_EQ(q.fieldByName("M").asFloat(), (-0.1 + 1e20 + 1234567.8912) / 3);
+        EXPECT_EQ(q.fieldByName("N").value(), QVariant(qint64(3)));
+        EXPECT_EQ(q.fieldByName("P").asInteger(), 1);
+        q.close();
+    }
+}
+
 TEST_F(DbTest, SizesAndRangesAreEnforced)
 {
     Database(folder).createTable(cargosDef());
