@@ -106,6 +106,16 @@ public:
     // lock), so that a row read since the batch began is still current. A server lets other
     // workstations commit meanwhile.
     virtual bool batchExcludesWriters() const { return false; }
+    // The most rows a cursor reads ahead in one statement while its walk goes on: where each
+    // statement is a round trip, longer walks take larger pages.
+    virtual int walkPageRows() const { return 64; }
+    // Whether every index ends with the rowid (SQLite's do), so that an order by index fields
+    // and then rowid needs no sort.
+    virtual bool indexesEndWithRowid() const { return true; }
+    // A cursor opens the table. A server that has no row counts for a table holding rows (one
+    // just loaded, before its own maintenance gets to it) guesses them from the column types and
+    // may read the whole table for every page of a walk: it counts them first.
+    virtual void opening(const QString& /*table*/) {}
     virtual std::unique_ptr<DbStmt> prepare(const QString& sql) = 0;
     virtual void exec(const QString& sql) = 0;          // statements without rows
     // Runs an insert prepared from insertSql(); returns the new row's identity.

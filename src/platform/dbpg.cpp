@@ -9,17 +9,21 @@
 //   open on the server while a clerk edits, and the locks of a workstation that dies go with
 //   its connection. Holders in one process are told apart here.
 // - Every write statement notifies the folder's channel; cursors read the count of
-//   notifications as the data version, so rows read ahead are dropped when anyone wrote.
+//   notifications as the data version, so rows read ahead are dropped when anyone wrote
+//   (seen, as on SQLite, by the connection's next statement).
 #include "platform/dbdriver_p.h"
 
 #include <libpq-fe.h>
 #include <QCryptographicHash>
+#include <QtEndian>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -291,17 +295,54 @@ QByteArray paramText(const QVariant& v)
     }
 }
 
-enum : Oid { kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700 };
+enum : Oid { kBool = 16, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26, kFloat4 = 700,
+             kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kNumeric = 1700 };
+
+// Types whose binary form is read here: numbers as the server holds them (nothing to print
+// there or parse here) and texts, whose binary form is their text.
+bool readsInBinary(Oid type)
+{
+    switch (type) {
+    case kBool: case kInt2: case kInt4: case kInt8: case kOid: case kFloat4: case kFloat8:
+    case kName: case kText: case kBpchar: case kVarchar: return true;
+    default: return false;
+    }
+}
+
+bool readsInBinary(const PGresult* r)
+{
+    for (int i = 0; i < PQnfields(r); ++i)
+        if (!readsInBinary(PQftype(r, i))) return false;
+    return true;
+}
 
 QVariant resultValue(const PGresult* r, int row, int col)
 {
     if (PQgetisnull(r, row, col)) return QVariant();
     const char* s = PQgetvalue(r, row, col);
-    switch (PQftype(r, col)) {
-    case kInt2: case kInt4: case kInt8: case kOid: return QVariant(QByteArray(s).toLongLong());
+    const int n = PQgetlength(r, row, col);
+    const Oid type = PQftype(r, col);
+    if (PQfformat(r, col) == 1) {
+        switch (type) {
+        case kBool: return QVariant(qint64(s[0] != 0));
+        case kInt2: return QVariant(qint64(qFromBigEndian<qint16>(s)));
+        case kInt4: return QVariant(qint64(qFromBigEndian<qint32>(s)));
+        case kOid: return QVariant(qint64(qFromBigEndian<quint32>(s)));
+        case kInt8: return QVariant(qint64(qFromBigEndian<qint64>(s)));
+        case kFloat4: return QVariant(double(std::bit_cast<float>(qFromBigEndian<quint32>(s))));
+        case kFloat8: return QVariant(std::bit_cast<double>(qFromBigEndian<quint64>(s)));
+        default: return QVariant(QString::fromUtf8(s, n));
+        }
+    }
+    switch (type) {
+    case kInt2: case kInt4: case kInt8: case kOid: {
+        qint64 v = 0;
+        std::from_chars(s, s + n, v);
+        return QVariant(v);
+    }
     case kBool: return QVariant(qint64(s[0] == 't' ? 1 : 0));
-    case kFloat4: case kFloat8: case kNumeric: return QVariant(QByteArray(s).toDouble());
-    default: return QVariant(QString::fromUtf8(s, PQgetlength(r, row, col)));
+    case kFloat4: case kFloat8: case kNumeric: return QVariant(QByteArray(s, n).toDouble());
+    default: return QVariant(QString::fromUtf8(s, n));
     }
 }
 
@@ -380,6 +421,7 @@ public:
     int m_changes = 0;
     bool user = false;               // a user's text: errors in the user's words
     bool hideRowid = false;          // leaves the tables' rowid out of the columns
+    bool binary = false;             // rows come in binary form
     bool mapped = false;
     std::vector<int> shown;
 };
@@ -400,6 +442,22 @@ public:
     }
 
     QString where() const override { return host; }
+    int walkPageRows() const override { return 1024; }
+    bool indexesEndWithRowid() const override { return false; }
+    void opening(const QString& table) override
+    {
+        // Once a connection, outside a transaction (one would hold the table's statistics lock to
+        // its end); a table another session is counting is left to it.
+        const QString name = table.toLower();
+        if (counted.contains(name) || inTransaction()) return;
+        counted.insert(name);
+        const QByteArray q = quoted(name).toUtf8();
+        const char* v[] = {q.constData()};
+        Result r(PQexecParams(check(), "SELECT pg_relation_size(c.oid) > 0 AND (c.reltuples < 0 OR c.relpages = 0)"
+                                       " FROM pg_catalog.pg_class c WHERE c.oid = to_regclass($1)", 1, nullptr, v, nullptr, nullptr, 0));
+        if (r.ok() && PQntuples(r.r) == 1 && PQgetvalue(r.r, 0, 0)[0] == 't') PQclear(PQexec(conn, "ANALYZE (SKIP_LOCKED) " + q));
+    }
+    QSet<QString> counted;            // tables whose row counts this connection looked at
 
     std::unique_ptr<DbStmt> prepare(const QString& sql) override
     {
@@ -466,14 +524,18 @@ public:
         commit();
     }
 
+    // As SQLite's data version: the commits that the connection's last statement could see.
+    // Their notifications come before that statement's result, so the ones parsed already
+    // tell; a cursor asks at every step, and a read of the socket each time cost more than
+    // the rows.
     quint32 dataVersion() override
     {
-        drainNotifies();
+        drainNotifies(false);
         return version;
     }
     qint64 schemaVersion() override
     {
-        drainNotifies();
+        drainNotifies(true);
         return ddlVersion;
     }
     std::unique_ptr<Locker> locker() override;
@@ -615,10 +677,11 @@ public:
         }
         throw DbError(QStringLiteral("Erro do banco de dados (%1): %2").arg(what, msg));
     }
-    void drainNotifies()
+    // readSocket: also what arrived since the last statement.
+    void drainNotifies(bool readSocket)
     {
         if (!conn || PQstatus(conn) != CONNECTION_OK) return;
-        PQconsumeInput(conn);
+        if (readSocket) PQconsumeInput(conn);
         while (PGnotify* n = PQnotifies(conn)) {
             const QByteArray payload(n->extra);
             if (payload == schemaUtf8) ++version;
@@ -1028,11 +1091,14 @@ bool PgStmt::step()
         // so its failure undoes it alone (an insert skips existing keys instead).
         const bool guard = !ro && !isInsert && !user && PQtransactionStatus(c) == PQTRANS_INTRANS;
         const QByteArray stmt = name.toUtf8();
-        res = guard ? d.runGuarded(stmt, v) : Result(PQexecPrepared(c, stmt.constData(), int(v.size()), v.data(), nullptr, nullptr, 0));
+        res = guard ? d.runGuarded(stmt, v) : Result(PQexecPrepared(c, stmt.constData(), int(v.size()), v.data(), nullptr, nullptr, binary ? 1 : 0));
         if (!res.ok()) {
             Result failed = std::move(res);
             d.fail(failed, label.isEmpty() ? QString::fromUtf8(t.sql) : label);
         }
+        // Once its columns are known, a statement whose columns all read in binary takes its
+        // rows so from then on.
+        if (!binary && PQresultStatus(res.r) == PGRES_TUPLES_OK) binary = readsInBinary(res.r);
         const char* n = PQcmdTuples(res.r);
         m_changes = n && *n ? QByteArray(n).toInt() : 0;
         row = -1;

@@ -6,6 +6,7 @@
 #include "platform/winpath.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <deque>
@@ -336,7 +337,8 @@ struct Table::Impl {
     std::unique_ptr<Locker> lf;
     std::vector<int> ixCols;
     bool desc = false;
-    QStringList colExprs;            // index columns, then rowid
+    QStringList colExprs;            // index columns, then rowid where byRowid
+    bool byRowid = true;             // the rowid orders rows of equal index values
     QString orderUp, orderDown;
     bool hasRange = false;
     Cond range;
@@ -388,9 +390,18 @@ struct Table::Impl {
             up << q + conn->drv->nulls(true);
             down << q + QStringLiteral(" DESC") + conn->drv->nulls(false);
         }
-        colExprs << QStringLiteral("rowid");
-        up << QStringLiteral("rowid");
-        down << QStringLiteral("rowid DESC");
+        // The layer keeps primary keys unique, blank parts counted as equal values, so an index
+        // over every key field orders the rows by itself. Where the engine's indexes do not end
+        // with the rowid, a rowid after them would make the server sort every page (and guess,
+        // from its statistics, whether to read the whole table for it).
+        bool total = !meta->pk.empty();
+        for (int k : meta->pk) total = total && std::find(ixCols.begin(), ixCols.end(), k) != ixCols.end();
+        byRowid = !total || conn->drv->indexesEndWithRowid();
+        if (byRowid) {
+            colExprs << QStringLiteral("rowid");
+            up << QStringLiteral("rowid");
+            down << QStringLiteral("rowid DESC");
+        }
         orderUp = up.join(u',');
         orderDown = down.join(u',');
         ahead.clear();
@@ -438,7 +449,7 @@ struct Table::Impl {
     {
         std::vector<QVariant> k;
         for (int c : ixCols) k.push_back(r.v[size_t(c)]);
-        k.push_back(QVariant(r.rowid));
+        if (byRowid) k.push_back(QVariant(r.rowid));
         return k;
     }
 
@@ -586,6 +597,7 @@ void Table::open()
     auto [folder, name] = splitTable(m_databaseName, m_tableName);
     auto conn = Database::Conn::forFolder(folder);
     auto meta = conn->meta(name);
+    conn->drv->opening(meta->def.name);
     auto lf = conn->drv->locker();
     if (!lf->lock(tableLockKey(meta->id), m_exclusive))
         throw TableInUse(QStringLiteral("Tabela em uso exclusivo por outro usuário: %1").arg(meta->def.name));
@@ -642,6 +654,7 @@ void Table::first()
     d->markSeen();
     d->ahead.clear();
     d->aheadToEnd = int(rows.size()) < kBatch;
+    d->batch = kBatch;
     if (rows.empty()) {
         clearCurrent();
         return;
@@ -675,7 +688,7 @@ void Table::next()
     if (d->ahead.empty() || !d->fresh()) {
         d->aheadToEnd = false;
         // Read ahead more while the rows read stay valid, less once they were dropped.
-        d->batch = d->ahead.empty() ? std::min(d->batch * 2, kBatch) : 4;
+        d->batch = d->ahead.empty() ? std::min(d->batch * 2, d->conn->drv->walkPageRows()) : 4;
         std::vector<Row> rows = d->seek(d->keyOf(m_row), true, true, d->batch);
         d->markSeen();
         d->ahead.assign(rows.begin(), rows.end());
@@ -737,6 +750,7 @@ void Table::findNearest(const FieldValues& key)
     std::vector<Row> rows = d->seek(d->keyValues(key, QStringLiteral("FindNearest")), true, false, kBatch);
     d->markSeen();
     d->aheadToEnd = false;
+    d->batch = kBatch;
     if (rows.empty()) {
         last();
         m_eof = true;

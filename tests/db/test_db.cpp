@@ -3,6 +3,9 @@
 #include "platform/dbmodel.h"
 #include "platform/ini.h"
 
+#include <algorithm>
+#include <tuple>
+
 
 using namespace plat;
 
@@ -135,6 +138,52 @@ TEST_F(DbTest, BlankValuesAreNullAndTrailingBlanksStay)
     q.setSql(QStringLiteral("SELECT count(*) AS N FROM CARGOS WHERE NOME IS NULL"));
     q.open();
     EXPECT_EQ(q.fieldByName("N").asInteger(), 1);
+}
+
+// A statement run again reads its rows as it did the first time (a server hands them over in
+// another form once it knows the columns): every type at its limits, a blank, a computed value.
+TEST_F(DbTest, ValuesReadTheSameOnEveryRunOfAStatement)
+{
+    Database(folder).createTable(cargosDef());
+    Table t(folder, QStringLiteral("CARGOS"));
+    t.open();
+    struct Linha { int cod; const char* nome; double salario; QDate data; bool ativo; qint64 qtd; };
+    const Linha linhas[] = {{-32768, "Ação ", -0.1, QDate(1900, 1, 1), true, -2147483647 - 1},
+                            {0, "", 1e20, QDate(), false, 0},
+                            {32767, "x", 1234567.8912, QDate(2026, 12, 31), true, 2147483647}};
+    for (const Linha& l : linhas) {
+        t.append();
+        t.fieldByName("COD_CARGOS").setAsInteger(l.cod);
+        t.fieldByName("NOME").setAsString(QString::fromUtf8(l.nome));
+        t.fieldByName("SALARIO").setAsFloat(l.salario);
+        t.fieldByName("DATA").setAsDate(l.data);
+        t.fieldByName("ATIVO").setAsBoolean(l.ativo);
+        t.fieldByName("QTD").setAsInteger(l.qtd);
+        t.post();
+    }
+    Query q(folder);
+    q.setSql(QStringLiteral("SELECT sum(QTD) AS S, avg(SALARIO) AS M, count(*) AS N, max(COD_CARGOS) > 0 AS P FROM CARGOS"));
+    for (int vez = 0; vez < 3; ++vez) {
+        SCOPED_TRACE(vez);
+        size_t i = 0;
+        for (t.first(); !t.eof(); t.next(), ++i) {
+            ASSERT_LT(i, std::size(linhas));
+            const Linha& l = linhas[i];
+            EXPECT_EQ(t.fieldByName("COD_CARGOS").value(), QVariant(qint64(l.cod)));
+            EXPECT_EQ(t.fieldByName("NOME").asString(), QString::fromUtf8(l.nome));
+            EXPECT_EQ(t.fieldByName("SALARIO").value(), QVariant(l.salario));
+            EXPECT_EQ(t.fieldByName("DATA").asDate(), l.data.isValid() ? l.data : QDate(1899, 12, 30));
+            EXPECT_EQ(t.fieldByName("ATIVO").value(), QVariant(qint64(l.ativo)));
+            EXPECT_EQ(t.fieldByName("QTD").value(), QVariant(l.qtd));
+        }
+        EXPECT_EQ(i, std::size(linhas));
+        q.open();
+        EXPECT_EQ(q.fieldByName("S").asInteger(), -1);
+        EXPECT_DOUBLE_EQ(q.fieldByName("M").asFloat(), (-0.1 + 1e20 + 1234567.8912) / 3);
+        EXPECT_EQ(q.fieldByName("N").value(), QVariant(qint64(3)));
+        EXPECT_EQ(q.fieldByName("P").asInteger(), 1);
+        q.close();
+    }
 }
 
 TEST_F(DbTest, SizesAndRangesAreEnforced)
@@ -302,6 +351,69 @@ TEST_F(DbTest, NullKeysWalkInOrder)
     EXPECT_EQ(fwd, (QStringList{"/", "/1", "A/", "X/2", "X/3"}));
     EXPECT_EQ(back, fwd);
     EXPECT_THROW(t.setIndexName(QStringLiteral("por  nome")), DbError);
+}
+
+// More rows than one read brings, keyed with blank parts, walked by the primary key and by an
+// index that repeats its leading value: each row once, in order, both ways, also while the walk
+// deletes rows under it.
+TEST_F(DbTest, KeysWithBlankPartsWalkInOrderAcrossReadsBothWays)
+{
+    TableDef d;
+    d.name = QStringLiteral("CHAVES");
+    d.fields = {fd("A", FieldType::Alpha, 3), fd("B", FieldType::Alpha, 3), fd("V", FieldType::Long)};
+    d.primaryKey = {"A", "B"};
+    IndexDef ix;
+    ix.name = QStringLiteral("por valor");
+    ix.fields = QStringList{"V", "A", "B"};
+    d.indexes.push_back(ix);
+    Database(folder).createTable(d);
+    struct Linha { QString a, b; int v; };
+    std::vector<Linha> linhas;
+    for (int i = 0; i < 50; ++i)
+        for (const char* b : {"", "b", "c"})
+            linhas.push_back({i == 0 ? QString() : QStringLiteral("a%1").arg(i, 2, 10, QChar(u'0')), QString::fromLatin1(b),
+                              int(linhas.size() * 37 % 7)});
+    Table t(folder, QStringLiteral("CHAVES"));
+    t.open();
+    for (size_t k = 0; k < linhas.size(); ++k) {
+        const Linha& l = linhas[k * 61 % linhas.size()];   // out of key order
+        t.append();
+        t.fieldByName("A").setAsString(l.a);
+        t.fieldByName("B").setAsString(l.b);
+        t.fieldByName("V").setAsInteger(l.v);
+        t.post();
+    }
+    const auto nome = [&] { return t.fieldByName("A").asString() + u'/' + t.fieldByName("B").asString(); };
+    const auto porChave = [](const Linha& x, const Linha& y) { return std::tie(x.a, x.b) < std::tie(y.a, y.b); };
+    const auto porValor = [](const Linha& x, const Linha& y) { return std::tie(x.v, x.a, x.b) < std::tie(y.v, y.a, y.b); };
+    for (const QString& indice : {QString(), QStringLiteral("por valor")}) {
+        std::vector<Linha> ordem = linhas;
+        std::sort(ordem.begin(), ordem.end(), indice.isEmpty() ? +porChave : +porValor);
+        QStringList esperado;
+        for (const Linha& l : ordem) esperado << l.a + u'/' + l.b;
+        t.setIndexName(indice);
+        QStringList frente, tras;
+        for (t.first(); !t.eof(); t.next()) frente << nome();
+        for (t.last(); !t.bof(); t.prior()) tras.prepend(nome());
+        EXPECT_EQ(frente, esperado) << indice.toStdString();
+        EXPECT_EQ(tras, esperado) << indice.toStdString();
+    }
+    // Every fifth row deleted on the way: the cursor stands on the next one and goes on.
+    QStringList vistos, restam;
+    int n = 0;
+    t.setIndexName(QString());
+    for (t.first(); !t.eof();) {
+        vistos << nome();
+        if (++n % 5 == 0) t.deleteRecord();
+        else t.next();
+    }
+    for (t.first(); !t.eof(); t.next()) restam << nome();
+    EXPECT_EQ(vistos.size(), int(linhas.size()));
+    EXPECT_EQ(restam.size(), int(linhas.size()) - int(linhas.size()) / 5);
+    t.findNearest({{"A", QString()}, {"B", QStringLiteral("c")}});
+    EXPECT_EQ(nome(), QStringLiteral("/c"));
+    t.next();
+    EXPECT_EQ(nome(), QStringLiteral("a01/"));
 }
 
 TEST_F(DbTest, AutoIncEndsACompositeKeyAndDescendingIndexesWalkBackwards)
