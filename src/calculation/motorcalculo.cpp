@@ -403,9 +403,9 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
             m_retida.log(QString::fromUtf8("Histórico da ocorrencia não localizado: ") + f.HcodigoEvento);
             continue;
         }
-        f.HPERC = m_item.HPERC;
-        f.HPARAMETRO = m_item.HPARAMETRO;
-        const PrecoEvento preco = PrecificaEvento(RegraPrecoEvento(m_item, tipo), d.TIPO_PAG, f.HPERC, f.ReferEvento,
+        f.HPERC = m_item->HPERC;
+        f.HPARAMETRO = m_item->HPARAMETRO;
+        const PrecoEvento preco = PrecificaEvento(RegraPrecoEvento(*m_item, tipo), d.TIPO_PAG, f.HPERC, f.ReferEvento,
                                                   d.VLR_SALAR, d.HR_SEMAN, f.ValorEvento);
         if (preco.resultado == PrecoEvento::SemHorasSemanais) {
             m_retida.log(QString::fromUtf8("Funcionário ") + d.CODFUN + QLatin1Char(' ') + d.NOME +
@@ -414,7 +414,7 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
             continue;
         }
         if (preco.resultado != PrecoEvento::Precificado) continue;
-        if (d.SemSalario && RegraPrecoEvento(m_item, tipo) != PrecoValorLancado) {
+        if (d.SemSalario && RegraPrecoEvento(*m_item, tipo) != PrecoValorLancado) {
             m_retida.log(QString::fromUtf8("Funcionário ") + d.CODFUN + QLatin1Char(' ') + d.NOME +
                              QString::fromUtf8(" sem salário: ocorrência ") + f.HcodigoEvento +
                              QString::fromUtf8(" não calculada"));
@@ -486,6 +486,7 @@ void MotorCalculo::encerraLoteComErro()
 
 void MotorCalculo::LeCatalogo()
 {
+    m_item = nullptr;
     m_catalogo.clear();
     const LeitorCatalogo leitor(tbHistFP);
     for (tbHistFP.first(); !tbHistFP.eof(); tbHistFP.next()) {
@@ -497,9 +498,8 @@ void MotorCalculo::LeCatalogo()
 bool MotorCalculo::LocalizaItem(const QString& hcodigo)
 {
     const auto it = hcodigo.isEmpty() ? m_catalogo.end() : m_catalogo.find(hcodigo);
-    m_temItem = it != m_catalogo.end();
-    if (m_temItem) m_item = it->second;
-    return m_temItem;
+    m_item = it != m_catalogo.end() ? &it->second : nullptr;
+    return m_item;
 }
 
 std::optional<QString> MotorCalculo::LocalizaOcorrenciaFixa(const QString& papel, TextosPapel textos, AvisoPapelEm em)
@@ -508,14 +508,14 @@ std::optional<QString> MotorCalculo::LocalizaOcorrenciaFixa(const QString& papel
     if (m_papeisLidos) {
         const auto it = m_papeis.find(papel);
         if (it == m_papeis.end()) {
-            m_temItem = false;
+            m_item = nullptr;
             return std::nullopt;
         }
         item = it->second;
     } else if (tbFixaOcor.findKey({{QStringLiteral("FCODIGO"), papel}})) {
         item = campoDe(tbFixaOcor, "FHISTORICO").asString();
     } else {
-        m_temItem = false;
+        m_item = nullptr;
         return std::nullopt;
     }
     if (!schema::papelConfigurado(item))
@@ -583,7 +583,8 @@ bool MotorCalculo::GravaOcorrenciaFolha()
                 for (int i : m_outrosCampos) tbOcorrenc.field(i).clear();
         } else {
             tbOcorrenc.insert();
-            for (const auto& [nome, valor] : chave) tbOcorrenc.fieldByName(nome).setValue(valor);
+            static const char* const campos[] = {"OCORRANO", "OCORRMES", "TIPOFOLHA", "HCODIGO", "CODFUN"};
+            for (std::size_t i = 0; i < chave.size(); ++i) campoDe(tbOcorrenc, campos[i]).setValue(chave[i].second);
         }
         GravaMoedaCampo(campoDe(tbOcorrenc, "REFER"), f.ReferEvento);
         campoDe(tbOcorrenc, "FLAG").setAsString(schema::FlagCalculado);
@@ -694,9 +695,9 @@ void MotorCalculo::registraLinha()
 
 void MotorCalculo::IncidenciaFolha()
 {
-    if (!m_temItem) return;
+    if (!m_item) return;
     EstadoFuncionario& f = func();
-    AcumulaItem(m_item, f.ReferEvento, f.ValorEvento, f.acum);
+    AcumulaItem(*m_item, f.ReferEvento, f.ValorEvento, f.acum);
 }
 
 bool MotorCalculo::GravaPapel(const QString& papel, Moeda valor, Moeda refer, bool acumula, TextosPapel textos)

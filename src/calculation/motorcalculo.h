@@ -159,7 +159,7 @@ public:
     // Reads the catalogue (done by executa; a caller of the item routines outside a run calls it).
     void LeCatalogo();
     // The current catalogue item, or nullptr.
-    const ItemCatalogo* itemAtual() const { return m_temItem ? &m_item : nullptr; }
+    const ItemCatalogo* itemAtual() const { return m_item; }
     // Writes the current item (FLAG "*"); a zero ValorEvento writes nothing. False when the
     // item is refused:
     // - an item the catalogue lacks (an item code from "001" on): it would join no total; the
@@ -225,8 +225,7 @@ private:
     InteracaoRetida m_retida;
     std::map<QString, ItemCatalogo> m_catalogo;
     plat::Table m_eventos;                         // "OCORRENC.db" walked by the events loop
-    ItemCatalogo m_item;
-    bool m_temItem = false;
+    const ItemCatalogo* m_item = nullptr;          // in m_catalogo, which a run does not change
     bool m_avisouTeto = false;
     // The last role looked up, so that a refused write names it.
     struct PapelLocalizado {
