@@ -118,7 +118,8 @@ private:
                         {QStringLiteral("OCORRMES"), m_m.estado.mes()},
                         {QStringLiteral("TIPOFOLHA"), tipo},
                         {QStringLiteral("HCODIGO"), *i},
-                        {QStringLiteral("CODFUN"), m_f.CodFunEvento}}))
+                        {QStringLiteral("CODFUN"), m_f.CodFunEvento}}) ||
+            m_m.LinhaDeCalculoAnterior(t))
             return std::nullopt;
         return LinhaOcorrencia{MoedaCampo(t.fieldByName(QStringLiteral("REFER"))),
                                MoedaCampo(t.fieldByName(QStringLiteral("VALOR")))};

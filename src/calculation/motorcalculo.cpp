@@ -125,6 +125,7 @@ void MotorCalculo::abre()
     m_registro = std::make_unique<plat::Table>(m_base, calculadas::NomeTabela);
     m_registro->open();
     m_posicoes.clear();
+    m_outrosCampos.clear();
 }
 
 plat::Field MotorCalculo::campoDe(plat::Table& t, const char* nome)
@@ -322,7 +323,7 @@ MotorCalculo::Fim MotorCalculo::calculaNoLote()
     m_caixasAntes = m_retida.retidas();
     m_registradas.clear();
     m_itensConhecidos = false;
-    apagaGravadasAntes();
+    leRegistrosAntes();
     for (const PassoFolha& p : passosAntesEventos)
         if (p.executa) p.executa(*this);
     if (lacoEventos() == Fim::Bloqueado) {
@@ -337,6 +338,7 @@ MotorCalculo::Fim MotorCalculo::calculaNoLote()
                          QString::fromUtf8(" sem regra de cálculo, ficou com o valor provisório 1,00"));
     for (const PassoFolha& p : passosGerados)
         if (p.executa) p.executa(*this);
+    apagaAnterioresRestantes();
     // The employee record goes back with the group, which releases its lock.
     tbCadFun.post();
     m_lote->fechaFuncionario();
@@ -369,9 +371,29 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
     const plat::Field fRefer = campoDe(m_eventos, "REFER");
     const plat::Field fValor = campoDe(m_eventos, "VALOR");
     const plat::Field fCusto = campoDe(m_eventos, "CENTCUSTO");
+    const plat::Field fFlag = campoDe(m_eventos, "FLAG");
+    if (m_outrosCampos.empty()) {
+        static const char* const escritos[] = {"OCORRANO", "OCORRMES", "TIPOFOLHA", "HCODIGO", "CODFUN", "REFER", "VALOR", "FLAG"};
+        for (int i = 0; i < m_eventos.fieldCount(); ++i)
+            if (std::none_of(std::begin(escritos), std::end(escritos),
+                             [&](const char* n) { return m_eventos.field(i).fieldName().compare(QLatin1String(n), Qt::CaseInsensitive) == 0; }))
+                m_outrosCampos.push_back(i);
+    }
     for (; !m_eventos.eof(); m_eventos.next()) {
         if (fAno.asString() != ano || fMes.asString() != mes || fTipo.asString() != tipo || fCod.asString() != d.CODFUN)
             break;
+        if (!m_registrosAntes.empty() && fFlag.asString() == schema::FlagCalculado) {
+            if (const QString item = fHcod.asString(); anterior(item)) {
+                // A row of the earlier run: absent to the calculation; the item write finds it here.
+                LinhaAnterior& a = m_anteriores[item];
+                a.refer = MoedaCampo(fRefer);
+                a.valor = MoedaCampo(fValor);
+                a.comoGravada = !fRefer.isNull() && !fValor.isNull() &&
+                                std::all_of(m_outrosCampos.begin(), m_outrosCampos.end(),
+                                            [&](int i) { return m_eventos.field(i).isNull(); });
+                continue;
+            }
+        }
         m_retida.avancaEvento();
         f.HcodigoEvento = fHcod.asString();
         m_itensDoFuncionario.push_back(f.HcodigoEvento);
@@ -381,9 +403,9 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
             m_retida.log(QString::fromUtf8("Histórico da ocorrencia não localizado: ") + f.HcodigoEvento);
             continue;
         }
-        f.HPERC = m_item.HPERC;
-        f.HPARAMETRO = m_item.HPARAMETRO;
-        const PrecoEvento preco = PrecificaEvento(RegraPrecoEvento(m_item, tipo), d.TIPO_PAG, f.HPERC, f.ReferEvento,
+        f.HPERC = m_item->HPERC;
+        f.HPARAMETRO = m_item->HPARAMETRO;
+        const PrecoEvento preco = PrecificaEvento(RegraPrecoEvento(*m_item, tipo), d.TIPO_PAG, f.HPERC, f.ReferEvento,
                                                   d.VLR_SALAR, d.HR_SEMAN, f.ValorEvento);
         if (preco.resultado == PrecoEvento::SemHorasSemanais) {
             m_retida.log(QString::fromUtf8("Funcionário ") + d.CODFUN + QLatin1Char(' ') + d.NOME +
@@ -392,7 +414,7 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
             continue;
         }
         if (preco.resultado != PrecoEvento::Precificado) continue;
-        if (d.SemSalario && RegraPrecoEvento(m_item, tipo) != PrecoValorLancado) {
+        if (d.SemSalario && RegraPrecoEvento(*m_item, tipo) != PrecoValorLancado) {
             m_retida.log(QString::fromUtf8("Funcionário ") + d.CODFUN + QLatin1Char(' ') + d.NOME +
                              QString::fromUtf8(" sem salário: ocorrência ") + f.HcodigoEvento +
                              QString::fromUtf8(" não calculada"));
@@ -464,6 +486,7 @@ void MotorCalculo::encerraLoteComErro()
 
 void MotorCalculo::LeCatalogo()
 {
+    m_item = nullptr;
     m_catalogo.clear();
     const LeitorCatalogo leitor(tbHistFP);
     for (tbHistFP.first(); !tbHistFP.eof(); tbHistFP.next()) {
@@ -475,9 +498,8 @@ void MotorCalculo::LeCatalogo()
 bool MotorCalculo::LocalizaItem(const QString& hcodigo)
 {
     const auto it = hcodigo.isEmpty() ? m_catalogo.end() : m_catalogo.find(hcodigo);
-    m_temItem = it != m_catalogo.end();
-    if (m_temItem) m_item = it->second;
-    return m_temItem;
+    m_item = it != m_catalogo.end() ? &it->second : nullptr;
+    return m_item;
 }
 
 std::optional<QString> MotorCalculo::LocalizaOcorrenciaFixa(const QString& papel, TextosPapel textos, AvisoPapelEm em)
@@ -486,14 +508,14 @@ std::optional<QString> MotorCalculo::LocalizaOcorrenciaFixa(const QString& papel
     if (m_papeisLidos) {
         const auto it = m_papeis.find(papel);
         if (it == m_papeis.end()) {
-            m_temItem = false;
+            m_item = nullptr;
             return std::nullopt;
         }
         item = it->second;
     } else if (tbFixaOcor.findKey({{QStringLiteral("FCODIGO"), papel}})) {
         item = campoDe(tbFixaOcor, "FHISTORICO").asString();
     } else {
-        m_temItem = false;
+        m_item = nullptr;
         return std::nullopt;
     }
     if (!schema::papelConfigurado(item))
@@ -538,11 +560,14 @@ bool MotorCalculo::GravaOcorrenciaFolha()
                                      {QStringLiteral("TIPOFOLHA"), estado.TipoFolhaCalculo},
                                      {QStringLiteral("HCODIGO"), f.HcodigoEvento},
                                      {QStringLiteral("CODFUN"), f.CodFunEvento}};
+    const bool doFuncionario = f.CodFunEvento == func().func.CODFUN;
+    const auto anteriorVisto = doFuncionario ? m_anteriores.find(f.HcodigoEvento) : m_anteriores.end();
     // An item outside the employee's rows walked by the events loop (and written since) is new.
-    const bool novo = m_itensConhecidos && f.CodFunEvento == func().func.CODFUN &&
+    const bool novo = m_itensConhecidos && doFuncionario && anteriorVisto == m_anteriores.end() &&
                       std::find(m_itensDoFuncionario.begin(), m_itensDoFuncionario.end(), f.HcodigoEvento) ==
                           m_itensDoFuncionario.end();
-    const auto grava = [&](bool existe) {
+    // limpa: a row of the earlier run taken over gets what an insert would give it.
+    const auto grava = [&](bool existe, bool limpa) {
         if (existe) {
             if (campoDe(tbOcorrenc, "FLAG").asString() != schema::FlagCalculado) {
                 // A row the user typed stays as typed (and counts as the events loop priced it):
@@ -554,9 +579,12 @@ bool MotorCalculo::GravaOcorrenciaFolha()
                 return false;
             }
             tbOcorrenc.edit();
+            if (limpa)
+                for (int i : m_outrosCampos) tbOcorrenc.field(i).clear();
         } else {
             tbOcorrenc.insert();
-            for (const auto& [nome, valor] : chave) tbOcorrenc.fieldByName(nome).setValue(valor);
+            static const char* const campos[] = {"OCORRANO", "OCORRMES", "TIPOFOLHA", "HCODIGO", "CODFUN"};
+            for (std::size_t i = 0; i < chave.size(); ++i) campoDe(tbOcorrenc, campos[i]).setValue(chave[i].second);
         }
         GravaMoedaCampo(campoDe(tbOcorrenc, "REFER"), f.ReferEvento);
         campoDe(tbOcorrenc, "FLAG").setAsString(schema::FlagCalculado);
@@ -565,14 +593,34 @@ bool MotorCalculo::GravaOcorrenciaFolha()
         return true;
     };
     bool gravou = false;
-    try {
-        gravou = grava(!novo && tbOcorrenc.findKey(chave));
-    } catch (const plat::KeyViolation&) {
-        // A row the loop did not see (written by a step past the item routines).
-        if (!novo) throw;
-        tbOcorrenc.cancel();
-        if (!tbOcorrenc.findKey(chave)) throw;
-        gravou = grava(true);
+    if (anteriorVisto != m_anteriores.end()) {
+        // A row of the earlier run that the events loop passed over: left alone when it holds
+        // what the write would store, else stored over in place.
+        const LinhaAnterior a = anteriorVisto->second;
+        m_anteriores.erase(anteriorVisto);
+        m_itensDoFuncionario.push_back(f.HcodigoEvento);
+        if (a.comoGravada && a.refer == f.ReferEvento && a.valor == f.ValorEvento) gravou = true;
+        else {
+            const bool existe = tbOcorrenc.findKey(chave);
+            gravou = grava(existe, existe);
+        }
+    } else {
+        try {
+            bool existe = !novo && tbOcorrenc.findKey(chave);
+            if (existe && LinhaDeCalculoAnterior(tbOcorrenc)) {
+                // Met before the events loop (a step before the events): stored anew, in the
+                // place a first run gives it in the employee's walk.
+                guarda().apagaLinha(chaveGuarda(), f.HcodigoEvento);
+                existe = false;
+            }
+            gravou = grava(existe, false);
+        } catch (const plat::KeyViolation&) {
+            // A row the loop did not see (written by a step past the item routines).
+            if (!novo) throw;
+            tbOcorrenc.cancel();
+            if (!tbOcorrenc.findKey(chave)) throw;
+            gravou = grava(true, false);
+        }
     }
     if (!gravou) return false;
     if (novo) m_itensDoFuncionario.push_back(f.HcodigoEvento);
@@ -580,38 +628,76 @@ bool MotorCalculo::GravaOcorrenciaFolha()
     return true;
 }
 
-void MotorCalculo::apagaGravadasAntes()
+calculadas::Chave MotorCalculo::chaveGuarda() const
 {
-    // Most employees have no rows of an earlier run: one look at the record spares the deletes.
-    const calculadas::Chave chave{estado.ano(), estado.mes(), estado.TipoFolhaCalculo, func().func.CODFUN};
-    plat::Table& r = *m_registro;
-    // An equality seek on the key's leading fields: one statement, and on a miss no walk
-    // past the key (a nearest seek on an empty record ran one statement per key field).
-    if (!r.findKey({{QStringLiteral("OCORRANO"), chave.ano}, {QStringLiteral("OCORRMES"), chave.mes},
-                    {QStringLiteral("TIPOFOLHA"), chave.tipo}, {QStringLiteral("CODFUN"), chave.codfun}}) ||
-        campoDe(r, "OCORRANO").asString() != chave.ano || campoDe(r, "OCORRMES").asString() != chave.mes ||
-        campoDe(r, "TIPOFOLHA").asString() != chave.tipo || campoDe(r, "CODFUN").asString() != chave.codfun)
-        return;
+    return {estado.ano(), estado.mes(), estado.TipoFolhaCalculo, estado.funcionario.func.CODFUN};
+}
+
+calculadas::GuardaRecalculo& MotorCalculo::guarda()
+{
     if (!m_guarda) m_guarda = std::make_unique<calculadas::GuardaRecalculo>(m_base);
-    m_guarda->apaga(chave);
+    return *m_guarda;
+}
+
+void MotorCalculo::leRegistrosAntes()
+{
+    m_registrosAntes.clear();
+    m_anteriores.clear();
+    const calculadas::Chave chave = chaveGuarda();
+    plat::Table& r = *m_registro;
+    // A range on the key's leading fields: one statement, which knows it read every record of
+    // the employee (most have none: the first run of the month).
+    const plat::FieldValues k = {{QStringLiteral("OCORRANO"), chave.ano}, {QStringLiteral("OCORRMES"), chave.mes},
+                                 {QStringLiteral("TIPOFOLHA"), chave.tipo}, {QStringLiteral("CODFUN"), chave.codfun}};
+    r.setRange(k, k);
+    const plat::Field item = campoDe(r, "HCODIGO");
+    for (; !r.eof(); r.next()) m_registrosAntes.insert(item.asString());
+}
+
+bool MotorCalculo::anterior(const QString& hcodigo) const
+{
+    return m_registrosAntes.count(hcodigo) &&
+           !m_registradas.count(estado.AnoMesFolha + estado.TipoFolhaCalculo + estado.funcionario.func.CODFUN + hcodigo);
+}
+
+bool MotorCalculo::LinhaDeCalculoAnterior(plat::Table& t)
+{
+    if (m_registrosAntes.empty() || campoDe(t, "FLAG").asString() != schema::FlagCalculado) return false;
+    const calculadas::Chave c = chaveGuarda();
+    return campoDe(t, "OCORRANO").asString() == c.ano && campoDe(t, "OCORRMES").asString() == c.mes &&
+           campoDe(t, "TIPOFOLHA").asString() == c.tipo && campoDe(t, "CODFUN").asString() == c.codfun &&
+           anterior(campoDe(t, "HCODIGO").asString());
+}
+
+void MotorCalculo::apagaAnterioresRestantes()
+{
+    // What the guard would have deleted when the employee started and the calculation did not
+    // write again.
+    if (m_registrosAntes.empty()) return;
+    const calculadas::Chave c = chaveGuarda();
+    for (const auto& [item, linha] : m_anteriores) guarda().apagaLinha(c, item);
+    m_anteriores.clear();
+    for (const QString& item : m_registrosAntes)
+        if (anterior(item)) guarda().apagaRegistro(c, item);
 }
 
 void MotorCalculo::registraLinha()
 {
-    // The guard deleted this employee's records when the employee started: a key is new to the
-    // record the first time it is written.
+    // A key is new to the record the first time it is written, unless the employee's earlier
+    // run recorded it (its record stays).
     const EstadoFuncionario& f = func();
     const QString chave = estado.AnoMesFolha + estado.TipoFolhaCalculo + f.CodFunEvento + f.HcodigoEvento;
     if (!m_registradas.insert(chave).second) return;
+    if (f.CodFunEvento == f.func.CODFUN && m_registrosAntes.count(f.HcodigoEvento)) return;
     if (!m_novosRegistros) m_novosRegistros = std::make_unique<plat::BulkAppend>(m_base, calculadas::NomeTabela);
     m_novosRegistros->append({estado.ano(), estado.mes(), estado.TipoFolhaCalculo, f.CodFunEvento, f.HcodigoEvento});
 }
 
 void MotorCalculo::IncidenciaFolha()
 {
-    if (!m_temItem) return;
+    if (!m_item) return;
     EstadoFuncionario& f = func();
-    AcumulaItem(m_item, f.ReferEvento, f.ValorEvento, f.acum);
+    AcumulaItem(*m_item, f.ReferEvento, f.ValorEvento, f.acum);
 }
 
 bool MotorCalculo::GravaPapel(const QString& papel, Moeda valor, Moeda refer, bool acumula, TextosPapel textos)

@@ -114,6 +114,7 @@ enum class AvisoPapelEm { Caixa, Log };
 
 namespace calculadas {
 class GuardaRecalculo;
+struct Chave;
 }
 
 class MotorCalculo {
@@ -158,7 +159,7 @@ public:
     // Reads the catalogue (done by executa; a caller of the item routines outside a run calls it).
     void LeCatalogo();
     // The current catalogue item, or nullptr.
-    const ItemCatalogo* itemAtual() const { return m_temItem ? &m_item : nullptr; }
+    const ItemCatalogo* itemAtual() const { return m_item; }
     // Writes the current item (FLAG "*"); a zero ValorEvento writes nothing. False when the
     // item is refused:
     // - an item the catalogue lacks (an item code from "001" on): it would join no total; the
@@ -170,6 +171,11 @@ public:
     bool GravaOcorrenciaFolha();
     // Accumulates the current item by the current catalogue item's flags.
     void IncidenciaFolha();
+    // Whether the current row of a cursor on "OCORRENC.db" is one of the current employee's
+    // rows of an earlier run that this calculation has not written again (FLAG "*", recorded
+    // for the re-run guard): to the calculation it is absent, as if deleted when the employee
+    // started; it is stored over when written again and deleted when the employee ends.
+    bool LinhaDeCalculoAnterior(plat::Table& t);
     // One generated item: ValorEvento/ReferEvento, the role's lookup, the write and, when asked,
     // the accumulation. False when the role has no row or the write was refused (then nothing
     // is accumulated).
@@ -202,7 +208,11 @@ private:
     bool travaFuncionario();
     void naoCalculado();
     void registraLinha();
-    void apagaGravadasAntes();
+    void leRegistrosAntes();
+    void apagaAnterioresRestantes();
+    bool anterior(const QString& hcodigo) const;
+    calculadas::Chave chaveGuarda() const;
+    calculadas::GuardaRecalculo& guarda();
     void abreLote();
     void confirmaLote();
     void desfazLote();
@@ -215,8 +225,7 @@ private:
     InteracaoRetida m_retida;
     std::map<QString, ItemCatalogo> m_catalogo;
     plat::Table m_eventos;                         // "OCORRENC.db" walked by the events loop
-    ItemCatalogo m_item;
-    bool m_temItem = false;
+    const ItemCatalogo* m_item = nullptr;          // in m_catalogo, which a run does not change
     bool m_avisouTeto = false;
     // The last role looked up, so that a refused write names it.
     struct PapelLocalizado {
@@ -226,7 +235,17 @@ private:
     std::set<QString> m_avisadosSemItem;           // role/item shown as not in the catalogue
     std::unique_ptr<plat::Table> m_registro;       // "CALCOCOR.db"
     std::unique_ptr<plat::BulkAppend> m_novosRegistros;
-    std::set<QString> m_registradas;               // item codes recorded for this employee
+    std::set<QString> m_registradas;               // keys written for this employee
+    // The re-run guard's view of the employee: the items recorded when the employee started,
+    // and the recorded "*" rows that the events loop passed over and that were not written
+    // again, with what they hold.
+    std::set<QString> m_registrosAntes;
+    struct LinhaAnterior {
+        Moeda refer, valor;
+        bool comoGravada = false;   // REFER and VALOR set, every other field blank: as the item write stores it
+    };
+    std::map<QString, LinhaAnterior> m_anteriores;
+    std::vector<int> m_outrosCampos;               // "OCORRENC.db" fields the item write leaves blank
     struct Lote;
     std::unique_ptr<Lote> m_lote;
     struct Savepoints;

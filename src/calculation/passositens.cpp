@@ -52,7 +52,8 @@ public:
                         {QStringLiteral("OCORRMES"), anoMes.mid(4, 2)},
                         {QStringLiteral("TIPOFOLHA"), tipo},
                         {QStringLiteral("HCODIGO"), item},
-                        {QStringLiteral("CODFUN"), m_m.func().CodFunEvento}}))
+                        {QStringLiteral("CODFUN"), m_m.func().CodFunEvento}}) ||
+            m_m.LinhaDeCalculoAnterior(t))
             return std::nullopt;
         return moeda(t, "VALOR");
     }

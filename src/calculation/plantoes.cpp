@@ -42,8 +42,10 @@ void CalculaPlantoes(MotorCalculo& m)
     const QString& codfun = f.func.CODFUN;
     plat::Table& mov = m.tbMovPlant;
     plat::Table& tiposPlantao = m.tbPlantoes;
-    mov.findNearest({{QStringLiteral("PLANT_ANO"), ano}, {QStringLiteral("PLANT_MES"), mes},
-                     {QStringLiteral("TIPOFOLHA"), tipo}, {QStringLiteral("CODFUN"), codfun}});
+    // A range on the employee's key: one statement, which knows when it read every row.
+    const plat::FieldValues chave = {{QStringLiteral("PLANT_ANO"), ano}, {QStringLiteral("PLANT_MES"), mes},
+                                     {QStringLiteral("TIPOFOLHA"), tipo}, {QStringLiteral("CODFUN"), codfun}};
+    mov.setRange(chave, chave);
     for (; !mov.eof(); mov.next()) {
         if (mov.fieldByName(QStringLiteral("PLANT_ANO")).asString() != ano ||
             mov.fieldByName(QStringLiteral("PLANT_MES")).asString() != mes ||

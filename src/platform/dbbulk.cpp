@@ -227,7 +227,7 @@ void BulkAppend::append(const std::vector<QVariant>& values)
     if (drv.inBatch && !d->group) d->group = drv.bulk(d->meta->quoted, fs, d->meta->def.name);
     if (drv.inBatch && !blank && d->group && d->group->gathering()) {
         ++m_count;
-        ++d->conn->writeGen;
+        ++d->conn->writesOf(d->meta->id);
         d->guarded(m_count, [&] { d->group->add(row, m_count); });
         return;
     }
@@ -243,7 +243,7 @@ void BulkAppend::append(const std::vector<QVariant>& values)
     d->insert->reset();
     for (size_t i = 0; i < row.size(); ++i) d->insert->bind(int(i) + 1, row[i]);
     d->conn->drv->insert(*d->insert, d->meta->def.name);
-    ++d->conn->writeGen;
+    ++d->conn->writesOf(d->meta->id);
     ++m_count;
     if (d->group) d->group->wentAlone();
 }

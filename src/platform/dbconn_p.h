@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <memory>
+#include <unordered_map>
 
 namespace plat {
 
@@ -30,7 +31,11 @@ struct Database::Conn {
     Conn(const Conn&) = delete;
 
     std::unique_ptr<Driver> drv;
-    quint64 writeGen = 0;             // bumped by every write of this process
+    quint64 writeGen = 0;             // bumped by every write of this process that may touch any table
+    // Rows written by this process's cursors and bulk appends, by table: a cursor's rows read
+    // ahead stay valid while other tables are written.
+    std::unordered_map<qint64, quint64> tableWrites;
+    quint64& writesOf(qint64 tableId) { return tableWrites[tableId]; }
     // Records in edit by cursors that check their lock instead of taking it (Table::
     // setCheckedEdits): the process's other cursors meet them as locked.
     std::set<qint64> checkedEdits;

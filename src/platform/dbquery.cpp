@@ -3,6 +3,7 @@
 #include "platform/dbconn_p.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <new>
 
@@ -242,9 +243,20 @@ void Query::unprepare()
     m_preparedIn.clear();
 }
 
+namespace {
+// A lone SAVEPOINT or RELEASE changes no row: cursors keep the rows they read ahead.
+bool changesNoRow(const QString& sql)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(SAVEPOINT|RELEASE(\\s+SAVEPOINT)?)\\s+[A-Za-z_][A-Za-z0-9_]*\\s*;?\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+} // namespace
+
 int Query::execSQL()
 {
     if (active()) close();
+    const bool keepsRows = changesNoRow(m_sql);
     if (prepared() && (m_preparedIn != m_databaseName || m_restricted || m_timeLimitMs > 0 ||
                        m_preparedConn->drv->broken()))
         prepare();
@@ -259,7 +271,7 @@ int Query::execSQL()
                 changed += st->changes();
                 conn.forgetMeta();
             }
-            ++conn.writeGen;
+            if (!keepsRows) ++conn.writeGen;
         }
         m_preparedUser->finish(true);
         return changed;
@@ -278,7 +290,7 @@ int Query::execSQL()
             changed += st->changes();
             conn->forgetMeta();
         }
-        ++conn->writeGen;
+        if (!keepsRows) ++conn->writeGen;
     }
     st.reset();
     user->finish(true);

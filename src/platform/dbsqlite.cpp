@@ -8,9 +8,12 @@
 #include <QFile>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace plat {
 
@@ -185,7 +188,22 @@ public:
     void bind(int i, const QVariant& v) override { bindValue(st, i, v); }
     bool step() override;
     int columnCount() override { return sqlite3_column_count(st); }
-    QVariant column(int i) override { return columnValue(st, i); }
+    QVariant column(int i) override
+    {
+        // A short text the column held in the row before (a key part, a code) is shared, not
+        // decoded and allocated again: a walk reads the same few values over and over.
+        if (sqlite3_column_type(st, i) != SQLITE_TEXT) return columnValue(st, i);
+        const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        const int n = sqlite3_column_bytes(st, i);
+        if (n > kSharedText) return QVariant(QString::fromUtf8(s, n));
+        if (size_t(i) >= lastText.size()) lastText.resize(size_t(i) + 1);
+        auto& [bytes, value] = lastText[size_t(i)];
+        if (!value.isValid() || bytes.size() != size_t(n) || std::memcmp(bytes.data(), s, size_t(n)) != 0) {
+            bytes.assign(s, size_t(n));
+            value = QVariant(QString::fromUtf8(s, n));
+        }
+        return value;
+    }
     QString columnName(int i) override { return QString::fromUtf8(sqlite3_column_name(st, i)); }
     bool columnOrigin(int i, QString* table, QString* field) override
     {
@@ -210,6 +228,8 @@ public:
     sqlite3_stmt* st;
     SqliteUserSql* user;
     int m_changes = 0;
+    static constexpr int kSharedText = 32;
+    std::vector<std::pair<std::string, QVariant>> lastText;   // by column: its last short text
 };
 
 // Interrupts the statements of one call once its time limit has passed, and keeps the

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <deque>
+#include <iterator>
 #include <set>
 
 namespace plat {
@@ -347,6 +348,8 @@ struct Table::Impl {
     // while nothing was written since, next() past them needs no statement.
     bool aheadToEnd = false;
     quint64 seenGen = 0;
+    quint64 seenTableGen = 0;
+    quint64* tableGen = nullptr;     // this table's writes on the connection
     quint32 seenDv = 0;
     qint64 locked = 0;
     bool lockChecked = false;        // `locked` was checked, not taken (setCheckedEdits)
@@ -372,8 +375,13 @@ struct Table::Impl {
     // FindKey conditions by key length and blank parts (bit i: value i is blank).
     std::vector<std::pair<quint64, QString>> keyConds;
 
-    bool fresh() { return seenGen == conn->writeGen && seenDv == conn->dataVersion(); }
-    void markSeen() { seenGen = conn->writeGen; seenDv = conn->dataVersion(); }
+    bool fresh() { return seenGen == conn->writeGen && seenTableGen == *tableGen && seenDv == conn->dataVersion(); }
+    void markSeen()
+    {
+        seenGen = conn->writeGen;
+        seenTableGen = *tableGen;
+        seenDv = conn->dataVersion();
+    }
 
     void setIndex(const QString& name)
     {
@@ -610,6 +618,7 @@ void Table::open()
     }
     d->conn = conn;
     d->meta = meta;
+    d->tableGen = &conn->writesOf(meta->id);
     d->setIndex(m_indexName);   // throws before the state changes
     d->lf = std::move(lf);
     d->hasRange = false;
@@ -660,7 +669,7 @@ void Table::first()
         return;
     }
     setCurrent(std::move(rows.front()));
-    d->ahead.assign(rows.begin() + 1, rows.end());
+    d->ahead.assign(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
     m_bof = true;
 }
 
@@ -691,7 +700,7 @@ void Table::next()
         d->batch = d->ahead.empty() ? std::min(d->batch * 2, d->conn->drv->walkPageRows()) : 4;
         std::vector<Row> rows = d->seek(d->keyOf(m_row), true, true, d->batch);
         d->markSeen();
-        d->ahead.assign(rows.begin(), rows.end());
+        d->ahead.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     }
     if (d->ahead.empty()) { m_eof = true; return; }
     setCurrent(std::move(d->ahead.front()));
@@ -739,7 +748,7 @@ bool Table::findKey(const FieldValues& key)
     if (rows.empty()) return false;
     d->aheadToEnd = false;
     setCurrent(std::move(rows.front()));
-    d->ahead.assign(rows.begin() + 1, rows.end());
+    d->ahead.assign(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
     return true;
 }
 
@@ -757,7 +766,7 @@ void Table::findNearest(const FieldValues& key)
         return;
     }
     setCurrent(std::move(rows.front()));
-    d->ahead.assign(rows.begin() + 1, rows.end());
+    d->ahead.assign(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
 }
 
 void Table::setRange(const FieldValues& start, const FieldValues& end)
@@ -937,7 +946,7 @@ void Table::post()
         for (size_t i = 0; i < r.v.size(); ++i) st->bind(int(i) + 1, r.v[i]);
         r.rowid = c.drv->insert(*st, m.def.name);
         tx.commit();
-        ++c.writeGen;
+        ++*d->tableGen;
         m_state = DataSetState::Browse;
         d->ahead.clear();
         d->aheadToEnd = false;
@@ -970,7 +979,7 @@ void Table::post()
         if (st->changes() == 0)
             throw DbError(QStringLiteral("O registro foi excluído por outro usuário (tabela %1)").arg(m.def.name));
         tx.commit();
-        ++c.writeGen;
+        ++*d->tableGen;
         d->keepForBatch();
         // Rows read ahead stay valid when only this row changed, it kept its place, and the
         // write met no commit of another process (our own commit counts one; inside a write
@@ -1015,7 +1024,7 @@ void Table::deleteRecord()
         if (m_state == DataSetState::Browse) releaseLock();
         throw;
     }
-    ++d->conn->writeGen;
+    ++*d->tableGen;
     d->keepForBatch();
     releaseLock();
     m_state = DataSetState::Browse;
@@ -1027,7 +1036,7 @@ void Table::deleteRecord()
     d->markSeen();
     if (!rows.empty()) {
         setCurrent(std::move(rows.front()));
-        d->ahead.assign(rows.begin() + 1, rows.end());
+        d->ahead.assign(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
         return;
     }
     rows = d->seek(key, false, true, 1);
@@ -1049,7 +1058,7 @@ void Table::emptyTable()
     } downgrade{*d->lf, base, m_exclusive};
     DbStmt* st = d->conn->prepare(QStringLiteral("DELETE FROM %1").arg(d->meta->quoted));
     stepDone(*st, d->meta->def.name);
-    ++d->conn->writeGen;
+    ++*d->tableGen;
     first();
 }
 

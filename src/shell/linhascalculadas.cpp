@@ -35,6 +35,7 @@ void vincula(plat::Query& q, const Chave& c)
 const char* kFiltro = " OCORRANO = :a AND OCORRMES = :m AND TIPOFOLHA = :t AND CODFUN = :c";
 
 QString apagaRegistrosSql() { return QStringLiteral("DELETE FROM \"CALCOCOR.db\" WHERE") + QLatin1String(kFiltro); }
+QString apagaRegistroSql() { return apagaRegistrosSql() + QStringLiteral(" AND HCODIGO = :h"); }
 
 int apagaRegistros(const QString& baseDados, const Chave& c)
 {
@@ -78,7 +79,8 @@ void GaranteTabela(const QString& baseDados)
 }
 
 GuardaRecalculo::GuardaRecalculo(const QString& baseDados)
-    : m_linhas(std::make_unique<plat::Query>(baseDados)), m_registros(std::make_unique<plat::Query>(baseDados))
+    : m_linhas(std::make_unique<plat::Query>(baseDados)), m_registros(std::make_unique<plat::Query>(baseDados)),
+      m_linha(std::make_unique<plat::Query>(baseDados)), m_registro(std::make_unique<plat::Query>(baseDados))
 {
     m_linhas->setSql(QStringLiteral("DELETE FROM \"OCORRENC.db\" WHERE") + QLatin1String(kFiltro) +
                      QStringLiteral(" AND FLAG = :f AND EXISTS (SELECT 1 FROM \"CALCOCOR.db\" g WHERE g.OCORRANO = :a"
@@ -86,8 +88,12 @@ GuardaRecalculo::GuardaRecalculo(const QString& baseDados)
                                     " AND g.HCODIGO = \"OCORRENC.db\".HCODIGO)"));
     m_linhas->setParam(QStringLiteral("f"), schema::FlagCalculado);
     m_registros->setSql(apagaRegistrosSql());
-    m_linhas->prepare();
-    m_registros->prepare();
+    m_linha->setSql(QStringLiteral("DELETE FROM \"OCORRENC.db\" WHERE") + QLatin1String(kFiltro) +
+                    QStringLiteral(" AND HCODIGO = :h AND FLAG = :f"));
+    m_linha->setParam(QStringLiteral("f"), schema::FlagCalculado);
+    m_registro->setSql(apagaRegistroSql());
+    for (plat::Query* q : {m_linhas.get(), m_registros.get(), m_linha.get(), m_registro.get()})
+        q->prepare();
 }
 
 GuardaRecalculo::~GuardaRecalculo() = default;
@@ -99,6 +105,20 @@ int GuardaRecalculo::apaga(const Chave& chave)
     vincula(*m_registros, chave);
     m_registros->execSQL();
     return n;
+}
+
+void GuardaRecalculo::apagaLinha(const Chave& chave, const QString& hcodigo)
+{
+    vincula(*m_linha, chave);
+    m_linha->setParam(QStringLiteral("h"), hcodigo);
+    m_linha->execSQL();
+}
+
+void GuardaRecalculo::apagaRegistro(const Chave& chave, const QString& hcodigo)
+{
+    vincula(*m_registro, chave);
+    m_registro->setParam(QStringLiteral("h"), hcodigo);
+    m_registro->execSQL();
 }
 
 int ApagaGravadasPeloMotor(const QString& baseDados, const Chave& chave) { return GuardaRecalculo(baseDados).apaga(chave); }
@@ -122,7 +142,7 @@ void LiberaLinhaCalculada(const QString& baseDados, const Chave& chave, const QS
 {
     if (!existe(baseDados)) return;
     plat::Query q(baseDados);
-    q.setSql(QStringLiteral("DELETE FROM \"CALCOCOR.db\" WHERE") + QLatin1String(kFiltro) + QStringLiteral(" AND HCODIGO = :h"));
+    q.setSql(apagaRegistroSql());
     vincula(q, chave);
     q.setParam(QStringLiteral("h"), hcodigo);
     q.execSQL();

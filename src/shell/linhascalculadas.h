@@ -3,11 +3,14 @@
 // without the undo comes out as calculated once.
 //
 // "CALCOCOR.db" in the company data folder holds one row per row of "OCORRENC.db" that the
-// engine wrote (same five key values). At the start of an employee's calculation the engine
-// deletes its recorded rows of that employee, period and type that still carry FLAG "*", and
-// their records; typed rows (FLAG empty) stay. The undo and the saving of an event, which delete
-// every "*" row of an employee, period and type, go through ApagaLinhasCalculadas so that the
-// records go with the rows.
+// engine wrote (same five key values). An employee's calculation comes out as if it first
+// deleted its recorded rows of that employee, period and type that still carry FLAG "*", and
+// their records; typed rows (FLAG empty) stay. The engine gets there without deleting what it
+// writes again: such a row counts as absent to the calculation, is stored over in place (left
+// alone when it holds what the write would store) and keeps its record; the recorded rows and
+// records that the calculation does not write again are deleted when the employee ends. The
+// undo and the saving of an event, which delete every "*" row of an employee, period and type,
+// go through ApagaLinhasCalculadas so that the records go with the rows.
 //
 // A calculation that writes its own "*" rows of a period and then runs the engine (vacation,
 // 13th salary, termination) releases those keys with LiberaLinhaCalculada after writing them, so
@@ -43,7 +46,9 @@ void GaranteTabela(const QString& baseDados);
 // the user wrote since stay. Returns the number of event rows deleted.
 int ApagaGravadasPeloMotor(const QString& baseDados, const Chave& chave);
 
-// The same for every employee of one run: its statements prepared once.
+// The same for every employee of one run: its statements prepared once. A re-run that keeps
+// the rows it writes again deletes only the others, one item at a time: apagaLinha deletes the
+// item's row when it still carries FLAG "*", apagaRegistro the item's record.
 class GuardaRecalculo {
 public:
     explicit GuardaRecalculo(const QString& baseDados);
@@ -51,9 +56,11 @@ public:
     GuardaRecalculo(const GuardaRecalculo&) = delete;
     GuardaRecalculo& operator=(const GuardaRecalculo&) = delete;
     int apaga(const Chave& chave);
+    void apagaLinha(const Chave& chave, const QString& hcodigo);
+    void apagaRegistro(const Chave& chave, const QString& hcodigo);
 
 private:
-    std::unique_ptr<plat::Query> m_linhas, m_registros;
+    std::unique_ptr<plat::Query> m_linhas, m_registros, m_linha, m_registro;
 };
 
 // The undo and the event save: deletes every row marked "*" of the employee, period and type

@@ -421,6 +421,16 @@ protected:
         papel("026", "912");
         evento("000001", "601", 10, 0);
     }
+    // The items of the employee's records, in order.
+    QStringList registros()
+    {
+        plat::Query q(pasta);
+        q.setSql(QStringLiteral("SELECT HCODIGO FROM CALCOCOR WHERE CODFUN = '000001' ORDER BY HCODIGO"));
+        q.open();
+        QStringList r;
+        for (; !q.eof(); q.next()) r << q.field(0).asString();
+        return r;
+    }
     // Steps that write the contract salary, the association fee (when asked) and the total
     // earnings, as the generated items do.
     void calculaComTotais(bool comAssociacao = true)
@@ -468,6 +478,36 @@ TEST_F(GuardaTest, AnItemNoLongerWrittenGoesAndACallersRowsStay)
                                                     {"601", "10.00", "100.00", "CC01", ""},
                                                     {"912", "0.00", "100.00", "", "*"}}));
     EXPECT_EQ(interacao.linhas, QStringList{QString::fromUtf8("Histórico da ocorrencia não localizado: 047")});
+    // Recorded now, 158 comes out of the next run as the engine's own write gives it, the
+    // caller's cost centre gone.
+    calculaComTotais(false);
+    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"047", "30.00", "900.00", "", "*"},
+                                                    {"158", "0.00", "2200.00", "", "*"},
+                                                    {"601", "10.00", "100.00", "CC01", ""},
+                                                    {"912", "0.00", "100.00", "", "*"}}));
+    EXPECT_EQ(registros(), (QStringList{"158", "912"}));
+}
+
+TEST_F(GuardaTest, AReRunOverChangedEventsGivesWhatAFirstRunGives)
+{
+    calculaComTotais();
+    // The event's hours change (its amount and the total follow), the association fee goes.
+    {
+        const auto t = seguraEvento("000001", "601");
+        t->fieldByName(QStringLiteral("REFER")).setAsFloat(25);
+        t->post();
+    }
+    calculaComTotais(false);
+    const std::vector<Linha> deNovo = linhas("000001");
+    EXPECT_EQ(deNovo, (std::vector<Linha>{{"158", "0.00", "2200.00", "", "*"},
+                                          {"601", "25.00", "250.00", "CC01", ""},
+                                          {"912", "0.00", "250.00", "", "*"}}));
+    EXPECT_EQ(registros(), (QStringList{"158", "912"}));
+    // The same rows as the undo and a first run.
+    EXPECT_EQ(calculadas::ApagaLinhasCalculadas(QStringLiteral("Folha"), {"2026", "03", "F", "000001"}), 2);
+    calculaComTotais(false);
+    EXPECT_EQ(linhas("000001"), deNovo);
+    EXPECT_EQ(registros(), (QStringList{"158", "912"}));
 }
 
 TEST_F(GuardaTest, TheUndoDeletesEveryMarkedRowWithItsRecords)
@@ -609,6 +649,33 @@ TEST_F(MotorTest, ATypedCommissionStaysInThePayThroughReRunsAndTheUndo)
         undo.valores = {QStringLiteral("2026"), QStringLiteral("03"), QStringLiteral("F"), QStringLiteral("000001")};
         undo.Apaga();
         EXPECT_EQ(linhas("000001"), std::vector<Linha>{comissao});
+    }
+}
+
+TEST_F(MotorTest, ARowOfTheEarlierRunIsAbsentToTheStepsThatReadTheMonth)
+{
+    // Commissions typed under 181 (500.00) and a commission row under 080's item that a calling
+    // calculation wrote (1000.00): the first run prices both, and its commission handling takes
+    // the latter over, less the rest reflex of both (1500 / 220 x 30 = 204.55). A re-run meets
+    // that row as the engine's own of the earlier run: not a commission to price or to read
+    // back, so it goes, and the reflex is the typed commission's.
+    funcionario("000001");
+    item("180", {{"HPARAMETRO", 3}, {"HFLAG13I", 1}});
+    item("181", {{"HPARAMETRO", 3}, {"HFLAG13I", 1}});
+    item("926", {{"HPRODESC", 2}, {"HPARAMETRO", 3}});
+    papel("080", "180");
+    papel("026", "926");
+    plat::Query q(pasta);
+    q.setSql(QStringLiteral("UPDATE FILIAL SET TIPO_COM = 1"));
+    q.execSQL();
+    evento("000001", "180", 0, 1000, "*");
+    evento("000001", "181", 0, 500);
+    const Linha tipada{"181", "0.00", "500.00", "CC01", ""};
+    calcula();
+    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"180", "0.00", "795.45", "CC01", "*"}, tipada, {"926", "0.00", "1500.00", "", "*"}}));
+    for (int vez = 2; vez <= 3; ++vez) {
+        calcula();
+        EXPECT_EQ(linhas("000001"), (std::vector<Linha>{tipada, {"926", "0.00", "500.00", "", "*"}})) << "run " << vez;
     }
 }
 

@@ -57,6 +57,50 @@ protected:
     }
 };
 
+// Inside a batch no other process commits: what keeps a cursor's rows read ahead current is
+// the process's own writes, those of its table by cursors and bulk appends and any by SQL.
+TEST_F(DbBatchTest, RowsReadAheadFollowTheBatchsOwnWritesOfTheirTable)
+{
+    Table p(folder, QStringLiteral("PESSOA"));
+    p.open();
+    for (const char* c : {"000003", "000004", "000005"}) addPessoa(p, c);
+    WriteBatch lote(folder);
+    Table a(folder, QStringLiteral("PESSOA"));
+    a.open();                                    // reads the rows ahead
+    Table o(folder, QStringLiteral("OCORRENC"));
+    o.open();
+    addOcorr(o, "2026", "11", "M", "001", "000001", 10);
+    BulkAppend(folder, QStringLiteral("OCORRENC")).append({"2026", "11", "M", "002", "000001"});
+    ASSERT_TRUE(p.findKey({{"CODIGO", "000002"}}));
+    p.edit();
+    p.fieldByName("NOME").setAsString(QStringLiteral("B"));
+    p.post();
+    a.next();
+    EXPECT_EQ(a.fieldByName("NOME").asString(), QStringLiteral("B"));
+
+    // A savepoint and its release change no row; a rollback to it does.
+    Query marca(folder), desfaz(folder);
+    marca.setSql(QStringLiteral("SAVEPOINT sp"));
+    desfaz.setSql(QStringLiteral("ROLLBACK TO sp; RELEASE sp"));
+    marca.execSQL();
+    ASSERT_TRUE(p.findKey({{"CODIGO", "000004"}}));
+    p.edit();
+    p.fieldByName("NOME").setAsString(QStringLiteral("C"));
+    p.post();
+    a.next();                                    // 000003, reading 000004 as changed
+    desfaz.execSQL();
+    a.next();
+    EXPECT_EQ(a.fieldByName("NOME").asString(), QStringLiteral("A"));
+    // A walk read to its end in one go meets a row appended after its last one.
+    Table z(folder, QStringLiteral("PESSOA"));
+    z.open();
+    BulkAppend(folder, QStringLiteral("PESSOA")).append({"000006", "D"});
+    QStringList codigos;
+    for (; !z.eof(); z.next()) codigos << z.fieldByName("CODIGO").asString();
+    EXPECT_EQ(codigos, (QStringList{"000001", "000002", "000003", "000004", "000005", "000006"}));
+    lote.commit();
+}
+
 TEST_F(DbBatchTest, PostsOnTwoTablesAreUndoneTogether)
 {
     enum Ending { Rollback, Destruction, Exception };
