@@ -490,18 +490,24 @@ struct Table::Impl {
         return vals;
     }
 
-    Row readRow(qint64 rowid)
+    // The read of one row by its rowid, bound, not run yet.
+    DbStmt* rowRead(qint64 rowid)
     {
         DbStmt* st = conn->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(meta->selectCols, meta->quoted));
         st->bind(1, rowid);
         st->label = meta->def.name;
+        return st;
+    }
+    // Its row (none: the row is gone).
+    Row readRow(DbStmt& st, qint64 rowid)
+    {
         Row r;
-        if (st->step()) {
+        if (st.step()) {
             const int n = int(meta->def.fields.size());
-            for (int i = 0; i < n; ++i) r.v.push_back(st->column(i));
+            for (int i = 0; i < n; ++i) r.v.push_back(st.column(i));
             r.rowid = rowid;
         }
-        st->reset();
+        st.reset();
         return r;
     }
 
@@ -840,18 +846,24 @@ void Table::edit()
         d->rowLocks = d->lf->anyHeldElsewhere(rows + 1, tableLockKey(d->meta->id + 1) - 1) ? Impl::RowLocks::Some
                                                                                            : Impl::RowLocks::None;
     }
+    // Inside a batch that shuts out other writers, whose start saw every commit before it, a
+    // row read since then that this process did not write is current as read. Else the row
+    // is read again once the lock is held (in the lock's round trip where the backend can).
+    const bool current = exclusiveBatch && d->fresh();
+    DbStmt* read = current ? nullptr : d->rowRead(rowid);
     if (c.checkedEdits.count(key) ||
-        (checked ? d->rowLocks == Impl::RowLocks::Some && d->lf->heldElsewhere(key) : !d->lf->lock(key, true)))
+        (checked ? d->rowLocks == Impl::RowLocks::Some && d->lf->heldElsewhere(key)
+                 : !(read ? d->lf->lockThen(key, true, *read) : d->lf->lock(key, true)))) {
+        if (read) read->reset();
         throw LockConflict(QStringLiteral("Registro bloqueado por outro usuário (tabela %1)").arg(d->meta->def.name));
+    }
     d->lockChecked = checked;
     if (checked) c.checkedEdits.insert(key);
-    // Inside a batch that shuts out other writers, whose start saw every commit before it, a
-    // row read since then that this process did not write is current as read.
     d->locked = rowid;
-    if (exclusiveBatch && d->fresh()) {
+    if (current) {
         d->saved = m_row;
     } else {
-        Row fresh = d->readRow(rowid);
+        Row fresh = d->readRow(*read, rowid);
         if (fresh.v.empty()) {
             releaseLock();
             d->ahead.clear();
@@ -934,13 +946,15 @@ void Table::post()
     // Edit: write the changed fields only.
     QStringList sets;
     std::vector<QVariant> binds;
-    bool keyChanged = false, pkChanged = false;
+    bool keyChanged = false, pkChanged = false, uniqueChanged = false;
     for (size_t i = 0; i < m_fields.size(); ++i) {
         if (!d->changed[i] || m_row.v[i] == d->saved.v[i]) continue;
         sets << quoteIdent(m_fields[i].name) + QStringLiteral(" = ?");
         binds.push_back(m_row.v[i]);
         for (int k : d->ixCols) keyChanged = keyChanged || k == int(i);
         for (int k : m.pk) pkChanged = pkChanged || k == int(i);
+        for (const auto& [name, ix] : m.indexes)
+            for (int k : ix.cols) uniqueChanged = uniqueChanged || (ix.unique && k == int(i));
     }
     if (!sets.isEmpty()) {
         const quint32 dvBefore = c.dataVersion();
@@ -950,11 +964,15 @@ void Table::post()
         DbStmt* st = c.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(m.quoted, sets.join(u',')));
         for (size_t i = 0; i < binds.size(); ++i) st->bind(int(i) + 1, binds[i]);
         st->bind(int(binds.size()) + 1, m_row.rowid);
-        stepDone(*st, m.def.name);
+        st->label = m.def.name;
         // A statement of another workstation deleted the row meanwhile (SQL heeds no record
-        // lock): nothing was stored, and the edit stays pending.
-        if (st->changes() == 0)
-            throw DbError(QStringLiteral("O registro foi excluído por outro usuário (tabela %1)").arg(m.def.name));
+        // lock): nothing was stored, and the edit stays pending. Inside a batch, a write that
+        // can meet no key is sent without waiting: a failure found later dooms the batch.
+        const QString gone = QStringLiteral("O registro foi excluído por outro usuário (tabela %1)").arg(m.def.name);
+        if (tx.on || uniqueChanged || !c.inBatch() || !st->runLater(gone)) {
+            stepDone(*st, m.def.name);
+            if (st->changes() == 0) throw DbError(gone);
+        }
         tx.commit();
         ++c.writeGen;
         d->keepForBatch();
