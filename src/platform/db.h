@@ -354,7 +354,14 @@ public:
     // batch keeps its writes from everyone until its commit, so a lock held to the post would
     // guard nothing more. Only for a cursor whose edits end (post or cancel) before its batch
     // does, such as a calculation's walk of its rows; other cursors of the process still meet
-    // the record as locked while the edit lasts.
+    // the record as locked while the edit lasts. Inside a server's batch, where the others
+    // write meanwhile, the first edit of a walk that holds the rest of its range (setRange, at
+    // most 64 rows) takes the locks of those rows with its own in one round trip and reads
+    // them again under them, so that the walk's later edits need none; a row held elsewhere is
+    // left out and refuses its edit when the walk gets there. The lock of a row the walk passes
+    // unedited goes then (with the next round trip), the others when the walk reaches its end
+    // or goes elsewhere; meanwhile other holders, this process's cursors too, meet them as
+    // locked. An edit refused so gives them all back.
     void setCheckedEdits(bool on) { m_checkedEdits = on; }
     // Fields the user of the table relies on: open fails when one is missing or of another type.
     void declareField(const QString& name, FieldType type) { m_declared.emplace_back(name, type); }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 namespace plat {
 
@@ -62,6 +63,14 @@ public:
     // before it let go. When the lock was taken, `then` hands out its rows from its first
     // step() (it may have run already); when not, `then` is reset and did not count.
     virtual bool lockThen(qint64 key, bool exclusive, DbStmt& /*then*/) { return lock(key, exclusive); }
+    // Exclusive locks on each key that no other holder has (one round trip where the backend
+    // can), then `then` as lockThen runs it, when any was taken. Whether each was taken.
+    virtual std::vector<bool> lockEach(const std::vector<qint64>& keys, DbStmt& /*then*/)
+    {
+        std::vector<bool> taken;
+        for (qint64 k : keys) taken.push_back(lock(k, true));
+        return taken;
+    }
     // unlock() inside a write batch may return before the backend let go (a server sends it
     // with the connection's next round trip, at the latest the batch's commit).
 };

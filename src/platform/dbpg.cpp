@@ -867,6 +867,8 @@ public:
     // An exclusive lock that nobody here holds, then the read, in one round trip. false: the
     // backend's plain way is to be taken (someone here has the key).
     bool lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& taken);
+    // Exclusive locks on each key that nobody here holds, then the read, in one round trip.
+    std::vector<bool> lockEachThenRead(const void* holder, const std::vector<qint64>& keys, PgStmt& st);
     // Brings the session's locks on the key in line with its local holders.
     bool syncLock(qint64 key)
     {
@@ -934,6 +936,15 @@ public:
         bool taken = false;
         if (!exclusive || !st || !d.lockThenRead(this, key, *st, taken)) return lock(key, exclusive);
         if (taken) held.insert(key);
+        return taken;
+    }
+    std::vector<bool> lockEach(const std::vector<qint64>& keys, DbStmt& then) override
+    {
+        auto* st = dynamic_cast<PgStmt*>(&then);
+        if (!st || st->user) return Locker::lockEach(keys, then);
+        std::vector<bool> taken = d.lockEachThenRead(this, keys, *st);
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (taken[i]) held.insert(keys[i]);
         return taken;
     }
     void unlock(qint64 key) override
@@ -1220,6 +1231,52 @@ void PgDriver::releaseBatchLocks()
     const char* v[] = {keys.constData()};
     Result r(PQexecParams(check(), "SELECT count(pg_advisory_unlock(k)) FROM unnest($1::bigint[]) AS k", 1, nullptr, v, nullptr, nullptr, 0));
     if (!r.ok()) fail(r, QStringLiteral("bloqueio"));
+}
+
+std::vector<bool> PgDriver::lockEachThenRead(const void* holder, const std::vector<qint64>& keys, PgStmt& st)
+{
+    std::vector<bool> taken(keys.size(), false);
+    std::vector<size_t> asked;
+    QByteArray list;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (locks.count(keys[i])) continue;       // someone here has it
+        list += (list.isEmpty() ? "" : ",") + QByteArray::number(keys[i]);
+        asked.push_back(i);
+    }
+    if (asked.empty()) {
+        st.reset();
+        return taken;
+    }
+    joinFor(st.t.sql);
+    const QByteArray arr = '{' + list + '}';
+    const char* kv[] = {arr.constData()};
+    const std::vector<const char*> v = st.params();
+    const QByteArray name = st.name.toUtf8();
+    Result out[2];
+    if (!pipelined([&](PGconn* pc) {
+            return PQsendQueryParams(pc, "SELECT pg_try_advisory_lock(k) FROM unnest($1::bigint[]) WITH ORDINALITY AS u(k, n) ORDER BY n",
+                                     1, nullptr, kv, nullptr, nullptr, 0)
+                   && PQsendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0);
+        }, out, 2))
+        lost();
+    if (!out[0].ok()) fail(out[0], QStringLiteral("bloqueio"));
+    bool any = false;
+    for (int r = 0; r < PQntuples(out[0].r) && size_t(r) < asked.size(); ++r) {
+        if (PQgetvalue(out[0].r, r, 0)[0] != 't') continue;
+        const qint64 key = keys[asked[size_t(r)]];
+        Key& k = locks[key];
+        k.holders[holder] = true;
+        k.serverExclusive = true;
+        taken[asked[size_t(r)]] = any = true;
+    }
+    if (!out[1].ok()) {
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (taken[i]) unlockFor(holder, keys[i]);
+        fail(out[1], st.label.isEmpty() ? QString::fromUtf8(st.t.sql) : st.label);
+    }
+    if (any) st.take(std::move(out[1]));
+    else st.reset();
+    return taken;
 }
 
 bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& taken)
