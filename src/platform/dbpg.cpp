@@ -263,6 +263,16 @@ QString firstWord(const std::vector<Token>& toks)
     return QString();
 }
 
+// The first word of a (translated) statement text, in lower case.
+QByteArray leadingWord(const QByteArray& sql)
+{
+    int i = 0;
+    while (i < sql.size() && (sql[i] == ' ' || sql[i] == '(')) ++i;
+    int j = i;
+    while (j < sql.size() && ((sql[j] >= 'a' && sql[j] <= 'z') || (sql[j] >= 'A' && sql[j] <= 'Z'))) ++j;
+    return sql.mid(i, j - i).toLower();
+}
+
 bool readsOnly(const std::vector<Token>& toks)
 {
     const QString w = firstWord(toks);
@@ -791,7 +801,9 @@ public:
     void drainNotifies()
     {
         if (!conn || PQstatus(conn) != CONNECTION_OK) return;
-        PQconsumeInput(conn);
+        // The server holds notifications back while the session is in a transaction: inside
+        // a batch a read of the socket would find none (and costs a system call per look).
+        if (!inBatch) PQconsumeInput(conn);
         while (PGnotify* n = PQnotifies(conn)) {
             const QByteArray payload(n->extra);
             if (payload == schemaUtf8) ++version;
@@ -1155,11 +1167,7 @@ namespace {
 // them (a savepoint undone later keeps them; one undone now takes them back).
 bool controlsTransaction(const QByteArray& sql)
 {
-    int i = 0;
-    while (i < sql.size() && (sql[i] == ' ' || sql[i] == '(')) ++i;
-    int j = i;
-    while (j < sql.size() && ((sql[j] >= 'a' && sql[j] <= 'z') || (sql[j] >= 'A' && sql[j] <= 'Z'))) ++j;
-    const QByteArray w = sql.mid(i, j - i).toLower();
+    const QByteArray w = leadingWord(sql);
     for (const char* c : {"savepoint", "rollback", "commit", "end", "abort", "begin", "start", "prepare"})
         if (w == c) return true;
     // More than one statement: any of them might.
@@ -1544,6 +1552,16 @@ public:
             std::vector<const char*> v(values.size());
             for (size_t i = 0; i < values.size(); ++i) v[i] = nulls[i] ? nullptr : values[i].constData();
             if (u.restricted && !v.empty()) u.checkPlan(t.sql, v);
+            // Inside a batch nobody waits for a savepoint to be set or released: it goes with
+            // the next round trip, and its failure dooms the batch.
+            if (d.inBatch && !u.restricted && u.ms == 0 && v.empty() &&
+                (leadingWord(t.sql) == "savepoint" || leadingWord(t.sql) == "release")) {
+                PGconn* c = d.pipeline(t.sql);
+                if (!PQsendQueryPrepared(c, name.toUtf8().constData(), 0, nullptr, nullptr, nullptr, 0)) d.lost();
+                d.sentLater({u.shown, QString()});
+                m_changes = 0;
+                return false;
+            }
             PGconn* c = d.checkFor(t.sql);
             if (!PQsendQueryPrepared(c, name.toUtf8().constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) d.lost();
             PQsetSingleRowMode(c);
