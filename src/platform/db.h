@@ -130,10 +130,12 @@ private:
 //   are discarded too and commit() throws.
 // - On a server, what nobody waits for goes with the next statement's round trip instead of
 //   one of its own: the Post of an edit that changes no field of a unique index returns
-//   before the server stored it, and the record locks that Post and Cancel give back are
-//   given back then (at the latest by commit()). Such a write that the server refuses, or
-//   that finds its row deleted meanwhile (SQL heeds no record lock), dooms the batch: the next
-//   statement that the failure stopped, and commit(), throw DbError naming it.
+//   before the server stored it (the write is on its way, stored while the program goes on),
+//   a SAVEPOINT or RELEASE run by Query::execSQL returns before it is set, and the record
+//   locks that Post and Cancel give back are given back then (at the latest by commit()).
+//   Such a write that the server refuses, or that finds its row deleted meanwhile (SQL heeds
+//   no record lock), dooms the batch: the next statement that the failure stopped, and
+//   commit(), throw DbError naming it. Inserts, deletes and reads wait as before.
 // - While the batch is open, other processes read the folder as it was before the batch and
 //   their writes wait (the layer's busy timeout); keep a batch as short as the work allows.
 // One batch per folder at a time in a process: a second one throws DbError.

@@ -681,6 +681,8 @@ public:
     // After the statement was sent by pipeline(): the note of what it was.
     void sentLater(Later l)
     {
+        // A write goes to the server at once, which stores it while the program goes on.
+        if (!l.unlockKey && PQflush(conn) < 0) lost();
         later.push_back(std::move(l));
         if (later.size() >= kMostLater) collect();
     }
