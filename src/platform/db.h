@@ -128,6 +128,14 @@ private:
 //   leaves the rest of the batch as it was; the caller decides whether to go on. Where SQLite
 //   itself ended the transaction (disk full, I/O error), the batch is doomed: later writes
 //   are discarded too and commit() throws.
+// - On a server, what nobody waits for goes with the next statement's round trip instead of
+//   one of its own: the Post of an edit that changes no field of a unique index returns
+//   before the server stored it (the write is on its way, stored while the program goes on),
+//   a SAVEPOINT or RELEASE run by Query::execSQL returns before it is set, and the record
+//   locks that Post and Cancel give back are given back then (at the latest by commit()).
+//   Such a write that the server refuses, or that finds its row deleted meanwhile (SQL heeds
+//   no record lock), dooms the batch: the next statement that the failure stopped, and
+//   commit(), throw DbError naming it. Inserts, deletes and reads wait as before.
 // - While the batch is open, other processes read the folder as it was before the batch and
 //   their writes wait (the layer's busy timeout); keep a batch as short as the work allows.
 // One batch per folder at a time in a process: a second one throws DbError.
@@ -183,10 +191,12 @@ enum class TextOverflow { Refuse, Cut };
 // Appends rows to one table through one prepared insert: no cursor, no record locks, values
 // in the table's field order, converted as Field::setValue converts them. Meant to run
 // inside a WriteBatch (outside one, each row commits on its own).
-// On a server, rows appended one after another inside a batch are held and sent in groups:
-// when a group is full, at flush(), before any other statement on the folder runs (every
-// read and write sees the rows in order) and when the object goes; a rollback of the batch
-// drops them. Rows that other statements follow one by one go on their own, as on SQLite.
+// On a server, rows appended inside a batch are held and sent in groups: when a group is
+// full, at flush(), before a statement that names the table (every read and write of it sees
+// the rows in order), before a savepoint or commit or rollback statement (so a savepoint
+// undone keeps the rows appended before it and takes back those after it) and when the object
+// goes; a rollback of the batch drops them. Rows that statements naming the table follow one
+// by one go on their own, as on SQLite.
 // A row that does not convert still fails at its own append(); a key violation of a held
 // row is found when its group is sent: the rows appended before it are stored, it and the
 // rows appended after it are not, and the append stops (later calls throw DbError). The
@@ -346,7 +356,14 @@ public:
     // batch keeps its writes from everyone until its commit, so a lock held to the post would
     // guard nothing more. Only for a cursor whose edits end (post or cancel) before its batch
     // does, such as a calculation's walk of its rows; other cursors of the process still meet
-    // the record as locked while the edit lasts.
+    // the record as locked while the edit lasts. Inside a server's batch, where the others
+    // write meanwhile, the first edit of a walk that holds the rest of its range (setRange, at
+    // most 64 rows) takes the locks of those rows with its own in one round trip and reads
+    // them again under them, so that the walk's later edits need none; a row held elsewhere is
+    // left out and refuses its edit when the walk gets there. The lock of a row the walk passes
+    // unedited goes then (with the next round trip), the others when the walk reaches its end
+    // or goes elsewhere; meanwhile other holders, this process's cursors too, meet them as
+    // locked. An edit refused so gives them all back.
     void setCheckedEdits(bool on) { m_checkedEdits = on; }
     // Fields the user of the table relies on: open fails when one is missing or of another type.
     void declareField(const QString& name, FieldType type) { m_declared.emplace_back(name, type); }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 namespace plat {
 
@@ -31,6 +32,12 @@ public:
     virtual int paramCount() = 0;
     virtual QString paramName(int i) = 0;               // 1-based; without ':'; "" for '?'
     virtual int changes() = 0;                          // rows written by the last run
+    // A write whose outcome the caller need not wait for (inside a write batch, where the
+    // backend can): sent without waiting and true; its outcome comes with the connection's
+    // next round trip, and a failure there, or no row written when `noRows` is not empty (it
+    // says why that is a fault), dooms the batch with the reason, so that its commit fails.
+    // false: nothing was sent; run it with step().
+    virtual bool runLater(const QString& /*noRows*/) { return false; }
     QString label;                                      // what errors name; the text when empty
 };
 
@@ -51,6 +58,21 @@ public:
     // Whether another holder may have a lock on a key from `from` to `to`; true when the
     // backend cannot tell without looking at each key.
     virtual bool anyHeldElsewhere(qint64 /*from*/, qint64 /*to*/) { return true; }
+    // lock(), then `then` (bound, not run yet) after it, in one round trip where the backend
+    // can: run after the lock is taken, a read sees what the lock's previous holder committed
+    // before it let go. When the lock was taken, `then` hands out its rows from its first
+    // step() (it may have run already); when not, `then` is reset and did not count.
+    virtual bool lockThen(qint64 key, bool exclusive, DbStmt& /*then*/) { return lock(key, exclusive); }
+    // Exclusive locks on each key that no other holder has (one round trip where the backend
+    // can), then `then` as lockThen runs it, when any was taken. Whether each was taken.
+    virtual std::vector<bool> lockEach(const std::vector<qint64>& keys, DbStmt& /*then*/)
+    {
+        std::vector<bool> taken;
+        for (qint64 k : keys) taken.push_back(lock(k, true));
+        return taken;
+    }
+    // unlock() inside a write batch may return before the backend let go (a server sends it
+    // with the connection's next round trip, at the latest the batch's commit).
 };
 inline qint64 tableLockKey(qint64 tableId) { return tableId << 32; }
 
@@ -74,8 +96,9 @@ public:
 };
 
 // The rows of a bulk append that a server sends in groups: held rows go when the group is
-// full, at send(), before any other statement of the connection runs (so that every statement
-// sees them in order) and when the object goes; a rollback of the transaction drops them.
+// full, at send(), before a statement that names the table or marks or ends a part of the
+// transaction (so that every statement sees them in order and savepoints hold them where they
+// were appended) and when the object goes; a rollback of the transaction drops them.
 // A row that violates a key stops a send: the rows before it are stored, it and the rows
 // held after it are not, and failedRow names it. A send made by another statement (or the
 // destructor) cannot report to the appender's caller: it dooms the batch instead.

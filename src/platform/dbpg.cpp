@@ -11,6 +11,10 @@
 // - Every write statement notifies the folder's channel; cursors read the count of
 //   notifications as the data version, so rows read ahead are dropped when anyone wrote
 //   (seen, as on SQLite, by the connection's next statement).
+// - Inside a batch, statements whose outcome the caller does not wait for (an unlock, an
+//   edit's write) are queued in pipeline mode and go with the connection's next round trip,
+//   whose own statements follow them in the same pipeline; their outcome is read first. A
+//   late failure dooms the batch. An edit's lock and its re-read go in one pipeline too.
 #include "platform/dbdriver_p.h"
 
 #include <libpq-fe.h>
@@ -25,6 +29,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -262,6 +267,16 @@ QString firstWord(const std::vector<Token>& toks)
     return QString();
 }
 
+// The first word of a (translated) statement text, in lower case.
+QByteArray leadingWord(const QByteArray& sql)
+{
+    int i = 0;
+    while (i < sql.size() && (sql[i] == ' ' || sql[i] == '(')) ++i;
+    int j = i;
+    while (j < sql.size() && ((sql[j] >= 'a' && sql[j] <= 'z') || (sql[j] >= 'A' && sql[j] <= 'Z'))) ++j;
+    return sql.mid(i, j - i).toLower();
+}
+
 bool readsOnly(const std::vector<Token>& toks)
 {
     const QString w = firstWord(toks);
@@ -396,6 +411,9 @@ public:
     int paramCount() override { return int(t.params.size()); }
     QString paramName(int i) override { return i >= 1 && i <= t.params.size() ? t.params[i - 1] : QString(); }
     int changes() override { return m_changes; }
+    bool runLater(const QString& noRows) override;
+    std::vector<const char*> params() const;    // the bound values as the server takes them
+    void take(Result r);                        // the result of a run sent by someone else
     // The result, or its description before a run.
     const PGresult* layout();
     // The result's column of the i-th column shown.
@@ -464,7 +482,7 @@ public:
         const auto toks = tokenize(sql);
         Translated t = translate(toks);
         const QString n = QStringLiteral("pm%1").arg(++stmtSeq);
-        Result r(PQprepare(check(), n.toUtf8().constData(), t.sql.constData(), 0, nullptr));
+        Result r(PQprepare(checkFor(QByteArray("")), n.toUtf8().constData(), t.sql.constData(), 0, nullptr));
         if (!r.ok()) fail(r, sql);
         auto st = std::make_unique<PgStmt>(*this, n, std::move(t), readsOnly(toks), firstWord(toks) == u"insert");
         st->hideRowid = st->ro && !namesRowid(toks);
@@ -504,12 +522,15 @@ public:
     void commit() override { runText("COMMIT"); }
     void rollback() noexcept override
     {
+        collect();
         dropHeld();
         if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) == PQTRANS_IDLE) return;
         PQclear(PQexec(conn, "ROLLBACK"));
+        unlockStale();
     }
     bool inTransaction() override
     {
+        collect();
         if (flying) sendHeld();
         return conn && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE;
     }
@@ -605,37 +626,81 @@ public:
 
     // -------- the connection
 
-    PGconn* check()
+    // The connection, ready for a statement: what was sent without waiting is collected, and
+    // rows that bulk appends hold go first (all of them: the statement's text is not known).
+    PGconn* check() { return readyFor(nullptr, false); }
+    // The same for a statement of the given (translated) text: held rows go first only where
+    // it needs them (see controlsTransaction and PgBulk::needs).
+    PGconn* checkFor(const QByteArray& sql) { return readyFor(&sql, false); }
+    // The same for a statement that pipelined() sends: what was sent without waiting stays
+    // unread, to be read with its results in the same round trip.
+    PGconn* joinFor(const QByteArray& sql) { return readyFor(&sql, true); }
+    PGconn* readyFor(const QByteArray* sql, bool join)
     {
         if (!conn || PQstatus(conn) != CONNECTION_OK) lost();
-        ++uses;
-        if (flying || !holding.empty()) sendHeld();
+        const bool sends = flying || (sql ? needsHeld(*sql) : !holding.empty());
+        if (!join || sends) collect();
+        if (sends) {
+            sendHeld(sql);
+            collect();                // what sending them left unread
+        } else if (!bulks.empty()) {
+            touchBulks(sql);
+        }
         return conn;
+    }
+    // Sends the commands in pipeline mode after what was sent without waiting, up to one sync,
+    // and reads first the outcome of those, then the commands' results into `out` (n of
+    // them). A failure among the earlier ones leaves the commands' results aborted (fail()
+    // names the failure). false when the connection failed.
+    bool pipelined(const std::function<bool(PGconn*)>& send, Result* out, int n)
+    {
+        PGconn* c = conn;
+        if (!piped && !PQenterPipelineMode(c)) return false;
+        piped = true;
+        const bool sent = send(c) && PQpipelineSync(c);
+        bool all = sent && readLater();
+        for (int i = 0; i < n && all; ++i) {
+            out[i] = Result(PQgetResult(c));
+            if (!out[i].r) { all = false; break; }
+            while (PGresult* end = PQgetResult(c)) PQclear(end);   // up to the command's end
+        }
+        // Up to the pipeline's end.
+        while (sent) {
+            PGresult* r = PQgetResult(c);
+            if (!r) { if (PQstatus(c) != CONNECTION_OK) break; continue; }
+            const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (sync) break;
+        }
+        piped = false;
+        later.clear();
+        const bool ok = PQexitPipelineMode(c) && all;
+        if (!staleUnlocks.empty() && PQtransactionStatus(c) == PQTRANS_IDLE) unlockStale();
+        return ok;
+    }
+    // A prepared statement run at once, after what was sent without waiting.
+    // binary: the rows in binary form (the values read them by each column's format).
+    Result execPrepared(PGconn* c, const char* name, const std::vector<const char*>& v, bool binary = false)
+    {
+        const int format = binary ? 1 : 0;
+        if (!piped) return Result(PQexecPrepared(c, name, int(v.size()), v.data(), nullptr, nullptr, format));
+        Result r;
+        if (!pipelined([&](PGconn* pc) { return PQsendQueryPrepared(pc, name, int(v.size()), v.data(), nullptr, nullptr, format); }, &r, 1))
+            lost();
+        return r;
     }
     // A prepared write under a savepoint of its own, the three sent at once: on its failure the
     // savepoint undoes it alone and the failed result is returned.
     Result runGuarded(const QByteArray& stmt, const std::vector<const char*>& v)
     {
         PGconn* c = conn;
-        if (!PQenterPipelineMode(c)) lost();
-        const bool sent = PQsendQueryParams(c, "SAVEPOINT pm_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0)
-                          && PQsendQueryPrepared(c, stmt.constData(), int(v.size()), v.data(), nullptr, nullptr, 0)
-                          && PQsendQueryParams(c, "RELEASE SAVEPOINT pm_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0)
-                          && PQpipelineSync(c);
         Result out[3];
-        for (Result& r : out) {
-            if (!sent) break;
-            r = Result(PQgetResult(c));
-            if (!r.r) break;
-            while (PGresult* end = PQgetResult(c)) PQclear(end);   // up to the command's end
-        }
-        // Up to the pipeline's end.
-        while (PGresult* r = PQgetResult(c)) {
-            const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-            PQclear(r);
-            if (sync) break;
-        }
-        if (!PQexitPipelineMode(c) || !sent || !out[0].r || !out[1].r) lost();
+        const bool ok = pipelined([&](PGconn* pc) {
+            return PQsendQueryParams(pc, "SAVEPOINT pm_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0)
+                   && PQsendQueryPrepared(pc, stmt.constData(), int(v.size()), v.data(), nullptr, nullptr, 0)
+                   && PQsendQueryParams(pc, "RELEASE SAVEPOINT pm_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        }, out, 3);
+        if (!ok) lost();
         if (!out[0].ok()) return std::move(out[0]);
         if (!out[1].ok()) {
             if (PQstatus(c) == CONNECTION_OK) PQclear(PQexec(c, "ROLLBACK TO SAVEPOINT pm_stmt; RELEASE SAVEPOINT pm_stmt"));
@@ -644,9 +709,121 @@ public:
         if (!out[2].ok()) return std::move(out[2]);
         return std::move(out[1]);
     }
-    // Every statement sees the rows that bulk appends hold back; a rollback drops them.
-    void sendHeld() noexcept;
+    // Every statement that names a table sees the rows that bulk appends hold back for it; a
+    // rollback drops them. `sql` null: a statement of unknown text, which sees them all.
+    void sendHeld(const QByteArray* sql = nullptr) noexcept;
+    void touchBulks(const QByteArray* sql) noexcept;  // only marks what statements need the rows
     void dropHeld() noexcept;
+
+    // -------- statements sent without waiting
+
+    // A statement queued in pipeline mode, its outcome not read yet.
+    struct Later {
+        QString what;                 // what its failure names: it dooms the batch
+        QString noRows;               // a write that changed no row dooms the batch with this
+        qint64 unlockKey = 0;         // an unlock (failures doom nothing): its key and kind
+        bool unlockShared = false;
+    };
+    static constexpr size_t kMostLater = 256;   // collected at once beyond this
+    std::deque<Later> later;
+    bool piped = false;               // the connection is in pipeline mode for them
+    // Unlocks that failed in a transaction the server had ended: sent again once it is over.
+    std::vector<std::pair<qint64, bool>> staleUnlocks;
+
+    // The connection ready for one more statement sent without waiting; held rows that the
+    // statement (of text `sql`) needs go first. Such statements stay in libpq's buffer until
+    // the connection's next round trip sends them with its own (or kMostLater are waiting).
+    PGconn* pipeline(const QByteArray& sql)
+    {
+        PGconn* c = joinFor(sql);
+        if (!piped) {
+            if (!PQenterPipelineMode(c)) lost();
+            piped = true;
+        }
+        return c;
+    }
+    // After the statement was sent by pipeline(): the note of what it was.
+    void sentLater(Later l)
+    {
+        // A write goes to the server at once, which stores it while the program goes on.
+        if (!l.unlockKey && PQflush(conn) < 0) lost();
+        later.push_back(std::move(l));
+        if (later.size() >= kMostLater) collect();
+    }
+    // Sends what was sent without waiting, reads its outcome and leaves pipeline mode.
+    void collect() noexcept
+    {
+        if (!piped) return;
+        if (!PQpipelineSync(conn)) {
+            connectionGone();
+            return;
+        }
+        const bool read = readLater();
+        PGresult* s = read ? PQgetResult(conn) : nullptr;
+        const bool synced = s && PQresultStatus(s) == PGRES_PIPELINE_SYNC;
+        if (s) PQclear(s);
+        if (!synced) {
+            connectionGone();
+            return;
+        }
+        piped = false;
+        if (!PQexitPipelineMode(conn)) dead = true;
+        if (!staleUnlocks.empty() && PQtransactionStatus(conn) == PQTRANS_IDLE) unlockStale();
+    }
+    void connectionGone() noexcept
+    {
+        dead = true;
+        later.clear();
+        piped = false;
+        doom(QStringLiteral("Conexão com o servidor perdida: %1").arg(host));
+    }
+    // The outcome of each statement sent without waiting, in order; false when the connection
+    // failed. After a failure the server skips the rest up to the sync (they come aborted): a
+    // write skipped so belongs to a batch doomed already; an unlock skipped goes again later.
+    bool readLater() noexcept
+    {
+        PGconn* c = conn;
+        while (!later.empty()) {
+            const Later l = std::move(later.front());
+            later.pop_front();
+            Result r(PQgetResult(c));
+            if (!r.r || PQstatus(c) != CONNECTION_OK) {
+                connectionGone();
+                return false;
+            }
+            while (PGresult* end = PQgetResult(c)) PQclear(end);
+            if (l.unlockKey) {
+                if (!r.ok()) staleUnlocks.emplace_back(l.unlockKey, l.unlockShared);
+            } else if (PQresultStatus(r.r) == PGRES_PIPELINE_ABORTED) {
+                doom(l.what);
+            } else if (!r.ok()) {
+                doom(failureText(r, l.what));
+            } else if (!l.noRows.isEmpty()) {
+                const char* n = PQcmdTuples(r.r);
+                if (!n || !*n || QByteArray(n).toInt() == 0) doom(l.noRows);
+            }
+        }
+        return true;
+    }
+    // A failure found late: the batch cannot commit any more.
+    void doom(const QString& why) noexcept
+    {
+        if (!inBatch) return;
+        batchBroken = true;
+        if (brokenWhy.isEmpty()) brokenWhy = why;
+    }
+    void unlockStale() noexcept
+    {
+        if (piped || !conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) != PQTRANS_IDLE) return;
+        // Each one even where a holder here took the key again meanwhile: the server counted
+        // that take on top of the hold the failed unlock left.
+        for (const auto& [key, shared] : std::exchange(staleUnlocks, {})) {
+            const QByteArray k = QByteArray::number(key);
+            const char* v[] = {k.constData()};
+            PQclear(PQexecParams(conn, shared ? "SELECT pg_advisory_unlock_shared($1::bigint)" : "SELECT pg_advisory_unlock($1::bigint)",
+                                 1, nullptr, v, nullptr, nullptr, 0));
+        }
+    }
     [[noreturn]] void lost()
     {
         QString why = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QString();
@@ -657,31 +834,43 @@ public:
     // Runs a statement text without parameters.
     void run(const QByteArray& sql, const QString& what)
     {
-        Result r(PQexec(check(), sql.constData()));
+        Result r(PQexec(checkFor(sql), sql.constData()));
         if (!r.ok()) fail(r, what);
     }
     void runText(const char* sql) { run(QByteArray(sql), QString::fromLatin1(sql)); }
+    // What a failed statement's error says, in the layer's words.
+    QString failureText(const Result& r, const QString& what) const
+    {
+        const QString state = r.state();
+        const QString msg = r.r ? QString::fromUtf8(PQresultErrorField(r.r, PG_DIAG_MESSAGE_PRIMARY)) : QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        if (state == u"23505") return QStringLiteral("Violação de chave: %1").arg(what);
+        if (state == u"55P03" || state == u"40P01" || state == u"40001")
+            return QStringLiteral("Banco de dados ocupado por outro usuário (%1): %2").arg(what, msg);
+        if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P")))
+            return QStringLiteral("Conexão com o servidor perdida: %1: %2").arg(host, msg);
+        return QStringLiteral("Erro do banco de dados (%1): %2").arg(what, msg);
+    }
     [[noreturn]] void fail(const Result& r, const QString& what)
     {
         if (!conn || PQstatus(conn) != CONNECTION_OK) lost();
         const QString state = r.state();
-        const QString msg = r.r ? QString::fromUtf8(PQresultErrorField(r.r, PG_DIAG_MESSAGE_PRIMARY)) : QString::fromUtf8(PQerrorMessage(conn)).trimmed();
         // The server ended the transaction's work: a batch cannot commit any more.
         if (inBatch && PQtransactionStatus(conn) == PQTRANS_INERROR) batchBroken = true;
-        if (state == u"23505") throw KeyViolation(QStringLiteral("Violação de chave: %1").arg(what));
-        if (state == u"55P03" || state == u"40P01" || state == u"40001")
-            throw DbError(QStringLiteral("Banco de dados ocupado por outro usuário (%1): %2").arg(what, msg));
-        if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"))) {
-            dead = true;
-            throw DbError(QStringLiteral("Conexão com o servidor perdida: %1: %2").arg(host, msg));
-        }
-        throw DbError(QStringLiteral("Erro do banco de dados (%1): %2").arg(what, msg));
+        // Refused because a statement sent earlier failed: that one is the reason.
+        if ((state == u"25P02" || (r.r && PQresultStatus(r.r) == PGRES_PIPELINE_ABORTED)) && inBatch && !brokenWhy.isEmpty())
+            throw DbError(QStringLiteral("O lote de gravação foi desfeito por um erro anterior: %1").arg(brokenWhy));
+        const QString text = failureText(r, what);
+        if (state == u"23505") throw KeyViolation(text);
+        if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"))) dead = true;
+        throw DbError(text);
     }
     // readSocket: also what arrived since the last statement.
     void drainNotifies(bool readSocket)
     {
         if (!conn || PQstatus(conn) != CONNECTION_OK) return;
-        if (readSocket) PQconsumeInput(conn);
+        // The server holds notifications back while the session is in a transaction: inside
+        // a batch a read of the socket would find none (and costs a system call per look).
+        if (readSocket && !inBatch) PQconsumeInput(conn);
         while (PGnotify* n = PQnotifies(conn)) {
             const QByteArray payload(n->extra);
             if (payload == schemaUtf8) ++version;
@@ -711,33 +900,54 @@ public:
     qint64 ddlVersion = 0;
     std::map<Oid, QString> relNames;
     std::vector<PgBulk*> holding;     // bulk appends holding rows not sent yet
+    std::vector<PgBulk*> bulks;       // bulk appends whose rows go on their own
     PgBulk* flying = nullptr;         // the bulk append whose group the server is storing
+    bool needsHeld(const QByteArray& sql) const;
     bool lockStatements = false;      // the advisory lock calls are prepared
-    quint64 uses = 0;                 // calls on the connection, to tell what ran in between
     // Local holders of each advisory lock key and what this session holds on the server.
     struct Key { std::map<const void*, bool> holders; bool serverShared = false; bool serverExclusive = false; };
     std::map<qint64, Key> locks;
 
-    bool serverLock(qint64 key, bool exclusive, bool take)
+    // Prepared once: every Edit and Post takes and releases one.
+    static constexpr const char* kLockNames[] = {"pm_lock", "pm_lock_shared", "pm_unlock", "pm_unlock_shared"};
+    PGconn* lockConnection()
     {
-        const QByteArray k = QByteArray::number(key);
-        const char* v[] = {k.constData()};
-        // Prepared once: every Edit and Post takes and releases one.
         static const char* const sql[] = {"SELECT pg_try_advisory_lock($1::bigint)", "SELECT pg_try_advisory_lock_shared($1::bigint)",
                                           "SELECT pg_advisory_unlock($1::bigint)", "SELECT pg_advisory_unlock_shared($1::bigint)"};
-        static const char* const names[] = {"pm_lock", "pm_lock_shared", "pm_unlock", "pm_unlock_shared"};
-        PGconn* c = check();
+        // Preparing them cannot join a pipeline.
+        PGconn* c = lockStatements ? joinFor(QByteArray("")) : checkFor(QByteArray(""));
         if (!lockStatements) {
             for (int i = 0; i < 4; ++i) {
-                Result p(PQprepare(c, names[i], sql[i], 1, nullptr));
+                Result p(PQprepare(c, kLockNames[i], sql[i], 1, nullptr));
                 if (!p.ok()) fail(p, QStringLiteral("bloqueio"));
             }
             lockStatements = true;
         }
-        Result r(PQexecPrepared(c, names[(take ? 0 : 2) + (exclusive ? 0 : 1)], 1, v, nullptr, nullptr, 0));
+        return c;
+    }
+    bool serverLock(qint64 key, bool exclusive, bool take)
+    {
+        const QByteArray k = QByteArray::number(key);
+        const char* v[] = {k.constData()};
+        const char* name = kLockNames[(take ? 0 : 2) + (exclusive ? 0 : 1)];
+        if (!take && lockStatements && inBatch) {
+            // Inside a batch nobody waits for an unlock: it goes with the next round trip, at
+            // the latest the batch's commit.
+            PGconn* c = pipeline(QByteArray(""));
+            if (!PQsendQueryPrepared(c, name, 1, v, nullptr, nullptr, 0)) lost();
+            sentLater({QStringLiteral("bloqueio"), QString(), key, !exclusive});
+            return true;
+        }
+        PGconn* c = lockConnection();
+        Result r = execPrepared(c, name, {v[0]});
         if (!r.ok()) fail(r, QStringLiteral("bloqueio"));
         return PQgetvalue(r.r, 0, 0)[0] == 't';
     }
+    // An exclusive lock that nobody here holds, then the read, in one round trip. false: the
+    // backend's plain way is to be taken (someone here has the key).
+    bool lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& taken);
+    // Exclusive locks on each key that nobody here holds, then the read, in one round trip.
+    std::vector<bool> lockEachThenRead(const void* holder, const std::vector<qint64>& keys, PgStmt& st);
     // Brings the session's locks on the key in line with its local holders.
     bool syncLock(qint64 key)
     {
@@ -799,6 +1009,23 @@ public:
         if (ok) held.insert(key);
         return ok;
     }
+    bool lockThen(qint64 key, bool exclusive, DbStmt& then) override
+    {
+        auto* st = dynamic_cast<PgStmt*>(&then);
+        bool taken = false;
+        if (!exclusive || !st || !d.lockThenRead(this, key, *st, taken)) return lock(key, exclusive);
+        if (taken) held.insert(key);
+        return taken;
+    }
+    std::vector<bool> lockEach(const std::vector<qint64>& keys, DbStmt& then) override
+    {
+        auto* st = dynamic_cast<PgStmt*>(&then);
+        if (!st || st->user) return Locker::lockEach(keys, then);
+        std::vector<bool> taken = d.lockEachThenRead(this, keys, *st);
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (taken[i]) held.insert(keys[i]);
+        return taken;
+    }
     void unlock(qint64 key) override
     {
         d.unlockFor(this, key);
@@ -830,12 +1057,21 @@ public:
         for (const FieldDef& f : fields) names << quoted(f.name);
         copy = "SAVEPOINT pm_bulk; " +
                translate(tokenize(QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, names.join(u',')))).sql;
+        bareName = QString(table).remove(u'"').toLower().toUtf8();
+        d.bulks.push_back(this);
     }
     ~PgBulk() override
     {
         unhold();
+        d.bulks.erase(std::remove(d.bulks.begin(), d.bulks.end(), this), d.bulks.end());
         if (d.flying == this || !held.rows.empty()) sendFromElsewhere();
     }
+    // Whether a statement of the (translated) text reads or writes the table by its name;
+    // another name that contains it counts too.
+    bool needs(const QByteArray& sql) const { return sql.contains(bareName); }
+    bool holds() const { return !held.rows.empty(); }
+    // A statement that needs the rows ran (or would have sent them).
+    void touch() { touched = true; }
     void add(const std::vector<QVariant>& row, qint64 ordinal) override
     {
         if (held.rows.empty()) d.holding.push_back(this);
@@ -863,21 +1099,21 @@ public:
     void send() override { sendGroup(true); }
     bool gathering() override
     {
-        if (alone && d.uses == lastAlone) alone = false;   // nothing ran since the last row
+        if (alone && !touched) alone = false;   // nothing that needs the rows ran since the last row
         return !alone;
     }
     void wentAlone() override
     {
         alone = true;
-        lastAlone = d.uses;
+        touched = false;
     }
     // Collected or sent by another use of the connection: a row that could not be stored
     // dooms the batch.
     void sendFromElsewhere() noexcept
     {
-        // A row or two at a time: other statements come between the rows.
+        // A row or two at a time: statements that need them come between the rows.
         if (held.rows.size() < kFewRows) alone = true;
-        lastAlone = ~quint64(0);
+        touched = true;
         try {
             sendGroup(true);
         } catch (const DbError& e) {
@@ -943,7 +1179,10 @@ private:
         const Group g = std::move(sent);
         sent = {};
         if (done.ok()) {
-            d.runText("RELEASE SAVEPOINT pm_bulk");
+            // Nobody waits for it; a failure dooms the batch.
+            PGconn* pc = d.pipeline(QByteArray(""));
+            if (!PQsendQueryParams(pc, "RELEASE SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0)) d.lost();
+            d.sentLater({label, QString()});
             return;
         }
         if (PQstatus(c) != CONNECTION_OK) d.lost();
@@ -980,8 +1219,9 @@ private:
     std::unique_ptr<DbStmt> one;      // one row, skipping an existing key
     Group held;                       // not sent yet
     Group sent;                       // sent, not collected yet
+    QByteArray bareName;              // the table's name as statements spell it
     bool alone = true;                // rows go on their own, not held
-    quint64 lastAlone = ~quint64(0);  // the connection's use count after the last such row
+    bool touched = true;              // a statement that needs the rows ran since the last row
 };
 
 std::unique_ptr<DbBulk> PgDriver::bulk(const QString& quotedTable, const std::vector<FieldDef>& fields, const QString& label)
@@ -989,10 +1229,45 @@ std::unique_ptr<DbBulk> PgDriver::bulk(const QString& quotedTable, const std::ve
     return std::make_unique<PgBulk>(*this, quotedTable, fields, label);
 }
 
-void PgDriver::sendHeld() noexcept
+namespace {
+// Statements that end or mark a part of the transaction: rows held before them belong before
+// them (a savepoint undone later keeps them; one undone now takes them back).
+bool controlsTransaction(const QByteArray& sql)
+{
+    const QByteArray w = leadingWord(sql);
+    for (const char* c : {"savepoint", "rollback", "commit", "end", "abort", "begin", "start", "prepare"})
+        if (w == c) return true;
+    // More than one statement: any of them might.
+    const int semi = sql.indexOf(';');
+    return semi >= 0 && !sql.mid(semi + 1).trimmed().isEmpty();
+}
+}
+
+bool PgDriver::needsHeld(const QByteArray& sql) const
+{
+    if (holding.empty()) return false;
+    if (controlsTransaction(sql)) return true;
+    for (const PgBulk* b : holding)
+        if (b->needs(sql)) return true;
+    return false;
+}
+
+void PgDriver::touchBulks(const QByteArray* sql) noexcept
+{
+    const bool all = !sql || controlsTransaction(*sql);
+    for (PgBulk* b : bulks)
+        if (all || b->needs(*sql)) b->touch();
+}
+
+void PgDriver::sendHeld(const QByteArray* sql) noexcept
 {
     if (flying) flying->sendFromElsewhere();
-    while (!holding.empty()) holding.back()->sendFromElsewhere();
+    const bool all = !sql || controlsTransaction(*sql);
+    for (PgBulk* b : std::vector<PgBulk*>(bulks)) {
+        if (!all && !b->needs(*sql)) continue;
+        if (b->holds()) b->sendFromElsewhere();
+        else b->touch();
+    }
 }
 
 void PgDriver::dropHeld() noexcept
@@ -1031,6 +1306,85 @@ void PgDriver::releaseBatchLocks()
     const char* v[] = {keys.constData()};
     Result r(PQexecParams(check(), "SELECT count(pg_advisory_unlock(k)) FROM unnest($1::bigint[]) AS k", 1, nullptr, v, nullptr, nullptr, 0));
     if (!r.ok()) fail(r, QStringLiteral("bloqueio"));
+}
+
+std::vector<bool> PgDriver::lockEachThenRead(const void* holder, const std::vector<qint64>& keys, PgStmt& st)
+{
+    std::vector<bool> taken(keys.size(), false);
+    std::vector<size_t> asked;
+    QByteArray list;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (locks.count(keys[i])) continue;       // someone here has it
+        list += (list.isEmpty() ? "" : ",") + QByteArray::number(keys[i]);
+        asked.push_back(i);
+    }
+    if (asked.empty()) {
+        st.reset();
+        return taken;
+    }
+    joinFor(st.t.sql);
+    const QByteArray arr = '{' + list + '}';
+    const char* kv[] = {arr.constData()};
+    const std::vector<const char*> v = st.params();
+    const QByteArray name = st.name.toUtf8();
+    Result out[2];
+    if (!pipelined([&](PGconn* pc) {
+            return PQsendQueryParams(pc, "SELECT pg_try_advisory_lock(k) FROM unnest($1::bigint[]) WITH ORDINALITY AS u(k, n) ORDER BY n",
+                                     1, nullptr, kv, nullptr, nullptr, 0)
+                   && PQsendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary ? 1 : 0);
+        }, out, 2))
+        lost();
+    if (!out[0].ok()) fail(out[0], QStringLiteral("bloqueio"));
+    bool any = false;
+    for (int r = 0; r < PQntuples(out[0].r) && size_t(r) < asked.size(); ++r) {
+        if (PQgetvalue(out[0].r, r, 0)[0] != 't') continue;
+        const qint64 key = keys[asked[size_t(r)]];
+        Key& k = locks[key];
+        k.holders[holder] = true;
+        k.serverExclusive = true;
+        taken[asked[size_t(r)]] = any = true;
+    }
+    if (!out[1].ok()) {
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (taken[i]) unlockFor(holder, keys[i]);
+        fail(out[1], st.label.isEmpty() ? QString::fromUtf8(st.t.sql) : st.label);
+    }
+    if (any) st.take(std::move(out[1]));
+    else st.reset();
+    return taken;
+}
+
+bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& taken)
+{
+    if (locks.count(key) || st.user) return false;
+    joinFor(st.t.sql);                // held rows the read needs go first
+    lockConnection();
+    const QByteArray k = QByteArray::number(key);
+    const char* kv[] = {k.constData()};
+    const std::vector<const char*> v = st.params();
+    const QByteArray name = st.name.toUtf8();
+    Result out[2];
+    if (!pipelined([&](PGconn* pc) {
+            return PQsendQueryPrepared(pc, kLockNames[0], 1, kv, nullptr, nullptr, 0)
+                   && PQsendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary ? 1 : 0);
+        }, out, 2))
+        lost();
+    if (!out[0].ok()) fail(out[0], QStringLiteral("bloqueio"));
+    taken = PQgetvalue(out[0].r, 0, 0)[0] == 't';
+    if (!taken) {
+        st.reset();
+        return true;
+    }
+    Key& held = locks[key];
+    held.holders[holder] = true;
+    held.serverExclusive = true;
+    if (!out[1].ok()) {
+        unlockFor(holder, key);
+        taken = false;
+        fail(out[1], st.label.isEmpty() ? QString::fromUtf8(st.t.sql) : st.label);
+    }
+    st.take(std::move(out[1]));
+    return true;
 }
 
 // Named folder locks take the server's two 32-bit key form, which never meets the one 64-bit
@@ -1074,24 +1428,53 @@ bool PgDriver::namedHeld(const QString& name)
 PgStmt::~PgStmt()
 {
     if (name.isEmpty() || d.dead || !d.conn || PQstatus(d.conn) != CONNECTION_OK) return;
-    if (d.flying) d.sendHeld();
+    d.collect();
+    const QByteArray none("");
+    if (d.flying) d.sendHeld(&none);
     // Only outside a transaction that failed: there the server refuses everything.
     if (PQtransactionStatus(d.conn) == PQTRANS_INERROR) return;
     PQclear(PQexec(d.conn, ("DEALLOCATE " + name).toUtf8().constData()));
+}
+
+std::vector<const char*> PgStmt::params() const
+{
+    std::vector<const char*> v(values.size());
+    for (size_t i = 0; i < values.size(); ++i) v[i] = nulls[i] ? nullptr : values[i].constData();
+    return v;
+}
+
+void PgStmt::take(Result r)
+{
+    res = std::move(r);
+    ran = true;
+    row = -1;
+    m_changes = 0;
+}
+
+bool PgStmt::runLater(const QString& noRows)
+{
+    // A failure dooms the batch, which rolls back: no savepoint of its own is needed.
+    if (ro || isInsert || user || !d.inBatch || d.dead || name.isEmpty()) return false;
+    const std::vector<const char*> v = params();
+    PGconn* c = d.pipeline(t.sql);
+    if (!PQsendQueryPrepared(c, name.toUtf8().constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) d.lost();
+    d.sentLater({label.isEmpty() ? QString::fromUtf8(t.sql) : label, noRows});
+    take(Result());
+    return true;
 }
 
 bool PgStmt::step()
 {
     if (!ran) {
         ran = true;
-        std::vector<const char*> v(values.size());
-        for (size_t i = 0; i < values.size(); ++i) v[i] = nulls[i] ? nullptr : values[i].constData();
-        PGconn* c = d.check();
+        const std::vector<const char*> v = params();
+        PGconn* c = d.joinFor(t.sql);
         // A write inside a transaction that may fail on the server is wrapped in a savepoint,
-        // so its failure undoes it alone (an insert skips existing keys instead).
-        const bool guard = !ro && !isInsert && !user && PQtransactionStatus(c) == PQTRANS_INTRANS;
+        // so its failure undoes it alone (an insert skips existing keys instead). Statements
+        // waiting in the pipeline belong to a batch.
+        const bool guard = !ro && !isInsert && !user && (d.piped ? d.inBatch : PQtransactionStatus(c) == PQTRANS_INTRANS);
         const QByteArray stmt = name.toUtf8();
-        res = guard ? d.runGuarded(stmt, v) : Result(PQexecPrepared(c, stmt.constData(), int(v.size()), v.data(), nullptr, nullptr, binary ? 1 : 0));
+        res = guard ? d.runGuarded(stmt, v) : d.execPrepared(c, stmt.constData(), v, binary);
         if (!res.ok()) {
             Result failed = std::move(res);
             d.fail(failed, label.isEmpty() ? QString::fromUtf8(t.sql) : label);
@@ -1112,7 +1495,7 @@ bool PgStmt::step()
 const PGresult* PgStmt::layout()
 {
     if (res.r) return res.r;
-    if (!described.r) described = Result(PQdescribePrepared(d.check(), name.toUtf8().constData()));
+    if (!described.r) described = Result(PQdescribePrepared(d.checkFor(QByteArray("")), name.toUtf8().constData()));
     return described.r;
 }
 
@@ -1239,7 +1622,17 @@ public:
             std::vector<const char*> v(values.size());
             for (size_t i = 0; i < values.size(); ++i) v[i] = nulls[i] ? nullptr : values[i].constData();
             if (u.restricted && !v.empty()) u.checkPlan(t.sql, v);
-            PGconn* c = d.check();
+            // Inside a batch nobody waits for a savepoint to be set or released: it goes with
+            // the next round trip, and its failure dooms the batch.
+            if (d.inBatch && !u.restricted && u.ms == 0 && v.empty() &&
+                (leadingWord(t.sql) == "savepoint" || leadingWord(t.sql) == "release")) {
+                PGconn* c = d.pipeline(t.sql);
+                if (!PQsendQueryPrepared(c, name.toUtf8().constData(), 0, nullptr, nullptr, nullptr, 0)) d.lost();
+                d.sentLater({u.shown, QString()});
+                m_changes = 0;
+                return false;
+            }
+            PGconn* c = d.checkFor(t.sql);
             if (!PQsendQueryPrepared(c, name.toUtf8().constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) d.lost();
             PQsetSingleRowMode(c);
             streaming = true;
@@ -1308,7 +1701,7 @@ void PgUserSql::checkText(const std::vector<Token>& toks)
 void PgUserSql::checkPlan(const QByteArray& sql, const std::vector<const char*>& values)
 {
     const QByteArray explain = "EXPLAIN (VERBOSE, FORMAT JSON) " + sql;
-    Result r(PQexecParams(d.check(), explain.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+    Result r(PQexecParams(d.checkFor(sql), explain.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
     if (!r.ok()) fail(r);
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(PQgetvalue(r.r, 0, 0)));
     std::function<void(const QJsonValue&)> walk = [&](const QJsonValue& v) {
@@ -1345,11 +1738,11 @@ bool PgUserSql::next(const QByteArray& text, int& pos, std::unique_ptr<DbStmt>& 
     if (restricted) checkText(stmt);
     Translated t = translate(stmt);
     const QString name = QStringLiteral("pu%1").arg(++d.stmtSeq);
-    Result r(PQprepare(d.check(), name.toUtf8().constData(), t.sql.constData(), 0, nullptr));
+    Result r(PQprepare(d.checkFor(QByteArray("")), name.toUtf8().constData(), t.sql.constData(), 0, nullptr));
     if (!r.ok()) fail(r);
     auto st = std::make_unique<PgUserStmt>(*this, name, std::move(t), readsOnly(stmt));
     st->hideRowid = st->ro && !namesRowid(stmt);
-    st->described = Result(PQdescribePrepared(d.check(), name.toUtf8().constData()));
+    st->described = Result(PQdescribePrepared(d.checkFor(QByteArray("")), name.toUtf8().constData()));
     // Without parameters the tables it reaches are known now; else when it runs.
     if (restricted && st->paramCount() == 0) checkPlan(st->t.sql, {});
     out = std::move(st);

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <algorithm>
 #include <deque>
 #include <iterator>
+#include <map>
 #include <set>
 
 namespace plat {
@@ -362,6 +364,61 @@ struct Table::Impl {
     {
         if (locked && !lockChecked && conn->inBatch()) conn->drv->keepUntilBatchEnd(tableLockKey(meta->id) + locked);
     }
+    // Checked edits inside a batch where other workstations write: the first edit of a walk
+    // that holds the rest of its range takes the locks of those rows with its own and reads
+    // them again under them, so that the walk's edits of them need no round trip. By rowid, as
+    // read then (empty: gone); a lock goes when the walk passes its row or goes elsewhere.
+    std::map<qint64, Row> prelocked;
+    quint64 prelockGen = 0;          // conn->writeGen when read
+    quint64 prelockTableGen = 0;     // *tableGen when read, moved on by this cursor's posts
+    bool walking = false;            // next() moves to the row after
+    void dropPrelocked()
+    {
+        const qint64 base = tableLockKey(meta ? meta->id : 0);
+        for (const auto& [rowid, r] : std::exchange(prelocked, {}))
+            if (lf) lf->unlock(base + rowid);
+    }
+    void passPrelocked(qint64 rowid)
+    {
+        auto it = prelocked.find(rowid);
+        if (it == prelocked.end()) return;
+        prelocked.erase(it);
+        if (lf) lf->unlock(tableLockKey(meta->id) + rowid);
+    }
+    // The locks of the row in hand and of the rows ahead (at most kBatch), and the rows again.
+    void prelockWalk(qint64 current)
+    {
+        std::vector<qint64> rowids{current};
+        for (const Row& r : ahead) {
+            if (int(rowids.size()) >= kBatch) break;
+            rowids.push_back(r.rowid);
+        }
+        // A few statement texts for any count: the last rowid fills the list up.
+        int n = 8;
+        while (n < int(rowids.size())) n *= 2;
+        DbStmt* st = conn->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)")
+                                       .arg(meta->selectCols, meta->quoted, QStringList(n, QStringLiteral("?")).join(u',')));
+        for (int i = 0; i < n; ++i) st->bind(i + 1, rowids[size_t(std::min(i, int(rowids.size()) - 1))]);
+        st->label = meta->def.name;
+        std::vector<qint64> keys;
+        for (qint64 r : rowids) keys.push_back(tableLockKey(meta->id) + r);
+        const std::vector<bool> taken = lf->lockEach(keys, *st);
+        if (std::find(taken.begin(), taken.end(), true) == taken.end()) return;
+        std::map<qint64, Row> read;
+        const int nf = int(meta->def.fields.size());
+        while (st->step()) {
+            Row r;
+            r.v.reserve(size_t(nf));
+            for (int i = 0; i < nf; ++i) r.v.push_back(st->column(i));
+            r.rowid = st->column(nf).toLongLong();
+            read[r.rowid] = std::move(r);
+        }
+        st->reset();
+        for (size_t i = 0; i < rowids.size(); ++i)
+            if (taken[i]) prelocked[rowids[i]] = read.count(rowids[i]) ? read[rowids[i]] : Row();
+        prelockGen = conn->writeGen;
+        prelockTableGen = *tableGen;
+    }
     int batch = 4;
     Row saved;
     bool savedHasRow = false;
@@ -509,18 +566,24 @@ struct Table::Impl {
         return vals;
     }
 
-    Row readRow(qint64 rowid)
+    // The read of one row by its rowid, bound, not run yet.
+    DbStmt* rowRead(qint64 rowid)
     {
         DbStmt* st = conn->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(meta->selectCols, meta->quoted));
         st->bind(1, rowid);
         st->label = meta->def.name;
+        return st;
+    }
+    // Its row (none: the row is gone).
+    Row readRow(DbStmt& st, qint64 rowid)
+    {
         Row r;
-        if (st->step()) {
+        if (st.step()) {
             const int n = int(meta->def.fields.size());
-            for (int i = 0; i < n; ++i) r.v.push_back(st->column(i));
+            for (int i = 0; i < n; ++i) r.v.push_back(st.column(i));
             r.rowid = rowid;
         }
-        st->reset();
+        st.reset();
         return r;
     }
 
@@ -635,6 +698,7 @@ void Table::close()
     if (m_state != DataSetState::Browse) cancel();
     d->ahead.clear();
     d->aheadToEnd = false;
+    d->prelocked.clear();
     d->lf.reset();               // releases the table lock and any record lock
     d->locked = 0;
     DataSet::close();
@@ -642,6 +706,7 @@ void Table::close()
 
 void Table::setCurrent(Row r)
 {
+    if (!d->walking) d->dropPrelocked();
     m_row = std::move(r);
     m_hasRow = true;
     m_eof = m_bof = false;
@@ -650,6 +715,7 @@ void Table::setCurrent(Row r)
 // No current row: an empty table or range.
 void Table::clearCurrent()
 {
+    d->dropPrelocked();
     m_hasRow = false;
     m_row = Row();
     m_eof = m_bof = true;
@@ -693,8 +759,14 @@ void Table::next()
     requireActive();
     if (m_state != DataSetState::Browse) post();
     if (!m_hasRow) { m_eof = true; return; }
-    if (d->ahead.empty() && d->aheadToEnd && d->fresh()) { m_eof = true; return; }
+    d->passPrelocked(m_row.rowid);
+    if (d->ahead.empty() && d->aheadToEnd && d->fresh()) {
+        d->dropPrelocked();
+        m_eof = true;
+        return;
+    }
     if (d->ahead.empty() || !d->fresh()) {
+        d->dropPrelocked();
         d->aheadToEnd = false;
         // Read ahead more while the rows read stay valid, less once they were dropped.
         d->batch = d->ahead.empty() ? std::min(d->batch * 2, d->conn->drv->walkPageRows()) : 4;
@@ -703,7 +775,9 @@ void Table::next()
         d->ahead.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     }
     if (d->ahead.empty()) { m_eof = true; return; }
+    d->walking = true;
     setCurrent(std::move(d->ahead.front()));
+    d->walking = false;
     d->ahead.pop_front();
 }
 
@@ -863,18 +937,8 @@ void Table::edit()
         d->rowLocks = d->lf->anyHeldElsewhere(rows + 1, tableLockKey(d->meta->id + 1) - 1) ? Impl::RowLocks::Some
                                                                                            : Impl::RowLocks::None;
     }
-    if (c.checkedEdits.count(key) ||
-        (checked ? d->rowLocks == Impl::RowLocks::Some && d->lf->heldElsewhere(key) : !d->lf->lock(key, true)))
-        throw LockConflict(QStringLiteral("Registro bloqueado por outro usuário (tabela %1)").arg(d->meta->def.name));
-    d->lockChecked = checked;
-    if (checked) c.checkedEdits.insert(key);
-    // Inside a batch that shuts out other writers, whose start saw every commit before it, a
-    // row read since then that this process did not write is current as read.
-    d->locked = rowid;
-    if (exclusiveBatch && d->fresh()) {
-        d->saved = m_row;
-    } else {
-        Row fresh = d->readRow(rowid);
+    // The edit starts from the row as read under its lock.
+    const auto startFrom = [&](Row fresh) {
         if (fresh.v.empty()) {
             releaseLock();
             d->ahead.clear();
@@ -883,10 +947,45 @@ void Table::edit()
         }
         m_row = fresh;
         d->saved = std::move(fresh);
+    };
+    const auto started = [&] {
+        d->savedHasRow = true;
+        d->changed.assign(m_fields.size(), false);
+        m_state = DataSetState::Edit;
+    };
+    if (m_checkedEdits && c.inBatch() && !exclusiveBatch) {
+        if (d->prelockGen != c.writeGen || d->prelockTableGen != *d->tableGen) d->dropPrelocked();
+        if (d->prelocked.empty() && d->hasRange && d->aheadToEnd && !d->ahead.empty()) d->prelockWalk(rowid);
+        auto it = d->prelocked.find(rowid);
+        if (it != d->prelocked.end()) {
+            Row fresh = std::move(it->second);
+            d->prelocked.erase(it);
+            d->locked = rowid;
+            d->lockChecked = false;
+            startFrom(std::move(fresh));
+            started();
+            return;
+        }
     }
-    d->savedHasRow = true;
-    d->changed.assign(m_fields.size(), false);
-    m_state = DataSetState::Edit;
+    // Inside a batch that shuts out other writers, whose start saw every commit before it, a
+    // row read since then that this process did not write is current as read. Else the row
+    // is read again once the lock is held (in the lock's round trip where the backend can).
+    const bool current = exclusiveBatch && d->fresh();
+    DbStmt* read = current ? nullptr : d->rowRead(rowid);
+    if (c.checkedEdits.count(key) ||
+        (checked ? d->rowLocks == Impl::RowLocks::Some && d->lf->heldElsewhere(key)
+                 : !(read ? d->lf->lockThen(key, true, *read) : d->lf->lock(key, true)))) {
+        if (read) read->reset();
+        // Nothing of the walk stays held while the caller decides what to do.
+        d->dropPrelocked();
+        throw LockConflict(QStringLiteral("Registro bloqueado por outro usuário (tabela %1)").arg(d->meta->def.name));
+    }
+    d->lockChecked = checked;
+    if (checked) c.checkedEdits.insert(key);
+    d->locked = rowid;
+    if (current) d->saved = m_row;
+    else startFrom(d->readRow(*read, rowid));
+    started();
 }
 
 void Table::setFieldValue(int i, const QVariant& storage)
@@ -957,13 +1056,15 @@ void Table::post()
     // Edit: write the changed fields only.
     QStringList sets;
     std::vector<QVariant> binds;
-    bool keyChanged = false, pkChanged = false;
+    bool keyChanged = false, pkChanged = false, uniqueChanged = false;
     for (size_t i = 0; i < m_fields.size(); ++i) {
         if (!d->changed[i] || m_row.v[i] == d->saved.v[i]) continue;
         sets << quoteIdent(m_fields[i].name) + QStringLiteral(" = ?");
         binds.push_back(m_row.v[i]);
         for (int k : d->ixCols) keyChanged = keyChanged || k == int(i);
         for (int k : m.pk) pkChanged = pkChanged || k == int(i);
+        for (const auto& [name, ix] : m.indexes)
+            for (int k : ix.cols) uniqueChanged = uniqueChanged || (ix.unique && k == int(i));
     }
     if (!sets.isEmpty()) {
         const quint32 dvBefore = c.dataVersion();
@@ -973,13 +1074,18 @@ void Table::post()
         DbStmt* st = c.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(m.quoted, sets.join(u',')));
         for (size_t i = 0; i < binds.size(); ++i) st->bind(int(i) + 1, binds[i]);
         st->bind(int(binds.size()) + 1, m_row.rowid);
-        stepDone(*st, m.def.name);
+        st->label = m.def.name;
         // A statement of another workstation deleted the row meanwhile (SQL heeds no record
-        // lock): nothing was stored, and the edit stays pending.
-        if (st->changes() == 0)
-            throw DbError(QStringLiteral("O registro foi excluído por outro usuário (tabela %1)").arg(m.def.name));
+        // lock): nothing was stored, and the edit stays pending. Inside a batch, a write that
+        // can meet no key is sent without waiting: a failure found later dooms the batch.
+        const QString gone = QStringLiteral("O registro foi excluído por outro usuário (tabela %1)").arg(m.def.name);
+        if (tx.on || uniqueChanged || !c.inBatch() || !st->runLater(gone)) {
+            stepDone(*st, m.def.name);
+            if (st->changes() == 0) throw DbError(gone);
+        }
         tx.commit();
         ++*d->tableGen;
+        if (d->prelockTableGen + 1 == *d->tableGen) d->prelockTableGen = *d->tableGen;
         d->keepForBatch();
         // Rows read ahead stay valid when only this row changed, it kept its place, and the
         // write met no commit of another process (our own commit counts one; inside a write

@@ -329,6 +329,84 @@ TEST_F(DbBatchTest, ALostServerConnectionLosesTheBatchWholeAndTheNextOpenReconne
     t.post();
 }
 
+// A server's batch sends an edit's write without waiting for it. When the server refuses it
+// later (a trigger here) or finds the row gone (another workstation deleted it meanwhile), the
+// batch is doomed: the next statement or the commit says why, and nothing of it is stored.
+TEST_F(DbBatchTest, AWriteRefusedAfterThePostReturnedDoomsTheServerBatch)
+{
+    if (!onServer()) GTEST_SKIP() << "writes sent without waiting";
+    testserver::Database* server = testserver::Database::current();
+    ASSERT_NE(server, nullptr);
+    Query sql(folder);
+    sql.setSql(QStringLiteral("CREATE FUNCTION recusa() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                              " IF NEW.nome = 'X' THEN RAISE EXCEPTION 'nome recusado'; END IF; RETURN NEW; END $$"));
+    sql.execSQL();
+    sql.setSql(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON PESSOA FOR EACH ROW EXECUTE FUNCTION recusa()"));
+    sql.execSQL();
+    sql.setSql(QStringLiteral("SELECT current_schema()"));
+    sql.open();
+    const QString schema = sql.field(0).asString();
+    sql.close();
+
+    const auto editOf = [&](Table& t, const char* codigo, const char* novo) {
+        ASSERT_TRUE(t.findKey({{"CODIGO", QString::fromUtf8(codigo)}}));
+        t.edit();
+        t.fieldByName("NOME").setAsString(QString::fromUtf8(novo));
+        t.post();
+    };
+    {
+        WriteBatch b(folder);
+        Table t(folder, QStringLiteral("PESSOA"));
+        t.open();
+        editOf(t, "000002", "B");
+        editOf(t, "000001", "X");                 // returns before the server refuses it
+        try {
+            addPessoa(t, "000003");
+            ADD_FAILURE() << "the batch went on";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.text(), QStringLiteral("O lote de gravação foi desfeito por um erro anterior: "
+                                               "Erro do banco de dados (PESSOA): nome recusado"));
+        }
+        try {
+            b.commit();
+            ADD_FAILURE() << "a doomed batch committed";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.text().endsWith(QStringLiteral("nome recusado"))) << e.what();
+        }
+    }
+    EXPECT_EQ(nome("000001"), QStringLiteral("A"));
+    EXPECT_EQ(nome("000002"), QStringLiteral("A"));
+    EXPECT_EQ(nome("000003"), QStringLiteral("-"));
+    {
+        WriteBatch b(folder);
+        Table t(folder, QStringLiteral("PESSOA"));
+        t.open();
+        editOf(t, "000001", "B");
+        addPessoa(t, "000004");
+        ASSERT_TRUE(t.findKey({{"CODIGO", "000002"}}));
+        t.edit();
+        t.fieldByName("NOME").setAsString(QStringLiteral("C"));
+        // SQL heeds no record lock.
+        server->exec(QStringLiteral("DELETE FROM \"%1\".pessoa WHERE codigo = '000002'").arg(schema));
+        t.post();
+        try {
+            b.commit();
+            ADD_FAILURE() << "a doomed batch committed";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.text(), QStringLiteral("O lote de gravação foi desfeito por um erro anterior: "
+                                               "O registro foi excluído por outro usuário (tabela PESSOA)"));
+        }
+    }
+    EXPECT_EQ(nome("000001"), QStringLiteral("A"));
+    EXPECT_EQ(nome("000004"), QStringLiteral("-"));
+    EXPECT_EQ(rows(folder, "PESSOA"), 1);
+    // The locks went with the batch: the row is free for an edit now.
+    Table t(folder, QStringLiteral("PESSOA"));
+    t.open();
+    editOf(t, "000001", "D");
+    EXPECT_EQ(nome("000001"), QStringLiteral("D"));
+}
+
 namespace {
 QString code(int i) { return QStringLiteral("%1").arg(i, 6, 10, QChar(u'0')); }
 

@@ -47,9 +47,13 @@ protected:
     {
         DbTest::SetUp();
         Database(folder).createTable(pessoaDef());
+        addRows({"000001", "000002"});
+    }
+    void addRows(std::initializer_list<const char*> codes)
+    {
         Table t(folder, QStringLiteral("PESSOA"));
         t.open();
-        for (const char* c : {"000001", "000002"}) {
+        for (const char* c : codes) {
             t.append();
             t.fieldByName("CODIGO").setAsString(QString::fromUtf8(c));
             t.fieldByName("NOME").setAsString(QStringLiteral("A"));
@@ -142,6 +146,43 @@ TEST_F(DbLockTest, CheckedEditsInABatchMeetHeldRecordsAndHoldTheirOwn)
     u.edit();
     u.cancel();
     lote.commit();
+}
+
+// On a server a walk with checked edits inside a batch takes the locks of the rest of its range
+// at its first edit and reads those rows again under them: each row it edits is as stored
+// before that edit, a row held elsewhere still refuses its edit, and a row it passes is free
+// for the other workstations again while the batch goes on.
+TEST_F(DbLockTest, ACheckedWalkInAServerBatchEditsRowsAsStoredAndFreesThoseItPasses)
+{
+    if (!onServer()) GTEST_SKIP() << "a batch that lets other workstations write";
+    addRows({"000003", "000004"});
+    OtherProcess holds2(folder, QStringLiteral("000002"), "hold");
+    ASSERT_EQ(holds2.line(), QStringLiteral("LOCKED"));
+    OtherProcess holds4(folder, QStringLiteral("000004"), "hold");
+    ASSERT_EQ(holds4.line(), QStringLiteral("LOCKED"));
+    Table t(folder, QStringLiteral("PESSOA.db"));
+    t.setCheckedEdits(true);
+    t.open();
+    WriteBatch lote(folder);
+    t.setRange({{"CODIGO", "000001"}}, {{"CODIGO", "000004"}});
+    holds2.say("post");                          // stored after the walk read its rows
+    ASSERT_EQ(holds2.line(), QStringLiteral("POSTED"));
+    t.edit();
+    t.fieldByName("NOME").setAsString(QStringLiteral("C"));
+    t.post();
+    t.next();
+    t.edit();
+    EXPECT_EQ(t.fieldByName("NOME").asString(), QStringLiteral("B"));
+    t.cancel();
+    t.next();                                    // 000003, left alone
+    t.next();
+    EXPECT_EQ(t.recordCount(), 4);
+    OtherProcess takes3(folder, QStringLiteral("000003"), "hold");
+    EXPECT_EQ(takes3.line(), QStringLiteral("LOCKED"));
+    EXPECT_THROW(t.edit(), LockConflict);        // 000004
+    lote.commit();
+    ASSERT_TRUE(t.findKey({{"CODIGO", "000001"}}));
+    EXPECT_EQ(t.fieldByName("NOME").asString(), QStringLiteral("C"));
 }
 
 TEST_F(DbLockTest, LocksOfAKilledProcessAreReclaimed)

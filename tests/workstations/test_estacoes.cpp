@@ -190,6 +190,42 @@ TEST_F(EstacoesMesmoMesTest, AnEditOfARowTheUndoDeletedMeanwhileIsNotTakenForSto
     EXPECT_EQ(linhasDe(1), (std::vector<Linha>{{"601", "10.00", "100.00", "CC01", ""}}));
 }
 
+// On a server the event rows' writes go without waiting for the server. One that it refuses
+// later (a trigger here, on employee 3's rows) dooms the group's batch: the run stops with the
+// reason, and each employee is wholly calculated or untouched, its rows and records alike.
+TEST_F(EstacoesMesmoMesTest, AWriteTheServerRefusesLateLeavesEachEmployeeWholeOrUntouched)
+{
+    if (!testserver::wanted()) GTEST_SKIP() << "writes sent without waiting";
+    constexpr int kFuncionarios = 5;
+    funcionarios(kFuncionarios);
+    plat::Query sql(pasta);
+    sql.setSql(QStringLiteral("CREATE FUNCTION recusa() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                              " IF NEW.codfun = '000003' THEN RAISE EXCEPTION 'valor recusado'; END IF; RETURN NEW; END $$"));
+    sql.execSQL();
+    sql.setSql(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON OCORRENC FOR EACH ROW EXECUTE FUNCTION recusa()"));
+    sql.execSQL();
+    QString erro;
+    try {
+        calcula();
+    } catch (const plat::DbError& e) {
+        erro = e.text();
+    }
+    EXPECT_EQ(erro, QString::fromUtf8("O lote de gravação foi desfeito por um erro anterior: "
+                                      "Erro do banco de dados (OCORRENC): valor recusado"));
+    for (int i = 1; i <= kFuncionarios; ++i) {
+        const bool inteiro = linhasDe(i) == calculado();
+        EXPECT_TRUE(inteiro || linhasDe(i) == intocado()) << i;
+        EXPECT_EQ(registros(codigo(i)), inteiro ? 2 : 0) << i;
+        if (i >= 3) {
+            EXPECT_FALSE(inteiro) << i;
+        }
+    }
+    sql.setSql(QStringLiteral("DROP TRIGGER recusa ON OCORRENC"));
+    sql.execSQL();
+    calcula();
+    for (int i = 1; i <= kFuncionarios; ++i) EXPECT_EQ(linhasDe(i), calculado()) << i;
+}
+
 // Both workstations calculate the whole company at once: where one meets an employee the
 // other is calculating, it gives up on that one, which the other calculates.
 TEST_F(EstacoesMesmoMesTest, TwoCalculationsOfTheSameEmployeesAtOnce)
