@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <algorithm>
 #include <deque>
 #include <iterator>
 #include <map>
@@ -349,6 +348,11 @@ struct Table::Impl {
     // `ahead` holds every row up to the end of the walk (the read of first() came back short):
     // while nothing was written since, next() past them needs no statement.
     bool aheadToEnd = false;
+    void dropAhead()
+    {
+        ahead.clear();
+        aheadToEnd = false;
+    }
     quint64 seenGen = 0;
     quint64 seenTableGen = 0;
     quint64* tableGen = nullptr;     // this table's writes on the connection
@@ -405,12 +409,8 @@ struct Table::Impl {
         const std::vector<bool> taken = lf->lockEach(keys, *st);
         if (std::find(taken.begin(), taken.end(), true) == taken.end()) return;
         std::map<qint64, Row> read;
-        const int nf = int(meta->def.fields.size());
         while (st->step()) {
-            Row r;
-            r.v.reserve(size_t(nf));
-            for (int i = 0; i < nf; ++i) r.v.push_back(st->column(i));
-            r.rowid = st->column(nf).toLongLong();
+            Row r = stepped(*st);
             read[r.rowid] = std::move(r);
         }
         st->reset();
@@ -469,8 +469,7 @@ struct Table::Impl {
         }
         orderUp = up.join(u',');
         orderDown = down.join(u',');
-        ahead.clear();
-        aheadToEnd = false;
+        dropAhead();
         recent.clear();
         keyConds.clear();
     }
@@ -527,14 +526,7 @@ struct Table::Impl {
         for (size_t i = 0; i < w.binds.size(); ++i) st->bind(int(i) + 1, w.binds[i]);
         st->label = meta->def.name;
         std::vector<Row> rows;
-        const int n = int(meta->def.fields.size());
-        while (st->step()) {
-            Row r;
-            r.v.reserve(size_t(n));
-            for (int i = 0; i < n; ++i) r.v.push_back(st->column(i));
-            r.rowid = st->column(n).toLongLong();
-            rows.push_back(std::move(r));
-        }
+        while (st->step()) rows.push_back(stepped(*st));
         return rows;
     }
 
@@ -575,15 +567,21 @@ struct Table::Impl {
         return st;
     }
     // Its row (none: the row is gone).
-    Row readRow(DbStmt& st, qint64 rowid)
+    Row readRow(DbStmt& st)
     {
         Row r;
-        if (st.step()) {
-            const int n = int(meta->def.fields.size());
-            for (int i = 0; i < n; ++i) r.v.push_back(st.column(i));
-            r.rowid = rowid;
-        }
+        if (st.step()) r = stepped(st);
         st.reset();
+        return r;
+    }
+    // The row a statement of selectCols stands on: the fields, then the rowid.
+    Row stepped(DbStmt& st) const
+    {
+        const int n = int(meta->def.fields.size());
+        Row r;
+        r.v.reserve(size_t(n));
+        for (int i = 0; i < n; ++i) r.v.push_back(st.column(i));
+        r.rowid = st.column(n).toLongLong();
         return r;
     }
 
@@ -696,8 +694,7 @@ void Table::close()
 {
     if (!active()) return;
     if (m_state != DataSetState::Browse) cancel();
-    d->ahead.clear();
-    d->aheadToEnd = false;
+    d->dropAhead();
     d->prelocked.clear();
     d->lf.reset();               // releases the table lock and any record lock
     d->locked = 0;
@@ -744,8 +741,7 @@ void Table::last()
     requireActive();
     if (m_state != DataSetState::Browse) post();
     std::vector<Row> rows = d->run(Cond(), d->desc, 1);
-    d->ahead.clear();
-    d->aheadToEnd = false;
+    d->dropAhead();
     if (rows.empty()) {
         clearCurrent();
         return;
@@ -788,8 +784,7 @@ void Table::prior()
     if (!m_hasRow) { m_bof = true; return; }
     std::vector<Row> rows = d->seek(d->keyOf(m_row), false, true, 1);
     if (rows.empty()) { m_bof = true; return; }
-    d->ahead.clear();
-    d->aheadToEnd = false;
+    d->dropAhead();
     setCurrent(std::move(rows.front()));
 }
 
@@ -866,8 +861,7 @@ void Table::cancelRange()
     requireActive();
     d->range = Cond();
     d->hasRange = false;
-    d->ahead.clear();
-    d->aheadToEnd = false;
+    d->dropAhead();
     if (!m_hasRow) first();
 }
 
@@ -901,8 +895,7 @@ bool Table::locate(const FieldValues& values, int options)
     }
     std::vector<Row> rows = d->run(c, !d->desc, 1);
     if (rows.empty()) return false;
-    d->ahead.clear();
-    d->aheadToEnd = false;
+    d->dropAhead();
     setCurrent(std::move(rows.front()));
     return true;
 }
@@ -941,8 +934,7 @@ void Table::edit()
     const auto startFrom = [&](Row fresh) {
         if (fresh.v.empty()) {
             releaseLock();
-            d->ahead.clear();
-            d->aheadToEnd = false;
+            d->dropAhead();
             throw DbError(QStringLiteral("O registro foi excluído por outro usuário (tabela %1)").arg(d->meta->def.name));
         }
         m_row = fresh;
@@ -984,7 +976,7 @@ void Table::edit()
     if (checked) c.checkedEdits.insert(key);
     d->locked = rowid;
     if (current) d->saved = m_row;
-    else startFrom(d->readRow(*read, rowid));
+    else startFrom(d->readRow(*read));
     started();
 }
 
@@ -1047,8 +1039,7 @@ void Table::post()
         tx.commit();
         ++*d->tableGen;
         m_state = DataSetState::Browse;
-        d->ahead.clear();
-        d->aheadToEnd = false;
+        d->dropAhead();
         setCurrent(std::move(r));
         return;
     }
@@ -1092,8 +1083,7 @@ void Table::post()
         // batch nothing is committed and no other process can commit).
         if (wasFresh && !keyChanged && c.dataVersion() == dvBefore + (c.inBatch() ? 0 : 1)) d->markSeen();
         else {
-            d->ahead.clear();
-            d->aheadToEnd = false;
+            d->dropAhead();
         }
     }
     releaseLock();
@@ -1136,8 +1126,7 @@ void Table::deleteRecord()
     m_state = DataSetState::Browse;
     // Stand on the row that followed, else on the one before.
     const std::vector<QVariant> key = d->keyOf(m_row);
-    d->ahead.clear();
-    d->aheadToEnd = false;
+    d->dropAhead();
     std::vector<Row> rows = d->seek(key, true, true, kBatch);
     d->markSeen();
     if (!rows.empty()) {
