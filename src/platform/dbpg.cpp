@@ -414,6 +414,7 @@ public:
     bool runLater(const QString& noRows) override;
     std::vector<const char*> params() const;    // the bound values as the server takes them
     void take(Result r);                        // the result of a run sent by someone else
+    QString named() const { return label.isEmpty() ? QString::fromUtf8(t.sql) : label; }   // what errors name
     // The result, or its description before a run.
     const PGresult* layout();
     // The result's column of the i-th column shown.
@@ -1347,7 +1348,7 @@ std::vector<bool> PgDriver::lockEachThenRead(const void* holder, const std::vect
     if (!out[1].ok()) {
         for (size_t i = 0; i < keys.size(); ++i)
             if (taken[i]) unlockFor(holder, keys[i]);
-        fail(out[1], st.label.isEmpty() ? QString::fromUtf8(st.t.sql) : st.label);
+        fail(out[1], st.named());
     }
     if (any) st.take(std::move(out[1]));
     else st.reset();
@@ -1381,7 +1382,7 @@ bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& ta
     if (!out[1].ok()) {
         unlockFor(holder, key);
         taken = false;
-        fail(out[1], st.label.isEmpty() ? QString::fromUtf8(st.t.sql) : st.label);
+        fail(out[1], st.named());
     }
     st.take(std::move(out[1]));
     return true;
@@ -1458,7 +1459,7 @@ bool PgStmt::runLater(const QString& noRows)
     const std::vector<const char*> v = params();
     PGconn* c = d.pipeline(t.sql);
     if (!PQsendQueryPrepared(c, name.toUtf8().constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) d.lost();
-    d.sentLater({label.isEmpty() ? QString::fromUtf8(t.sql) : label, noRows});
+    d.sentLater({named(), noRows});
     take(Result());
     return true;
 }
@@ -1477,7 +1478,7 @@ bool PgStmt::step()
         res = guard ? d.runGuarded(stmt, v) : d.execPrepared(c, stmt.constData(), v, binary);
         if (!res.ok()) {
             Result failed = std::move(res);
-            d.fail(failed, label.isEmpty() ? QString::fromUtf8(t.sql) : label);
+            d.fail(failed, named());
         }
         // Once its columns are known, a statement whose columns all read in binary takes its
         // rows so from then on.
