@@ -507,11 +507,28 @@ public:
     bool broken() const override { return dead || !conn || PQstatus(conn) != CONNECTION_OK; }
     qint64 insert(DbStmt& st, const QString& table) override
     {
-        if (!st.step()) throw KeyViolation(QStringLiteral("Violação de chave: %1").arg(table));
-        const qint64 id = st.column(0).toLongLong();
-        while (st.step()) {}
+        // While identities drawn ahead for the table are left, the rows this connection inserts
+        // take them, so that their identities keep the order they were inserted in.
+        const auto b = drawn.find(table);
+        DbStmt& run = b != drawn.end() && !b->second.ids.empty() ? b->second.withId(st) : st;
+        if (!run.step()) throw KeyViolation(QStringLiteral("Violação de chave: %1").arg(table));
+        const qint64 id = run.column(0).toLongLong();
+        while (run.step()) {}
         return id;
     }
+    qint64 insertLater(DbStmt& st, const QString& quotedTable, const QString& table) override;
+    // Identities of a table's rows drawn ahead from its sequence, in blocks, for the inserts
+    // sent without waiting; and the insert that takes one, with its row.
+    struct Drawn {
+        std::deque<qint64> ids;
+        int block = 32;               // the next block's size: doubled by each draw, up to kMostDrawn
+        std::unique_ptr<DbStmt> insert;
+        // The insert of st's row with the next identity, bound.
+        DbStmt& withId(DbStmt& st);
+    };
+    static constexpr int kMostDrawn = 1024;
+    std::map<QString, Drawn> drawn;   // by the table's name
+    qint64 drawId(Drawn& d, const QString& quotedTable, const QString& table);
     QString insertSql(const QString& quotedTable, int fields) override
     {
         return QStringLiteral("INSERT INTO %1 VALUES (%2) ON CONFLICT DO NOTHING RETURNING rowid")
@@ -539,8 +556,11 @@ public:
     void commitBatch(bool sync) override
     {
         check();                      // rows held by bulk appends go first; they may doom the batch
-        if (batchBroken)
-            throw DbError(QStringLiteral("O lote de gravação foi desfeito por um erro anterior: %1").arg(brokenWhy));
+        if (batchBroken) {
+            const QString text = QStringLiteral("O lote de gravação foi desfeito por um erro anterior: %1").arg(brokenWhy);
+            if (brokenByKey) throw KeyViolation(text);
+            throw DbError(text);
+        }
         // A batch handed to the OS only may commit without waiting for the server's sync.
         if (!sync || durability() == Durability::CrashSafe) runText("SET LOCAL synchronous_commit = off");
         commit();
@@ -724,6 +744,7 @@ public:
         QString noRows;               // a write that changed no row dooms the batch with this
         qint64 unlockKey = 0;         // an unlock (failures doom nothing): its key and kind
         bool unlockShared = false;
+        bool key = false;             // no row written: a key found taken
     };
     static constexpr size_t kMostLater = 256;   // collected at once beyond this
     std::deque<Later> later;
@@ -801,17 +822,19 @@ public:
                 doom(failureText(r, l.what));
             } else if (!l.noRows.isEmpty()) {
                 const char* n = PQcmdTuples(r.r);
-                if (!n || !*n || QByteArray(n).toInt() == 0) doom(l.noRows);
+                if (!n || !*n || QByteArray(n).toInt() == 0) doom(l.noRows, l.key);
             }
         }
         return true;
     }
     // A failure found late: the batch cannot commit any more.
-    void doom(const QString& why) noexcept
+    void doom(const QString& why, bool key = false) noexcept
     {
         if (!inBatch) return;
         batchBroken = true;
-        if (brokenWhy.isEmpty()) brokenWhy = why;
+        if (!brokenWhy.isEmpty()) return;
+        brokenWhy = why;
+        brokenByKey = key;
     }
     void unlockStale() noexcept
     {
@@ -1224,6 +1247,61 @@ private:
     bool alone = true;                // rows go on their own, not held
     bool touched = true;              // a statement that needs the rows ran since the last row
 };
+
+DbStmt& PgDriver::Drawn::withId(DbStmt& st)
+{
+    auto& from = static_cast<PgStmt&>(st);
+    auto& to = static_cast<PgStmt&>(*insert);
+    to.reset();
+    std::copy(from.values.begin(), from.values.end(), to.values.begin());
+    std::copy(from.nulls.begin(), from.nulls.end(), to.nulls.begin());
+    to.bind(int(from.values.size()) + 1, ids.front());
+    ids.pop_front();
+    from.reset();
+    return to;
+}
+
+qint64 PgDriver::drawId(Drawn& d, const QString& quotedTable, const QString& table)
+{
+    if (d.ids.empty()) {
+        const QByteArray name = quoted(QString(quotedTable).remove(u'"').toLower()).toUtf8();
+        const QByteArray n = QByteArray::number(d.block);
+        const char* v[] = {name.constData(), n.constData()};
+        Result r;
+        if (!pipelined([&](PGconn* pc) {
+                return PQsendQueryParams(pc, "SELECT nextval(pg_get_serial_sequence($1, 'rowid')) FROM generate_series(1, $2::int)",
+                                         2, nullptr, v, nullptr, nullptr, 0);
+            }, &r, 1))
+            lost();
+        if (!r.ok()) fail(r, table);
+        for (int i = 0; i < PQntuples(r.r); ++i) d.ids.push_back(QByteArray(PQgetvalue(r.r, i, 0)).toLongLong());
+        std::sort(d.ids.begin(), d.ids.end());
+        d.block = std::min(d.block * 2, kMostDrawn);
+        if (d.ids.empty()) throw DbError(QStringLiteral("Erro do banco de dados (%1): sem identidades").arg(table));
+    }
+    return d.ids.front();
+}
+
+qint64 PgDriver::insertLater(DbStmt& st, const QString& quotedTable, const QString& table)
+{
+    auto* from = dynamic_cast<PgStmt*>(&st);
+    if (!inBatch || dead || !from || !from->isInsert || from->user) return 0;
+    Drawn& d = drawn[table];
+    if (!d.insert) {
+        d.insert = prepare(QStringLiteral("INSERT INTO %1 VALUES (%2) ON CONFLICT DO NOTHING RETURNING rowid")
+                               .arg(quotedTable, QStringList(qsizetype(from->values.size() + 1), QStringLiteral("?")).join(u',')));
+        d.insert->label = table;
+    }
+    joinFor(static_cast<PgStmt&>(*d.insert).t.sql);
+    const qint64 id = drawId(d, quotedTable, table);
+    auto& ins = static_cast<PgStmt&>(d.withId(st));
+    const std::vector<const char*> v = ins.params();
+    PGconn* c = pipeline(ins.t.sql);
+    if (!PQsendQueryPrepared(c, ins.name.toUtf8().constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) lost();
+    sentLater({ins.named(), QStringLiteral("Violação de chave: %1").arg(table), 0, false, true});
+    ins.take(Result());
+    return id;
+}
 
 std::unique_ptr<DbBulk> PgDriver::bulk(const QString& quotedTable, const std::vector<FieldDef>& fields, const QString& label)
 {
