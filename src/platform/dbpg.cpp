@@ -522,6 +522,7 @@ public:
     struct Drawn {
         std::deque<qint64> ids;
         int block = 32;               // the next block's size: doubled by each draw, up to kMostDrawn
+        QByteArray sequence;          // the table's identity sequence
         std::unique_ptr<DbStmt> insert;
         // The insert of st's row with the next identity, bound.
         DbStmt& withId(DbStmt& st);
@@ -1263,21 +1264,28 @@ DbStmt& PgDriver::Drawn::withId(DbStmt& st)
 
 qint64 PgDriver::drawId(Drawn& d, const QString& quotedTable, const QString& table)
 {
-    if (d.ids.empty()) {
-        const QByteArray name = quoted(QString(quotedTable).remove(u'"').toLower()).toUtf8();
-        const QByteArray n = QByteArray::number(d.block);
-        const char* v[] = {name.constData(), n.constData()};
+    // Runs a statement after what was sent without waiting.
+    const auto run = [&](const char* sql, const std::vector<const char*>& v) {
         Result r;
-        if (!pipelined([&](PGconn* pc) {
-                return PQsendQueryParams(pc, "SELECT nextval(pg_get_serial_sequence($1, 'rowid')) FROM generate_series(1, $2::int)",
-                                         2, nullptr, v, nullptr, nullptr, 0);
-            }, &r, 1))
+        if (!pipelined([&](PGconn* pc) { return PQsendQueryParams(pc, sql, int(v.size()), nullptr, v.data(), nullptr, nullptr, 0); },
+                       &r, 1))
             lost();
         if (!r.ok()) fail(r, table);
+        return r;
+    };
+    if (d.sequence.isEmpty()) {
+        const QByteArray name = quoted(QString(quotedTable).remove(u'"').toLower()).toUtf8();
+        const Result r = run("SELECT pg_get_serial_sequence($1, 'rowid')", {name.constData()});
+        d.sequence = PQgetvalue(r.r, 0, 0);
+        if (d.sequence.isEmpty()) throw DbError(QStringLiteral("Erro do banco de dados (%1): sem sequência de identidades").arg(table));
+    }
+    if (d.ids.empty()) {
+        const QByteArray n = QByteArray::number(d.block);
+        const Result r = run("SELECT nextval($1::regclass) FROM generate_series(1, $2::int)", {d.sequence.constData(), n.constData()});
         for (int i = 0; i < PQntuples(r.r); ++i) d.ids.push_back(QByteArray(PQgetvalue(r.r, i, 0)).toLongLong());
         std::sort(d.ids.begin(), d.ids.end());
         d.block = std::min(d.block * 2, kMostDrawn);
-        if (d.ids.empty()) throw DbError(QStringLiteral("Erro do banco de dados (%1): sem identidades").arg(table));
+        if (d.ids.empty()) throw DbError(QStringLiteral("Erro do banco de dados (%1): sem sequência de identidades").arg(table));
     }
     return d.ids.front();
 }
