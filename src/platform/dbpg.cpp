@@ -1066,23 +1066,37 @@ std::unique_ptr<Locker> PgDriver::locker() { return std::make_unique<PgLocker>(*
 
 // Rows go in groups, each one COPY under a savepoint. A group is sent without waiting for
 // its end, so the server stores it while the next one is gathered; the next use of the
-// connection collects it. A group that fails (a key violation) is undone to its savepoint and
-// its rows go in one by one, with the insert that skips an existing key, up to the row that
-// fails.
+// connection collects it. A group of few rows (the rows of one employee) goes instead as one
+// insert of arrays of its values, with its savepoint, in one round trip: a COPY waits for the
+// server before its rows can go and again for its end. A group that fails (a key violation)
+// is undone to its savepoint and its rows go in one by one, with the insert that skips an
+// existing key, up to the row that fails.
 class PgBulk : public DbBulk {
 public:
     static constexpr size_t kGroupRows = 2000;
     static constexpr qsizetype kGroupBytes = 2 << 20;
-    static constexpr size_t kFewRows = 3;           // fewer go one by one, without a COPY
+    static constexpr size_t kFewRows = 3;           // fewer go alone between the statements that need them
+    static constexpr size_t kArrayRows = 256;       // fewer go as arrays, not by a COPY
 
     PgBulk(PgDriver& d, const QString& quotedTable, const std::vector<FieldDef>& fields, const QString& label)
         : d(d), table(quotedTable), label(label), columns(fields.size())
     {
-        QStringList names;
-        for (const FieldDef& f : fields) names << quoted(f.name);
+        QStringList names, lowered, arrays;
+        for (const FieldDef& f : fields) {
+            names << quoted(f.name);
+            lowered << quoted(f.name.toLower());
+            // As the columns hold them (see columnSql).
+            const bool integer = f.type == FieldType::Short || f.type == FieldType::Long ||
+                                 f.type == FieldType::AutoInc || f.type == FieldType::Logical;
+            arrays << QStringLiteral("$%1::%2[]").arg(arrays.size() + 1).arg(
+                f.type == FieldType::Number ? QStringLiteral("double precision") : integer ? QStringLiteral("integer") : QStringLiteral("text"));
+        }
         copy = "SAVEPOINT pm_bulk; " +
                translate(tokenize(QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, names.join(u',')))).sql;
         bareName = QString(table).remove(u'"').toLower().toUtf8();
+        fromArrays = QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)")
+                         .arg(quoted(QString::fromUtf8(bareName)), lowered.join(u','), arrays.join(u','))
+                         .toUtf8();
         d.bulks.push_back(this);
     }
     ~PgBulk() override
@@ -1181,8 +1195,8 @@ private:
             return;
         }
         if (g.rows.empty()) return;
-        if (g.rows.size() < kFewRows) {
-            oneByOne(g);
+        if (g.rows.size() < kArrayRows) {
+            sendArrays(g);
             return;
         }
         PGconn* c = d.check();
@@ -1215,6 +1229,43 @@ private:
         d.runText("RELEASE SAVEPOINT pm_bulk");
         oneByOne(g);
     }
+    // The group as one insert of arrays under its savepoint, sent with what waits to be sent.
+    void sendArrays(const Group& g)
+    {
+        std::vector<QByteArray> arrays(columns, QByteArray("{"));
+        for (const std::vector<QVariant>& row : g.rows) {
+            for (size_t i = 0; i < columns; ++i) {
+                QByteArray& a = arrays[i];
+                if (a.size() > 1) a += ',';
+                const QVariant& v = row[i];
+                if (v.isNull() || !v.isValid()) {
+                    a += "NULL";
+                    continue;
+                }
+                a += '"';
+                for (char c : paramText(v)) {
+                    if (c == '"' || c == '\\') a += '\\';
+                    a += c;
+                }
+                a += '"';
+            }
+        }
+        std::vector<const char*> v;
+        for (QByteArray& a : arrays) v.push_back((a += '}').constData());
+        d.joinFor(fromArrays);
+        Result out[3];
+        if (!d.pipelined([&](PGconn* pc) {
+                return PQsendQueryParams(pc, "SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+                       PQsendQueryParams(pc, fromArrays.constData(), int(v.size()), nullptr, v.data(), nullptr, nullptr, 0) &&
+                       PQsendQueryParams(pc, "RELEASE SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0);
+            }, out, 3))
+            d.lost();
+        if (!out[0].ok()) d.fail(out[0], label);
+        if (out[1].ok() && out[2].ok()) return;
+        d.runText("ROLLBACK TO SAVEPOINT pm_bulk");
+        d.runText("RELEASE SAVEPOINT pm_bulk");
+        oneByOne(g);
+    }
     // Each row with the insert that skips an existing key, up to the first it skips.
     void oneByOne(const Group& g)
     {
@@ -1241,6 +1292,7 @@ private:
     const QString table, label;
     const size_t columns;
     QByteArray copy;                  // the savepoint and the COPY statement
+    QByteArray fromArrays;            // the insert of a group's values as one array a column
     std::unique_ptr<DbStmt> one;      // one row, skipping an existing key
     Group held;                       // not sent yet
     Group sent;                       // sent, not collected yet
