@@ -422,6 +422,45 @@ int countIn(const QString& folder, const char* table)
 // Rows of a bulk append over several of the server's groups: each statement of the batch sees
 // every row appended before it, a savepoint undone takes back the rows appended after it,
 // and a rollback stores none of them, even when the appender lives on.
+// A handful of bulk rows (a server sends them with one statement, not a COPY) store every
+// type as appended: texts with quotes, backslashes, commas and braces, a text that reads
+// "NULL", blanks of every type.
+TEST_F(DbBatchTest, AFewBulkRowsStoreEveryValueAsAppended)
+{
+    Database(folder).createTable(cargosDef());
+    // The first row goes alone (nothing was gathered yet), the others together.
+    const std::vector<std::vector<QVariant>> linhas = {
+        {1, QStringLiteral("um"), 1.0, QDate(2026, 3, 1), true, 1},
+        {2, QStringLiteral("a \"b\" \\c, {d} é"), 1234.5678, QDate(2026, 3, 31), true, 70000},
+        {3, QStringLiteral("NULL"), -0.25, QVariant(), false, QVariant()},
+        {4, QVariant(), QVariant(), QDate(1899, 12, 30), QVariant(), -5},
+    };
+    {
+        WriteBatch b(folder);
+        BulkAppend in(folder, QStringLiteral("CARGOS"));
+        for (const auto& l : linhas) in.append(l);
+        in.flush();
+        b.commit();
+    }
+    Table t(folder, QStringLiteral("CARGOS"));
+    t.open();
+    ASSERT_EQ(t.recordCount(), 4);
+    for (const auto& l : linhas) {
+        SCOPED_TRACE(l[0].toInt());
+        ASSERT_TRUE(t.findKey({{"COD_CARGOS", l[0]}}));
+        for (int i = 1; i < 6; ++i) {
+            const Field f = t.field(i);
+            const QVariant& v = l[size_t(i)];
+            if (v.isNull()) EXPECT_TRUE(f.isNull()) << i;
+            else if (i == 1) EXPECT_EQ(f.asString(), v.toString());
+            else if (i == 2) EXPECT_EQ(f.asFloat(), v.toDouble());
+            else if (i == 3) EXPECT_EQ(f.asDate(), v.toDate());
+            else if (i == 4) EXPECT_EQ(f.asBoolean(), v.toBool());
+            else EXPECT_EQ(f.asInteger(), v.toLongLong());
+        }
+    }
+}
+
 TEST_F(DbBatchTest, ABulkAppendOverManyGroupsIsSeenInOrderAndUndoneWithItsBatch)
 {
     const int n = 12345;
