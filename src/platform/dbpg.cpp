@@ -498,6 +498,7 @@ public:
         // Other workstations read the table definitions afresh.
         const QString w = firstWord(toks);
         if (w == u"create" || w == u"drop" || w == u"alter") {
+            drawn.clear();
             const QByteArray payload = schemaUtf8 + " ddl";
             const char* v[] = {payload.constData()};
             Result r(PQexecParams(check(), "SELECT pg_notify('paymora', $1)", 1, nullptr, v, nullptr, nullptr, 0));
@@ -509,6 +510,7 @@ public:
     {
         // While identities drawn ahead for the table are left, the rows this connection inserts
         // take them, so that their identities keep the order they were inserted in.
+        forgetStaleIds();
         const auto b = drawn.find(table);
         DbStmt& run = b != drawn.end() && !b->second.ids.empty() ? b->second.withId(st) : st;
         if (!run.step()) throw KeyViolation(QStringLiteral("Violação de chave: %1").arg(table));
@@ -529,6 +531,15 @@ public:
     };
     static constexpr int kMostDrawn = 1024;
     std::map<QString, Drawn> drawn;   // by the table's name
+    // A table dropped and made again has a new sequence: what was drawn from the old one goes
+    // when any workstation changed a table definition since.
+    qint64 drawnDdl = 0;
+    void forgetStaleIds()
+    {
+        if (drawnDdl == ddlVersion) return;
+        drawn.clear();
+        drawnDdl = ddlVersion;
+    }
     qint64 drawId(Drawn& d, const QString& quotedTable, const QString& table);
     QString insertSql(const QString& quotedTable, int fields) override
     {
@@ -1346,6 +1357,7 @@ qint64 PgDriver::insertLater(DbStmt& st, const QString& quotedTable, const QStri
 {
     auto* from = dynamic_cast<PgStmt*>(&st);
     if (!inBatch || dead || !from || !from->isInsert || from->user) return 0;
+    forgetStaleIds();
     Drawn& d = drawn[table];
     if (!d.insert) {
         d.insert = prepare(QStringLiteral("INSERT INTO %1 VALUES (%2) ON CONFLICT DO NOTHING RETURNING rowid")

@@ -422,6 +422,65 @@ int countIn(const QString& folder, const char* table)
 // Rows of a bulk append over several of the server's groups: each statement of the batch sees
 // every row appended before it, a savepoint undone takes back the rows appended after it,
 // and a rollback stores none of them, even when the appender lives on.
+// An insert posted as new (its key vouched free) is stored and edited as any other. On a
+// server it goes without waiting: a key that another workstation stored first fails the
+// batch's commit with KeyViolation, and nothing of the batch is stored. The identities drawn
+// ahead for it do not outlive the table: one dropped and made again takes its rows as before.
+TEST_F(DbBatchTest, AnInsertPostedAsNewIsStoredAndATakenKeyFailsTheCommit)
+{
+    const auto postNew = [](Table& t, const char* codigo, const char* nome) {
+        t.append();
+        t.fieldByName("CODIGO").setAsString(QString::fromUtf8(codigo));
+        t.fieldByName("NOME").setAsString(QString::fromUtf8(nome));
+        t.postNew();
+    };
+    {
+        WriteBatch b(folder);
+        Table t(folder, QStringLiteral("PESSOA"));
+        t.open();
+        postNew(t, "000010", "N");
+        t.edit();                                 // the row as posted, by its identity
+        t.fieldByName("NOME").setAsString(QStringLiteral("M"));
+        t.post();
+        addPessoa(t, "000011");
+        b.commit();
+    }
+    EXPECT_EQ(nome("000010"), QStringLiteral("M"));
+    EXPECT_EQ(nome("000011"), QStringLiteral("A"));
+    if (!onServer()) return;
+    testserver::Database* server = testserver::Database::current();
+    ASSERT_NE(server, nullptr);
+    Query sql(folder);
+    sql.setSql(QStringLiteral("SELECT current_schema()"));
+    sql.open();
+    const QString schema = sql.field(0).asString();
+    sql.close();
+    {
+        WriteBatch b(folder);
+        Table t(folder, QStringLiteral("PESSOA"));
+        t.open();
+        addPessoa(t, "000020");
+        server->exec(QStringLiteral("INSERT INTO \"%1\".pessoa (codigo, nome) VALUES ('000021', 'X')").arg(schema));
+        postNew(t, "000021", "N");                // returns before the server met the key
+        try {
+            b.commit();
+            ADD_FAILURE() << "a doomed batch committed";
+        } catch (const KeyViolation& e) {
+            EXPECT_EQ(e.text(), QStringLiteral("O lote de gravação foi desfeito por um erro anterior: Violação de chave: PESSOA"));
+        }
+    }
+    EXPECT_EQ(nome("000020"), QStringLiteral("-"));
+    EXPECT_EQ(nome("000021"), QStringLiteral("X"));
+    Database db(folder);
+    db.dropTable(QStringLiteral("PESSOA"));
+    db.createTable(pessoaDef());
+    Table t(folder, QStringLiteral("PESSOA"));
+    t.open();
+    addPessoa(t, "000030");
+    server->exec(QStringLiteral("INSERT INTO \"%1\".pessoa (codigo) SELECT to_char(n, 'FM000000') FROM generate_series(100, 199) n").arg(schema));
+    EXPECT_EQ(rows(folder, "PESSOA"), 101);
+}
+
 // A handful of bulk rows (a server sends them with one statement, not a COPY) store every
 // type as appended: texts with quotes, backslashes, commas and braces, a text that reads
 // "NULL", blanks of every type.
