@@ -669,7 +669,8 @@ bool MotorCalculo::GravaOcorrenciaFolha()
             }
             gravou = grava(existe, false);
         } catch (const plat::KeyViolation&) {
-            // A row the loop did not see (written by a step past the item routines).
+            // A row the loop did not see: only another workstation can have stored the key
+            // since (the steps write through here), met by a group done again with waiting inserts.
             if (!novo) throw;
             tbOcorrenc.cancel();
             if (!tbOcorrenc.findKey(chave)) throw;
