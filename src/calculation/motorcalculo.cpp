@@ -46,11 +46,24 @@ void InteracaoRetida::mensagem(const QString& texto)
     else m_fora.mensagem(texto);
 }
 
+void InteracaoRetida::log(const QString& linha)
+{
+    if (m_retendo) m_linhas << linha;
+    else m_fora.log(linha);
+}
+
 void InteracaoRetida::mostra()
 {
     m_retendo = false;
+    for (const QString& linha : std::exchange(m_linhas, {})) m_fora.log(linha);
     const QStringList caixas = std::exchange(m_caixas, {});
     for (const QString& texto : caixas) m_fora.mensagem(texto);
+}
+
+void InteracaoRetida::esquece()
+{
+    m_caixas.clear();
+    m_linhas.clear();
 }
 
 void InteracaoRetida::descarta(qsizetype desde)
@@ -76,7 +89,10 @@ struct MotorCalculo::Savepoints {
 // with the savepoint of the current employee. Handed to the OS unsynced; the run syncs once at
 // its end.
 struct MotorCalculo::Lote {
-    Lote(const QString& base, Savepoints& sp) : lote(base), sp(sp) { tempo.start(); }
+    Lote(const QString& base, Savepoints& sp, QString primeiro) : lote(base), sp(sp), primeiro(std::move(primeiro))
+    {
+        tempo.start();
+    }
     void commit() { lote.commit(false); }
     void rollback() { lote.rollback(); }
     void marcaFuncionario() { sp.marca.execSQL(); }
@@ -88,8 +104,17 @@ struct MotorCalculo::Lote {
     void desfazFuncionario() { sp.desfaz.execSQL(); }
     plat::WriteBatch lote;
     Savepoints& sp;
+    const QString primeiro;                        // the group's first employee
     QElapsedTimer tempo;
     int funcionarios = 0;
+    // What the run had shown once when the group began: a group done again shows it again.
+    bool avisouTeto = false;
+    std::set<QString> avisadosSemItem;
+};
+
+// The group's commit found a key taken: it is to be calculated again from its first employee.
+struct MotorCalculo::RefazLote {
+    QString primeiro;
 };
 
 MotorCalculo::MotorCalculo(InteracaoCalculo* interacao, const QString& baseDados)
@@ -174,6 +199,7 @@ void MotorCalculo::executa()
     estado.TipoFolhaCalculo = campoDe(tbFilial, "TIPO_FOL").asString();
     m_avisouTeto = false;
     m_avisadosSemItem.clear();
+    m_insercoesEsperam = false;
     LeCatalogo();
     m_tabelas.reset();
     m_papeis.clear();
@@ -194,14 +220,22 @@ void MotorCalculo::executa()
         // Codes below the range are passed over at once: the key orders them as texts.
         if (faixa) tbCadFun.findNearest({{QStringLiteral("CODFUN"), CodInicial}});
         else tbCadFun.first();
-        while (!tbCadFun.eof()) {
-            const QString codfun = campoDe(tbCadFun, "CODFUN").asString();
-            if (faixa && codfun > CodFinal) break;
-            m_retida.avancaFuncionario();
-            if (!faixa || codfun >= CodInicial) calculaFuncionario();
-            tbCadFun.next();
+        for (;;) {
+            try {
+                while (!tbCadFun.eof()) {
+                    const QString codfun = campoDe(tbCadFun, "CODFUN").asString();
+                    if (faixa && codfun > CodFinal) break;
+                    m_retida.avancaFuncionario();
+                    if (!faixa || codfun >= CodInicial) calculaFuncionario();
+                    tbCadFun.next();
+                }
+                confirmaLote();
+                break;
+            } catch (const RefazLote& r) {
+                if (tbCadFun.state() == plat::DataSetState::Edit) tbCadFun.cancel();
+                tbCadFun.findNearest({{QStringLiteral("CODFUN"), r.primeiro}});
+            }
         }
-        confirmaLote();
     } catch (...) {
         encerraLoteComErro();
         if (tbCadFun.active() && tbCadFun.state() == plat::DataSetState::Edit) tbCadFun.cancel();
@@ -441,15 +475,32 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
 void MotorCalculo::abreLote()
 {
     if (!m_savepoints) m_savepoints = std::make_unique<Savepoints>(m_base);
-    m_lote = std::make_unique<Lote>(m_base, *m_savepoints);
+    m_lote = std::make_unique<Lote>(m_base, *m_savepoints, campoDe(tbCadFun, "CODFUN").asString());
+    m_lote->avisouTeto = m_avisouTeto;
+    m_lote->avisadosSemItem = m_avisadosSemItem;
     m_retida.retem();
 }
 
-void MotorCalculo::confirmaLote()
+void MotorCalculo::confirmaLote(bool podeRefazer)
 {
     if (!m_lote) return;
-    m_lote->commit();
+    try {
+        m_lote->commit();
+    } catch (const plat::KeyViolation&) {
+        // Only an insert sent without waiting meets a key at the commit; the batch is undone.
+        if (!podeRefazer || m_insercoesEsperam) throw;
+        RefazLote refaz{m_lote->primeiro};
+        m_avisouTeto = m_lote->avisouTeto;
+        m_avisadosSemItem = std::move(m_lote->avisadosSemItem);
+        m_lote.reset();
+        m_noFuncionario = false;
+        m_retida.esquece();
+        m_retida.mostra();
+        m_insercoesEsperam = true;
+        throw refaz;
+    }
     m_lote.reset();
+    m_insercoesEsperam = false;
     m_retida.mostra();
 }
 
@@ -476,7 +527,7 @@ void MotorCalculo::encerraLoteComErro()
     try {
         // The employees of the group before the failing one stay calculated.
         if (m_noFuncionario) desfazFuncionario();
-        confirmaLote();
+        confirmaLote(false);
     } catch (const std::exception&) {
         desfazLote();
     }
@@ -589,7 +640,10 @@ bool MotorCalculo::GravaOcorrenciaFolha()
         GravaMoedaCampo(campoDe(tbOcorrenc, "REFER"), f.ReferEvento);
         campoDe(tbOcorrenc, "FLAG").setAsString(schema::FlagCalculado);
         GravaMoedaCampo(campoDe(tbOcorrenc, "VALOR"), f.ValorEvento);
-        tbOcorrenc.post();
+        // A new item's key was free when the events loop read the employee's rows in this
+        // batch: only another workstation could store it since, which dooms the batch.
+        if (existe || !novo || m_insercoesEsperam) tbOcorrenc.post();
+        else tbOcorrenc.postNew();
         return true;
     };
     bool gravou = false;
@@ -615,7 +669,8 @@ bool MotorCalculo::GravaOcorrenciaFolha()
             }
             gravou = grava(existe, false);
         } catch (const plat::KeyViolation&) {
-            // A row the loop did not see (written by a step past the item routines).
+            // A row the loop did not see: only another workstation can have stored the key
+            // since (the steps write through here), met by a group done again with waiting inserts.
             if (!novo) throw;
             tbOcorrenc.cancel();
             if (!tbOcorrenc.findKey(chave)) throw;

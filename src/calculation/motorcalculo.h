@@ -37,7 +37,13 @@
 // - No box and no question while a batch is open (it holds the folder's write lock, so every
 //   other workstation's save would wait for the person at the screen): boxes asked for inside
 //   it are kept and shown, in their order, right after its commit; those of an undone batch
-//   are dropped (a retry asks for them again).
+//   are dropped (a retry asks for them again). The lines of the run's log go out at the same
+//   time, those of an undone batch too.
+// - On a server, a generated item that the employee's rows did not hold is inserted without
+//   waiting for the server: the events loop read those rows inside the group's batch, so only
+//   another workstation could store the key since. When one did, the group's commit fails on
+//   the key: the group is undone and calculated again from its first employee, its inserts
+//   waiting this time (the row found then is kept as typed, see GravaOcorrenciaFolha).
 #include "estadocalculo.h"
 #include "itemfolha.h"
 #include "itensfolha.h"
@@ -82,7 +88,7 @@ public:
     explicit InteracaoRetida(InteracaoCalculo& fora) : m_fora(fora) {}
     void mensagem(const QString& texto) override;
     void limpaLog() override { m_fora.limpaLog(); }
-    void log(const QString& linha) override { m_fora.log(linha); }
+    void log(const QString& linha) override;
     void iniciaFuncionarios(int total) override { m_fora.iniciaFuncionarios(total); }
     void avancaFuncionario() override { m_fora.avancaFuncionario(); }
     void terminaFuncionarios() override { m_fora.terminaFuncionarios(); }
@@ -90,17 +96,21 @@ public:
     void avancaEvento() override { m_fora.avancaEvento(); }
     bool tentaNovamente() override { return m_fora.tentaNovamente(); }
 
-    // From retem() on, boxes are kept; mostra() shows the kept ones and stops keeping.
+    // From retem() on, boxes and log lines are kept; mostra() gives out the kept ones (the
+    // lines first) and stops keeping.
     void retem() { m_retendo = true; }
     void mostra();
     // The boxes kept so far, and dropping those kept after such a count.
     qsizetype retidas() const { return m_caixas.size(); }
     void descarta(qsizetype desde = 0);
+    // Drops every box and line kept: the work that asked for them is done again.
+    void esquece();
 
 private:
     InteracaoCalculo& m_fora;
     bool m_retendo = false;
     QStringList m_caixas;
+    QStringList m_linhas;
 };
 
 // Which pair of texts an unconfigured role shows.
@@ -214,7 +224,8 @@ private:
     calculadas::Chave chaveGuarda() const;
     calculadas::GuardaRecalculo& guarda();
     void abreLote();
-    void confirmaLote();
+    // podeRefazer: a key found taken by the commit throws RefazLote (else the KeyViolation).
+    void confirmaLote(bool podeRefazer = true);
     void desfazLote();
     void avisaPapel(const QStringList& textos, AvisoPapelEm em);
     void desfazFuncionario();
@@ -262,6 +273,9 @@ private:
     std::vector<QString> m_itensDoFuncionario;
     bool m_itensConhecidos = false;
     bool m_noFuncionario = false;                 // the employee's savepoint is open
+    // The group is being calculated again after a key found taken: its inserts wait.
+    bool m_insercoesEsperam = false;
+    struct RefazLote;
     qsizetype m_caixasAntes = 0;                   // boxes kept before the current employee
 };
 

@@ -135,7 +135,8 @@ private:
 //   locks that Post and Cancel give back are given back then (at the latest by commit()).
 //   Such a write that the server refuses, or that finds its row deleted meanwhile (SQL heeds
 //   no record lock), dooms the batch: the next statement that the failure stopped, and
-//   commit(), throw DbError naming it. Inserts, deletes and reads wait as before.
+//   commit(), throw DbError naming it. So does Table::postNew's insert, whose key found taken
+//   makes commit() throw KeyViolation. Other inserts, deletes and reads wait as before.
 // - While the batch is open, other processes read the folder as it was before the batch and
 //   their writes wait (the layer's busy timeout); keep a batch as short as the work allows.
 // One batch per folder at a time in a process: a second one throws DbError.
@@ -396,6 +397,12 @@ public:
     void append();
     void edit();                                // takes the record lock
     void post();                                // stores, releases the lock
+    // The post of an insert whose key the caller vouches no stored row has (it read the key's
+    // place inside the open batch and stored nothing there since). Inside a server's batch it
+    // returns before the server stored the row, as an edit's write does; a row found under the
+    // key after all (another workstation stored one meanwhile) dooms the batch, whose commit
+    // then throws KeyViolation. Otherwise (and for an edit) as post().
+    void postNew();
     void cancel();
     void deleteRecord();
     void emptyTable();

@@ -14,6 +14,7 @@ WriteBatch::WriteBatch(const QString& databaseName)
     drv.inBatch = true;
     drv.batchBroken = false;
     drv.brokenWhy.clear();
+    drv.brokenByKey = false;
     m_active = true;
 }
 
@@ -26,6 +27,7 @@ void WriteBatch::end()
     drv.inBatch = false;
     drv.batchBroken = false;
     drv.brokenWhy.clear();
+    drv.brokenByKey = false;
     try {
         drv.releaseBatchLocks();
     } catch (const DbError&) {
@@ -54,9 +56,12 @@ void WriteBatch::commit(bool sync)
     Driver& drv = *m_conn->drv;
     if (drv.batchBroken) {
         const QString why = drv.brokenWhy;
+        const bool key = drv.brokenByKey;
         rollback();
-        throw DbError(QStringLiteral("O lote de gravação foi desfeito por um erro anterior") +
-                      (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+        const QString text = QStringLiteral("O lote de gravação foi desfeito por um erro anterior") +
+                             (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+        if (key) throw KeyViolation(text);
+        throw DbError(text);
     }
     try {
         drv.commitBatch(sync);

@@ -122,6 +122,7 @@ public:
     bool inBatch = false;             // a WriteBatch holds the write transaction
     bool batchBroken = false;         // the engine ended the batch's transaction on an error
     QString brokenWhy;                // what doomed it, when the layer knows more than the engine
+    bool brokenByKey = false;         // what doomed it was a key found taken (a KeyViolation)
 
     virtual QString where() const = 0;                  // the folder or server, for messages
     virtual bool broken() const { return false; }       // the connection is lost; open anew
@@ -144,6 +145,12 @@ public:
     // Runs an insert prepared from insertSql(); returns the new row's identity.
     virtual qint64 insert(DbStmt& st, const QString& table) = 0;
     virtual QString insertSql(const QString& quotedTable, int fields) = 0;
+    // Inside a batch, where the backend can: sends an insert prepared from insertSql() and
+    // bound without waiting for it, for a row whose key the caller vouches no stored row has,
+    // and returns the row's identity, drawn ahead. A row found under the key after all (another
+    // workstation stored one meanwhile) dooms the batch with a KeyViolation's reason. 0: nothing
+    // was sent; run it with insert().
+    virtual qint64 insertLater(DbStmt& /*st*/, const QString& /*quotedTable*/, const QString& /*table*/) { return 0; }
     // Inside a batch: a sender of rows in groups, or null where each row goes on its own.
     virtual std::unique_ptr<DbBulk> bulk(const QString& /*quotedTable*/, const std::vector<FieldDef>& /*fields*/,
                                          const QString& /*label*/) { return nullptr; }

@@ -498,6 +498,7 @@ public:
         // Other workstations read the table definitions afresh.
         const QString w = firstWord(toks);
         if (w == u"create" || w == u"drop" || w == u"alter") {
+            drawn.clear();
             const QByteArray payload = schemaUtf8 + " ddl";
             const char* v[] = {payload.constData()};
             Result r(PQexecParams(check(), "SELECT pg_notify('paymora', $1)", 1, nullptr, v, nullptr, nullptr, 0));
@@ -507,11 +508,39 @@ public:
     bool broken() const override { return dead || !conn || PQstatus(conn) != CONNECTION_OK; }
     qint64 insert(DbStmt& st, const QString& table) override
     {
-        if (!st.step()) throw KeyViolation(QStringLiteral("Violação de chave: %1").arg(table));
-        const qint64 id = st.column(0).toLongLong();
-        while (st.step()) {}
+        // While identities drawn ahead for the table are left, the rows this connection inserts
+        // take them, so that their identities keep the order they were inserted in.
+        forgetStaleIds();
+        const auto b = drawn.find(table);
+        DbStmt& run = b != drawn.end() && !b->second.ids.empty() ? b->second.withId(st) : st;
+        if (!run.step()) throw KeyViolation(QStringLiteral("Violação de chave: %1").arg(table));
+        const qint64 id = run.column(0).toLongLong();
+        while (run.step()) {}
         return id;
     }
+    qint64 insertLater(DbStmt& st, const QString& quotedTable, const QString& table) override;
+    // Identities of a table's rows drawn ahead from its sequence, in blocks, for the inserts
+    // sent without waiting; and the insert that takes one, with its row.
+    struct Drawn {
+        std::deque<qint64> ids;
+        int block = 32;               // the next block's size: doubled by each draw, up to kMostDrawn
+        QByteArray sequence;          // the table's identity sequence
+        std::unique_ptr<DbStmt> insert;
+        // The insert of st's row with the next identity, bound.
+        DbStmt& withId(DbStmt& st);
+    };
+    static constexpr int kMostDrawn = 1024;
+    std::map<QString, Drawn> drawn;   // by the table's name
+    // A table dropped and made again has a new sequence: what was drawn from the old one goes
+    // when any workstation changed a table definition since.
+    qint64 drawnDdl = 0;
+    void forgetStaleIds()
+    {
+        if (drawnDdl == ddlVersion) return;
+        drawn.clear();
+        drawnDdl = ddlVersion;
+    }
+    qint64 drawId(Drawn& d, const QString& quotedTable, const QString& table);
     QString insertSql(const QString& quotedTable, int fields) override
     {
         return QStringLiteral("INSERT INTO %1 VALUES (%2) ON CONFLICT DO NOTHING RETURNING rowid")
@@ -539,8 +568,11 @@ public:
     void commitBatch(bool sync) override
     {
         check();                      // rows held by bulk appends go first; they may doom the batch
-        if (batchBroken)
-            throw DbError(QStringLiteral("O lote de gravação foi desfeito por um erro anterior: %1").arg(brokenWhy));
+        if (batchBroken) {
+            const QString text = QStringLiteral("O lote de gravação foi desfeito por um erro anterior: %1").arg(brokenWhy);
+            if (brokenByKey) throw KeyViolation(text);
+            throw DbError(text);
+        }
         // A batch handed to the OS only may commit without waiting for the server's sync.
         if (!sync || durability() == Durability::CrashSafe) runText("SET LOCAL synchronous_commit = off");
         commit();
@@ -724,6 +756,7 @@ public:
         QString noRows;               // a write that changed no row dooms the batch with this
         qint64 unlockKey = 0;         // an unlock (failures doom nothing): its key and kind
         bool unlockShared = false;
+        bool key = false;             // no row written: a key found taken
     };
     static constexpr size_t kMostLater = 256;   // collected at once beyond this
     std::deque<Later> later;
@@ -801,17 +834,19 @@ public:
                 doom(failureText(r, l.what));
             } else if (!l.noRows.isEmpty()) {
                 const char* n = PQcmdTuples(r.r);
-                if (!n || !*n || QByteArray(n).toInt() == 0) doom(l.noRows);
+                if (!n || !*n || QByteArray(n).toInt() == 0) doom(l.noRows, l.key);
             }
         }
         return true;
     }
     // A failure found late: the batch cannot commit any more.
-    void doom(const QString& why) noexcept
+    void doom(const QString& why, bool key = false) noexcept
     {
         if (!inBatch) return;
         batchBroken = true;
-        if (brokenWhy.isEmpty()) brokenWhy = why;
+        if (!brokenWhy.isEmpty()) return;
+        brokenWhy = why;
+        brokenByKey = key;
     }
     void unlockStale() noexcept
     {
@@ -1042,23 +1077,37 @@ std::unique_ptr<Locker> PgDriver::locker() { return std::make_unique<PgLocker>(*
 
 // Rows go in groups, each one COPY under a savepoint. A group is sent without waiting for
 // its end, so the server stores it while the next one is gathered; the next use of the
-// connection collects it. A group that fails (a key violation) is undone to its savepoint and
-// its rows go in one by one, with the insert that skips an existing key, up to the row that
-// fails.
+// connection collects it. A group of few rows (the rows of one employee) goes instead as one
+// insert of arrays of its values, with its savepoint, in one round trip: a COPY waits for the
+// server before its rows can go and again for its end. A group that fails (a key violation)
+// is undone to its savepoint and its rows go in one by one, with the insert that skips an
+// existing key, up to the row that fails.
 class PgBulk : public DbBulk {
 public:
     static constexpr size_t kGroupRows = 2000;
     static constexpr qsizetype kGroupBytes = 2 << 20;
-    static constexpr size_t kFewRows = 3;           // fewer go one by one, without a COPY
+    static constexpr size_t kFewRows = 3;           // fewer go alone between the statements that need them
+    static constexpr size_t kArrayRows = 256;       // fewer go as arrays, not by a COPY
 
     PgBulk(PgDriver& d, const QString& quotedTable, const std::vector<FieldDef>& fields, const QString& label)
         : d(d), table(quotedTable), label(label), columns(fields.size())
     {
-        QStringList names;
-        for (const FieldDef& f : fields) names << quoted(f.name);
+        QStringList names, lowered, arrays;
+        for (const FieldDef& f : fields) {
+            names << quoted(f.name);
+            lowered << quoted(f.name.toLower());
+            // As the columns hold them (see columnSql).
+            const bool integer = f.type == FieldType::Short || f.type == FieldType::Long ||
+                                 f.type == FieldType::AutoInc || f.type == FieldType::Logical;
+            arrays << QStringLiteral("$%1::%2[]").arg(arrays.size() + 1).arg(
+                f.type == FieldType::Number ? QStringLiteral("double precision") : integer ? QStringLiteral("integer") : QStringLiteral("text"));
+        }
         copy = "SAVEPOINT pm_bulk; " +
                translate(tokenize(QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, names.join(u',')))).sql;
         bareName = QString(table).remove(u'"').toLower().toUtf8();
+        fromArrays = QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)")
+                         .arg(quoted(QString::fromUtf8(bareName)), lowered.join(u','), arrays.join(u','))
+                         .toUtf8();
         d.bulks.push_back(this);
     }
     ~PgBulk() override
@@ -1157,8 +1206,8 @@ private:
             return;
         }
         if (g.rows.empty()) return;
-        if (g.rows.size() < kFewRows) {
-            oneByOne(g);
+        if (g.rows.size() < kArrayRows) {
+            sendArrays(g);
             return;
         }
         PGconn* c = d.check();
@@ -1191,6 +1240,43 @@ private:
         d.runText("RELEASE SAVEPOINT pm_bulk");
         oneByOne(g);
     }
+    // The group as one insert of arrays under its savepoint, sent with what waits to be sent.
+    void sendArrays(const Group& g)
+    {
+        std::vector<QByteArray> arrays(columns, QByteArray("{"));
+        for (const std::vector<QVariant>& row : g.rows) {
+            for (size_t i = 0; i < columns; ++i) {
+                QByteArray& a = arrays[i];
+                if (a.size() > 1) a += ',';
+                const QVariant& v = row[i];
+                if (v.isNull() || !v.isValid()) {
+                    a += "NULL";
+                    continue;
+                }
+                a += '"';
+                for (char c : paramText(v)) {
+                    if (c == '"' || c == '\\') a += '\\';
+                    a += c;
+                }
+                a += '"';
+            }
+        }
+        std::vector<const char*> v;
+        for (QByteArray& a : arrays) v.push_back((a += '}').constData());
+        d.joinFor(fromArrays);
+        Result out[3];
+        if (!d.pipelined([&](PGconn* pc) {
+                return PQsendQueryParams(pc, "SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+                       PQsendQueryParams(pc, fromArrays.constData(), int(v.size()), nullptr, v.data(), nullptr, nullptr, 0) &&
+                       PQsendQueryParams(pc, "RELEASE SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0);
+            }, out, 3))
+            d.lost();
+        if (!out[0].ok()) d.fail(out[0], label);
+        if (out[1].ok() && out[2].ok()) return;
+        d.runText("ROLLBACK TO SAVEPOINT pm_bulk");
+        d.runText("RELEASE SAVEPOINT pm_bulk");
+        oneByOne(g);
+    }
     // Each row with the insert that skips an existing key, up to the first it skips.
     void oneByOne(const Group& g)
     {
@@ -1217,6 +1303,7 @@ private:
     const QString table, label;
     const size_t columns;
     QByteArray copy;                  // the savepoint and the COPY statement
+    QByteArray fromArrays;            // the insert of a group's values as one array a column
     std::unique_ptr<DbStmt> one;      // one row, skipping an existing key
     Group held;                       // not sent yet
     Group sent;                       // sent, not collected yet
@@ -1224,6 +1311,69 @@ private:
     bool alone = true;                // rows go on their own, not held
     bool touched = true;              // a statement that needs the rows ran since the last row
 };
+
+DbStmt& PgDriver::Drawn::withId(DbStmt& st)
+{
+    auto& from = static_cast<PgStmt&>(st);
+    auto& to = static_cast<PgStmt&>(*insert);
+    to.reset();
+    std::copy(from.values.begin(), from.values.end(), to.values.begin());
+    std::copy(from.nulls.begin(), from.nulls.end(), to.nulls.begin());
+    to.bind(int(from.values.size()) + 1, ids.front());
+    ids.pop_front();
+    from.reset();
+    return to;
+}
+
+qint64 PgDriver::drawId(Drawn& d, const QString& quotedTable, const QString& table)
+{
+    // Runs a statement after what was sent without waiting.
+    const auto run = [&](const char* sql, const std::vector<const char*>& v) {
+        Result r;
+        if (!pipelined([&](PGconn* pc) { return PQsendQueryParams(pc, sql, int(v.size()), nullptr, v.data(), nullptr, nullptr, 0); },
+                       &r, 1))
+            lost();
+        if (!r.ok()) fail(r, table);
+        return r;
+    };
+    if (d.sequence.isEmpty()) {
+        const QByteArray name = quoted(QString(quotedTable).remove(u'"').toLower()).toUtf8();
+        const Result r = run("SELECT pg_get_serial_sequence($1, 'rowid')", {name.constData()});
+        d.sequence = PQgetvalue(r.r, 0, 0);
+        if (d.sequence.isEmpty()) throw DbError(QStringLiteral("Erro do banco de dados (%1): sem sequência de identidades").arg(table));
+    }
+    if (d.ids.empty()) {
+        const QByteArray n = QByteArray::number(d.block);
+        const Result r = run("SELECT nextval($1::regclass) FROM generate_series(1, $2::int)", {d.sequence.constData(), n.constData()});
+        for (int i = 0; i < PQntuples(r.r); ++i) d.ids.push_back(QByteArray(PQgetvalue(r.r, i, 0)).toLongLong());
+        std::sort(d.ids.begin(), d.ids.end());
+        d.block = std::min(d.block * 2, kMostDrawn);
+        if (d.ids.empty()) throw DbError(QStringLiteral("Erro do banco de dados (%1): sem sequência de identidades").arg(table));
+    }
+    return d.ids.front();
+}
+
+qint64 PgDriver::insertLater(DbStmt& st, const QString& quotedTable, const QString& table)
+{
+    auto* from = dynamic_cast<PgStmt*>(&st);
+    if (!inBatch || dead || !from || !from->isInsert || from->user) return 0;
+    forgetStaleIds();
+    Drawn& d = drawn[table];
+    if (!d.insert) {
+        d.insert = prepare(QStringLiteral("INSERT INTO %1 VALUES (%2) ON CONFLICT DO NOTHING RETURNING rowid")
+                               .arg(quotedTable, QStringList(qsizetype(from->values.size() + 1), QStringLiteral("?")).join(u',')));
+        d.insert->label = table;
+    }
+    joinFor(static_cast<PgStmt&>(*d.insert).t.sql);
+    const qint64 id = drawId(d, quotedTable, table);
+    auto& ins = static_cast<PgStmt&>(d.withId(st));
+    const std::vector<const char*> v = ins.params();
+    PGconn* c = pipeline(ins.t.sql);
+    if (!PQsendQueryPrepared(c, ins.name.toUtf8().constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) lost();
+    sentLater({ins.named(), QStringLiteral("Violação de chave: %1").arg(table), 0, false, true});
+    ins.take(Result());
+    return id;
+}
 
 std::unique_ptr<DbBulk> PgDriver::bulk(const QString& quotedTable, const std::vector<FieldDef>& fields, const QString& label)
 {

@@ -376,6 +376,7 @@ struct Table::Impl {
     quint64 prelockGen = 0;          // conn->writeGen when read
     quint64 prelockTableGen = 0;     // *tableGen when read, moved on by this cursor's posts
     bool walking = false;            // next() moves to the row after
+    bool keyVouched = false;         // the insert being posted is postNew's
     void dropPrelocked()
     {
         const qint64 base = tableLockKey(meta ? meta->id : 0);
@@ -1035,7 +1036,8 @@ void Table::post()
         if (blankKey) d->checkBlankKey(r);
         DbStmt* st = c.prepare(m.insertSql);
         for (size_t i = 0; i < r.v.size(); ++i) st->bind(int(i) + 1, r.v[i]);
-        r.rowid = c.drv->insert(*st, m.def.name);
+        r.rowid = d->keyVouched && !tx.on && c.inBatch() ? c.drv->insertLater(*st, m.quoted, m.def.name) : 0;
+        if (!r.rowid) r.rowid = c.drv->insert(*st, m.def.name);
         tx.commit();
         ++*d->tableGen;
         m_state = DataSetState::Browse;
@@ -1088,6 +1090,16 @@ void Table::post()
     }
     releaseLock();
     m_state = DataSetState::Browse;
+}
+
+void Table::postNew()
+{
+    d->keyVouched = true;
+    struct Reset {
+        bool& b;
+        ~Reset() { b = false; }
+    } reset{d->keyVouched};
+    post();
 }
 
 void Table::cancel()

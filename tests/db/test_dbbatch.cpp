@@ -422,6 +422,104 @@ int countIn(const QString& folder, const char* table)
 // Rows of a bulk append over several of the server's groups: each statement of the batch sees
 // every row appended before it, a savepoint undone takes back the rows appended after it,
 // and a rollback stores none of them, even when the appender lives on.
+// An insert posted as new (its key vouched free) is stored and edited as any other. On a
+// server it goes without waiting: a key that another workstation stored first fails the
+// batch's commit with KeyViolation, and nothing of the batch is stored. The identities drawn
+// ahead for it do not outlive the table: one dropped and made again takes its rows as before.
+TEST_F(DbBatchTest, AnInsertPostedAsNewIsStoredAndATakenKeyFailsTheCommit)
+{
+    const auto postNew = [](Table& t, const char* codigo, const char* nome) {
+        t.append();
+        t.fieldByName("CODIGO").setAsString(QString::fromUtf8(codigo));
+        t.fieldByName("NOME").setAsString(QString::fromUtf8(nome));
+        t.postNew();
+    };
+    {
+        WriteBatch b(folder);
+        Table t(folder, QStringLiteral("PESSOA"));
+        t.open();
+        postNew(t, "000010", "N");
+        t.edit();                                 // the row as posted, by its identity
+        t.fieldByName("NOME").setAsString(QStringLiteral("M"));
+        t.post();
+        addPessoa(t, "000011");
+        b.commit();
+    }
+    EXPECT_EQ(nome("000010"), QStringLiteral("M"));
+    EXPECT_EQ(nome("000011"), QStringLiteral("A"));
+    if (!onServer()) return;
+    testserver::Database* server = testserver::Database::current();
+    ASSERT_NE(server, nullptr);
+    Query sql(folder);
+    sql.setSql(QStringLiteral("SELECT current_schema()"));
+    sql.open();
+    const QString schema = sql.field(0).asString();
+    sql.close();
+    {
+        WriteBatch b(folder);
+        Table t(folder, QStringLiteral("PESSOA"));
+        t.open();
+        addPessoa(t, "000020");
+        server->exec(QStringLiteral("INSERT INTO \"%1\".pessoa (codigo, nome) VALUES ('000021', 'X')").arg(schema));
+        postNew(t, "000021", "N");                // returns before the server met the key
+        try {
+            b.commit();
+            ADD_FAILURE() << "a doomed batch committed";
+        } catch (const KeyViolation& e) {
+            EXPECT_EQ(e.text(), QStringLiteral("O lote de gravação foi desfeito por um erro anterior: Violação de chave: PESSOA"));
+        }
+    }
+    EXPECT_EQ(nome("000020"), QStringLiteral("-"));
+    EXPECT_EQ(nome("000021"), QStringLiteral("X"));
+    Database db(folder);
+    db.dropTable(QStringLiteral("PESSOA"));
+    db.createTable(pessoaDef());
+    Table t(folder, QStringLiteral("PESSOA"));
+    t.open();
+    addPessoa(t, "000030");
+    server->exec(QStringLiteral("INSERT INTO \"%1\".pessoa (codigo) SELECT to_char(n, 'FM000000') FROM generate_series(100, 199) n").arg(schema));
+    EXPECT_EQ(rows(folder, "PESSOA"), 101);
+}
+
+// A handful of bulk rows (a server sends them with one statement, not a COPY) store every
+// type as appended: texts with quotes, backslashes, commas and braces, a text that reads
+// "NULL", blanks of every type.
+TEST_F(DbBatchTest, AFewBulkRowsStoreEveryValueAsAppended)
+{
+    Database(folder).createTable(cargosDef());
+    // The first row goes alone (nothing was gathered yet), the others together.
+    const std::vector<std::vector<QVariant>> linhas = {
+        {1, QStringLiteral("um"), 1.0, QDate(2026, 3, 1), true, 1},
+        {2, QStringLiteral("a \"b\" \\c, {d} é"), 1234.5678, QDate(2026, 3, 31), true, 70000},
+        {3, QStringLiteral("NULL"), -0.25, QVariant(), false, QVariant()},
+        {4, QVariant(), QVariant(), QDate(1899, 12, 30), QVariant(), -5},
+    };
+    {
+        WriteBatch b(folder);
+        BulkAppend in(folder, QStringLiteral("CARGOS"));
+        for (const auto& l : linhas) in.append(l);
+        in.flush();
+        b.commit();
+    }
+    Table t(folder, QStringLiteral("CARGOS"));
+    t.open();
+    ASSERT_EQ(t.recordCount(), 4);
+    for (const auto& l : linhas) {
+        SCOPED_TRACE(l[0].toInt());
+        ASSERT_TRUE(t.findKey({{"COD_CARGOS", l[0]}}));
+        for (int i = 1; i < 6; ++i) {
+            const Field f = t.field(i);
+            const QVariant& v = l[size_t(i)];
+            if (v.isNull()) EXPECT_TRUE(f.isNull()) << i;
+            else if (i == 1) EXPECT_EQ(f.asString(), v.toString());
+            else if (i == 2) EXPECT_EQ(f.asFloat(), v.toDouble());
+            else if (i == 3) EXPECT_EQ(f.asDate(), v.toDate());
+            else if (i == 4) EXPECT_EQ(f.asBoolean(), v.toBool());
+            else EXPECT_EQ(f.asInteger(), v.toLongLong());
+        }
+    }
+}
+
 TEST_F(DbBatchTest, ABulkAppendOverManyGroupsIsSeenInOrderAndUndoneWithItsBatch)
 {
     const int n = 12345;

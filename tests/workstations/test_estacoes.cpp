@@ -226,6 +226,52 @@ TEST_F(EstacoesMesmoMesTest, AWriteTheServerRefusesLateLeavesEachEmployeeWholeOr
     for (int i = 1; i <= kFuncionarios; ++i) EXPECT_EQ(linhasDe(i), calculado()) << i;
 }
 
+// On a server a generated row of an item the employee had none of goes without waiting. When
+// the other workstation stores that key meanwhile (after the events loop read the employee's
+// rows), the group's commit fails on it: the group is calculated again, its inserts waiting,
+// and the other workstation's row is kept as typed. The group's boxes and log lines come once.
+TEST_F(EstacoesMesmoMesTest, AGeneratedKeyTheOtherWorkstationStoresMeanwhileRedoesTheGroup)
+{
+    if (!testserver::wanted()) GTEST_SKIP() << "inserts sent without waiting";
+    testserver::Database* servidor = testserver::Database::current();
+    ASSERT_NE(servidor, nullptr);
+    constexpr int kFuncionarios = 5;
+    funcionarios(kFuncionarios);
+    papel("027", "000");   // unconfigured: a pair of boxes an employee
+    plat::Query sql(pasta);
+    sql.setSql(QStringLiteral("SELECT current_schema()"));
+    sql.open();
+    const QString esquema = sql.field(0).asString();
+    sql.close();
+    int vezes = 0;
+    calcula({}, {}, true, [&](MotorCalculo& m) {
+        m.msPorLote = 60000;   // one group for the five
+        antesDoPasso(m, 21, [&](MotorCalculo& m) {
+            if (m.func().func.CODFUN == codigo(3) && ++vezes == 1)
+                servidor->exec(QStringLiteral("INSERT INTO \"%1\".ocorrenc (ocorrano, ocorrmes, tipofolha, hcodigo, codfun, valor)"
+                                              " VALUES ('2026', '03', 'F', '912', '000003', 7)").arg(esquema));
+        });
+    });
+    EXPECT_EQ(vezes, 2);
+    for (int i = 1; i <= kFuncionarios; ++i) {
+        if (i == 3) continue;
+        EXPECT_EQ(linhasDe(i), calculado()) << i;
+        EXPECT_EQ(registros(codigo(i)), 2) << i;
+    }
+    // The redone events loop priced the other workstation's row as any typed row.
+    EXPECT_EQ(linhasDe(3), (std::vector<Linha>{{"158", "0.00", "2200.00", "", "*"}, {"601", "10.00", "100.00", "CC01", ""},
+                                               {"912", "0.00", "0.00", "CC01", ""}}));
+    EXPECT_EQ(registros(codigo(3)), 1);
+    QStringList caixas;
+    for (int i = 1; i <= kFuncionarios; ++i)
+        caixas << calc::MensagensPapelSemHistorico(QStringLiteral("027"), calc::AvisoPapel::Ocorrencia);
+    EXPECT_EQ(interacao.mensagens, caixas);
+    EXPECT_EQ(interacao.linhas.filter(QStringLiteral("ocorrência 912 digitada mantida")).size(), 1);
+    QStringList unicas = interacao.linhas;
+    unicas.removeDuplicates();
+    EXPECT_EQ(interacao.linhas, unicas);
+}
+
 // Both workstations calculate the whole company at once: where one meets an employee the
 // other is calculating, it gives up on that one, which the other calculates.
 TEST_F(EstacoesMesmoMesTest, TwoCalculationsOfTheSameEmployeesAtOnce)
