@@ -68,10 +68,47 @@ QString formatNumber(double value, const QString& format)
 
 QDate dayZero() { return QDate(1899, 12, 30); }
 
+// The digits of t[from, from + n), or -1.
+int digitsAt(QStringView t, int from, int n)
+{
+    int r = 0;
+    for (int i = from; i < from + n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        r = r * 10 + (c - u'0');
+    }
+    return r;
+}
+
 QDate storedDate(const QVariant& v)
 {
     if (v.isNull()) return dayZero();
+    // Stored dates are "yyyy-MM-dd": read by hand, as the general parser costs far more than
+    // the rest of a row's read. Anything else goes to the parser.
+    if (v.typeId() == QMetaType::QString) {
+        const QString& s = *static_cast<const QString*>(v.constData());
+        if (s.size() == 10 && s[4] == u'-' && s[7] == u'-') {
+            const int y = digitsAt(s, 0, 4), m = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
+            if (y > 0 && m >= 0 && d >= 0) return QDate(y, m, d);
+        }
+    }
     return QDate::fromString(v.toString(), QStringLiteral("yyyy-MM-dd"));
+}
+
+// dd/MM/yyyy, as QDate::toString gives it, without its formatter.
+QString dateText(const QDate& d)
+{
+    if (!d.isValid() || d.year() < 1000 || d.year() > 9999) return d.toString(QStringLiteral("dd/MM/yyyy"));
+    char16_t b[10];
+    const auto put = [&](int at, int value, int n) {
+        for (int i = at + n - 1; i >= at; --i, value /= 10) b[i] = char16_t(u'0' + value % 10);
+    };
+    put(0, d.day(), 2);
+    b[2] = u'/';
+    put(3, d.month(), 2);
+    b[5] = u'/';
+    put(6, d.year(), 4);
+    return QString(reinterpret_cast<const QChar*>(b), 10);
 }
 
 QTime storedTime(const QVariant& v)
@@ -87,7 +124,7 @@ QString asStringOf(const FieldDef& f, const QVariant& v)
     if (v.isNull()) return QString();
     switch (f.type) {
     case FieldType::Number: return numText(v.toDouble());
-    case FieldType::Date: return storedDate(v).toString(QStringLiteral("dd/MM/yyyy"));
+    case FieldType::Date: return dateText(storedDate(v));
     case FieldType::Time: return storedTime(v).toString(QStringLiteral("HH:mm:ss"));
     case FieldType::Logical: return v.toLongLong() ? QStringLiteral("True") : QStringLiteral("False");
     default: return v.typeId() == QMetaType::Double ? numText(v.toDouble()) : v.toString();
