@@ -225,7 +225,13 @@ public:
     {
         // A short text the column held in the row before (a key part, a code) is shared, not
         // decoded and allocated again: a walk reads the same few values over and over.
-        if (sqlite3_column_type(st, i) != SQLITE_TEXT) return columnValue(st, i);
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_NULL: return QVariant();
+        case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(st, i)));
+        case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
+        case SQLITE_TEXT: break;
+        default: return columnValue(st, i);
+        }
         const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
         const int n = sqlite3_column_bytes(st, i);
         if (n > kSharedText) return QVariant(QString::fromUtf8(s, n));
