@@ -132,7 +132,10 @@ QString asStringOf(const FieldDef& f, const QVariant& v)
 }
 
 // Field names compare ignoring case; names of another length differ at once.
-bool sameName(const QString& a, const QString& b) { return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && (a == b || a.compare(b, Qt::CaseInsensitive) == 0);
+}
 
 std::set<DataSet*>& registry()
 {
@@ -623,9 +626,14 @@ struct Table::Impl {
     {
         std::vector<QVariant> vals(given.size());
         std::vector<bool> set(given.size(), false);
-        for (const auto& [name, v] : given) {
+        const auto nameAt = [&](size_t pos) -> const QString& { return meta->def.fields[size_t(ixCols[pos])].name; };
+        for (size_t g = 0; g < given.size(); ++g) {
+            const auto& [name, v] = given[g];
+            // Keys are mostly given in the index's order.
             size_t pos = 0;
-            while (pos < ixCols.size() && !sameName(meta->def.fields[size_t(ixCols[pos])].name, name)) ++pos;
+            if (g < ixCols.size() && sameName(nameAt(g), name)) pos = g;
+            else
+                while (pos < ixCols.size() && !sameName(nameAt(pos), name)) ++pos;
             if (pos >= ixCols.size() || pos >= given.size())
                 throw DbError(QStringLiteral("%1: o campo %2 não inicia o índice atual").arg(what, name));
             vals[pos] = storageValue(meta->def.fields[size_t(ixCols[pos])], v, TextOverflow::Cut);
