@@ -236,7 +236,8 @@ private:
     std::set<QString> m_avisadosSemItem;           // role/item shown as not in the catalogue
     std::unique_ptr<plat::Table> m_registro;       // "CALCOCOR.db"
     std::unique_ptr<plat::BulkAppend> m_novosRegistros;
-    // Keys written for this employee: month, sheet type, employee, item.
+    // Keys written for this employee: item, employee, month, sheet type (the parts that differ
+    // most first, so that most compares end at the first part).
     std::set<std::array<QString, 4>> m_registradas;
     // The re-run guard's view of the employee: the items recorded when the employee started,
     // and the recorded "*" rows that the events loop passed over and that were not written
