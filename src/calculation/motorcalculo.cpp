@@ -712,7 +712,7 @@ void MotorCalculo::leRegistrosAntes()
 bool MotorCalculo::anterior(const QString& hcodigo) const
 {
     return m_registrosAntes.count(hcodigo) &&
-           !m_registradas.count(estado.AnoMesFolha + estado.TipoFolhaCalculo + estado.funcionario.func.CODFUN + hcodigo);
+           !m_registradas.count({hcodigo, estado.funcionario.func.CODFUN, estado.AnoMesFolha, estado.TipoFolhaCalculo});
 }
 
 bool MotorCalculo::LinhaDeCalculoAnterior(plat::Table& t)
@@ -741,8 +741,7 @@ void MotorCalculo::registraLinha()
     // A key is new to the record the first time it is written, unless the employee's earlier
     // run recorded it (its record stays).
     const EstadoFuncionario& f = func();
-    const QString chave = estado.AnoMesFolha + estado.TipoFolhaCalculo + f.CodFunEvento + f.HcodigoEvento;
-    if (!m_registradas.insert(chave).second) return;
+    if (!m_registradas.insert({f.HcodigoEvento, f.CodFunEvento, estado.AnoMesFolha, estado.TipoFolhaCalculo}).second) return;
     if (f.CodFunEvento == f.func.CODFUN && m_registrosAntes.count(f.HcodigoEvento)) return;
     if (!m_novosRegistros) m_novosRegistros = std::make_unique<plat::BulkAppend>(m_base, calculadas::NomeTabela);
     m_novosRegistros->append({estado.ano(), estado.mes(), estado.TipoFolhaCalculo, f.CodFunEvento, f.HcodigoEvento});

@@ -52,6 +52,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -246,7 +247,9 @@ private:
     std::set<QString> m_avisadosSemItem;           // role/item shown as not in the catalogue
     std::unique_ptr<plat::Table> m_registro;       // "CALCOCOR.db"
     std::unique_ptr<plat::BulkAppend> m_novosRegistros;
-    std::set<QString> m_registradas;               // keys written for this employee
+    // Keys written for this employee: item, employee, month, sheet type (the parts that differ
+    // most first, so that most compares end at the first part).
+    std::set<std::array<QString, 4>> m_registradas;
     // The re-run guard's view of the employee: the items recorded when the employee started,
     // and the recorded "*" rows that the events loop passed over and that were not written
     // again, with what they hold.

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -131,6 +132,19 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
     }
 }
 
+// The text into `out` when it is all ASCII (its UTF-8 form, byte for byte).
+bool asAscii(const QString& t, std::string& out)
+{
+    const auto* s = reinterpret_cast<const char16_t*>(t.constData());
+    const size_t n = size_t(t.size());
+    out.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        if (s[k] >= 0x80) return false;
+        out[k] = char(s[k]);
+    }
+    return true;
+}
+
 QVariant columnValue(sqlite3_stmt* st, int i)
 {
     switch (sqlite3_column_type(st, i)) {
@@ -185,14 +199,39 @@ public:
     SqliteStmt(SqliteDriver& d, sqlite3_stmt* st, SqliteUserSql* user = nullptr) : d(d), st(st), user(user) {}
     ~SqliteStmt() override { sqlite3_finalize(st); }
     void reset() override { sqlite3_reset(st); sqlite3_clear_bindings(st); m_changes = 0; }
-    void bind(int i, const QVariant& v) override { bindValue(st, i, v); }
+    void bind(int i, const QVariant& v) override
+    {
+        // An ASCII text (the codes and keys of a row) goes from a buffer of its parameter,
+        // which SQLite reads in place until the parameter is bound again or cleared: no UTF-8
+        // copy to allocate and no second copy inside SQLite.
+        if (v.typeId() == QMetaType::QString && !v.isNull()) {
+            // Sized once: a buffer that moved would leave the texts bound before it behind.
+            if (texts.empty()) texts.resize(size_t(std::max(sqlite3_bind_parameter_count(st), i)) + 1);
+            if (size_t(i) >= texts.size()) {
+                bindValue(st, i, v);
+                return;
+            }
+            std::string& b = texts[size_t(i)];
+            if (asAscii(*static_cast<const QString*>(v.constData()), b)) {
+                sqlite3_bind_text(st, i, b.data(), int(b.size()), SQLITE_STATIC);
+                return;
+            }
+        }
+        bindValue(st, i, v);
+    }
     bool step() override;
     int columnCount() override { return sqlite3_column_count(st); }
     QVariant column(int i) override
     {
         // A short text the column held in the row before (a key part, a code) is shared, not
         // decoded and allocated again: a walk reads the same few values over and over.
-        if (sqlite3_column_type(st, i) != SQLITE_TEXT) return columnValue(st, i);
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_NULL: return QVariant();
+        case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(st, i)));
+        case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
+        case SQLITE_TEXT: break;
+        default: return columnValue(st, i);
+        }
         const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
         const int n = sqlite3_column_bytes(st, i);
         if (n > kSharedText) return QVariant(QString::fromUtf8(s, n));
@@ -230,6 +269,7 @@ public:
     int m_changes = 0;
     static constexpr int kSharedText = 32;
     std::vector<std::pair<std::string, QVariant>> lastText;   // by column: its last short text
+    std::vector<std::string> texts;                           // by parameter: the text bound from it
 };
 
 // Interrupts the statements of one call once its time limit has passed, and keeps the

@@ -68,10 +68,47 @@ QString formatNumber(double value, const QString& format)
 
 QDate dayZero() { return QDate(1899, 12, 30); }
 
+// The digits of t[from, from + n), or -1.
+int digitsAt(QStringView t, int from, int n)
+{
+    int r = 0;
+    for (int i = from; i < from + n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        r = r * 10 + (c - u'0');
+    }
+    return r;
+}
+
 QDate storedDate(const QVariant& v)
 {
     if (v.isNull()) return dayZero();
+    // Stored dates are "yyyy-MM-dd": read by hand, as the general parser costs far more than
+    // the rest of a row's read. Anything else goes to the parser.
+    if (v.typeId() == QMetaType::QString) {
+        const QString& s = *static_cast<const QString*>(v.constData());
+        if (s.size() == 10 && s[4] == u'-' && s[7] == u'-') {
+            const int y = digitsAt(s, 0, 4), m = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
+            if (y > 0 && m >= 0 && d >= 0) return QDate(y, m, d);
+        }
+    }
     return QDate::fromString(v.toString(), QStringLiteral("yyyy-MM-dd"));
+}
+
+// dd/MM/yyyy, as QDate::toString gives it, without its formatter.
+QString dateText(const QDate& d)
+{
+    if (!d.isValid() || d.year() < 1000 || d.year() > 9999) return d.toString(QStringLiteral("dd/MM/yyyy"));
+    char16_t b[10];
+    const auto put = [&](int at, int value, int n) {
+        for (int i = at + n - 1; i >= at; --i, value /= 10) b[i] = char16_t(u'0' + value % 10);
+    };
+    put(0, d.day(), 2);
+    b[2] = u'/';
+    put(3, d.month(), 2);
+    b[5] = u'/';
+    put(6, d.year(), 4);
+    return QString(reinterpret_cast<const QChar*>(b), 10);
 }
 
 QTime storedTime(const QVariant& v)
@@ -87,11 +124,17 @@ QString asStringOf(const FieldDef& f, const QVariant& v)
     if (v.isNull()) return QString();
     switch (f.type) {
     case FieldType::Number: return numText(v.toDouble());
-    case FieldType::Date: return storedDate(v).toString(QStringLiteral("dd/MM/yyyy"));
+    case FieldType::Date: return dateText(storedDate(v));
     case FieldType::Time: return storedTime(v).toString(QStringLiteral("HH:mm:ss"));
     case FieldType::Logical: return v.toLongLong() ? QStringLiteral("True") : QStringLiteral("False");
     default: return v.typeId() == QMetaType::Double ? numText(v.toDouble()) : v.toString();
     }
+}
+
+// Field names compare ignoring case; names of another length differ at once.
+bool sameName(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && (a == b || a.compare(b, Qt::CaseInsensitive) == 0);
 }
 
 std::set<DataSet*>& registry()
@@ -205,7 +248,7 @@ void DataSet::setFields(std::vector<FieldDef> f) { m_fields = std::move(f); }
 int DataSet::fieldIndex(const QString& name) const
 {
     for (size_t i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+        if (sameName(m_fields[i].name, name)) return int(i);
     return -1;
 }
 
@@ -421,9 +464,46 @@ struct Table::Impl {
         prelockTableGen = *tableGen;
     }
     int batch = 4;
+    // What cancel() goes back to: while inserting, the row the cursor stood on; while editing,
+    // the value before the change of each changed field (an edit changes a few of many).
     Row saved;
     bool savedHasRow = false;
     std::vector<bool> changed;
+
+    // The edit statements by the set of fields they write, with what that set touches: a
+    // cursor writes the same few sets row after row. Cleared with the index, as `recent`.
+    struct Update {
+        std::vector<bool> fields;
+        DbStmt* st;
+        bool key, pk, unique;        // an index field of the cursor, a primary key or unique index field
+    };
+    std::vector<Update> updates;
+    std::vector<bool> writing;       // the fields of the post in hand
+    const Update& update(const std::vector<bool>& fields)
+    {
+        for (const Update& u : updates)
+            if (u.fields == fields) {
+                u.st->reset();
+                u.st->label.clear();
+                return u;
+            }
+        const TableMeta& m = *meta;
+        QString sets;
+        Update u{fields, nullptr, false, false, false};
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (!fields[i]) continue;
+            if (!sets.isEmpty()) sets += u',';
+            sets += quoteIdent(m.def.fields[i].name) + QStringLiteral(" = ?");
+            for (int k : ixCols) u.key = u.key || k == int(i);
+            for (int k : m.pk) u.pk = u.pk || k == int(i);
+            for (const auto& [name, ix] : m.indexes)
+                for (int k : ix.cols) u.unique = u.unique || (ix.unique && k == int(i));
+        }
+        u.st = conn->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(m.quoted, sets));
+        if (updates.size() >= 8) updates.erase(updates.begin());
+        updates.push_back(std::move(u));
+        return updates.back();
+    }
 
     // Statements this cursor ran lately, by their condition: a walk or a key lookup repeats the
     // same few, and building and hashing their text cost more than running them. Cleared with
@@ -473,6 +553,7 @@ struct Table::Impl {
         dropAhead();
         recent.clear();
         keyConds.clear();
+        updates.clear();
     }
 
     DbStmt* statement(const QString& where, bool up, int limit)
@@ -546,9 +627,14 @@ struct Table::Impl {
     {
         std::vector<QVariant> vals(given.size());
         std::vector<bool> set(given.size(), false);
-        for (const auto& [name, v] : given) {
+        const auto nameAt = [&](size_t pos) -> const QString& { return meta->def.fields[size_t(ixCols[pos])].name; };
+        for (size_t g = 0; g < given.size(); ++g) {
+            const auto& [name, v] = given[g];
+            // Keys are mostly given in the index's order.
             size_t pos = 0;
-            while (pos < ixCols.size() && meta->def.fields[size_t(ixCols[pos])].name.compare(name, Qt::CaseInsensitive) != 0) ++pos;
+            if (g < ixCols.size() && sameName(nameAt(g), name)) pos = g;
+            else
+                while (pos < ixCols.size() && !sameName(nameAt(pos), name)) ++pos;
             if (pos >= ixCols.size() || pos >= given.size())
                 throw DbError(QStringLiteral("%1: o campo %2 não inicia o índice atual").arg(what, name));
             vals[pos] = storageValue(meta->def.fields[size_t(ixCols[pos])], v, TextOverflow::Cut);
@@ -938,10 +1024,10 @@ void Table::edit()
             d->dropAhead();
             throw DbError(QStringLiteral("O registro foi excluído por outro usuário (tabela %1)").arg(d->meta->def.name));
         }
-        m_row = fresh;
-        d->saved = std::move(fresh);
+        m_row = std::move(fresh);
     };
     const auto started = [&] {
+        d->saved.v.resize(m_fields.size());
         d->savedHasRow = true;
         d->changed.assign(m_fields.size(), false);
         m_state = DataSetState::Edit;
@@ -976,8 +1062,7 @@ void Table::edit()
     d->lockChecked = checked;
     if (checked) c.checkedEdits.insert(key);
     d->locked = rowid;
-    if (current) d->saved = m_row;
-    else startFrom(d->readRow(*read));
+    if (!current) startFrom(d->readRow(*read));
     started();
 }
 
@@ -985,8 +1070,10 @@ void Table::setFieldValue(int i, const QVariant& storage)
 {
     requireActive();
     if (m_state == DataSetState::Browse) DataSet::setFieldValue(i, storage);
-    m_row.v[size_t(i)] = storage;
-    d->changed[size_t(i)] = true;
+    const size_t k = size_t(i);
+    if (m_state == DataSetState::Edit && !d->changed[k]) d->saved.v[k] = std::exchange(m_row.v[k], storage);
+    else m_row.v[k] = storage;
+    d->changed[k] = true;
 }
 
 void Table::releaseLock()
@@ -1047,26 +1134,26 @@ void Table::post()
     }
 
     // Edit: write the changed fields only.
-    QStringList sets;
-    std::vector<QVariant> binds;
-    bool keyChanged = false, pkChanged = false, uniqueChanged = false;
+    std::vector<bool>& writing = d->writing;
+    writing.assign(m_fields.size(), false);
+    bool any = false;
     for (size_t i = 0; i < m_fields.size(); ++i) {
         if (!d->changed[i] || m_row.v[i] == d->saved.v[i]) continue;
-        sets << quoteIdent(m_fields[i].name) + QStringLiteral(" = ?");
-        binds.push_back(m_row.v[i]);
-        for (int k : d->ixCols) keyChanged = keyChanged || k == int(i);
-        for (int k : m.pk) pkChanged = pkChanged || k == int(i);
-        for (const auto& [name, ix] : m.indexes)
-            for (int k : ix.cols) uniqueChanged = uniqueChanged || (ix.unique && k == int(i));
+        writing[i] = true;
+        any = true;
     }
-    if (!sets.isEmpty()) {
+    if (any) {
         const quint32 dvBefore = c.dataVersion();
         const bool wasFresh = d->fresh();
+        const Impl::Update& u = d->update(writing);
+        const bool keyChanged = u.key, pkChanged = u.pk, uniqueChanged = u.unique;
         WriteTxn tx(c, blankKey && pkChanged);
         if (blankKey && pkChanged) d->checkBlankKey(m_row);
-        DbStmt* st = c.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(m.quoted, sets.join(u',')));
-        for (size_t i = 0; i < binds.size(); ++i) st->bind(int(i) + 1, binds[i]);
-        st->bind(int(binds.size()) + 1, m_row.rowid);
+        DbStmt* st = u.st;
+        int p = 1;
+        for (size_t i = 0; i < writing.size(); ++i)
+            if (writing[i]) st->bind(p++, m_row.v[i]);
+        st->bind(p, m_row.rowid);
         st->label = m.def.name;
         // A statement of another workstation deleted the row meanwhile (SQL heeds no record
         // lock): nothing was stored, and the edit stays pending. Inside a batch, a write that
@@ -1107,7 +1194,10 @@ void Table::cancel()
     requireActive();
     if (m_state == DataSetState::Browse) return;
     releaseLock();
-    m_row = d->saved;
+    if (m_state == DataSetState::Insert) m_row = d->saved;
+    else
+        for (size_t i = 0; i < d->changed.size(); ++i)
+            if (d->changed[i]) m_row.v[i] = std::move(d->saved.v[i]);
     m_hasRow = d->savedHasRow;
     m_state = DataSetState::Browse;
 }

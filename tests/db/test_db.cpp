@@ -186,6 +186,48 @@ TEST_F(DbTest, ValuesReadTheSameOnEveryRunOfAStatement)
     }
 }
 
+// Dates come back as stored and show as dd/mm/yyyy, at the ends of the calendar too; a text
+// that is no stored date (a converted folder may hold one) reads as the date parser reads it.
+TEST_F(DbTest, DatesReadBackAndShowAsStored)
+{
+    Database(folder).createTable(cargosDef());
+    Table t(folder, QStringLiteral("CARGOS"));
+    t.open();
+    const std::pair<QDate, const char*> datas[] = {{QDate(2026, 12, 31), "31/12/2026"}, {QDate(2024, 2, 29), "29/02/2024"},
+                                                   {QDate(1000, 1, 1), "01/01/1000"},   {QDate(999, 6, 7), "07/06/0999"},
+                                                   {QDate(9999, 12, 31), "31/12/9999"}};
+    int cod = 0;
+    for (const auto& [data, texto] : datas) {
+        t.append();
+        t.fieldByName("COD_CARGOS").setAsInteger(++cod);
+        t.fieldByName("DATA").setAsDate(data);
+        t.post();
+    }
+    cod = 0;
+    for (const auto& [data, texto] : datas) {
+        SCOPED_TRACE(texto);
+        ASSERT_TRUE(t.findKey({{"COD_CARGOS", ++cod}}));
+        EXPECT_EQ(t.fieldByName("DATA").asDate(), data);
+        EXPECT_EQ(t.fieldByName("DATA").asString(), QString::fromLatin1(texto));
+    }
+    if (onServer()) return;   // the server keeps no text in a date column
+    t.close();
+    Query q(folder);
+    const char* textos[] = {"2020-02-30", "2020-1-05", " 2020-01-05", "0000-01-01", "2020/01/05", "20a0-01-05", "2020-01-05x"};
+    for (const char* texto : textos) {
+        SCOPED_TRACE(texto);
+        q.setSql(QStringLiteral("UPDATE CARGOS SET DATA = :D WHERE COD_CARGOS = 1"));
+        q.setParam(QStringLiteral("D"), QString::fromLatin1(texto));
+        q.execSQL();
+        t.open();
+        ASSERT_TRUE(t.findKey({{"COD_CARGOS", 1}}));
+        const QDate lida = QDate::fromString(QString::fromLatin1(texto), QStringLiteral("yyyy-MM-dd"));
+        EXPECT_EQ(t.fieldByName("DATA").asDate(), lida);
+        EXPECT_EQ(t.fieldByName("DATA").asString(), lida.toString(QStringLiteral("dd/MM/yyyy")));
+        t.close();
+    }
+}
+
 TEST_F(DbTest, SizesAndRangesAreEnforced)
 {
     Database(folder).createTable(cargosDef());
