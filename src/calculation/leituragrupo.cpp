@@ -2,6 +2,8 @@
 
 #include "platform/db.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kIni = QStringLiteral("ini"), kFim = QStringLiteral("fim");
@@ -37,6 +39,7 @@ int LeituraDoGrupo::cobre(const QString& codfun)
     m_trecho = {codfun};
     m_lugar = {{codfun, 0}};
     m_lancamentos.clear();
+    if (codfun == m_codFinal) return 0;   // the run's last employee (one employee's calculation)
     plat::Query q(m_base);
     q.setSql(m_codFinal.isEmpty()
                  ? QStringLiteral("SELECT CODFUN FROM CADFUN WHERE CODFUN > :c ORDER BY CODFUN LIMIT :n")
