@@ -21,21 +21,10 @@
 #include <optional>
 #include <vector>
 
-namespace plat {
-class Table;
-}
-
 class LeituraDoGrupo {
 public:
-    // The cursors it reads with: on "OCORRENC.db" and "CADFUN.DB", open on their primary keys
-    // and for these reads alone, and on "LINHA.db".
-    struct Cursores {
-        plat::Table& ocorrenc;
-        plat::Table& cadfun;
-        plat::Table& linhas;
-    };
     // codFinal: the run's last code; empty: none.
-    LeituraDoGrupo(Cursores c, int funcionarios, const QString& codFinal);
+    LeituraDoGrupo(const QString& baseDados, int funcionarios, const QString& codFinal);
 
     struct Lancamento {
         Moeda refer, valor;
@@ -48,21 +37,27 @@ public:
     std::optional<Moeda> tarifa(const QString& codigo);
 
 private:
+    // The rows of one kind for the employees from `desde` to the end of the stretch, by code.
+    // `desde`: the place in the stretch of the first employee they hold (-1: not read).
+    template <class T>
+    struct Lidas {
+        int desde = -1;
+        std::map<QString, T> porFuncionario;
+    };
     // Makes the stretch hold the employee (a new stretch from it when it falls outside) and
     // gives the employee's place in it.
     int cobre(const QString& codfun);
+    // Reads the rows of a kind for the employee (at `lugar` of the stretch) and those after
+    // it, unless held.
+    template <class T, class Le>
+    const std::map<QString, T>& leDesde(Lidas<T>& l, int lugar, const QString& codfun, Le le);
 
-    Cursores m_c;
+    QString m_base;
     int m_funcionarios;
     QString m_codFinal;
     // The stretch: its codes in key order, the asking employee's first, and each code's place.
     std::vector<QString> m_trecho;
     std::map<QString, int> m_lugar;
-    // An item's rows of a period for the employees from the place `desde` of the stretch on.
-    struct Lidas {
-        int desde = -1;
-        std::map<QString, Lancamento> porFuncionario;
-    };
-    std::map<QString, Lidas> m_lancamentos;   // by period, type and item
+    std::map<QString, Lidas<Lancamento>> m_lancamentos;   // by period, type and item
     std::map<QString, std::optional<Moeda>> m_tarifas;
 };

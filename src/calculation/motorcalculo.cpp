@@ -121,11 +121,6 @@ void MotorCalculo::abre()
     // Each row is stored back right after its edit, inside the group's batch.
     m_eventos.setCheckedEdits(true);
     m_eventos.open();
-    for (const auto& [t, nome] : {std::pair{&m_leituraOcorrenc, "OCORRENC.db"}, std::pair{&m_leituraCadFun, "CADFUN.DB"}}) {
-        t->setDatabaseName(m_base);
-        t->setTableName(QString::fromLatin1(nome));
-        t->open();
-    }
     calculadas::GaranteTabela(m_base);
     m_registro = std::make_unique<plat::Table>(m_base, calculadas::NomeTabela);
     m_registro->open();
@@ -156,7 +151,7 @@ const calc::TabelasTaxas& MotorCalculo::TabelasDaExecucao()
 void MotorCalculo::fecha()
 {
     for (plat::Table* t : {&tbFilial, &tbCadFun, &tbHistFP, &tbTabelas, &tbFixaOcor, &tbDepende, &tbPlantoes,
-                           &tbMovPlant, &TbLinhas, &tbOcorrenc, &m_eventos, &m_leituraOcorrenc, &m_leituraCadFun})
+                           &tbMovPlant, &TbLinhas, &tbOcorrenc, &m_eventos})
         t->close();
     if (m_registro) m_registro->close();
     m_novosRegistros.reset();
@@ -498,8 +493,7 @@ LeituraDoGrupo& MotorCalculo::leituraDoGrupo()
     // Outside a group every read is made for itself.
     if (!m_leitura || !m_lote) {
         const bool faixa = !CodInicial.isEmpty() && !CodFinal.isEmpty();
-        m_leitura = std::make_unique<LeituraDoGrupo>(LeituraDoGrupo::Cursores{m_leituraOcorrenc, m_leituraCadFun, TbLinhas},
-                                                     funcionariosPorLote, faixa ? CodFinal : QString());
+        m_leitura = std::make_unique<LeituraDoGrupo>(m_base, funcionariosPorLote, faixa ? CodFinal : QString());
     }
     return *m_leitura;
 }

@@ -261,7 +261,6 @@ private:
     struct Savepoints;
     std::unique_ptr<Savepoints> m_savepoints;      // prepared on the first group, kept while open
     std::unique_ptr<LeituraDoGrupo> m_leitura;     // the open group's; dropped when it ends
-    plat::Table m_leituraOcorrenc, m_leituraCadFun;   // its cursors
     std::unique_ptr<calculadas::GuardaRecalculo> m_guarda;
     // Read once per run: the fixed roles (role -> item code) and the rate tables. Outside a run
     // the roles are looked up in the table.
