@@ -112,17 +112,9 @@ private:
     {
         const std::optional<QString> i = item(p);
         if (!i) return std::nullopt;
-        plat::Table& t = m_m.tbOcorrenc;
-        if (!MudaChave(t, QString()) && !t.active()) return std::nullopt;
-        if (!t.findKey({{QStringLiteral("OCORRANO"), m_m.estado.ano()},
-                        {QStringLiteral("OCORRMES"), m_m.estado.mes()},
-                        {QStringLiteral("TIPOFOLHA"), tipo},
-                        {QStringLiteral("HCODIGO"), *i},
-                        {QStringLiteral("CODFUN"), m_f.CodFunEvento}}) ||
-            m_m.LinhaDeCalculoAnterior(t))
-            return std::nullopt;
-        return LinhaOcorrencia{MoedaCampo(t.fieldByName(QStringLiteral("REFER"))),
-                               MoedaCampo(t.fieldByName(QStringLiteral("VALOR")))};
+        const auto l = m_m.LinhaLancada(m_m.estado.ano(), m_m.estado.mes(), tipo, *i);
+        if (!l) return std::nullopt;
+        return LinhaOcorrencia{l->refer, l->valor};
     }
     std::optional<LinhaOcorrencia> ferias(const QString& p) { return linha(p, kFerias); }
     std::optional<LinhaOcorrencia> mensal(const QString& p) { return linha(p, kMensal); }

@@ -190,6 +190,7 @@ void MotorCalculo::executa()
 {
     const CalculoEmAndamento emAndamento(m_base);   // seen by SEFIP and GRRF until the run ends
     m_retida.limpaLog();
+    m_leitura.reset();
     m_retida.iniciaFuncionarios(tbCadFun.recordCount());
     tbFilial.first();
     if (const QString recusa = RecusaFolhaFilial(FolhaDaFilial(tbFilial)); !recusa.isEmpty()) {
@@ -213,6 +214,7 @@ void MotorCalculo::executa()
         {
             m.m_papeisLidos = false;
             m.m_tabelas.reset();
+            m.m_leitura.reset();
         }
     } fim{*this};
     const bool faixa = !CodInicial.isEmpty() && !CodFinal.isEmpty();
@@ -493,6 +495,7 @@ void MotorCalculo::confirmaLote(bool podeRefazer)
         m_avisouTeto = m_lote->avisouTeto;
         m_avisadosSemItem = std::move(m_lote->avisadosSemItem);
         m_lote.reset();
+        m_leitura.reset();
         m_noFuncionario = false;
         m_retida.esquece();
         m_retida.mostra();
@@ -501,12 +504,14 @@ void MotorCalculo::confirmaLote(bool podeRefazer)
     }
     m_lote.reset();
     m_insercoesEsperam = false;
+    m_leitura.reset();
     m_retida.mostra();
 }
 
 void MotorCalculo::desfazLote()
 {
     m_noFuncionario = false;
+    m_leitura.reset();
     if (!m_lote) return;
     m_lote->rollback();
     m_lote.reset();
@@ -532,6 +537,39 @@ void MotorCalculo::encerraLoteComErro()
         desfazLote();
     }
 }
+
+// ---- Reads of the employee's rows ----
+
+LeituraDoGrupo& MotorCalculo::leituraDoGrupo()
+{
+    // Outside a group every read is made for itself.
+    if (!m_leitura || !m_lote) {
+        const bool faixa = !CodInicial.isEmpty() && !CodFinal.isEmpty();
+        m_leitura = std::make_unique<LeituraDoGrupo>(m_base, funcionariosPorLote, faixa ? CodFinal : QString());
+    }
+    return *m_leitura;
+}
+
+std::optional<LeituraDoGrupo::Lancamento> MotorCalculo::LinhaLancada(const QString& ano, const QString& mes,
+                                                                     const QString& tipo, const QString& item)
+{
+    const QString& codfun = func().CodFunEvento;
+    if (ano != estado.ano() || mes != estado.mes() || tipo != estado.TipoFolhaCalculo)
+        return leituraDoGrupo().lancamento(ano, mes, tipo, item, codfun);
+    // The run writes its own period as it goes: read at the moment.
+    plat::Table& t = tbOcorrenc;
+    if (!MudaChave(t, QString()) && !t.active()) return std::nullopt;
+    if (!t.findKey({{QStringLiteral("OCORRANO"), ano},
+                    {QStringLiteral("OCORRMES"), mes},
+                    {QStringLiteral("TIPOFOLHA"), tipo},
+                    {QStringLiteral("HCODIGO"), item},
+                    {QStringLiteral("CODFUN"), codfun}}) ||
+        LinhaDeCalculoAnterior(t))
+        return std::nullopt;
+    return LeituraDoGrupo::Lancamento{MoedaCampo(campoDe(t, "REFER")), MoedaCampo(campoDe(t, "VALOR"))};
+}
+
+std::optional<Moeda> MotorCalculo::TarifaLinha(const QString& codigo) { return leituraDoGrupo().tarifa(codigo); }
 
 // ---- Item routines ----
 

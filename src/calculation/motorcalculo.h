@@ -47,6 +47,7 @@
 #include "estadocalculo.h"
 #include "itemfolha.h"
 #include "itensfolha.h"
+#include "leituragrupo.h"
 #include "passosfolha.h"
 #include "platform/db.h"
 
@@ -194,6 +195,14 @@ public:
                     TextosPapel textos = TextosPapel::Padrao);
 
     // ---- What the steps read ----
+    // The current event employee's row of the item in a period and type (REFER and VALOR), or
+    // none; a row of the employee's earlier run that this calculation has not written again is
+    // none. The run's own period and type come from tbOcorrenc, which is left on the row; any
+    // other from what was read for the employee's group (leituragrupo.h).
+    std::optional<LeituraDoGrupo::Lancamento> LinhaLancada(const QString& ano, const QString& mes, const QString& tipo,
+                                                           const QString& item);
+    // VALOR of the transport line's row of "LINHA.db", or none.
+    std::optional<Moeda> TarifaLinha(const QString& codigo);
     // A field of one of the engine's open tables by name; its position is found once per open.
     plat::Field campoDe(plat::Table& t, const char* nome);
     // The rate tables ("TABELAS.db"), read once per run (on first use outside one).
@@ -231,6 +240,7 @@ private:
     void avisaPapel(const QStringList& textos, AvisoPapelEm em);
     void desfazFuncionario();
     void encerraLoteComErro();
+    LeituraDoGrupo& leituraDoGrupo();
 
     QString m_base;
     InteracaoCalculo m_padrao;
@@ -264,6 +274,7 @@ private:
     std::unique_ptr<Lote> m_lote;
     struct Savepoints;
     std::unique_ptr<Savepoints> m_savepoints;      // prepared on the first group, kept while open
+    std::unique_ptr<LeituraDoGrupo> m_leitura;     // the open group's; dropped when it ends
     std::unique_ptr<calculadas::GuardaRecalculo> m_guarda;
     // Read once per run: the fixed roles (role -> item code) and the rate tables. Outside a run
     // the roles are looked up in the table.

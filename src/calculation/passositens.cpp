@@ -8,8 +8,6 @@
 namespace calc {
 namespace {
 
-Moeda moeda(plat::DataSet& t, const char* campo) { return MoedaCampo(t.fieldByName(QLatin1String(campo))); }
-
 // The blocks' view of the engine: its role lookup, item write and accumulation, and its tables.
 class ContextoMotor : public ContextoItens {
 public:
@@ -46,22 +44,11 @@ public:
     Acumuladores& acumuladores() override { return m_m.acum(); }
     std::optional<Moeda> valorLancado(const QString& anoMes, const QString& tipo, const QString& item) override
     {
-        plat::Table& t = m_m.tbOcorrenc;
-        if (!MudaChave(t, QString()) && !t.active()) return std::nullopt;
-        if (!t.findKey({{QStringLiteral("OCORRANO"), anoMes.left(4)},
-                        {QStringLiteral("OCORRMES"), anoMes.mid(4, 2)},
-                        {QStringLiteral("TIPOFOLHA"), tipo},
-                        {QStringLiteral("HCODIGO"), item},
-                        {QStringLiteral("CODFUN"), m_m.func().CodFunEvento}}) ||
-            m_m.LinhaDeCalculoAnterior(t))
-            return std::nullopt;
-        return moeda(t, "VALOR");
+        const auto l = m_m.LinhaLancada(anoMes.left(4), anoMes.mid(4, 2), tipo, item);
+        if (!l) return std::nullopt;
+        return l->valor;
     }
-    std::optional<Moeda> tarifaLinha(const QString& codigo) override
-    {
-        if (!m_m.TbLinhas.findKey({{QStringLiteral("CODIGO"), codigo}})) return std::nullopt;
-        return moeda(m_m.TbLinhas, "VALOR");
-    }
+    std::optional<Moeda> tarifaLinha(const QString& codigo) override { return m_m.TarifaLinha(codigo); }
     std::vector<QDate> nascimentosDependentes() override
     {
         std::vector<QDate> r;

@@ -1,0 +1,63 @@
+#pragma once
+// What the monthly engine reads of the employees ahead of it, in one statement for a stretch of
+// the walk instead of one per employee: the rows of periods other than the run's (an item of
+// the month before, of the advance, of the vacation payroll) and the transport-line tariffs.
+//
+// Rules:
+// - A stretch is the next `funcionarios` employees of "CADFUN.db" in code order from the one
+//   that asks (up to the run's last code), found with one statement; each kind of row is read
+//   for the stretch with one statement when an employee of it first asks for that kind.
+// - The engine keeps one of these per group of employees (its write batch) and drops it when
+//   the group ends, so that what it holds is at most one group old. Only what the run never
+//   writes is read here: never "OCORRENC.db" rows of the run's own period and type, which the
+//   run's employees write as they go.
+// - On SQLite the group's batch shuts out every other writer, so what is read here is what a
+//   read at the employee would find. On a server another workstation may commit meanwhile: an
+//   employee sees such rows as they were when its stretch was read, not when it started.
+#include "shell/moeda.h"
+
+#include <QString>
+#include <map>
+#include <optional>
+#include <vector>
+
+class LeituraDoGrupo {
+public:
+    // codFinal: the run's last code; empty: none.
+    LeituraDoGrupo(const QString& baseDados, int funcionarios, const QString& codFinal);
+
+    struct Lancamento {
+        Moeda refer, valor;
+    };
+    // The employee's row of "OCORRENC.db" of the item in that period and type.
+    std::optional<Lancamento> lancamento(const QString& ano, const QString& mes, const QString& tipo,
+                                         const QString& item, const QString& codfun);
+
+    // VALOR of the line's row of "LINHA.db", or none; each line read once a group.
+    std::optional<Moeda> tarifa(const QString& codigo);
+
+private:
+    // The rows of one kind for the employees from `desde` to the end of the stretch, by code.
+    // `desde`: the place in the stretch of the first employee they hold (-1: not read).
+    template <class T>
+    struct Lidas {
+        int desde = -1;
+        std::map<QString, T> porFuncionario;
+    };
+    // Makes the stretch hold the employee (a new stretch from it when it falls outside) and
+    // gives the employee's place in it.
+    int cobre(const QString& codfun);
+    // Reads the rows of a kind for the employee (at `lugar` of the stretch) and those after
+    // it, unless held.
+    template <class T, class Le>
+    const std::map<QString, T>& leDesde(Lidas<T>& l, int lugar, const QString& codfun, Le le);
+
+    QString m_base;
+    int m_funcionarios;
+    QString m_codFinal;
+    // The stretch: its codes in key order, the asking employee's first, and each code's place.
+    std::vector<QString> m_trecho;
+    std::map<QString, int> m_lugar;
+    std::map<QString, Lidas<Lancamento>> m_lancamentos;   // by period, type and item
+    std::map<QString, std::optional<Moeda>> m_tarifas;
+};
