@@ -1174,6 +1174,10 @@ void Table::post()
         else {
             d->dropAhead();
         }
+    } else {
+        // Posted unchanged, the row still stands for what the batch wrote on its behalf (the
+        // calculation's employee record): another workstation takes it only as committed.
+        d->keepForBatch();
     }
     releaseLock();
     m_state = DataSetState::Browse;

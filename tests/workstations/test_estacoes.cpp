@@ -163,6 +163,16 @@ TEST_F(EstacoesMesmoMesTest, ARowPostedInABatchIsEditedByTheOtherWorkstationOnly
     }
     EXPECT_EQ(seguraFora(), QStringLiteral("SEGURO 12"));
     {
+        // Posted unchanged (the calculation's employee record): still the batch's until it ends.
+        plat::WriteBatch lote(pasta);
+        seguraEvento("000001", "601")->post();
+        if (testserver::wanted()) {
+            EXPECT_TRUE(seguraFora().startsWith(QLatin1String("ERRO Registro bloqueado")));
+        }
+        lote.commit();
+    }
+    EXPECT_EQ(seguraFora(), QStringLiteral("SEGURO 12"));
+    {
         plat::WriteBatch lote(pasta);
         auto t = seguraEvento("000001", "601");
         t->deleteRecord();
