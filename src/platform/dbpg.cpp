@@ -15,6 +15,8 @@
 //   edit's write) are queued in pipeline mode and go with the connection's next round trip,
 //   whose own statements follow them in the same pipeline; their outcome is read first. A
 //   late failure dooms the batch. An edit's lock and its re-read go in one pipeline too.
+//   Consecutive edits of one table's same fields go as one statement, consecutive unlocks
+//   too.
 // - Tables leave room on their pages, and an index stops after the fields that hold the
 //   whole primary key, so that an edit of other fields rewrites the row alone.
 #include "platform/dbdriver_p.h"
@@ -26,6 +28,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <bit>
@@ -526,6 +529,7 @@ public:
     void commit() override { runText("COMMIT"); }
     void rollback() noexcept override
     {
+        queued = Run();               // undone anyway; the unlocks still go
         collect();
         dropHeld();
         if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) == PQTRANS_IDLE) return;
@@ -644,6 +648,8 @@ public:
     PGconn* readyFor(const QByteArray* sql, bool join)
     {
         if (!conn || PQstatus(conn) != CONNECTION_OK) lost();
+        sendQueued();
+        if (dead) lost();
         const bool sends = flying || (sql ? needsHeld(*sql) : !holding.empty());
         if (!join || sends) collect();
         if (sends) {
@@ -726,8 +732,9 @@ public:
     // A statement queued in pipeline mode, its outcome not read yet.
     struct Later {
         QString what;                 // what its failure names: it dooms the batch
-        QString noRows;               // a write that changed no row dooms the batch with this
-        qint64 unlockKey = 0;         // an unlock (failures doom nothing): its key and kind
+        QString noRows;               // a write that changed fewer rows dooms the batch with this
+        int rows = 1;                 // the rows it is to change
+        std::vector<qint64> unlockKeys = {};   // unlocks (failures doom nothing): their keys and kind
         bool unlockShared = false;
     };
     static constexpr size_t kMostLater = 256;   // collected at once beyond this
@@ -752,13 +759,101 @@ public:
     void sentLater(Later l)
     {
         // A write goes to the server at once, which stores it while the program goes on.
-        if (!l.unlockKey && PQflush(conn) < 0) lost();
+        if (l.unlockKeys.empty() && PQflush(conn) < 0) lost();
         later.push_back(std::move(l));
         if (later.size() >= kMostLater) collect();
     }
+    // -------- queued writes that go together
+
+    // Updates of a row's fields by its rowid (as Table's edits write them) that follow one
+    // another with the same table and fields go as one statement over arrays of their values;
+    // unlocks that follow one another, one statement each kind. They wait here, unsent, until
+    // anything else is to go to the server (readyFor and collect send them first), so every
+    // later statement finds them done.
+    struct Shape {
+        bool usable = false;
+        QByteArray name;              // the update over arrays, prepared
+        std::vector<int> params;      // per array: the single update's parameter, the rowid's first
+    };
+    std::map<QByteArray, Shape> shapes;   // by the single update's text
+    struct Run {
+        const Shape* shape = nullptr;
+        QByteArray single;            // the single update, prepared: a run of one goes as it
+        std::vector<QByteArray> first;
+        std::vector<bool> firstNull;
+        QString what, noRows;
+        std::vector<QByteArray> arrays;   // array texts, each still open
+        std::set<QByteArray> rowids;
+        int rows = 0;
+    } queued;
+    std::vector<qint64> unlocksQueued[2];   // exclusive, shared
+
+    const Shape* shapeOf(PgStmt& st);
+    bool queueUpdate(PgStmt& st, const QString& noRows);
+    void queueUnlock(qint64 key, bool shared)
+    {
+        std::vector<qint64>& keys = unlocksQueued[shared ? 1 : 0];
+        keys.push_back(key);
+        if (keys.size() >= kMostLater) sendQueued();
+        if (later.size() >= kMostLater) collect();
+    }
+    // Sends what waits here into the pipeline, after what was sent without waiting.
+    void sendQueued() noexcept
+    {
+        if (!queued.rows && unlocksQueued[0].empty() && unlocksQueued[1].empty()) return;
+        if (dead || !conn) {
+            dropQueued();
+            return;
+        }
+        // A bulk append's group on its way goes first: they wait for it to land.
+        if (flying) return;
+        if (!piped && !PQenterPipelineMode(conn)) {
+            connectionGone();
+            return;
+        }
+        piped = true;
+        bool ok = true;
+        if (queued.rows == 1) {
+            std::vector<const char*> v(queued.first.size());
+            for (size_t i = 0; i < v.size(); ++i) v[i] = queued.firstNull[i] ? nullptr : queued.first[i].constData();
+            ok = PQsendQueryPrepared(conn, queued.single.constData(), int(v.size()), v.data(), nullptr, nullptr, 0);
+            later.push_back({queued.what, queued.noRows});
+        } else if (queued.rows > 1) {
+            std::vector<const char*> v;
+            for (QByteArray& a : queued.arrays) v.push_back((a += '}').constData());
+            ok = PQsendQueryPrepared(conn, queued.shape->name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0);
+            later.push_back({queued.what, queued.noRows, queued.rows});
+        }
+        for (int shared = 0; shared < 2 && ok; ++shared) {
+            std::vector<qint64>& keys = unlocksQueued[shared];
+            if (keys.empty()) continue;
+            QByteArray k;
+            if (keys.size() == 1) {
+                k = QByteArray::number(keys[0]);
+            } else {
+                for (qint64 key : keys) k += (k.isEmpty() ? "{" : ",") + QByteArray::number(key);
+                k += '}';
+            }
+            const char* v[] = {k.constData()};
+            ok = PQsendQueryPrepared(conn, kLockNames[(keys.size() == 1 ? 2 : 4) + shared], 1, v, nullptr, nullptr, 0);
+            later.push_back({QStringLiteral("bloqueio"), QString(), 1, std::move(keys), shared == 1});
+            keys.clear();
+        }
+        queued = Run();
+        // The server stores the writes while the program goes on.
+        if (!ok || PQflush(conn) < 0) connectionGone();
+    }
+    void dropQueued() noexcept
+    {
+        queued = Run();
+        unlocksQueued[0].clear();
+        unlocksQueued[1].clear();
+    }
+
     // Sends what was sent without waiting, reads its outcome and leaves pipeline mode.
     void collect() noexcept
     {
+        sendQueued();
         if (!piped) return;
         if (!PQpipelineSync(conn)) {
             connectionGone();
@@ -780,6 +875,7 @@ public:
     {
         dead = true;
         later.clear();
+        dropQueued();
         piped = false;
         doom(QStringLiteral("Conexão com o servidor perdida: %1").arg(host));
     }
@@ -798,15 +894,16 @@ public:
                 return false;
             }
             while (PGresult* end = PQgetResult(c)) PQclear(end);
-            if (l.unlockKey) {
-                if (!r.ok()) staleUnlocks.emplace_back(l.unlockKey, l.unlockShared);
+            if (!l.unlockKeys.empty()) {
+                if (!r.ok())
+                    for (qint64 k : l.unlockKeys) staleUnlocks.emplace_back(k, l.unlockShared);
             } else if (PQresultStatus(r.r) == PGRES_PIPELINE_ABORTED) {
                 doom(l.what);
             } else if (!r.ok()) {
                 doom(failureText(r, l.what));
             } else if (!l.noRows.isEmpty()) {
                 const char* n = PQcmdTuples(r.r);
-                if (!n || !*n || QByteArray(n).toInt() == 0) doom(l.noRows);
+                if (!n || !*n || QByteArray(n).toInt() < l.rows) doom(l.noRows);
             }
         }
         return true;
@@ -915,15 +1012,19 @@ public:
     std::map<qint64, Key> locks;
 
     // Prepared once: every Edit and Post takes and releases one.
-    static constexpr const char* kLockNames[] = {"pm_lock", "pm_lock_shared", "pm_unlock", "pm_unlock_shared"};
+    // The last two let go of each key of an array.
+    static constexpr const char* kLockNames[] = {"pm_lock", "pm_lock_shared", "pm_unlock", "pm_unlock_shared",
+                                                 "pm_unlock_each", "pm_unlock_each_shared"};
     PGconn* lockConnection()
     {
         static const char* const sql[] = {"SELECT pg_try_advisory_lock($1::bigint)", "SELECT pg_try_advisory_lock_shared($1::bigint)",
-                                          "SELECT pg_advisory_unlock($1::bigint)", "SELECT pg_advisory_unlock_shared($1::bigint)"};
+                                          "SELECT pg_advisory_unlock($1::bigint)", "SELECT pg_advisory_unlock_shared($1::bigint)",
+                                          "SELECT count(pg_advisory_unlock(k)) FROM unnest($1::bigint[]) AS k",
+                                          "SELECT count(pg_advisory_unlock_shared(k)) FROM unnest($1::bigint[]) AS k"};
         // Preparing them cannot join a pipeline.
         PGconn* c = lockStatements ? joinFor(QByteArray("")) : checkFor(QByteArray(""));
         if (!lockStatements) {
-            for (int i = 0; i < 4; ++i) {
+            for (int i = 0; i < 6; ++i) {
                 Result p(PQprepare(c, kLockNames[i], sql[i], 1, nullptr));
                 if (!p.ok()) fail(p, QStringLiteral("bloqueio"));
             }
@@ -939,9 +1040,8 @@ public:
         if (!take && lockStatements && inBatch) {
             // Inside a batch nobody waits for an unlock: it goes with the next round trip, at
             // the latest the batch's commit.
-            PGconn* c = pipeline(QByteArray(""));
-            if (!PQsendQueryPrepared(c, name, 1, v, nullptr, nullptr, 0)) lost();
-            sentLater({QStringLiteral("bloqueio"), QString(), key, !exclusive});
+            if (flying) joinFor(QByteArray(""));
+            queueUnlock(key, !exclusive);
             return true;
         }
         PGconn* c = lockConnection();
@@ -1457,10 +1557,149 @@ void PgStmt::take(Result r)
     m_changes = 0;
 }
 
+namespace {
+// The parts of an update of a row's fields by its rowid, as Table writes it: the table, each
+// field and its parameter, then the rowid's parameter. false for any other statement.
+bool rowUpdateParts(const QByteArray& sql, QByteArray& table, std::vector<std::pair<QByteArray, int>>& sets, int& rowidParam)
+{
+    static const QRegularExpression whole(QStringLiteral(R"(^update ("(?:[^"]|"")+") set (.+) where rowid = \$(\d+)$)"));
+    static const QRegularExpression one(QStringLiteral(R"(("(?:[^"]|"")+") = \$(\d+)(,|$))"));
+    const QString text = QString::fromUtf8(sql);
+    const QRegularExpressionMatch m = whole.match(text);
+    if (!m.hasMatch()) return false;
+    table = m.captured(1).toUtf8();
+    rowidParam = m.captured(3).toInt();
+    const QString list = m.captured(2);
+    qsizetype at = 0;
+    while (at < list.size()) {
+        const QRegularExpressionMatch f = one.match(list, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        if (!f.hasMatch()) return false;
+        sets.emplace_back(f.captured(1).toUtf8(), f.captured(2).toInt());
+        at = f.capturedEnd(0);
+    }
+    return !sets.empty();
+}
+
+// The server's name of a parameter type the arrays can carry; "" for another.
+const char* arrayType(Oid type)
+{
+    switch (type) {
+    case kInt2: return "smallint";
+    case kInt4: return "integer";
+    case kInt8: return "bigint";
+    case kFloat4: return "real";
+    case kFloat8: return "double precision";
+    case kNumeric: return "numeric";
+    case kBool: return "boolean";
+    case kText: return "text";
+    case kVarchar: return "varchar";
+    case kBpchar: return "bpchar";
+    default: return "";
+    }
+}
+
+// One element of an array's text form: quoted, so that any text stays itself.
+void addElement(QByteArray& array, const QByteArray& value, bool null)
+{
+    array += array.size() > 1 ? "," : "";
+    if (null) {
+        array += "NULL";
+        return;
+    }
+    array += '"';
+    for (char c : value) {
+        if (c == '"' || c == '\\') array += '\\';
+        array += c;
+    }
+    array += '"';
+}
+}
+
+const PgDriver::Shape* PgDriver::shapeOf(PgStmt& st)
+{
+    if (auto it = shapes.find(st.t.sql); it != shapes.end()) return it->second.usable ? &it->second : nullptr;
+    QByteArray table;
+    std::vector<std::pair<QByteArray, int>> sets;
+    int rowidParam = 0;
+    Shape& s = shapes[st.t.sql];
+    const int n = int(st.values.size());
+    if (!rowUpdateParts(st.t.sql, table, sets, rowidParam) || int(sets.size()) + 1 != n) return nullptr;
+    // Each parameter once: the fields' and the rowid's.
+    std::vector<bool> seen(size_t(n) + 1, false);
+    for (const auto& [field, p] : sets) seen[size_t(std::clamp(p, 0, n))] = true;
+    seen[size_t(std::clamp(rowidParam, 0, n))] = true;
+    if (std::count(seen.begin() + 1, seen.end(), true) != n) return nullptr;
+    // The arrays take the types the server gave the single update's parameters.
+    PGconn* c = checkFor(QByteArray(""));
+    Result desc(PQdescribePrepared(c, st.name.toUtf8().constData()));
+    if (!desc.ok() || PQnparams(desc.r) != n) {
+        shapes.erase(st.t.sql);       // asked again next time
+        return nullptr;
+    }
+    auto typeOf = [&](int p) { return QByteArray(arrayType(PQparamtype(desc.r, p - 1))); };
+    QByteArray setList, arrays = "$1::" + typeOf(rowidParam) + "[]", names = "r";
+    s.params = {rowidParam};
+    for (size_t i = 0; i < sets.size(); ++i) {
+        const QByteArray type = typeOf(sets[i].second);
+        if (type.isEmpty()) return nullptr;
+        const QByteArray col = 'c' + QByteArray::number(i + 1);
+        setList += (i ? "," : "") + sets[i].first + " = pm_v." + col;
+        arrays += ",$" + QByteArray::number(i + 2) + "::" + type + "[]";
+        names += ',' + col;
+        s.params.push_back(sets[i].second);
+    }
+    if (typeOf(rowidParam).isEmpty()) return nullptr;
+    s.name = "pm_rows" + QByteArray::number(++stmtSeq);
+    const QByteArray sql = "UPDATE " + table + " AS pm_t SET " + setList + " FROM unnest(" + arrays + ") AS pm_v(" + names +
+                           ") WHERE pm_t.rowid = pm_v.r";
+    Result p(PQprepare(c, s.name.constData(), sql.constData(), 0, nullptr));
+    if (!p.ok()) fail(p, st.named());
+    s.usable = true;
+    return &s;
+}
+
+bool PgDriver::queueUpdate(PgStmt& st, const QString& noRows)
+{
+    const Shape* s = shapeOf(st);
+    if (!s) return false;
+    const size_t rowidAt = size_t(s->params[0] - 1);
+    if (st.nulls[rowidAt]) return false;
+    const QByteArray& rowid = st.values[rowidAt];
+    // Rows that bulk appends hold for the table go before it, as before any statement on it.
+    if (flying || needsHeld(st.t.sql)) joinFor(st.t.sql);
+    else if (!bulks.empty()) touchBulks(&st.t.sql);
+    const QString what = st.named();
+    // A row met twice goes in the next statement: one statement writes a row once.
+    if (queued.rows && (queued.shape != s || queued.what != what || queued.noRows != noRows || queued.rowids.count(rowid) ||
+                        queued.rows >= int(kMostLater)))
+        sendQueued();
+    if (later.size() >= kMostLater) collect();
+    if (!queued.rows) {
+        queued.shape = s;
+        queued.single = st.name.toUtf8();
+        queued.first = st.values;
+        queued.firstNull = st.nulls;
+        queued.what = what;
+        queued.noRows = noRows;
+        queued.arrays.assign(s->params.size(), QByteArray("{"));
+    }
+    for (size_t i = 0; i < s->params.size(); ++i) {
+        const size_t p = size_t(s->params[i] - 1);
+        addElement(queued.arrays[i], st.values[p], st.nulls[p]);
+    }
+    queued.rowids.insert(rowid);
+    ++queued.rows;
+    return true;
+}
+
 bool PgStmt::runLater(const QString& noRows)
 {
     // A failure dooms the batch, which rolls back: no savepoint of its own is needed.
     if (ro || isInsert || user || !d.inBatch || d.dead || name.isEmpty()) return false;
+    if (d.queueUpdate(*this, noRows)) {
+        take(Result());
+        return true;
+    }
     const std::vector<const char*> v = params();
     PGconn* c = d.pipeline(t.sql);
     if (!PQsendQueryPrepared(c, name.toUtf8().constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) d.lost();
