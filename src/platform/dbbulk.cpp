@@ -108,7 +108,7 @@ void Database::addIndex(const QString& table, const IndexDef& index)
     m_conn->exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                      .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
                           quoteIdent(m->def.name + u'$' + index.name), m->quoted,
-                          indexColumns(*m_conn->drv, names, index.descending)));
+                          indexColumns(*m_conn->drv, names, index.descending, m->def.primaryKey)));
     DbStmt* st = m_conn->prepare(QStringLiteral("INSERT INTO _pm_indexes VALUES(?, ?, ?, ?, ?)"));
     st->bind(1, m->id);
     st->bind(2, index.name);

@@ -449,10 +449,16 @@ void checkDef(const TableDef& def)
 }
 }
 
-QString indexColumns(Driver& drv, const QStringList& fields, bool desc)
+QString indexColumns(Driver& drv, const QStringList& fields, bool desc, const QStringList& primaryKey)
 {
+    QStringList held = fields;
+    if (drv.indexesStopAtKey())
+        if (const size_t n = keyPrefixLength(fields, primaryKey, [](const QString& a, const QString& b) {
+                return a.compare(b, Qt::CaseInsensitive) == 0;
+            }))
+            held = fields.mid(0, qsizetype(n));
     QStringList out;
-    for (const QString& f : fields) out << quoteIdent(f) + (desc ? QStringLiteral(" DESC") : QString()) + drv.nulls(!desc);
+    for (const QString& f : held) out << quoteIdent(f) + (desc ? QStringLiteral(" DESC") : QString()) + drv.nulls(!desc);
     return out.join(u',');
 }
 
@@ -474,7 +480,7 @@ void Database::createTable(const TableDef& given)
     for (const IndexDef& ix : def.indexes)
         m_conn->exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                          .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
-                              quoteIdent(def.name + u'$' + ix.name), q, indexColumns(drv, ix.fields, ix.descending)));
+                              quoteIdent(def.name + u'$' + ix.name), q, indexColumns(drv, ix.fields, ix.descending, def.primaryKey)));
     DbStmt* st = m_conn->prepare(QStringLiteral("INSERT INTO _pm_tables(name, pk) VALUES(?, ?) RETURNING id"));
     st->bind(1, def.name);
     st->bind(2, def.primaryKey.join(u';'));

@@ -110,7 +110,8 @@ inline void stepDone(DbStmt& st, const QString& what)
 // Storage form of a value for a field (throws DbError on range / size errors).
 QVariant storageValue(const FieldDef& f, const QVariant& v, TextOverflow overflow);
 QString quoteIdent(const QString& name);
-// "A","B" DESC ... for an index over the fields, NULL first in the walk order.
-QString indexColumns(Driver& drv, const QStringList& fields, bool desc);
+// "A","B" DESC ... for an index over the fields, NULL first in the walk order, as the backend
+// holds them (see Driver::indexesStopAtKey).
+QString indexColumns(Driver& drv, const QStringList& fields, bool desc, const QStringList& primaryKey = {});
 
 } // namespace plat

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -136,6 +137,10 @@ public:
     // Whether every index ends with the rowid (SQLite's do), so that an order by index fields
     // and then rowid needs no sort.
     virtual bool indexesEndWithRowid() const { return true; }
+    // The fields an index holds on the backend. A server's index stops after the leading
+    // fields that hold every primary-key field (the order of the fields after them is never
+    // needed): the rows' other fields stay out of it, so that their updates touch no index.
+    virtual bool indexesStopAtKey() const { return false; }
     // A cursor opens the table. A server that has no row counts for a table holding rows (one
     // just loaded, before its own maintenance gets to it) guesses them from the column types and
     // may read the whole table for every page of a walk: it counts them first.
@@ -198,6 +203,21 @@ public:
     // `shown` is the text as the user wrote it, for messages.
     virtual std::unique_ptr<UserSql> userSql(const QString& shown, bool restricted, int timeLimitMs, bool forWrite) = 0;
 };
+
+// How many of an index's leading fields hold every primary-key field; 0 when it does not hold
+// them all (or there is no key). The key is unique there: no field after them orders anything.
+template <class List, class Eq>
+size_t keyPrefixLength(const List& index, const List& key, Eq same)
+{
+    size_t end = 0;
+    for (const auto& k : key) {
+        size_t i = 0;
+        while (i < size_t(index.size()) && !same(index[i], k)) ++i;
+        if (i == size_t(index.size())) return 0;
+        end = std::max(end, i + 1);
+    }
+    return end;
+}
 
 // The SQLite file of a host folder.
 std::unique_ptr<Driver> makeSqliteDriver(const QString& hostDir);

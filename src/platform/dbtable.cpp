@@ -384,6 +384,7 @@ struct Table::Impl {
     bool desc = false;
     QStringList colExprs;            // index columns, then rowid where byRowid
     bool byRowid = true;             // the rowid orders rows of equal index values
+    size_t orderCols = 0;            // the index fields the walk orders by
     QString orderUp, orderDown;
     bool hasRange = false;
     Cond range;
@@ -528,21 +529,23 @@ struct Table::Impl {
             throw DbError(QStringLiteral("Índice não encontrado: %1 (tabela %2)").arg(name, meta->def.name));
         ixCols = it->second.cols;
         desc = it->second.descending;
+        // The layer keeps primary keys unique, blank parts counted as equal values, so the
+        // index's leading fields that hold every key field order the rows by themselves. Where
+        // the engine's indexes do not end with the rowid (nor hold the fields after those), more
+        // terms would make the server sort every page (and guess, from its statistics, whether
+        // to read the whole table for it).
+        const size_t prefix = keyPrefixLength(ixCols, meta->pk, std::equal_to<>());
+        byRowid = !prefix || conn->drv->indexesEndWithRowid();
+        orderCols = byRowid ? ixCols.size() : prefix;
         colExprs.clear();
         QStringList up, down;
-        for (int c : ixCols) {
-            const QString q = quoteIdent(meta->def.fields[size_t(c)].name);
+        for (size_t i = 0; i < ixCols.size(); ++i) {
+            const QString q = quoteIdent(meta->def.fields[size_t(ixCols[i])].name);
             colExprs << q;
+            if (i >= orderCols) continue;
             up << q + conn->drv->nulls(true);
             down << q + QStringLiteral(" DESC") + conn->drv->nulls(false);
         }
-        // The layer keeps primary keys unique, blank parts counted as equal values, so an index
-        // over every key field orders the rows by itself. Where the engine's indexes do not end
-        // with the rowid, a rowid after them would make the server sort every page (and guess,
-        // from its statistics, whether to read the whole table for it).
-        bool total = !meta->pk.empty();
-        for (int k : meta->pk) total = total && std::find(ixCols.begin(), ixCols.end(), k) != ixCols.end();
-        byRowid = !total || conn->drv->indexesEndWithRowid();
         if (byRowid) {
             colExprs << QStringLiteral("rowid");
             up << QStringLiteral("rowid");
@@ -594,7 +597,7 @@ struct Table::Impl {
     std::vector<QVariant> keyOf(const Row& r) const
     {
         std::vector<QVariant> k;
-        for (int c : ixCols) k.push_back(r.v[size_t(c)]);
+        for (size_t i = 0; i < orderCols; ++i) k.push_back(r.v[size_t(ixCols[i])]);
         if (byRowid) k.push_back(QVariant(r.rowid));
         return k;
     }

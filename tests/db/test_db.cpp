@@ -704,3 +704,101 @@ TEST_F(DbTest, EmptyTableNeedsTheTableAloneAndDeclaredFieldsAreChecked)
     EXPECT_THROW(missing.open(), DbError);
     EXPECT_FALSE(missing.active());
 }
+
+// An index whose leading fields hold the whole key ends there for its order: the fields after
+// them order nothing (the key is unique), so a walk, its seeks both ways and edits of those
+// fields mid-walk go as by the leading fields alone; a range still bounds them.
+TEST_F(DbTest, FieldsAfterTheKeyInAnIndexOrderNothingAndStillBoundARange)
+{
+    TableDef d;
+    d.name = QStringLiteral("CHAVES");
+    d.fields = {fd("A", FieldType::Alpha, 3), fd("B", FieldType::Alpha, 3), fd("V", FieldType::Long)};
+    d.primaryKey = {"A", "B"};
+    for (const auto& [name, desc] : {std::pair{"b a v", false}, std::pair{"a b v desc", true}}) {
+        IndexDef ix;
+        ix.name = QString::fromLatin1(name);
+        ix.fields = desc ? QStringList{"A", "B", "V"} : QStringList{"B", "A", "V"};
+        ix.descending = desc;
+        d.indexes.push_back(ix);
+    }
+    Database(folder).createTable(d);
+    struct Linha { QString a, b; };
+    std::vector<Linha> linhas;
+    for (int i = 0; i < 40; ++i)
+        for (const char* b : {"", "b", "c"})
+            linhas.push_back({i == 0 ? QString() : QStringLiteral("a%1").arg(i, 2, 10, QChar(u'0')), QString::fromLatin1(b)});
+    Table t(folder, QStringLiteral("CHAVES"));
+    t.open();
+    for (size_t k = 0; k < linhas.size(); ++k) {
+        const Linha& l = linhas[k * 61 % linhas.size()];   // out of key order, V against it
+        t.append();
+        t.fieldByName("A").setAsString(l.a);
+        t.fieldByName("B").setAsString(l.b);
+        t.fieldByName("V").setAsInteger(int(1000 - k));
+        t.post();
+    }
+    const auto nome = [&] { return t.fieldByName("A").asString() + u'/' + t.fieldByName("B").asString(); };
+    // Each walk both ways and one that edits V of every row, on each index.
+    const auto walks = [&](const char* ondeEstamos) {
+        for (const QString& indice : {QStringLiteral("b a v"), QStringLiteral("a b v desc")}) {
+            const bool desc = indice.endsWith(QLatin1String("desc"));
+            std::vector<Linha> ordem = linhas;
+            std::sort(ordem.begin(), ordem.end(), [&](const Linha& x, const Linha& y) {
+                return desc ? std::tie(y.a, y.b) < std::tie(x.a, x.b) : std::tie(x.b, x.a) < std::tie(y.b, y.a);
+            });
+            QStringList esperado;
+            for (const Linha& l : ordem) esperado << l.a + u'/' + l.b;
+            t.setIndexName(indice);
+            QStringList frente, tras, editando;
+            for (t.first(); !t.eof(); t.next()) frente << nome();
+            for (t.last(); !t.bof(); t.prior()) tras.prepend(nome());
+            {
+                // Each edit of V drops the rows read ahead: the walk goes on from the row's key.
+                WriteBatch b(folder);
+                int v = 0;
+                for (t.first(); !t.eof(); t.next()) {
+                    editando << nome();
+                    t.edit();
+                    t.fieldByName("V").setAsInteger(v++ % 2 ? -v : v);
+                    t.post();
+                }
+                b.commit();
+            }
+            EXPECT_EQ(frente, esperado) << indice.toStdString() << ondeEstamos;
+            EXPECT_EQ(tras, esperado) << indice.toStdString() << ondeEstamos;
+            EXPECT_EQ(editando, esperado) << indice.toStdString() << ondeEstamos;
+        }
+        t.setIndexName(QStringLiteral("b a v"));
+        t.findNearest({{"B", QStringLiteral("b")}, {"A", QStringLiteral("a07")}});
+        EXPECT_EQ(nome(), QStringLiteral("a07/b")) << ondeEstamos;
+        t.prior();
+        EXPECT_EQ(nome(), QStringLiteral("a06/b")) << ondeEstamos;
+        // A range over all three fields: V still bounds it.
+        const int v = int(t.fieldByName("V").asInteger());
+        const auto linhasEntre = [&](int de, int ate) {
+            t.setRange({{"B", QStringLiteral("b")}, {"A", QStringLiteral("a06")}, {"V", de}},
+                       {{"B", QStringLiteral("b")}, {"A", QStringLiteral("a06")}, {"V", ate}});
+            QStringList out;
+            for (t.first(); !t.eof(); t.next()) out << nome();
+            return out;
+        };
+        EXPECT_EQ(linhasEntre(v, v), QStringList{QStringLiteral("a06/b")}) << ondeEstamos;
+        EXPECT_EQ(linhasEntre(v - 5, v + 5), QStringList{QStringLiteral("a06/b")}) << ondeEstamos;
+        EXPECT_EQ(linhasEntre(v + 1, v + 5), QStringList()) << ondeEstamos;
+        t.cancelRange();
+    };
+    walks("");
+    if (!onServer()) return;
+    // A folder made before holds the fields after the key in its server indexes: it walks alike.
+    testserver::Database* server = testserver::Database::current();
+    ASSERT_NE(server, nullptr);
+    Query sql(folder);
+    sql.setSql(QStringLiteral("SELECT current_schema()"));
+    sql.open();
+    const QString schema = sql.field(0).asString();
+    sql.close();
+    server->exec(QStringLiteral("DROP INDEX \"%1\".\"chaves$b a v\"; CREATE INDEX \"chaves$b a v\" ON \"%1\".chaves (b NULLS FIRST, a NULLS FIRST, v NULLS FIRST);"
+                                "DROP INDEX \"%1\".\"chaves$a b v desc\"; CREATE INDEX \"chaves$a b v desc\" ON \"%1\".chaves (a DESC NULLS LAST, b DESC NULLS LAST, v DESC NULLS LAST)")
+                     .arg(schema));
+    walks(" (índices de antes)");
+}

@@ -1,6 +1,7 @@
 #include "dbfixture.h"
 
 #include <QProcess>
+#include <functional>
 #include <csignal>
 
 using namespace plat;
@@ -48,6 +49,61 @@ protected:
         Table o(folder, QStringLiteral("OCORRENC"));
         o.open();
         addOcorr(o, "2026", "11", "M", "001", "000001", 10);
+    }
+    // Six rows of one employee in OCORRENC: HCODIGO "001" to "006", VALOR 1 to 6.
+    void seisOcorrencias()
+    {
+        Table o(folder, QStringLiteral("OCORRENC"));
+        o.open();
+        for (int i = 1; i <= 6; ++i) addOcorr(o, "2026", "11", "M", QStringLiteral("%1").arg(i, 3, 10, QChar(u'0')), "000001", i);
+    }
+    // Their VALOR in HCODIGO order, -1 for a row that is gone.
+    QList<double> valores()
+    {
+        Table o(folder, QStringLiteral("OCORRENC"));
+        o.open();
+        QList<double> out;
+        for (int i = 1; i <= 6; ++i)
+            out << (o.findKey({{"OCORRANO", "2026"}, {"OCORRMES", "11"}, {"TIPOFOLHA", "M"},
+                               {"HCODIGO", QStringLiteral("%1").arg(i, 3, 10, QChar(u'0'))}, {"CODFUN", "000001"}})
+                        ? o.fieldByName("VALOR").asFloat() : -1);
+        return out;
+    }
+    // A walk of the employee's rows (checked edits: it holds them all from its first edit, with
+    // no round trip for the others) that sets VALOR
+    // of each row to what `novo` says for it (HCODIGO 1 to 6); `antes` runs before each edit.
+    void editaAndando(const std::function<double(int)>& novo, const std::function<void(int)>& antes = {})
+    {
+        Table o(folder, QStringLiteral("OCORRENC"));
+        o.setIndexName(QStringLiteral("id_ocor_func"));
+        o.setCheckedEdits(true);
+        o.open();
+        o.setRange({{"OCORRANO", "2026"}, {"OCORRMES", "11"}, {"TIPOFOLHA", "M"}, {"CODFUN", "000001"}},
+                   {{"OCORRANO", "2026"}, {"OCORRMES", "11"}, {"TIPOFOLHA", "M"}, {"CODFUN", "000001"}});
+        for (o.first(); !o.eof(); o.next()) {
+            const int h = o.fieldByName("HCODIGO").asString().toInt();
+            if (antes) antes(h);
+            o.edit();
+            o.fieldByName("VALOR").setAsFloat(novo(h));
+            o.post();
+        }
+    }
+    // On the server: a trigger refuses an update of the table's rows where `when` holds, with
+    // `message`. The folder's schema.
+    QString refusesUpdate(const char* table, const char* when, const char* message)
+    {
+        Query sql(folder);
+        sql.setSql(QStringLiteral("CREATE FUNCTION recusa() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                                  " IF %1 THEN RAISE EXCEPTION '%2'; END IF; RETURN NEW; END $$")
+                       .arg(QString::fromUtf8(when), QString::fromUtf8(message)));
+        sql.execSQL();
+        sql.setSql(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON %1 FOR EACH ROW EXECUTE FUNCTION recusa()").arg(QString::fromUtf8(table)));
+        sql.execSQL();
+        sql.setSql(QStringLiteral("SELECT current_schema()"));
+        sql.open();
+        const QString schema = sql.field(0).asString();
+        sql.close();
+        return schema;
     }
     QString nome(const char* code)
     {
@@ -337,16 +393,7 @@ TEST_F(DbBatchTest, AWriteRefusedAfterThePostReturnedDoomsTheServerBatch)
     if (!onServer()) GTEST_SKIP() << "writes sent without waiting";
     testserver::Database* server = testserver::Database::current();
     ASSERT_NE(server, nullptr);
-    Query sql(folder);
-    sql.setSql(QStringLiteral("CREATE FUNCTION recusa() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
-                              " IF NEW.nome = 'X' THEN RAISE EXCEPTION 'nome recusado'; END IF; RETURN NEW; END $$"));
-    sql.execSQL();
-    sql.setSql(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON PESSOA FOR EACH ROW EXECUTE FUNCTION recusa()"));
-    sql.execSQL();
-    sql.setSql(QStringLiteral("SELECT current_schema()"));
-    sql.open();
-    const QString schema = sql.field(0).asString();
-    sql.close();
+    const QString schema = refusesUpdate("PESSOA", "NEW.nome = 'X'", "nome recusado");
 
     const auto editOf = [&](Table& t, const char* codigo, const char* novo) {
         ASSERT_TRUE(t.findKey({{"CODIGO", QString::fromUtf8(codigo)}}));
@@ -686,4 +733,76 @@ TEST_F(DbBatchTest, AppendsBetweenOtherStatementsFailAtTheirOwnAppend)
     in.append({code(30)});
     b.commit();
     EXPECT_EQ(countIn(folder, "PESSOA"), 12);
+}
+
+
+// Edits that a walk posts one after another in a server batch go to the server together. A
+// row the server refuses, or one deleted before the edits reach it, dooms the batch as alone;
+// nothing of it is stored.
+TEST_F(DbBatchTest, EditsSentTogetherDoomTheBatchForARowRefusedOrGone)
+{
+    if (!onServer()) GTEST_SKIP() << "writes sent without waiting";
+    testserver::Database* server = testserver::Database::current();
+    ASSERT_NE(server, nullptr);
+    seisOcorrencias();
+    const QString schema = refusesUpdate("OCORRENC", "NEW.valor = 13", "valor recusado");
+    const QString apagaQuinta = QStringLiteral("DELETE FROM \"%1\".ocorrenc WHERE hcodigo = '005'").arg(schema);
+    struct Caso {
+        const char* nome;
+        std::function<double(int)> novo;
+        std::function<void(int)> antes;
+        QString motivo;
+        QList<double> depois;
+    };
+    const Caso casos[] = {
+        {"a third row refused", [](int h) { return h == 3 ? 13.0 : 10.0 * h; }, {},
+         QStringLiteral("Erro do banco de dados (OCORRENC): valor recusado"), {1, 2, 3, 4, 5, 6}},
+        // SQL heeds no record lock: the walk holds the row and read it, yet it goes.
+        {"a fifth row deleted", [](int h) { return 10.0 * h; }, [&](int h) { if (h == 2) server->exec(apagaQuinta); },
+         QStringLiteral("O registro foi excluído por outro usuário (tabela OCORRENC)"), {1, 2, 3, 4, -1, 6}},
+    };
+    for (const Caso& c : casos) {
+        {
+            WriteBatch b(folder);
+            editaAndando(c.novo, c.antes);
+            try {
+                b.commit();
+                ADD_FAILURE() << c.nome << ": a doomed batch committed";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.text(), QStringLiteral("O lote de gravação foi desfeito por um erro anterior: ") + c.motivo) << c.nome;
+            }
+        }
+        EXPECT_EQ(valores(), c.depois) << c.nome;
+    }
+    // The rows are free again and the next batch stores its edits.
+    {
+        WriteBatch b(folder);
+        editaAndando([](int h) { return 100.0 + h; });
+        b.commit();
+    }
+    EXPECT_EQ(valores(), (QList<double>{101, 102, 103, 104, -1, 106}));
+}
+
+// Edits posted one after another keep their place among the batch's other statements: a
+// statement between them sees the edits before it and not those after it, and a row edited
+// twice keeps its last value.
+TEST_F(DbBatchTest, EditsPostedTogetherKeepTheirPlaceAmongOtherStatements)
+{
+    seisOcorrencias();
+    {
+        WriteBatch b(folder);
+        Query soma(folder);
+        soma.setSql(QStringLiteral("UPDATE OCORRENC SET VALOR = VALOR + 0.5 WHERE CODFUN = '000001'"));
+        Table o(folder, QStringLiteral("OCORRENC"));
+        o.open();
+        editaAndando([](int h) { return 10.0 * h; }, [&](int h) { if (h == 3) soma.execSQL(); });
+        ASSERT_TRUE(o.findKey({{"OCORRANO", "2026"}, {"OCORRMES", "11"}, {"TIPOFOLHA", "M"}, {"HCODIGO", "004"}, {"CODFUN", "000001"}}));
+        for (double v : {7.0, 8.0}) {
+            o.edit();
+            o.fieldByName("VALOR").setAsFloat(v);
+            o.post();
+        }
+        b.commit();
+    }
+    EXPECT_EQ(valores(), (QList<double>{10.5, 20.5, 30, 8, 50, 60}));
 }
