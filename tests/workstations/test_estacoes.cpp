@@ -166,6 +166,7 @@ TEST_F(EstacoesMesmoMesTest, ARowPostedInABatchIsEditedByTheOtherWorkstationOnly
         // Posted unchanged (the calculation's employee record): still the batch's until it ends.
         plat::WriteBatch lote(pasta);
         seguraEvento("000001", "601")->post();
+        (void)linhasDe(1);   // a read sends whatever waits to go to the server
         if (testserver::wanted()) {
             EXPECT_TRUE(seguraFora().startsWith(QLatin1String("ERRO Registro bloqueado")));
         }
