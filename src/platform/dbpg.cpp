@@ -315,6 +315,22 @@ QByteArray paramText(const QVariant& v)
     }
 }
 
+// One element of an array's text form: quoted, so that any text stays itself.
+void addElement(QByteArray& array, const QByteArray& value, bool null)
+{
+    array += array.size() > 1 ? "," : "";
+    if (null) {
+        array += "NULL";
+        return;
+    }
+    array += '"';
+    for (char c : value) {
+        if (c == '"' || c == '\\') array += '\\';
+        array += c;
+    }
+    array += '"';
+}
+
 enum : Oid { kBool = 16, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26, kFloat4 = 700,
              kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kNumeric = 1700 };
 
@@ -1351,19 +1367,9 @@ private:
         std::vector<QByteArray> arrays(columns, QByteArray("{"));
         for (const std::vector<QVariant>& row : g.rows) {
             for (size_t i = 0; i < columns; ++i) {
-                QByteArray& a = arrays[i];
-                if (a.size() > 1) a += ',';
                 const QVariant& v = row[i];
-                if (v.isNull() || !v.isValid()) {
-                    a += "NULL";
-                    continue;
-                }
-                a += '"';
-                for (char c : paramText(v)) {
-                    if (c == '"' || c == '\\') a += '\\';
-                    a += c;
-                }
-                a += '"';
+                const bool null = v.isNull() || !v.isValid();
+                addElement(arrays[i], null ? QByteArray() : paramText(v), null);
             }
         }
         std::vector<const char*> v;
@@ -1746,22 +1752,6 @@ const char* arrayType(Oid type)
     case kBpchar: return "bpchar";
     default: return "";
     }
-}
-
-// One element of an array's text form: quoted, so that any text stays itself.
-void addElement(QByteArray& array, const QByteArray& value, bool null)
-{
-    array += array.size() > 1 ? "," : "";
-    if (null) {
-        array += "NULL";
-        return;
-    }
-    array += '"';
-    for (char c : value) {
-        if (c == '"' || c == '\\') array += '\\';
-        array += c;
-    }
-    array += '"';
 }
 }
 

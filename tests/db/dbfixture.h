@@ -71,6 +71,15 @@ inline plat::TableDef pessoaDef()
 // The suite runs on the server backend too; a few tests are about SQLite's own storage.
 inline bool onServer() { return testserver::wanted(); }
 
+// The server schema that holds a folder's tables.
+inline QString serverSchema(const QString& folder)
+{
+    plat::Query sql(folder);
+    sql.setSql(QStringLiteral("SELECT current_schema()"));
+    sql.open();
+    return sql.field(0).asString();
+}
+
 // Edit, retried on a lock conflict until the time is up.
 inline bool editWithin(plat::Table& t, int ms)
 {

@@ -792,11 +792,7 @@ TEST_F(DbTest, FieldsAfterTheKeyInAnIndexOrderNothingAndStillBoundARange)
     // A folder made before holds the fields after the key in its server indexes: it walks alike.
     testserver::Database* server = testserver::Database::current();
     ASSERT_NE(server, nullptr);
-    Query sql(folder);
-    sql.setSql(QStringLiteral("SELECT current_schema()"));
-    sql.open();
-    const QString schema = sql.field(0).asString();
-    sql.close();
+    const QString schema = serverSchema(folder);
     server->exec(QStringLiteral("DROP INDEX \"%1\".\"chaves$b a v\"; CREATE INDEX \"chaves$b a v\" ON \"%1\".chaves (b NULLS FIRST, a NULLS FIRST, v NULLS FIRST);"
                                 "DROP INDEX \"%1\".\"chaves$a b v desc\"; CREATE INDEX \"chaves$a b v desc\" ON \"%1\".chaves (a DESC NULLS LAST, b DESC NULLS LAST, v DESC NULLS LAST)")
                      .arg(schema));

@@ -99,11 +99,7 @@ protected:
         sql.execSQL();
         sql.setSql(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON %1 FOR EACH ROW EXECUTE FUNCTION recusa()").arg(QString::fromUtf8(table)));
         sql.execSQL();
-        sql.setSql(QStringLiteral("SELECT current_schema()"));
-        sql.open();
-        const QString schema = sql.field(0).asString();
-        sql.close();
-        return schema;
+        return serverSchema(folder);
     }
     QString nome(const char* code)
     {
@@ -497,11 +493,7 @@ TEST_F(DbBatchTest, AnInsertPostedAsNewIsStoredAndATakenKeyFailsTheCommit)
     if (!onServer()) return;
     testserver::Database* server = testserver::Database::current();
     ASSERT_NE(server, nullptr);
-    Query sql(folder);
-    sql.setSql(QStringLiteral("SELECT current_schema()"));
-    sql.open();
-    const QString schema = sql.field(0).asString();
-    sql.close();
+    const QString schema = serverSchema(folder);
     {
         WriteBatch b(folder);
         Table t(folder, QStringLiteral("PESSOA"));
