@@ -48,8 +48,19 @@ i128 mdc(i128 a, i128 b)
 {
     a = absI(a);
     b = absI(b);
+    if (a == 1 || b == 1) return 1;   // a whole number or a unit fraction: nothing to reduce
+    constexpr i128 k64 = std::numeric_limits<uint64_t>::max();
     while (b != 0) {
-        const i128 t = resto(a, b);
+        if (a <= k64 && b <= k64) {
+            auto x = uint64_t(a), y = uint64_t(b);
+            while (y != 0) {
+                const uint64_t t = x % y;
+                x = y;
+                y = t;
+            }
+            return i128(x);
+        }
+        const i128 t = a % b;
         a = b;
         b = t;
     }
