@@ -336,6 +336,8 @@ public:
         beginWrite();
         struct End { SqliteDriver* d; ~End() { d->endWrite(); } } end{this};
         exec(QStringLiteral("BEGIN IMMEDIATE"));
+        txnVersion = fileDataVersion();
+        versionHeld = true;
     }
     void commit() override { exec(QStringLiteral("COMMIT")); }
     void rollback() noexcept override
@@ -391,10 +393,25 @@ public:
 
     quint32 dataVersion() override
     {
+        // In its own write transaction no other connection commits, and the connection's
+        // writes (a savepoint undone included) move the counter only when it commits: read
+        // once per transaction. Its end, however it comes, is seen by the hooks.
+        if (versionHeld && !sqlite3_get_autocommit(db)) return txnVersion;
+        versionHeld = false;
+        return fileDataVersion();
+    }
+    quint32 fileDataVersion()
+    {
         unsigned int v = 0;
         sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &v);
         return v;
     }
+    static int transactionEnds(void* arg)
+    {
+        static_cast<SqliteDriver*>(arg)->versionHeld = false;
+        return 0;   // the commit goes on
+    }
+    static void transactionUndone(void* arg) { static_cast<SqliteDriver*>(arg)->versionHeld = false; }
     qint64 schemaVersion() override
     {
         if (!schemaStmt) schemaStmt = prepare(QStringLiteral("PRAGMA schema_version"));
@@ -532,6 +549,8 @@ public:
     std::unique_ptr<LockFile> turns;
     bool writing = false;             // between beginWrite and endWrite, outside a transaction
     bool waiting = false;             // holds the waiting mark
+    bool versionHeld = false;         // txnVersion stands for the open write transaction
+    quint32 txnVersion = 0;
     QElapsedTimer busySince;
     std::unique_ptr<DbStmt> schemaStmt;
 };
@@ -571,6 +590,8 @@ SqliteDriver::SqliteDriver(const QString& dir) : hostDir(dir)
         throw;
     }
     sqlite3_busy_handler(db, waitForTurn, this);
+    sqlite3_commit_hook(db, transactionEnds, this);
+    sqlite3_rollback_hook(db, transactionUndone, this);
     exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     // A monthly run walks and writes tens of megabytes of pages; SQLite's default 2 MB cache
     // read them back through the OS again and again. Memory only: nothing stored changes.
