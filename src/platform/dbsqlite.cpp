@@ -102,6 +102,11 @@ void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int(ctx, likeMatch(argText(argv[0]).toCaseFolded(), argText(argv[1]).toCaseFolded(), esc));
 }
 
+// The length to bind a text of `n` bytes followed by its NUL with: -1, which tells SQLite the
+// text is terminated, unless a NUL inside it would cut it short. A CHECK's length() reads a
+// terminated text in place; one given by its length it copies first to add the NUL.
+int terminatedLength(const char* s, size_t n) { return std::memchr(s, 0, n) ? int(n) : -1; }
+
 void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
 {
     if (v.isNull() || !v.isValid()) { sqlite3_bind_null(st, i); return; }
@@ -122,7 +127,7 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
     case QMetaType::QString: {
         const QString& t = *static_cast<const QString*>(v.constData());
         const QByteArray b = t.toUtf8();
-        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, i, b.constData(), terminatedLength(b.constData(), size_t(b.size())), SQLITE_TRANSIENT);
         return;
     }
     default: {
@@ -213,7 +218,7 @@ public:
             }
             std::string& b = texts[size_t(i)];
             if (asAscii(*static_cast<const QString*>(v.constData()), b)) {
-                sqlite3_bind_text(st, i, b.data(), int(b.size()), SQLITE_STATIC);
+                sqlite3_bind_text(st, i, b.data(), terminatedLength(b.data(), b.size()), SQLITE_STATIC);
                 return;
             }
         }
