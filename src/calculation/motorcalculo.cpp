@@ -432,7 +432,7 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
         }
         m_retida.avancaEvento();
         f.HcodigoEvento = fHcod.asString();
-        m_itensDoFuncionario.push_back(f.HcodigoEvento);
+        m_itensDoFuncionario.insert(f.HcodigoEvento);
         f.ReferEvento = MoedaCampo(fRefer);
         f.ValorEvento = MoedaCampo(fValor);
         if (!LocalizaItem(f.HcodigoEvento)) {
@@ -653,8 +653,7 @@ bool MotorCalculo::GravaOcorrenciaFolha()
     const auto anteriorVisto = doFuncionario ? m_anteriores.find(f.HcodigoEvento) : m_anteriores.end();
     // An item outside the employee's rows walked by the events loop (and written since) is new.
     const bool novo = m_itensConhecidos && doFuncionario && anteriorVisto == m_anteriores.end() &&
-                      std::find(m_itensDoFuncionario.begin(), m_itensDoFuncionario.end(), f.HcodigoEvento) ==
-                          m_itensDoFuncionario.end();
+                      !m_itensDoFuncionario.count(f.HcodigoEvento);
     // limpa: a row of the earlier run taken over gets what an insert would give it.
     const auto grava = [&](bool existe, bool limpa) {
         if (existe) {
@@ -690,7 +689,7 @@ bool MotorCalculo::GravaOcorrenciaFolha()
         // what the write would store, else stored over in place.
         const LinhaAnterior a = anteriorVisto->second;
         m_anteriores.erase(anteriorVisto);
-        m_itensDoFuncionario.push_back(f.HcodigoEvento);
+        m_itensDoFuncionario.insert(f.HcodigoEvento);
         if (a.comoGravada && a.refer == f.ReferEvento && a.valor == f.ValorEvento) gravou = true;
         else {
             const bool existe = tbOcorrenc.findKey(chave);
@@ -716,7 +715,7 @@ bool MotorCalculo::GravaOcorrenciaFolha()
         }
     }
     if (!gravou) return false;
-    if (novo) m_itensDoFuncionario.push_back(f.HcodigoEvento);
+    if (novo) m_itensDoFuncionario.insert(f.HcodigoEvento);
     registraLinha();
     return true;
 }

@@ -58,6 +58,8 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // What the engine shows and asks, so that the form shows it and tests script it. The default
@@ -245,7 +247,7 @@ private:
     QString m_base;
     InteracaoCalculo m_padrao;
     InteracaoRetida m_retida;
-    std::map<QString, ItemCatalogo> m_catalogo;
+    std::unordered_map<QString, ItemCatalogo> m_catalogo;
     plat::Table m_eventos;                         // "OCORRENC.db" walked by the events loop
     const ItemCatalogo* m_item = nullptr;          // in m_catalogo, which a run does not change
     bool m_avisouTeto = false;
@@ -284,7 +286,7 @@ private:
     std::map<std::pair<const plat::Table*, const char*>, int> m_posicoes;
     // The item codes of the employee's rows of the period and type, known once the events loop
     // walked them: an item write outside them needs no key lookup before its insert.
-    std::vector<QString> m_itensDoFuncionario;
+    std::unordered_set<QString> m_itensDoFuncionario;
     bool m_itensConhecidos = false;
     bool m_noFuncionario = false;                 // the employee's savepoint is open
     // The group is being calculated again after a key found taken: its inserts wait.

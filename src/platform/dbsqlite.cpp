@@ -102,6 +102,11 @@ void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int(ctx, likeMatch(argText(argv[0]).toCaseFolded(), argText(argv[1]).toCaseFolded(), esc));
 }
 
+// The length to bind a text of `n` bytes followed by its NUL with: -1, which tells SQLite the
+// text is terminated, unless a NUL inside it would cut it short. A CHECK's length() reads a
+// terminated text in place; one given by its length it copies first to add the NUL.
+int terminatedLength(const char* s, size_t n) { return std::memchr(s, 0, n) ? int(n) : -1; }
+
 void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
 {
     if (v.isNull() || !v.isValid()) { sqlite3_bind_null(st, i); return; }
@@ -122,7 +127,7 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
     case QMetaType::QString: {
         const QString& t = *static_cast<const QString*>(v.constData());
         const QByteArray b = t.toUtf8();
-        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, i, b.constData(), terminatedLength(b.constData(), size_t(b.size())), SQLITE_TRANSIENT);
         return;
     }
     default: {
@@ -213,7 +218,7 @@ public:
             }
             std::string& b = texts[size_t(i)];
             if (asAscii(*static_cast<const QString*>(v.constData()), b)) {
-                sqlite3_bind_text(st, i, b.data(), int(b.size()), SQLITE_STATIC);
+                sqlite3_bind_text(st, i, b.data(), terminatedLength(b.data(), b.size()), SQLITE_STATIC);
                 return;
             }
         }
@@ -336,6 +341,8 @@ public:
         beginWrite();
         struct End { SqliteDriver* d; ~End() { d->endWrite(); } } end{this};
         exec(QStringLiteral("BEGIN IMMEDIATE"));
+        txnVersion = fileDataVersion();
+        versionHeld = true;
     }
     void commit() override { exec(QStringLiteral("COMMIT")); }
     void rollback() noexcept override
@@ -391,10 +398,25 @@ public:
 
     quint32 dataVersion() override
     {
+        // In its own write transaction no other connection commits, and the connection's
+        // writes (a savepoint undone included) move the counter only when it commits: read
+        // once per transaction. Its end, however it comes, is seen by the hooks.
+        if (versionHeld && !sqlite3_get_autocommit(db)) return txnVersion;
+        versionHeld = false;
+        return fileDataVersion();
+    }
+    quint32 fileDataVersion()
+    {
         unsigned int v = 0;
         sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &v);
         return v;
     }
+    static int transactionEnds(void* arg)
+    {
+        static_cast<SqliteDriver*>(arg)->versionHeld = false;
+        return 0;   // the commit goes on
+    }
+    static void transactionUndone(void* arg) { static_cast<SqliteDriver*>(arg)->versionHeld = false; }
     qint64 schemaVersion() override
     {
         if (!schemaStmt) schemaStmt = prepare(QStringLiteral("PRAGMA schema_version"));
@@ -532,6 +554,8 @@ public:
     std::unique_ptr<LockFile> turns;
     bool writing = false;             // between beginWrite and endWrite, outside a transaction
     bool waiting = false;             // holds the waiting mark
+    bool versionHeld = false;         // txnVersion stands for the open write transaction
+    quint32 txnVersion = 0;
     QElapsedTimer busySince;
     std::unique_ptr<DbStmt> schemaStmt;
 };
@@ -571,6 +595,8 @@ SqliteDriver::SqliteDriver(const QString& dir) : hostDir(dir)
         throw;
     }
     sqlite3_busy_handler(db, waitForTurn, this);
+    sqlite3_commit_hook(db, transactionEnds, this);
+    sqlite3_rollback_hook(db, transactionUndone, this);
     exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     // A monthly run walks and writes tens of megabytes of pages; SQLite's default 2 MB cache
     // read them back through the OS again and again. Memory only: nothing stored changes.

@@ -401,6 +401,7 @@ struct Table::Impl {
     quint64 seenTableGen = 0;
     quint64* tableGen = nullptr;     // this table's writes on the connection
     quint32 seenDv = 0;
+    QString goneText;                // why an edited row was not found; the same for every row
     qint64 locked = 0;
     bool lockChecked = false;        // `locked` was checked, not taken (setCheckedEdits)
     // Checked edits: no other holder had a lock on any row of the table when the rows in hand
@@ -514,13 +515,16 @@ struct Table::Impl {
     // FindKey conditions by key length and blank parts (bit i: value i is blank).
     std::vector<std::pair<quint64, QString>> keyConds;
 
-    bool fresh() { return seenGen == conn->writeGen && seenTableGen == *tableGen && seenDv == conn->dataVersion(); }
-    void markSeen()
+    // `dv`: the connection's data version read just now.
+    bool fresh(quint32 dv) const { return seenGen == conn->writeGen && seenTableGen == *tableGen && seenDv == dv; }
+    bool fresh() { return fresh(conn->dataVersion()); }
+    void markSeen(quint32 dv)
     {
         seenGen = conn->writeGen;
         seenTableGen = *tableGen;
-        seenDv = conn->dataVersion();
+        seenDv = dv;
     }
+    void markSeen() { markSeen(conn->dataVersion()); }
 
     void setIndex(const QString& name)
     {
@@ -769,6 +773,7 @@ void Table::open()
     }
     d->conn = conn;
     d->meta = meta;
+    d->goneText.clear();
     d->tableGen = &conn->writesOf(meta->id);
     d->setIndex(m_indexName);   // throws before the state changes
     d->lf = std::move(lf);
@@ -1147,7 +1152,7 @@ void Table::post()
     }
     if (any) {
         const quint32 dvBefore = c.dataVersion();
-        const bool wasFresh = d->fresh();
+        const bool wasFresh = d->fresh(dvBefore);
         const Impl::Update& u = d->update(writing);
         const bool keyChanged = u.key, pkChanged = u.pk, uniqueChanged = u.unique;
         WriteTxn tx(c, blankKey && pkChanged);
@@ -1161,7 +1166,8 @@ void Table::post()
         // A statement of another workstation deleted the row meanwhile (SQL heeds no record
         // lock): nothing was stored, and the edit stays pending. Inside a batch, a write that
         // can meet no key is sent without waiting: a failure found later dooms the batch.
-        const QString gone = QStringLiteral("O registro foi excluído por outro usuário (tabela %1)").arg(m.def.name);
+        QString& gone = d->goneText;
+        if (gone.isEmpty()) gone = QStringLiteral("O registro foi excluído por outro usuário (tabela %1)").arg(m.def.name);
         if (tx.on || uniqueChanged || !c.inBatch() || !st->runLater(gone)) {
             stepDone(*st, m.def.name);
             if (st->changes() == 0) throw DbError(gone);
@@ -1173,7 +1179,8 @@ void Table::post()
         // Rows read ahead stay valid when only this row changed, it kept its place, and the
         // write met no commit of another process (our own commit counts one; inside a write
         // batch nothing is committed and no other process can commit).
-        if (wasFresh && !keyChanged && c.dataVersion() == dvBefore + (c.inBatch() ? 0 : 1)) d->markSeen();
+        const quint32 dvAfter = c.dataVersion();
+        if (wasFresh && !keyChanged && dvAfter == dvBefore + (c.inBatch() ? 0 : 1)) d->markSeen(dvAfter);
         else {
             d->dropAhead();
         }

@@ -37,11 +37,29 @@ i128 add(i128 a, i128 b)
 
 i128 absI(i128 v) { return v < 0 ? -v : v; }
 
+bool cabe64(i128 v) { return v >= std::numeric_limits<int64_t>::min() && v <= std::numeric_limits<int64_t>::max(); }
+
+// The quotient and remainder of 128-bit integers in the processor's own 64-bit division when
+// both fit (amounts and rates almost always do): the 128-bit one is a library call.
+i128 quociente(i128 a, i128 b) { return cabe64(a) && cabe64(b) && b != -1 ? i128(int64_t(a) / int64_t(b)) : a / b; }
+i128 resto(i128 a, i128 b) { return cabe64(a) && cabe64(b) && b != -1 ? i128(int64_t(a) % int64_t(b)) : a % b; }
+
 i128 mdc(i128 a, i128 b)
 {
     a = absI(a);
     b = absI(b);
+    if (a == 1 || b == 1) return 1;   // a whole number or a unit fraction: nothing to reduce
+    constexpr i128 k64 = std::numeric_limits<uint64_t>::max();
     while (b != 0) {
+        if (a <= k64 && b <= k64) {
+            auto x = uint64_t(a), y = uint64_t(b);
+            while (y != 0) {
+                const uint64_t t = x % y;
+                x = y;
+                y = t;
+            }
+            return i128(x);
+        }
         const i128 t = a % b;
         a = b;
         b = t;
@@ -52,8 +70,8 @@ i128 mdc(i128 a, i128 b)
 // num/den (den > 0) to the nearest integer, ties to even.
 i128 divPar(i128 num, i128 den)
 {
-    i128 q = num / den;
-    i128 r = num % den;
+    i128 q = quociente(num, den);
+    i128 r = resto(num, den);
     if (r < 0) { r += den; --q; }          // floor division: 0 <= r < den
     const i128 dobro = 2 * r;
     if (dobro > den || (dobro == den && (q & 1) != 0)) ++q;
@@ -168,8 +186,8 @@ Fracao::Fracao(__int128 num, __int128 den)
     if (den == 0) throw std::domain_error("Divisao por zero");
     if (den < 0) { num = -num; den = -den; }
     const i128 g = mdc(num, den);
-    m_num = g > 1 ? num / g : num;
-    m_den = g > 1 ? den / g : den;
+    m_num = g > 1 ? quociente(num, g) : num;
+    m_den = g > 1 ? quociente(den, g) : den;
 }
 
 Fracao::Fracao(Moeda m) : Fracao(i128(m.bruto()), i128(Moeda::kEscala)) {}
@@ -196,8 +214,8 @@ Fracao Fracao::operator-() const { return Fracao(-m_num, m_den); }
 Fracao operator+(const Fracao& a, const Fracao& b)
 {
     const i128 g = mdc(a.m_den, b.m_den);
-    const i128 da = a.m_den / g;
-    return Fracao(add(mul(a.m_num, b.m_den / g), mul(b.m_num, da)), mul(da, b.m_den));
+    const i128 da = quociente(a.m_den, g);
+    return Fracao(add(mul(a.m_num, quociente(b.m_den, g)), mul(b.m_num, da)), mul(da, b.m_den));
 }
 
 Fracao operator-(const Fracao& a, const Fracao& b) { return a + (-b); }
@@ -206,8 +224,8 @@ Fracao operator*(const Fracao& a, const Fracao& b)
 {
     // Cross-reduce first so that chained formulas stay far from the 128-bit limit.
     const i128 g1 = mdc(a.m_num, b.m_den), g2 = mdc(b.m_num, a.m_den);
-    const i128 n1 = g1 > 1 ? a.m_num / g1 : a.m_num, d2 = g1 > 1 ? b.m_den / g1 : b.m_den;
-    const i128 n2 = g2 > 1 ? b.m_num / g2 : b.m_num, d1 = g2 > 1 ? a.m_den / g2 : a.m_den;
+    const i128 n1 = g1 > 1 ? quociente(a.m_num, g1) : a.m_num, d2 = g1 > 1 ? quociente(b.m_den, g1) : b.m_den;
+    const i128 n2 = g2 > 1 ? quociente(b.m_num, g2) : b.m_num, d1 = g2 > 1 ? quociente(a.m_den, g2) : a.m_den;
     return Fracao(mul(n1, n2), mul(d1, d2));
 }
 

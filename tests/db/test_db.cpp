@@ -249,6 +249,38 @@ TEST_F(DbTest, SizesAndRangesAreEnforced)
     EXPECT_THROW(q.execSQL(), DbError);
 }
 
+// Texts go to the store whole, in the table's writes and in its updates: at the size limit,
+// with accents, and (SQLite only: the server's text holds no NUL) with a NUL inside.
+TEST_F(DbTest, TextsAreStoredWholeAtTheirSizeLimit)
+{
+    Database(folder).createTable(cargosDef());
+    Table t(folder, QStringLiteral("CARGOS"));
+    t.open();
+    std::vector<QString> textos = {QString(30, u'x'), QString(29, u'x') + QString::fromUtf8("ç"), QStringLiteral("AB")};
+    if (!onServer()) textos.push_back(QStringLiteral("A") + QChar(0) + QStringLiteral("B"));
+    for (size_t i = 0; i < textos.size(); ++i) {
+        t.append();
+        t.fieldByName("COD_CARGOS").setAsInteger(int(i) + 1);
+        t.fieldByName("NOME").setAsString(QStringLiteral("antes"));
+        t.post();
+        t.edit();
+        t.fieldByName("NOME").setAsString(textos[i]);
+        t.post();
+    }
+    for (size_t i = 0; i < textos.size(); ++i) {
+        Table r(folder, QStringLiteral("CARGOS"));
+        r.open();
+        ASSERT_TRUE(r.findKey({{"COD_CARGOS", int(i) + 1}}));
+        EXPECT_EQ(r.fieldByName("NOME").asString(), textos[i]) << i;
+        Query q(folder);
+        q.setSql(QStringLiteral("SELECT COD_CARGOS FROM CARGOS WHERE COD_CARGOS = :c AND NOME = :n"));
+        q.setParam(QStringLiteral("c"), int(i) + 1);
+        q.setParam(QStringLiteral("n"), textos[i]);
+        q.open();
+        EXPECT_FALSE(q.eof()) << i;
+    }
+}
+
 TEST_F(DbTest, TextKeysCompareByteWise)
 {
     TableDef d = pessoaDef();

@@ -77,3 +77,21 @@ TEST(Moeda, BadTextOverflowAndZeroDivisorThrow)
     EXPECT_THROW(M("1") / Moeda(), std::domain_error);
     EXPECT_THROW(M("1").trunca(5), std::invalid_argument);
 }
+
+TEST(Moeda, FractionsPastSixtyFourBitsStayExact)
+{
+    // Terms past 64 bits are reduced in 128 bits, those within by the processor's division:
+    // a chain that crosses the boundary both ways comes back to the value in lowest terms.
+    for (const char* v : {"1", "-1", "1234.5678", "-0.0001", "92233720368.5477"}) {
+        Fracao f(M(v));
+        for (int64_t p : {999983, 999979, 999961, 999959}) f = f / Fracao::deInteiro(p);
+        EXPECT_EQ(f.sinal(), M(v).bruto() > 0 ? 1 : -1) << v;
+        for (int64_t p : {999959, 999961, 999979, 999983}) f = f * Fracao::deInteiro(p);
+        EXPECT_EQ(f, Fracao(M(v))) << v;
+        EXPECT_EQ(f.fixa(), M(v)) << v;
+    }
+    const Fracao grande = Fracao(M("92233720368.5477")) * Fracao::deInteiro(1000003);
+    EXPECT_EQ((grande / Fracao::deInteiro(2000006)).fixa(), M("46116860184.2738"));
+    EXPECT_EQ((grande / Fracao::deInteiro(-2000006)).fixa(), M("-46116860184.2738"));
+    EXPECT_EQ((grande + Fracao(M("-1")) * Fracao::deInteiro(1000003)) / Fracao::deInteiro(1000003), Fracao(M("92233720367.5477")));
+}
