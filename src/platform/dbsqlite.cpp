@@ -371,12 +371,16 @@ public:
     void markUnsynced() override { unsynced = true; }
 
     // Turns of the writers of every process on this folder: a writer kept waiting by SQLite
-    // marks itself on the lock file; a writer about to start lets a marked one go first.
+    // marks itself on the lock file; a writer about to start lets a marked one go first. The
+    // mark is looked at once a millisecond at most: a writer that keeps writing still lets a
+    // waiting one go within that, without a system call for each of its writes.
     void beginWrite() override
     {
         // Inside a transaction the database is held already.
         if (!sqlite3_get_autocommit(db)) return;
-        if (turns->heldElsewhere(kWaitingWriterByte)) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastLook >= std::chrono::milliseconds(1)) {
+            lastLook = now;
             // Bounded: the waiting writer may itself wait for a third one.
             QElapsedTimer t;
             t.start();
@@ -569,6 +573,7 @@ public:
     std::unique_ptr<LockFile> turns;
     bool writing = false;             // between beginWrite and endWrite, outside a transaction
     bool waiting = false;             // holds the waiting mark
+    std::chrono::steady_clock::time_point lastLook;  // at the waiting mark
     QElapsedTimer busySince;
     std::unique_ptr<DbStmt> schemaStmt;
 };
