@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -76,6 +77,15 @@ public:
     // with the connection's next round trip, at the latest the batch's commit).
 };
 inline qint64 tableLockKey(qint64 tableId) { return tableId << 32; }
+
+// What the folder's storage says about the commits made to it so far, read without a round trip
+// or a system call where the backend can (SQLite: the header of its shared WAL index). Two valid
+// marks that are equal, read at two moments, mean that nothing was committed in between.
+struct CommitMark {
+    bool valid = false;
+    std::array<quint32, 12> words{};
+    bool same(const CommitMark& o) const { return valid && o.valid && words == o.words; }
+};
 
 // Local SQL from a Query: its restrictions and time limit hold from userSql() until the
 // object is gone. forWrite: the text may change rows (execSQL); else it only reads.
@@ -172,6 +182,11 @@ public:
 
     // Changes when any connection (this one included) commits a write.
     virtual quint32 dataVersion() = 0;
+    // The mark as it reads now; invalid where the backend has none, and while this connection
+    // holds a transaction (a read made now could see an older state than the mark).
+    virtual CommitMark commitMark() { return {}; }
+    // Whether `after` is `before` moved on by exactly one commit.
+    virtual bool oneCommitApart(const CommitMark& /*before*/, const CommitMark& /*after*/) { return false; }
     // Changes when a table is created, dropped or changed.
     virtual qint64 schemaVersion() = 0;
     virtual std::unique_ptr<Locker> locker() = 0;

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -27,6 +28,8 @@ namespace {
 constexpr mode_t kFileMode = 0660;
 // Below every table's range: the mark of writers waiting for their turn.
 constexpr qint64 kWaitingWriterByte = 1;
+// The size of the pieces SQLite maps its WAL index in; the header opens the first.
+constexpr int kWalIndexPage = 32768;
 
 // Locks on one byte of the folder's lock file per key: open file description locks, so
 // each holder (a cursor) is its own owner and a dead process's locks go with it.
@@ -375,12 +378,16 @@ public:
     void markUnsynced() override { unsynced = true; }
 
     // Turns of the writers of every process on this folder: a writer kept waiting by SQLite
-    // marks itself on the lock file; a writer about to start lets a marked one go first.
+    // marks itself on the lock file; a writer about to start lets a marked one go first. The
+    // mark is looked at once a millisecond at most: a writer that keeps writing still lets a
+    // waiting one go within that, without a system call for each of its writes.
     void beginWrite() override
     {
         // Inside a transaction the database is held already.
         if (!sqlite3_get_autocommit(db)) return;
-        if (turns->heldElsewhere(kWaitingWriterByte)) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastLook >= std::chrono::milliseconds(1)) {
+            lastLook = now;
             // Bounded: the waiting writer may itself wait for a third one.
             QElapsedTimer t;
             t.start();
@@ -417,6 +424,40 @@ public:
         return 0;   // the commit goes on
     }
     static void transactionUndone(void* arg) { static_cast<SqliteDriver*>(arg)->versionHeld = false; }
+    // The header of the WAL index that every connection to the file maps: each commit counts
+    // itself in it (iChange) and moves its last frame (mxFrame) or, restarting the WAL, its
+    // salts. Read from the mapping SQLite holds already, without a system call.
+    CommitMark commitMark() override
+    {
+        CommitMark m;
+        if (sqlite3_txn_state(db, "main") != SQLITE_TXN_NONE) return m;
+        sqlite3_file* f = nullptr;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods ||
+            f->pMethods->iVersion < 2 || !f->pMethods->xShmMap)
+            return m;
+        void volatile* region = nullptr;
+        if (f->pMethods->xShmMap(f, 0, kWalIndexPage, 0, &region) != SQLITE_OK || !region) return m;
+        // Two copies: a writer writes the second, then the first. Equal copies read first to
+        // second are one whole header.
+        const volatile quint32* hdr = static_cast<const volatile quint32*>(region);
+        const size_t n = m.words.size();
+        for (size_t i = 0; i < n; ++i) m.words[i] = hdr[i];
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        for (size_t i = 0; i < n; ++i)
+            if (hdr[n + i] != m.words[i]) return m;
+        unsigned char isInit = 0;
+        std::memcpy(&isInit, reinterpret_cast<const char*>(m.words.data()) + 12, 1);
+        m.valid = isInit != 0;
+        return m;
+    }
+    bool oneCommitApart(const CommitMark& before, const CommitMark& after) override
+    {
+        enum { kVersion = 0, kChange = 2, kMaxFrame = 4, kSalt1 = 8, kSalt2 = 9 };
+        const auto& b = before.words;
+        const auto& a = after.words;
+        return before.valid && after.valid && a[kVersion] == b[kVersion] && a[kChange] == b[kChange] + 1 &&
+               a[kSalt1] == b[kSalt1] && a[kSalt2] == b[kSalt2] && a[kMaxFrame] > b[kMaxFrame];
+    }
     qint64 schemaVersion() override
     {
         if (!schemaStmt) schemaStmt = prepare(QStringLiteral("PRAGMA schema_version"));
@@ -556,6 +597,7 @@ public:
     bool waiting = false;             // holds the waiting mark
     bool versionHeld = false;         // txnVersion stands for the open write transaction
     quint32 txnVersion = 0;
+    std::chrono::steady_clock::time_point lastLook;  // at the waiting mark
     QElapsedTimer busySince;
     std::unique_ptr<DbStmt> schemaStmt;
 };

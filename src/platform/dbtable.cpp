@@ -396,7 +396,16 @@ struct Table::Impl {
     {
         ahead.clear();
         aheadToEnd = false;
+        aheadMark = {};
     }
+    // The folder's commit mark from before the read that gave the current row, and the one at
+    // which the rows ahead are as stored (moved on by this cursor's own posts). An edit outside a
+    // batch that finds the folder still at its row's mark once it holds the record lock knows
+    // that nothing was committed since the read: the row in hand is as stored.
+    CommitMark rowMark, aheadMark;
+    CommitMark readMark;             // before the last run()
+    // The rows of the last run() became the current row and the rows ahead.
+    void heldAsRead() { rowMark = aheadMark = readMark; }
     quint64 seenGen = 0;
     quint64 seenTableGen = 0;
     quint64* tableGen = nullptr;     // this table's writes on the connection
@@ -609,6 +618,7 @@ struct Table::Impl {
     std::vector<Row> run(const Cond& where, bool up, int limit)
     {
         rowLocks = RowLocks::Unknown;
+        readMark = conn->drv->commitMark();
         Cond w = range;
         andWith(w, where);
         DbStmt* st = statement(w.sql, up, limit);
@@ -799,6 +809,7 @@ void Table::close()
 void Table::setCurrent(Row r)
 {
     if (!d->walking) d->dropPrelocked();
+    d->rowMark = {};
     m_row = std::move(r);
     m_hasRow = true;
     m_eof = m_bof = false;
@@ -828,6 +839,7 @@ void Table::first()
     }
     setCurrent(std::move(rows.front()));
     d->ahead.assign(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
+    d->heldAsRead();
     m_bof = true;
 }
 
@@ -864,12 +876,14 @@ void Table::next()
         std::vector<Row> rows = d->seek(d->keyOf(m_row), true, true, d->batch);
         d->markSeen();
         d->ahead.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        d->aheadMark = d->readMark;
     }
     if (d->ahead.empty()) { m_eof = true; return; }
     d->walking = true;
     setCurrent(std::move(d->ahead.front()));
     d->walking = false;
     d->ahead.pop_front();
+    d->rowMark = d->aheadMark;
 }
 
 void Table::prior()
@@ -913,6 +927,7 @@ bool Table::findKey(const FieldValues& key)
     d->aheadToEnd = false;
     setCurrent(std::move(rows.front()));
     d->ahead.assign(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
+    d->heldAsRead();
     return true;
 }
 
@@ -931,6 +946,7 @@ void Table::findNearest(const FieldValues& key)
     }
     setCurrent(std::move(rows.front()));
     d->ahead.assign(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
+    d->heldAsRead();
 }
 
 void Table::setRange(const FieldValues& start, const FieldValues& end)
@@ -1055,10 +1071,12 @@ void Table::edit()
         }
     }
     // Inside a batch that shuts out other writers, whose start saw every commit before it, a
-    // row read since then that this process did not write is current as read. Else the row
+    // row read since then that this process did not write is current as read. Outside a batch,
+    // so is a row whose commit mark the folder still shows once the lock is held. Else the row
     // is read again once the lock is held (in the lock's round trip where the backend can).
     const bool current = exclusiveBatch && d->fresh();
-    DbStmt* read = current ? nullptr : d->rowRead(rowid);
+    const bool byMark = !current && !c.inBatch() && d->rowMark.valid;
+    DbStmt* read = current || byMark ? nullptr : d->rowRead(rowid);
     if (c.checkedEdits.count(key) ||
         (checked ? d->rowLocks == Impl::RowLocks::Some && d->lf->heldElsewhere(key)
                  : !(read ? d->lf->lockThen(key, true, *read) : d->lf->lock(key, true)))) {
@@ -1070,7 +1088,8 @@ void Table::edit()
     d->lockChecked = checked;
     if (checked) c.checkedEdits.insert(key);
     d->locked = rowid;
-    if (!current) startFrom(d->readRow(*read));
+    if (byMark && !d->rowMark.same(c.drv->commitMark())) read = d->rowRead(rowid);
+    if (read) startFrom(d->readRow(*read));
     started();
 }
 
@@ -1151,6 +1170,9 @@ void Table::post()
         any = true;
     }
     if (any) {
+        // The rows in hand hold at a mark again only once this commit is known to be the only one.
+        const CommitMark markBefore = std::exchange(d->aheadMark, {});
+        d->rowMark = {};
         const quint32 dvBefore = c.dataVersion();
         const bool wasFresh = d->fresh(dvBefore);
         const Impl::Update& u = d->update(writing);
@@ -1180,8 +1202,13 @@ void Table::post()
         // write met no commit of another process (our own commit counts one; inside a write
         // batch nothing is committed and no other process can commit).
         const quint32 dvAfter = c.dataVersion();
-        if (wasFresh && !keyChanged && dvAfter == dvBefore + (c.inBatch() ? 0 : 1)) d->markSeen(dvAfter);
-        else {
+        if (wasFresh && !keyChanged && dvAfter == dvBefore + (c.inBatch() ? 0 : 1)) {
+            d->markSeen(dvAfter);
+            if (!c.inBatch()) {
+                const CommitMark now = c.drv->commitMark();
+                if (c.drv->oneCommitApart(markBefore, now)) d->aheadMark = now;
+            }
+        } else {
             d->dropAhead();
         }
     } else {
@@ -1248,6 +1275,7 @@ void Table::deleteRecord()
     if (!rows.empty()) {
         setCurrent(std::move(rows.front()));
         d->ahead.assign(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
+        d->heldAsRead();
         return;
     }
     rows = d->seek(key, false, true, 1);

@@ -9,6 +9,9 @@
 //   db_lock_helper FOLDER TABLE CODE increment N   on the line "go" adds 1 to the number in NOME
 //                                               of row CODE N times (Edit/Post, a lock conflict
 //                                               retried), says "DONE N"
+//   db_lock_helper FOLDER TABLE - walk N        on the line "go" walks the table N times, adding 1
+//                                               to the number in NOME of each row (a lock conflict
+//                                               retried), says "DONE N"
 //   db_lock_helper FOLDER TABLE P claim N       on the line "go" appends rows P00001 ... P0000N,
 //                                               counting the keys found taken, says
 //                                               "POSTED n TAKEN m"
@@ -46,15 +49,34 @@ int main(int argc, char** argv)
                 t.post();
             }
             std::cout << "POSTED " << n << std::endl;
-        } else if ((mode == "increment" || mode == "claim") && argc == 6) {
+        } else if ((mode == "increment" || mode == "claim" || mode == "walk") && argc == 6) {
             // Many small posts: the test is about lost updates and keys, not about syncs.
             plat::setDurability(plat::Durability::CrashSafe);
             t.open();
             std::string line;
             if (!std::getline(std::cin, line) || line != "go") return 2;
             const int n = std::atoi(argv[5]);
+            // Adds 1 to NOME of the row in hand (of row CODE, found again after each conflict).
+            const auto addOne = [&](bool find) {
+                for (;;) {
+                    if (find && !t.findKey({{"CODIGO", QString::fromUtf8(argv[3])}})) return false;
+                    try {
+                        t.edit();
+                        break;
+                    } catch (const plat::LockConflict&) {
+                    }
+                }
+                t.fieldByName("NOME").setAsInteger(t.fieldByName("NOME").asInteger() + 1);
+                t.post();
+                return true;
+            };
             int posted = 0, taken = 0;
             for (int i = 1; i <= n; ++i) {
+                if (mode == "walk") {
+                    for (t.first(); !t.eof(); t.next()) addOne(false);
+                    ++posted;
+                    continue;
+                }
                 if (mode == "claim") {
                     t.append();
                     t.fieldByName("CODIGO").setAsString(QString::fromUtf8(argv[3]) + QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')));
@@ -68,16 +90,7 @@ int main(int argc, char** argv)
                     }
                     continue;
                 }
-                for (;;) {
-                    if (!t.findKey({{"CODIGO", QString::fromUtf8(argv[3])}})) return 3;
-                    try {
-                        t.edit();
-                        break;
-                    } catch (const plat::LockConflict&) {
-                    }
-                }
-                t.fieldByName("NOME").setAsInteger(t.fieldByName("NOME").asInteger() + 1);
-                t.post();
+                if (!addOne(true)) return 3;
                 ++posted;
             }
             if (mode == "claim") std::cout << "POSTED " << posted << " TAKEN " << taken << std::endl;

@@ -288,6 +288,72 @@ TEST_F(DbLockTest, TwoProcessesIncrementingOneRowLoseNoUpdate)
     EXPECT_EQ(t.fieldByName("NOME").asInteger(), 2 * each);
 }
 
+// Rows read ahead by a walk, then posted by another workstation: the walk's edit of each starts
+// from what is stored, before and after the walk's own posts.
+TEST_F(DbLockTest, AnEditOfARowReadAheadStartsFromWhatAnotherProcessPostedSince)
+{
+    addRows({"000003"});
+    Table t(folder, QStringLiteral("PESSOA"));
+    t.open();                                      // reads all three rows
+    OtherProcess other(folder, QStringLiteral("000002"), "hold");
+    ASSERT_EQ(other.line(), QStringLiteral("LOCKED"));
+    t.edit();
+    t.fieldByName("NOME").setAsString(QStringLiteral("X"));
+    t.post();
+    t.next();
+    EXPECT_THROW(t.edit(), LockConflict);
+    other.say("post");
+    ASSERT_EQ(other.line(), QStringLiteral("POSTED"));
+    t.edit();
+    EXPECT_EQ(t.fieldByName("NOME").asString(), QStringLiteral("B"));
+    t.cancel();
+
+    t.first();                                     // reads all three rows again
+    OtherProcess third(folder, QStringLiteral("000003"), "hold");
+    ASSERT_EQ(third.line(), QStringLiteral("LOCKED"));
+    third.say("post");
+    ASSERT_EQ(third.line(), QStringLiteral("POSTED"));
+    t.next();
+    t.next();
+    t.edit();
+    EXPECT_EQ(t.fieldByName("NOME").asString(), QStringLiteral("B"));
+    t.cancel();
+}
+
+// Two workstations walking the same rows, each adding to every row it passes: the rows each
+// walk read ahead go stale under the other's posts, and no update is lost.
+TEST_F(DbLockTest, TwoProcessesWalkingAndIncrementingTheSameRowsLoseNoUpdate)
+{
+    const int rows = 100, passes = 40;
+    {
+        Table t(folder, QStringLiteral("PESSOA"));
+        t.open();
+        for (t.first(); !t.eof(); t.next()) {
+            t.edit();
+            t.fieldByName("NOME").setAsInteger(0);
+            t.post();
+        }
+        for (int i = 3; i <= rows; ++i) {
+            t.append();
+            t.fieldByName("CODIGO").setAsString(QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
+            t.fieldByName("NOME").setAsInteger(0);
+            t.post();
+        }
+    }
+    OtherProcess a(folder, QStringLiteral("-"), "walk", {QString::number(passes)});
+    OtherProcess b(folder, QStringLiteral("-"), "walk", {QString::number(passes)});
+    ASSERT_TRUE(startTogether(a, b));
+    const std::string done = "DONE " + std::to_string(passes);
+    EXPECT_EQ(a.line(120000).toStdString(), done);
+    EXPECT_EQ(b.line(120000).toStdString(), done);
+    Table t(folder, QStringLiteral("PESSOA"));
+    t.open();
+    int seen = 0;
+    for (t.first(); !t.eof(); t.next(), ++seen)
+        EXPECT_EQ(t.fieldByName("NOME").asInteger(), 2 * passes) << t.fieldByName("CODIGO").asString().toStdString();
+    EXPECT_EQ(seen, rows);
+}
+
 // Two workstations appending the same keys at once: each key is stored once, and the other
 // workstation is told that it was taken.
 TEST_F(DbLockTest, TheSameKeysFromTwoProcessesAreStoredOnceAndRefusedOnce)
