@@ -807,10 +807,19 @@ public:
     // After the statement was sent by pipeline(): the note of what it was.
     void sentLater(Later l)
     {
-        // A write goes to the server at once, which stores it while the program goes on.
-        if (l.unlockKeys.empty() && PQflush(conn) < 0) lost();
+        if (l.unlockKeys.empty() && !sendSome()) lost();
         later.push_back(std::move(l));
         if (later.size() >= kMostLater) collect();
+    }
+    // Writes sent without waiting go to the server a few at a time, which stores them while
+    // the program goes on: each send costs a system call here and a wake-up there.
+    static constexpr int kSendEvery = 8;
+    int unsent = 0;                   // writes in libpq's buffer since the last send
+    bool sendSome() noexcept
+    {
+        if (++unsent < kSendEvery) return true;
+        unsent = 0;
+        return PQflush(conn) >= 0;
     }
     // -------- queued writes that go together
 
@@ -889,8 +898,7 @@ public:
             keys.clear();
         }
         queued = Run();
-        // The server stores the writes while the program goes on.
-        if (!ok || PQflush(conn) < 0) connectionGone();
+        if (!ok || !sendSome()) connectionGone();
     }
     void dropQueued() noexcept
     {
