@@ -571,6 +571,11 @@ std::optional<LeituraDoGrupo::Lancamento> MotorCalculo::LinhaLancada(const QStri
 
 std::optional<Moeda> MotorCalculo::TarifaLinha(const QString& codigo) { return leituraDoGrupo().tarifa(codigo); }
 
+const std::vector<LeituraDoGrupo::Plantao>& MotorCalculo::PlantoesDoFuncionario()
+{
+    return leituraDoGrupo().plantoes(estado.ano(), estado.mes(), estado.TipoFolhaCalculo, func().func.CODFUN);
+}
+
 // ---- Item routines ----
 
 void MotorCalculo::LeCatalogo()
