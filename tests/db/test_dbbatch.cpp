@@ -683,6 +683,41 @@ TEST_F(DbBatchTest, AKeyViolationFoundByAnotherStatementDoomsTheServerBatch)
     EXPECT_EQ(countIn(folder, "PESSOA"), 2);
 }
 
+// Rows held for a table go ahead of a savepoint that the batch sets and of the next read of
+// the table in one round trip; when one of them violates a key the server skips the savepoint
+// too. The read still sees the rows before the bad one, and the batch is doomed for the row,
+// not for the savepoint.
+TEST_F(DbBatchTest, AKeyViolationSentAheadOfASavepointDoomsTheBatchForTheRow)
+{
+    WriteBatch b(folder);
+    BulkAppend in(folder, QStringLiteral("PESSOA"));
+    in.append({code(20)});
+    in.append({code(21)});
+    bool refused = false;
+    try {
+        in.append({code(20)});
+    } catch (const KeyViolation&) {
+        refused = true;
+    }
+    EXPECT_EQ(refused, !onServer());
+    Query sp(folder);
+    sp.setSql(QStringLiteral("SAVEPOINT pm_teste"));
+    sp.execSQL();
+    EXPECT_EQ(countIn(folder, "PESSOA"), 4);        // the two rows before the bad one
+    if (!onServer()) {
+        b.commit();
+        EXPECT_EQ(countIn(folder, "PESSOA"), 4);
+        return;
+    }
+    try {
+        b.commit();
+        ADD_FAILURE() << "a doomed batch committed";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("Violação de chave: PESSOA (linha 3 da carga)"))) << e.what();
+    }
+    EXPECT_EQ(countIn(folder, "PESSOA"), 2);
+}
+
 // An edit that fails inside a batch (its new key is taken) undoes itself alone: the writes
 // before and after it are stored, the failed one is not.
 TEST_F(DbBatchTest, AFailedEditInABatchUndoesItselfAlone)
