@@ -262,6 +262,12 @@ void MotorCalculo::calculaFuncionario()
     estado.AnoMesFolha = AnoMesData(estado.DataFolha);
     estado.funcionario = {};
     carregaFilial();
+    // The employee's records of the run's period (leRegistrosAntes) are read with the lock of
+    // its record, under it.
+    const plat::FieldValues registros = {{QStringLiteral("OCORRANO"), estado.ano()}, {QStringLiteral("OCORRMES"), estado.mes()},
+                                         {QStringLiteral("TIPOFOLHA"), estado.TipoFolhaCalculo},
+                                         {QStringLiteral("CODFUN"), campoDe(tbCadFun, "CODFUN").asString()}};
+    m_registro->setRangeAfterNextLock(registros, registros);
     if (!travaFuncionario()) {
         naoCalculado();
         return;

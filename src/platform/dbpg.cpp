@@ -621,6 +621,14 @@ public:
         return ddlVersion;
     }
     std::unique_ptr<Locker> locker() override;
+    bool followNextLock(DbStmt* st) override
+    {
+        auto* p = dynamic_cast<PgStmt*>(st);
+        if (st && (!p || p->user)) return false;
+        follower = p;
+        return true;
+    }
+    PgStmt* follower = nullptr;
     void keepUntilBatchEnd(qint64 key) override;
     void releaseBatchLocks() override;
     std::set<qint64> batchKeys;                         // their holder is &batchKeys
@@ -1768,18 +1776,23 @@ std::vector<bool> PgDriver::lockEachThenRead(const void* holder, const std::vect
 
 bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& taken)
 {
+    PgStmt* f = std::exchange(follower, nullptr);
     if (locks.count(key) || st.user) return false;
-    joinFor(st.t.sql);                // held rows the read needs go first
+    joinFor(st.t.sql);                // held rows the reads need go first
+    if (f) joinFor(f->t.sql);
     lockConnection();
     const QByteArray k = QByteArray::number(key);
     const char* kv[] = {k.constData()};
     const std::vector<const char*> v = st.params();
     const QByteArray name = st.name.toUtf8();
-    Result out[2];
+    const std::vector<const char*> fv = f ? f->params() : std::vector<const char*>();
+    const QByteArray fname = f ? f->name.toUtf8() : QByteArray();
+    Result out[3];
     if (!pipelined([&](PGconn* pc) {
             return PQsendQueryPrepared(pc, kLockNames[0], 1, kv, nullptr, nullptr, 0)
-                   && PQsendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary ? 1 : 0);
-        }, out, 2))
+                   && PQsendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary ? 1 : 0)
+                   && (!f || PQsendQueryPrepared(pc, fname.constData(), int(fv.size()), fv.data(), nullptr, nullptr, f->binary ? 1 : 0));
+        }, out, f ? 3 : 2))
         lost();
     if (!out[0].ok()) fail(out[0], QStringLiteral("bloqueio"));
     taken = PQgetvalue(out[0].r, 0, 0)[0] == 't';
@@ -1796,6 +1809,8 @@ bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& ta
         fail(out[1], st.named());
     }
     st.take(std::move(out[1]));
+    // A failed follower runs again when it is stepped, and says why then.
+    if (f && out[2].ok()) f->take(std::move(out[2]));
     return true;
 }
 

@@ -683,6 +683,38 @@ TEST_F(DbBatchTest, AKeyViolationFoundByAnotherStatementDoomsTheServerBatch)
     EXPECT_EQ(countIn(folder, "PESSOA"), 2);
 }
 
+// A range read sent with another cursor's record lock gives what a read at setRange would:
+// the rows as stored when nothing was written since, and a write made after the lock too.
+TEST_F(DbBatchTest, ARangeSentWithAnotherCursorsLockReadsTheRowsAsStoredWhenItIsSet)
+{
+    WriteBatch b(folder);
+    Table walk(folder, QStringLiteral("PESSOA"));
+    walk.open();
+    Table range(folder, QStringLiteral("PESSOA"));
+    range.open();
+    const FieldValues lo = {{"CODIGO", "000001"}}, hi = {{"CODIGO", "000009"}};
+    auto names = [&] {
+        range.setRange(lo, hi);
+        QStringList r;
+        for (; !range.eof(); range.next()) r << range.fieldByName("CODIGO").asString() + u'=' + range.fieldByName("NOME").asString();
+        return r;
+    };
+    for (const bool writeAfter : {false, true}) {
+        SCOPED_TRACE(writeAfter ? "a write after the lock" : "nothing written");
+        range.setRangeAfterNextLock(lo, hi);
+        ASSERT_TRUE(walk.findKey({{"CODIGO", "000002"}}));
+        walk.edit();
+        if (writeAfter) {
+            walk.fieldByName("NOME").setAsString(QStringLiteral("B"));
+            walk.post();
+        } else {
+            walk.cancel();
+        }
+        EXPECT_EQ(names(), (QStringList{"000001=A", writeAfter ? "000002=B" : "000002=A"}));
+    }
+    b.commit();
+}
+
 // Rows held for a table go ahead of a savepoint that the batch sets and of the next read of
 // the table in one round trip; when one of them violates a key the server skips the savepoint
 // too. The read still sees the rows before the bad one, and the batch is doomed for the row,
