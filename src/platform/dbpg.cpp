@@ -14,9 +14,10 @@
 // - Inside a batch, statements whose outcome the caller does not wait for (an unlock, an
 //   edit's write) are queued in pipeline mode and go with the connection's next round trip,
 //   whose own statements follow them in the same pipeline; their outcome is read first. A
-//   late failure dooms the batch. An edit's lock and its re-read go in one pipeline too.
-//   Consecutive edits of one table's same fields go as one statement, consecutive unlocks
-//   too.
+//   late failure dooms the batch. An edit's lock and its re-read go in one pipeline too (with
+//   a cursor's range read that follows the lock). Consecutive edits of one table's same fields
+//   go as one statement, consecutive unlocks too; such writes go to the server a few at a
+//   time, and rows a bulk append holds go ahead of the statement that needs them.
 // - Tables leave room on their pages, and an index stops after the fields that hold the
 //   whole primary key, so that an edit of other fields rewrites the row alone.
 #include "platform/dbdriver_p.h"
