@@ -9,8 +9,9 @@ namespace {
 const QString kIni = QStringLiteral("ini"), kFim = QStringLiteral("fim");
 
 // The statement's text and parameters: fields equal to the values (an empty text is stored as
-// NULL and matched so, as a key lookup does) and CODFUN within the stretch.
-void comChave(plat::Query& q, const QString& inicio, std::initializer_list<std::pair<const char*, const QString&>> chave)
+// NULL and matched so, as a key lookup does) and CODFUN within the stretch, then `fim`.
+void comChave(plat::Query& q, const QString& inicio, std::initializer_list<std::pair<const char*, const QString&>> chave,
+              const QString& fim = QString())
 {
     QString sql = inicio;
     int i = 0;
@@ -23,7 +24,7 @@ void comChave(plat::Query& q, const QString& inicio, std::initializer_list<std::
             q.setParam(p, valor);
         }
     }
-    q.setSql(sql + QStringLiteral("CODFUN BETWEEN :ini AND :fim"));
+    q.setSql(sql + QStringLiteral("CODFUN BETWEEN :ini AND :fim") + fim);
 }
 
 } // namespace
@@ -39,6 +40,7 @@ int LeituraDoGrupo::cobre(const QString& codfun)
     m_trecho = {codfun};
     m_lugar = {{codfun, 0}};
     m_lancamentos.clear();
+    m_plantoes.clear();
     if (codfun == m_codFinal) return 0;   // the run's last employee (one employee's calculation)
     plat::Query q(m_base);
     q.setSql(m_codFinal.isEmpty()
@@ -92,6 +94,29 @@ std::optional<LeituraDoGrupo::Lancamento> LeituraDoGrupo::lancamento(const QStri
     const auto it = lidas.find(codfun);
     if (it == lidas.end()) return std::nullopt;
     return it->second;
+}
+
+const std::vector<LeituraDoGrupo::Plantao>& LeituraDoGrupo::plantoes(const QString& ano, const QString& mes,
+                                                                     const QString& tipo, const QString& codfun)
+{
+    struct Le {
+        const QString &ano, &mes, &tipo;
+        void operator()(plat::Query& q) const
+        {
+            comChave(q, QStringLiteral("SELECT CODFUN, COD_PLANTA, QUANTIDADE FROM MOVPLANT WHERE "),
+                     {{"PLANT_ANO", ano}, {"PLANT_MES", mes}, {"TIPOFOLHA", tipo}}, QStringLiteral(" ORDER BY CODFUN, COD_PLANTA"));
+        }
+        void operator()(plat::Query& q, std::map<QString, std::vector<Plantao>>& r) const
+        {
+            r[q.field(0).asString()].push_back({q.field(1).asString(), MoedaCampo(q.field(2))});
+        }
+    };
+    static const std::vector<Plantao> nenhum;
+    const QString chave = ano + u'\x1f' + mes + u'\x1f' + tipo;
+    const int lugar = cobre(codfun);
+    const auto& lidas = leDesde(m_plantoes[chave], lugar, codfun, Le{ano, mes, tipo});
+    const auto it = lidas.find(codfun);
+    return it == lidas.end() ? nenhum : it->second;
 }
 
 std::optional<Moeda> LeituraDoGrupo::tarifa(const QString& codigo)

@@ -1,7 +1,8 @@
 #pragma once
 // What the monthly engine reads of the employees ahead of it, in one statement for a stretch of
 // the walk instead of one per employee: the rows of periods other than the run's (an item of
-// the month before, of the advance, of the vacation payroll) and the transport-line tariffs.
+// the month before, of the advance, of the vacation payroll), the shift rows of the run's
+// period ("MOVPLANT.db") and the transport-line tariffs.
 //
 // Rules:
 // - A stretch is the next `funcionarios` employees of "CADFUN.db" in code order from the one
@@ -10,7 +11,8 @@
 // - The engine keeps one of these per group of employees (its write batch) and drops it when
 //   the group ends, so that what it holds is at most one group old. Only what the run never
 //   writes is read here: never "OCORRENC.db" rows of the run's own period and type, which the
-//   run's employees write as they go.
+//   run's employees write as they go. The shift rows are the run's own period but the run never
+//   writes them: like other periods' rows they are input, taken under no lock either way.
 // - On SQLite the group's batch shuts out every other writer, so what is read here is what a
 //   read at the employee would find. On a server another workstation may commit meanwhile: an
 //   employee sees such rows as they were when its stretch was read, not when it started.
@@ -32,6 +34,13 @@ public:
     // The employee's row of "OCORRENC.db" of the item in that period and type.
     std::optional<Lancamento> lancamento(const QString& ano, const QString& mes, const QString& tipo,
                                          const QString& item, const QString& codfun);
+
+    // The employee's shift rows of "MOVPLANT.db" in that period and type, in key order.
+    struct Plantao {
+        QString tipo;                 // COD_PLANTA
+        Moeda quantidade;
+    };
+    const std::vector<Plantao>& plantoes(const QString& ano, const QString& mes, const QString& tipo, const QString& codfun);
 
     // VALOR of the line's row of "LINHA.db", or none; each line read once a group.
     std::optional<Moeda> tarifa(const QString& codigo);
@@ -59,5 +68,6 @@ private:
     std::vector<QString> m_trecho;
     std::map<QString, int> m_lugar;
     std::map<QString, Lidas<Lancamento>> m_lancamentos;   // by period, type and item
+    std::map<QString, Lidas<std::vector<Plantao>>> m_plantoes;   // by period and type
     std::map<QString, std::optional<Moeda>> m_tarifas;
 };

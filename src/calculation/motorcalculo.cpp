@@ -262,6 +262,12 @@ void MotorCalculo::calculaFuncionario()
     estado.AnoMesFolha = AnoMesData(estado.DataFolha);
     estado.funcionario = {};
     carregaFilial();
+    // The employee's records of the run's period (leRegistrosAntes) are read with the lock of
+    // its record, under it.
+    const plat::FieldValues registros = {{QStringLiteral("OCORRANO"), estado.ano()}, {QStringLiteral("OCORRMES"), estado.mes()},
+                                         {QStringLiteral("TIPOFOLHA"), estado.TipoFolhaCalculo},
+                                         {QStringLiteral("CODFUN"), campoDe(tbCadFun, "CODFUN").asString()}};
+    m_registro->setRangeAfterNextLock(registros, registros);
     if (!travaFuncionario()) {
         naoCalculado();
         return;
@@ -570,6 +576,11 @@ std::optional<LeituraDoGrupo::Lancamento> MotorCalculo::LinhaLancada(const QStri
 }
 
 std::optional<Moeda> MotorCalculo::TarifaLinha(const QString& codigo) { return leituraDoGrupo().tarifa(codigo); }
+
+const std::vector<LeituraDoGrupo::Plantao>& MotorCalculo::PlantoesDoFuncionario()
+{
+    return leituraDoGrupo().plantoes(estado.ano(), estado.mes(), estado.TipoFolhaCalculo, func().func.CODFUN);
+}
 
 // ---- Item routines ----
 

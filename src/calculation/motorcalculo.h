@@ -205,6 +205,8 @@ public:
                                                            const QString& item);
     // VALOR of the transport line's row of "LINHA.db", or none.
     std::optional<Moeda> TarifaLinha(const QString& codigo);
+    // The employee's shift rows of "MOVPLANT.db" in the run's period and type, read for the group.
+    const std::vector<LeituraDoGrupo::Plantao>& PlantoesDoFuncionario();
     // A field of one of the engine's open tables by name; its position is found once per open.
     plat::Field campoDe(plat::Table& t, const char* nome);
     // The rate tables ("TABELAS.db"), read once per run (on first use outside one).

@@ -38,26 +38,12 @@ void CalculaPlantoes(MotorCalculo& m)
     if (m.estado.TipoFolhaCalculo != QLatin1String("F") || f.func.CONDICAO != 1 || f.func.CALCULO != 1) return;
     std::array<Moeda, 8> totais{};
 
-    const QString ano = m.estado.ano(), mes = m.estado.mes(), tipo = m.estado.TipoFolhaCalculo;
-    const QString& codfun = f.func.CODFUN;
-    plat::Table& mov = m.tbMovPlant;
     plat::Table& tiposPlantao = m.tbPlantoes;
-    // A range on the employee's key: one statement, which knows when it read every row.
-    const plat::FieldValues chave = {{QStringLiteral("PLANT_ANO"), ano}, {QStringLiteral("PLANT_MES"), mes},
-                                     {QStringLiteral("TIPOFOLHA"), tipo}, {QStringLiteral("CODFUN"), codfun}};
-    mov.setRange(chave, chave);
-    for (; !mov.eof(); mov.next()) {
-        if (mov.fieldByName(QStringLiteral("PLANT_ANO")).asString() != ano ||
-            mov.fieldByName(QStringLiteral("PLANT_MES")).asString() != mes ||
-            mov.fieldByName(QStringLiteral("TIPOFOLHA")).asString() != tipo ||
-            mov.fieldByName(QStringLiteral("CODFUN")).asString() != codfun)
-            break;
-        if (!tiposPlantao.findKey({{QStringLiteral("COD_PLANTA"), mov.fieldByName(QStringLiteral("COD_PLANTA")).asString()}}))
-            continue;
-        const Moeda quantidade = MoedaCampo(mov.fieldByName(QStringLiteral("QUANTIDADE")));
+    for (const LeituraDoGrupo::Plantao& p : m.PlantoesDoFuncionario()) {
+        if (!tiposPlantao.findKey({{QStringLiteral("COD_PLANTA"), p.tipo}})) continue;
         for (std::size_t i = 0; i < totais.size(); ++i) {
             const Moeda horas = MoedaCampo(tiposPlantao.fieldByName(QString::fromLatin1(colunas()[i].campo)));
-            if (horas > Moeda()) totais[i] += Arredonda(horas * quantidade, 2);
+            if (horas > Moeda()) totais[i] += Arredonda(horas * p.quantidade, 2);
         }
     }
 

@@ -389,6 +389,11 @@ public:
     void findNearest(const FieldValues& key);
     // Inclusive bounds on leading fields of the current index.
     void setRange(const FieldValues& start, const FieldValues& end);
+    // The read that setRange(start, end) makes, sent ahead where the backend can: in the round
+    // trip of the connection's next record lock that another cursor's edit() takes, after it,
+    // so that it sees what the lock's previous holder committed. setRange then takes its rows
+    // when it ran and nothing was written since; else it reads as usual.
+    void setRangeAfterNextLock(const FieldValues& start, const FieldValues& end);
     void cancelRange();
     enum LocateOption { CaseInsensitive = 1, PartialKey = 2 };
     bool locate(const FieldValues& values, int options = 0);

@@ -190,6 +190,11 @@ public:
     // Changes when a table is created, dropped or changed.
     virtual qint64 schemaVersion() = 0;
     virtual std::unique_ptr<Locker> locker() = 0;
+    // `st` (bound) goes in the round trip of the connection's next lockThen() that the backend
+    // takes in one, after its read, so that it sees what the lock's previous holder committed:
+    // when the lock was taken it hands out its rows from its first step(); else it did not run.
+    // null: none any more. false: the backend cannot.
+    virtual bool followNextLock(DbStmt* /*st*/) { return false; }
     // Where other workstations write while a batch is open, a record lock of a row the batch
     // wrote is held until the batch ends (before, they would read the row as it was); the
     // process's own cursors do not conflict with it. Where a batch shuts out every other

@@ -14,9 +14,10 @@
 // - Inside a batch, statements whose outcome the caller does not wait for (an unlock, an
 //   edit's write) are queued in pipeline mode and go with the connection's next round trip,
 //   whose own statements follow them in the same pipeline; their outcome is read first. A
-//   late failure dooms the batch. An edit's lock and its re-read go in one pipeline too.
-//   Consecutive edits of one table's same fields go as one statement, consecutive unlocks
-//   too.
+//   late failure dooms the batch. An edit's lock and its re-read go in one pipeline too (with
+//   a cursor's range read that follows the lock). Consecutive edits of one table's same fields
+//   go as one statement, consecutive unlocks too; such writes go to the server a few at a
+//   time, and rows a bulk append holds go ahead of the statement that needs them.
 // - Tables leave room on their pages, and an index stops after the fields that hold the
 //   whole primary key, so that an edit of other fields rewrites the row alone.
 #include "platform/dbdriver_p.h"
@@ -575,7 +576,9 @@ public:
     void rollback() noexcept override
     {
         queued = Run();               // undone anyway; the unlocks still go
+        rollingBack = true;
         collect();
+        rollingBack = false;
         dropHeld();
         if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) == PQTRANS_IDLE) return;
         PQclear(PQexec(conn, "ROLLBACK"));
@@ -584,7 +587,10 @@ public:
     bool inTransaction() override
     {
         collect();
-        if (flying) sendHeld();
+        if (flying) {
+            sendHeld();
+            collect();
+        }
         return conn && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE;
     }
     void beginBatch() override { begin(); }
@@ -616,6 +622,14 @@ public:
         return ddlVersion;
     }
     std::unique_ptr<Locker> locker() override;
+    bool followNextLock(DbStmt* st) override
+    {
+        auto* p = dynamic_cast<PgStmt*>(st);
+        if (st && (!p || p->user)) return false;
+        follower = p;
+        return true;
+    }
+    PgStmt* follower = nullptr;
     void keepUntilBatchEnd(qint64 key) override;
     void releaseBatchLocks() override;
     std::set<qint64> batchKeys;                         // their holder is &batchKeys
@@ -699,10 +713,11 @@ public:
         sendQueued();
         if (dead) lost();
         const bool sends = flying || (sql ? needsHeld(*sql) : !holding.empty());
-        if (!join || sends) collect();
+        if (!join) collect();
         if (sends) {
+            // A few held rows go into the pipeline ahead of a statement that joins it.
             sendHeld(sql);
-            collect();                // what sending them left unread
+            if (!join) collect();     // what sending them left unread
         } else if (!bulks.empty()) {
             touchBulks(sql);
         }
@@ -736,6 +751,11 @@ public:
         later.clear();
         const bool ok = PQexitPipelineMode(c) && all;
         if (!staleUnlocks.empty() && PQtransactionStatus(c) == PQTRANS_IDLE) unlockStale();
+        if (ok && groupFailed) {
+            // The server skipped the commands after the group's failure: they go again.
+            replayGroup();
+            return pipelined(send, out, n);
+        }
         return ok;
     }
     // A prepared statement run at once, after what was sent without waiting.
@@ -785,12 +805,21 @@ public:
         std::vector<qint64> unlockKeys = {};   // unlocks (failures doom nothing): their keys and kind
         bool unlockShared = false;
         bool key = false;             // no row written: a key found taken
+        PgBulk* group = nullptr;      // a bulk append's group: its savepoint, insert and release
     };
     static constexpr size_t kMostLater = 256;   // collected at once beyond this
     std::deque<Later> later;
     bool piped = false;               // the connection is in pipeline mode for them
     // Unlocks that failed in a transaction the server had ended: sent again once it is over.
     std::vector<std::pair<qint64, bool>> staleUnlocks;
+    // A bulk group that failed in the pipeline, replayed one row at a time once the pipeline is
+    // over; what the server skipped after it (statements of the batch, not the caller's own,
+    // which go again) dooms the batch.
+    PgBulk* groupFailed = nullptr;
+    QString groupFailure;             // the failure, in case the replay finds none
+    bool skippedAfterGroup = false;
+    bool rollingBack = false;
+    void replayGroup() noexcept;
 
     // The connection ready for one more statement sent without waiting; held rows that the
     // statement (of text `sql`) needs go first. Such statements stay in libpq's buffer until
@@ -807,10 +836,19 @@ public:
     // After the statement was sent by pipeline(): the note of what it was.
     void sentLater(Later l)
     {
-        // A write goes to the server at once, which stores it while the program goes on.
-        if (l.unlockKeys.empty() && PQflush(conn) < 0) lost();
+        if (l.unlockKeys.empty() && !sendSome()) lost();
         later.push_back(std::move(l));
         if (later.size() >= kMostLater) collect();
+    }
+    // Writes sent without waiting go to the server a few at a time, which stores them while
+    // the program goes on: each send costs a system call here and a wake-up there.
+    static constexpr int kSendEvery = 8;
+    int unsent = 0;                   // writes in libpq's buffer since the last send
+    bool sendSome() noexcept
+    {
+        if (++unsent < kSendEvery) return true;
+        unsent = 0;
+        return PQflush(conn) >= 0;
     }
     // -------- queued writes that go together
 
@@ -889,8 +927,7 @@ public:
             keys.clear();
         }
         queued = Run();
-        // The server stores the writes while the program goes on.
-        if (!ok || PQflush(conn) < 0) connectionGone();
+        if (!ok || !sendSome()) connectionGone();
     }
     void dropQueued() noexcept
     {
@@ -919,11 +956,13 @@ public:
         piped = false;
         if (!PQexitPipelineMode(conn)) dead = true;
         if (!staleUnlocks.empty() && PQtransactionStatus(conn) == PQTRANS_IDLE) unlockStale();
+        if (groupFailed) replayGroup();
     }
     void connectionGone() noexcept
     {
         dead = true;
         later.clear();
+        groupFailed = nullptr;
         dropQueued();
         piped = false;
         doom(QStringLiteral("Conexão com o servidor perdida: %1").arg(host));
@@ -937,6 +976,10 @@ public:
         while (!later.empty()) {
             const Later l = std::move(later.front());
             later.pop_front();
+            if (l.group) {
+                if (!readGroup(l)) return false;
+                continue;
+            }
             Result r(PQgetResult(c));
             if (!r.r || PQstatus(c) != CONNECTION_OK) {
                 connectionGone();
@@ -947,7 +990,7 @@ public:
                 if (!r.ok())
                     for (qint64 k : l.unlockKeys) staleUnlocks.emplace_back(k, l.unlockShared);
             } else if (PQresultStatus(r.r) == PGRES_PIPELINE_ABORTED) {
-                doom(l.what);
+                skipped(l.what);
             } else if (!r.ok()) {
                 doom(failureText(r, l.what));
             } else if (!l.noRows.isEmpty()) {
@@ -957,6 +1000,15 @@ public:
         }
         return true;
     }
+    // A statement the server skipped after an earlier failure; one after a failed bulk group
+    // waits for the group's replay to say why.
+    void skipped(const QString& what) noexcept
+    {
+        if (!groupFailed) return doom(what);
+        skippedAfterGroup = true;
+        if (inBatch) batchBroken = true;
+    }
+    bool readGroup(const Later& l) noexcept;
     // A failure found late: the batch cannot commit any more.
     void doom(const QString& why, bool key = false) noexcept
     {
@@ -1202,7 +1254,9 @@ std::unique_ptr<Locker> PgDriver::locker() { return std::make_unique<PgLocker>(*
 // insert of arrays of its values, with its savepoint, in one round trip: a COPY waits for the
 // server before its rows can go and again for its end. A group that fails (a key violation)
 // is undone to its savepoint and its rows go in one by one, with the insert that skips an
-// existing key, up to the row that fails.
+// existing key, up to the row that fails. Sent by another statement, a group of few rows goes
+// into the pipeline ahead of it, in the same round trip; when it fails there the server skips
+// what follows, which goes again after the replay (see PgDriver::readGroup).
 class PgBulk : public DbBulk {
 public:
     static constexpr size_t kGroupRows = 2000;
@@ -1236,6 +1290,7 @@ public:
         unhold();
         d.bulks.erase(std::remove(d.bulks.begin(), d.bulks.end(), this), d.bulks.end());
         if (d.flying == this || !held.rows.empty()) sendFromElsewhere();
+        if (!inPipeline.empty()) d.collect();
     }
     // Whether a statement of the (translated) text reads or writes the table by its name;
     // another name that contains it counts too.
@@ -1285,19 +1340,52 @@ public:
         // A row or two at a time: statements that need them come between the rows.
         if (held.rows.size() < kFewRows) alone = true;
         touched = true;
+        elsewhere = true;
         try {
             sendGroup(true);
         } catch (const DbError& e) {
             if (failure.isEmpty()) failure = e.text();
         }
-        if (!failure.isEmpty()) {
-            d.batchBroken = true;
-            if (d.brokenWhy.isEmpty()) d.brokenWhy = failure;
+        elsewhere = false;
+        doomIfFailed();
+    }
+    // The outcome of a group sent into the pipeline, read in order: stored, skipped by the
+    // server after an earlier failure (its rows are lost with the batch), or failed (kept for
+    // replay()).
+    enum class Outcome { Stored, Skipped, Failed };
+    void landed(Outcome o) noexcept
+    {
+        if (inPipeline.empty()) return;
+        Group g = std::move(inPipeline.front());
+        inPipeline.pop_front();
+        if (o == Outcome::Failed) toReplay = std::move(g);
+        else if (o == Outcome::Skipped) skippedRows += qint64(g.rows.size());
+    }
+    // After the pipeline in which the group failed: undone to its savepoint, then row by row as
+    // any failed group; doomed: the server skipped statements of the batch after it.
+    void replay(const QString& why, bool doomed) noexcept
+    {
+        Group g = std::move(toReplay);
+        toReplay = {};
+        try {
+            // Straight to the connection: rows held since then belong after the savepoint.
+            Result back(PQexec(d.conn, "ROLLBACK TO SAVEPOINT pm_bulk; RELEASE SAVEPOINT pm_bulk"));
+            if (!back.ok()) d.fail(back, label);
+            if (!failedRow) oneByOne(g);
+        } catch (const DbError& e) {
+            if (failure.isEmpty()) failure = e.text();
         }
+        if (failedRow) notStored += skippedRows;
+        skippedRows = 0;
+        if (doomed && failure.isEmpty()) failure = why;
+        doomIfFailed();
     }
     // The transaction rolls back: nothing held or sent counts.
     void drop() noexcept
     {
+        inPipeline.clear();
+        toReplay = {};
+        skippedRows = 0;
         unhold();
         if (d.flying == this) {
             d.flying = nullptr;
@@ -1315,6 +1403,12 @@ private:
     };
 
     void unhold() { d.holding.erase(std::remove(d.holding.begin(), d.holding.end(), this), d.holding.end()); }
+    void doomIfFailed() noexcept
+    {
+        if (failure.isEmpty()) return;
+        d.batchBroken = true;
+        if (d.brokenWhy.isEmpty()) d.brokenWhy = failure;
+    }
     // Sends the held rows; `wait`: until they are stored.
     void sendGroup(bool wait)
     {
@@ -1328,7 +1422,8 @@ private:
         }
         if (g.rows.empty()) return;
         if (g.rows.size() < kArrayRows) {
-            sendArrays(g);
+            if (elsewhere) sendArraysAhead(std::move(g));
+            else sendArrays(g);
             return;
         }
         PGconn* c = d.check();
@@ -1361,8 +1456,8 @@ private:
         d.runText("RELEASE SAVEPOINT pm_bulk");
         oneByOne(g);
     }
-    // The group as one insert of arrays under its savepoint, sent with what waits to be sent.
-    void sendArrays(const Group& g)
+    // A column's values as an array's text each.
+    std::vector<QByteArray> arraysOf(const Group& g) const
     {
         std::vector<QByteArray> arrays(columns, QByteArray("{"));
         for (const std::vector<QVariant>& row : g.rows) {
@@ -1372,8 +1467,34 @@ private:
                 addElement(arrays[i], null ? QByteArray() : paramText(v), null);
             }
         }
+        for (QByteArray& a : arrays) a += '}';
+        return arrays;
+    }
+    // The group as one insert of arrays under its savepoint, into the pipeline ahead of the
+    // statement that sends it; its outcome is read with that statement's.
+    void sendArraysAhead(Group g)
+    {
+        const std::vector<QByteArray> arrays = arraysOf(g);
         std::vector<const char*> v;
-        for (QByteArray& a : arrays) v.push_back((a += '}').constData());
+        for (const QByteArray& a : arrays) v.push_back(a.constData());
+        PGconn* c = d.conn;
+        if (!d.piped) {
+            if (!PQenterPipelineMode(c)) d.lost();
+            d.piped = true;
+        }
+        if (!PQsendQueryParams(c, "SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0) ||
+            !PQsendQueryParams(c, fromArrays.constData(), int(v.size()), nullptr, v.data(), nullptr, nullptr, 0) ||
+            !PQsendQueryParams(c, "RELEASE SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0))
+            d.lost();
+        inPipeline.push_back(std::move(g));
+        d.later.push_back({.what = label, .noRows = QString(), .group = this});
+    }
+    // The group as one insert of arrays under its savepoint, sent with what waits to be sent.
+    void sendArrays(const Group& g)
+    {
+        const std::vector<QByteArray> arrays = arraysOf(g);
+        std::vector<const char*> v;
+        for (const QByteArray& a : arrays) v.push_back(a.constData());
         d.joinFor(fromArrays);
         Result out[3];
         if (!d.pipelined([&](PGconn* pc) {
@@ -1421,7 +1542,45 @@ private:
     QByteArray bareName;              // the table's name as statements spell it
     bool alone = true;                // rows go on their own, not held
     bool touched = true;              // a statement that needs the rows ran since the last row
+    bool elsewhere = false;           // another statement sends the group
+    std::deque<Group> inPipeline;     // sent ahead of another statement, outcome not read yet
+    Group toReplay;                   // failed there
+    qint64 skippedRows = 0;           // rows of groups the server skipped after it
 };
+
+bool PgDriver::readGroup(const Later& l) noexcept
+{
+    PGconn* c = conn;
+    Result out[3];
+    for (Result& r : out) {
+        r = Result(PQgetResult(c));
+        if (!r.r || PQstatus(c) != CONNECTION_OK) {
+            connectionGone();
+            return false;
+        }
+        while (PGresult* end = PQgetResult(c)) PQclear(end);
+    }
+    if (PQresultStatus(out[0].r) == PGRES_PIPELINE_ABORTED || !out[0].ok()) {
+        l.group->landed(PgBulk::Outcome::Skipped);
+        skipped(l.what);
+    } else if (out[1].ok() && out[2].ok()) {
+        l.group->landed(PgBulk::Outcome::Stored);
+    } else {
+        l.group->landed(PgBulk::Outcome::Failed);
+        groupFailed = l.group;
+        groupFailure = failureText(out[1].ok() ? out[2] : out[1], l.what);
+        skippedAfterGroup = false;
+    }
+    return true;
+}
+
+void PgDriver::replayGroup() noexcept
+{
+    PgBulk* b = std::exchange(groupFailed, nullptr);
+    const bool doomed = std::exchange(skippedAfterGroup, false);
+    if (rollingBack || !b) return;
+    b->replay(groupFailure, doomed);
+}
 
 DbStmt& PgDriver::Drawn::withId(DbStmt& st)
 {
@@ -1618,18 +1777,23 @@ std::vector<bool> PgDriver::lockEachThenRead(const void* holder, const std::vect
 
 bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& taken)
 {
+    PgStmt* f = std::exchange(follower, nullptr);
     if (locks.count(key) || st.user) return false;
-    joinFor(st.t.sql);                // held rows the read needs go first
+    joinFor(st.t.sql);                // held rows the reads need go first
+    if (f) joinFor(f->t.sql);
     lockConnection();
     const QByteArray k = QByteArray::number(key);
     const char* kv[] = {k.constData()};
     const std::vector<const char*> v = st.params();
     const QByteArray name = st.name.toUtf8();
-    Result out[2];
+    const std::vector<const char*> fv = f ? f->params() : std::vector<const char*>();
+    const QByteArray fname = f ? f->name.toUtf8() : QByteArray();
+    Result out[3];
     if (!pipelined([&](PGconn* pc) {
             return PQsendQueryPrepared(pc, kLockNames[0], 1, kv, nullptr, nullptr, 0)
-                   && PQsendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary ? 1 : 0);
-        }, out, 2))
+                   && PQsendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary ? 1 : 0)
+                   && (!f || PQsendQueryPrepared(pc, fname.constData(), int(fv.size()), fv.data(), nullptr, nullptr, f->binary ? 1 : 0));
+        }, out, f ? 3 : 2))
         lost();
     if (!out[0].ok()) fail(out[0], QStringLiteral("bloqueio"));
     taken = PQgetvalue(out[0].r, 0, 0)[0] == 't';
@@ -1646,6 +1810,8 @@ bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& ta
         fail(out[1], st.named());
     }
     st.take(std::move(out[1]));
+    // A failed follower runs again when it is stepped, and says why then.
+    if (f && out[2].ok()) f->take(std::move(out[2]));
     return true;
 }
 
@@ -1692,7 +1858,10 @@ PgStmt::~PgStmt()
     if (name.isEmpty() || d.dead || !d.conn || PQstatus(d.conn) != CONNECTION_OK) return;
     d.collect();
     const QByteArray none("");
-    if (d.flying) d.sendHeld(&none);
+    if (d.flying) {
+        d.sendHeld(&none);
+        d.collect();
+    }
     // Only outside a transaction that failed: there the server refuses everything.
     if (PQtransactionStatus(d.conn) == PQTRANS_INERROR) return;
     PQclear(PQexec(d.conn, ("DEALLOCATE " + name).toUtf8().constData()));

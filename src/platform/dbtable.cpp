@@ -388,6 +388,28 @@ struct Table::Impl {
     QString orderUp, orderDown;
     bool hasRange = false;
     Cond range;
+    // setRangeAfterNextLock's read: a statement of its own, what it reads and the writes of
+    // the connection and of the table when it was bound.
+    std::unique_ptr<DbStmt> follower;
+    QString followerSql, followerWhere;
+    std::vector<QVariant> followerBinds;
+    bool followerSet = false;
+    quint64 followerGen = 0, followerTableGen = 0;
+    void dropFollower()
+    {
+        if (followerSet) conn->drv->followNextLock(nullptr);
+        followerSet = false;
+    }
+    // The follower, when it reads what first() would (bound again by the caller).
+    DbStmt* followed(const Cond& w, bool up, int limit)
+    {
+        if (!followerSet) return nullptr;
+        dropFollower();
+        if (w.sql != followerWhere || up != !desc || limit != kBatch || w.binds != followerBinds) return nullptr;
+        // Rows written since it was sent could be missing from it: it runs again.
+        if (followerGen != conn->writeGen || followerTableGen != *tableGen) follower->reset();
+        return follower.get();
+    }
     std::deque<Row> ahead;           // rows that follow the current one in walk order
     // `ahead` holds every row up to the end of the walk (the read of first() came back short):
     // while nothing was written since, next() past them needs no statement.
@@ -572,6 +594,13 @@ struct Table::Impl {
         updates.clear();
     }
 
+    QString selectSql(const QString& where, bool up, int limit) const
+    {
+        return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
+            .arg(meta->selectCols, meta->quoted, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where,
+                 up ? orderUp : orderDown)
+            .arg(limit);
+    }
     DbStmt* statement(const QString& where, bool up, int limit)
     {
         for (const Recent& r : recent)
@@ -579,12 +608,7 @@ struct Table::Impl {
                 r.st->reset();
                 return r.st;
             }
-        const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
-                                .arg(meta->selectCols, meta->quoted,
-                                     where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where,
-                                     up ? orderUp : orderDown)
-                                .arg(limit);
-        DbStmt* st = conn->prepare(sql);   // the connection keeps it until it closes
+        DbStmt* st = conn->prepare(selectSql(where, up, limit));   // the connection keeps it until it closes
         if (recent.size() >= 8) recent.erase(recent.begin());
         recent.push_back({where, up, limit, st});
         return st;
@@ -621,7 +645,8 @@ struct Table::Impl {
         readMark = conn->drv->commitMark();
         Cond w = range;
         andWith(w, where);
-        DbStmt* st = statement(w.sql, up, limit);
+        DbStmt* st = followed(w, up, limit);
+        if (!st) st = statement(w.sql, up, limit);
         for (size_t i = 0; i < w.binds.size(); ++i) st->bind(int(i) + 1, w.binds[i]);
         st->label = meta->def.name;
         std::vector<Row> rows;
@@ -800,6 +825,8 @@ void Table::close()
     if (!active()) return;
     if (m_state != DataSetState::Browse) cancel();
     d->dropAhead();
+    d->dropFollower();
+    d->follower.reset();
     d->prelocked.clear();
     d->lf.reset();               // releases the table lock and any record lock
     d->locked = 0;
@@ -949,19 +976,49 @@ void Table::findNearest(const FieldValues& key)
     d->heldAsRead();
 }
 
+namespace {
+Cond rangeCond(const QStringList& colExprs, const std::vector<QVariant>& lo, const std::vector<QVariant>& hi)
+{
+    Cond c;
+    if (lo == hi) {
+        for (size_t i = 0; i < lo.size(); ++i) addEq(c, colExprs[int(i)], lo[i]);
+    } else {
+        c = orOf(keysetTerms(colExprs, lo, true, false));
+        andWith(c, orOf(keysetTerms(colExprs, hi, false, false)));
+    }
+    return c;
+}
+} // namespace
+
+void Table::setRangeAfterNextLock(const FieldValues& start, const FieldValues& end)
+{
+    requireActive();
+    d->dropFollower();
+    Driver& drv = *d->conn->drv;
+    if (!drv.followNextLock(nullptr)) return;
+    const Cond c = rangeCond(d->colExprs, d->keyValues(start, QStringLiteral("SetRange")), d->keyValues(end, QStringLiteral("SetRange")));
+    const QString sql = d->selectSql(c.sql, !d->desc, kBatch);
+    if (!d->follower || d->followerSql != sql) {
+        d->follower.reset();
+        d->follower = drv.prepare(sql);
+        d->followerSql = sql;
+    }
+    DbStmt& st = *d->follower;
+    st.reset();
+    for (size_t i = 0; i < c.binds.size(); ++i) st.bind(int(i) + 1, c.binds[i]);
+    st.label = d->meta->def.name;
+    d->followerWhere = c.sql;
+    d->followerBinds = c.binds;
+    d->followerGen = d->conn->writeGen;
+    d->followerTableGen = *d->tableGen;
+    d->followerSet = drv.followNextLock(&st);
+}
+
 void Table::setRange(const FieldValues& start, const FieldValues& end)
 {
     requireActive();
     if (m_state != DataSetState::Browse) post();
-    const std::vector<QVariant> lo = d->keyValues(start, QStringLiteral("SetRange"));
-    const std::vector<QVariant> hi = d->keyValues(end, QStringLiteral("SetRange"));
-    Cond c;
-    if (lo == hi) {
-        for (size_t i = 0; i < lo.size(); ++i) addEq(c, d->colExprs[int(i)], lo[i]);
-    } else {
-        c = orOf(keysetTerms(d->colExprs, lo, true, false));
-        andWith(c, orOf(keysetTerms(d->colExprs, hi, false, false)));
-    }
+    const Cond c = rangeCond(d->colExprs, d->keyValues(start, QStringLiteral("SetRange")), d->keyValues(end, QStringLiteral("SetRange")));
     d->range = c;
     d->hasRange = true;
     first();

@@ -1,6 +1,7 @@
-// The rows of other periods that the engine reads for a stretch of employees at once:
-// each employee gets its own rows wherever the stretches and the groups end, and a group sees
-// what was saved before it started, also for employees that an earlier group had read.
+// The rows of other periods and the month's shift rows that the engine reads for a stretch of
+// employees at once: each employee gets its own rows wherever the stretches and the groups end,
+// and a group sees what was saved before it started, also for employees that an earlier group
+// had read.
 #include "calcfixture.h"
 #include "shell/linhascalculadas.h"
 
@@ -35,7 +36,20 @@ protected:
         // Not the month's advance: another month, another type.
         evento("000003", "843", 0, 903, "", "A", "02");
         evento("000003", "843", 0, 913, "", "I");
+        // Shift hours (normal hours, amounts kept as written); not the month's: another
+        // month, another type.
+        item("077", {{"HPARAMETRO", 3}});
+        papel("077", "077");
+        grava("PLANTOES", {{"COD_PLANTA", "A"}, {"NOME", "PLANTAO"}, {"HRS_NORMA", 1.0}});
+        for (const auto& [c, q] : {std::pair{"000001", 2.0}, {"000004", 4.0}}) plantoes(c, q);
+        plantoes("000003", 30, "02");
+        plantoes("000003", 31, "03", "I");
         calculadas::GaranteTabela(pasta);
+    }
+    void plantoes(const char* codfun, double quantidade, const char* mes = "03", const char* tipo = "F")
+    {
+        grava("MOVPLANT", {{"PLANT_ANO", "2026"}, {"PLANT_MES", mes}, {"TIPOFOLHA", tipo}, {"CODFUN", codfun},
+                           {"COD_PLANTA", "A"}, {"QUANTIDADE", quantidade}});
     }
     void adiantamento(const char* codfun, double valor) { evento(codfun, "843", 0, valor, "", "A"); }
     void executa(const char* sql)
@@ -45,6 +59,7 @@ protected:
         q.execSQL();
     }
     static Linha desconto(const char* valor) { return {"853", "0.00", valor, "", "*"}; }
+    static Linha horas(const char* refer) { return {"077", refer, "1.00", "CC01", "*"}; }
 };
 
 struct Caso {
@@ -60,7 +75,7 @@ struct Caso {
 TEST_F(LeituraGrupoTest, EachEmployeeGetsItsOwnRowsOfOtherPeriods)
 {
     const std::vector<Linha> antes[] = {
-        {desconto("101.00")}, {desconto("102.00")}, {}, {desconto("104.00")}, {desconto("105.00")}};
+        {horas("2.00"), desconto("101.00")}, {desconto("102.00")}, {}, {horas("4.00"), desconto("104.00")}, {desconto("105.00")}};
     auto todos = [&] {
         std::map<QString, std::vector<Linha>> r;
         for (int i = 0; i < 5; ++i) r[QStringLiteral("00000%1").arg(i + 1)] = antes[i];
@@ -75,7 +90,8 @@ TEST_F(LeituraGrupoTest, EachEmployeeGetsItsOwnRowsOfOtherPeriods)
         {"stretches of two employees", 2, 1000000, "", "", false, todos()},
         {"a range of the run", 2, 1000000, "000002", "000004", false, com(todos(), {{"000001", {}}, {"000005", {}}})},
         {"a group an employee, rows changed meanwhile", 100, 0, "", "", true,
-         com(todos(), {{"000003", {desconto("333.00")}}, {"000004", {desconto("444.00")}}, {"000005", {}}})},
+         com(todos(), {{"000003", {desconto("333.00")}}, {"000004", {horas("4.00"), desconto("444.00")}},
+                       {"000005", {horas("5.00")}}})},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -87,6 +103,7 @@ TEST_F(LeituraGrupoTest, EachEmployeeGetsItsOwnRowsOfOtherPeriods)
             executa("UPDATE OCORRENC SET VALOR = 444 WHERE CODFUN = '000004' AND TIPOFOLHA = 'A'");
             executa("DELETE FROM OCORRENC WHERE CODFUN = '000005' AND TIPOFOLHA = 'A'");
             adiantamento("000003", 333);
+            plantoes("000005", 5);
         };
         MotorCalculo m(&i);
         m.abre();
@@ -95,7 +112,7 @@ TEST_F(LeituraGrupoTest, EachEmployeeGetsItsOwnRowsOfOtherPeriods)
         m.estado.ChamadaExterna = true;
         m.funcionariosPorLote = c.funcionariosPorLote;
         m.msPorLote = c.msPorLote;
-        m.passosAntesEventos.clear();
+        m.passosAntesEventos.resize(1);   // the shift hours
         std::erase_if(m.passosGerados, [](const PassoFolha& p) { return p.numero != 10; });   // the advance's discount
         m.executa();
         m.fecha();
@@ -105,6 +122,7 @@ TEST_F(LeituraGrupoTest, EachEmployeeGetsItsOwnRowsOfOtherPeriods)
             executa("UPDATE OCORRENC SET VALOR = 104 WHERE CODFUN = '000004' AND TIPOFOLHA = 'A'");
             executa("DELETE FROM OCORRENC WHERE CODFUN = '000003' AND TIPOFOLHA = 'A' AND OCORRMES = '03'");
             adiantamento("000005", 105);
+            executa("DELETE FROM MOVPLANT WHERE CODFUN = '000005'");
         }
     }
 }

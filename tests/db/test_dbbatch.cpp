@@ -683,6 +683,73 @@ TEST_F(DbBatchTest, AKeyViolationFoundByAnotherStatementDoomsTheServerBatch)
     EXPECT_EQ(countIn(folder, "PESSOA"), 2);
 }
 
+// A range read sent with another cursor's record lock gives what a read at setRange would:
+// the rows as stored when nothing was written since, and a write made after the lock too.
+TEST_F(DbBatchTest, ARangeSentWithAnotherCursorsLockReadsTheRowsAsStoredWhenItIsSet)
+{
+    WriteBatch b(folder);
+    Table walk(folder, QStringLiteral("PESSOA"));
+    walk.open();
+    Table range(folder, QStringLiteral("PESSOA"));
+    range.open();
+    const FieldValues lo = {{"CODIGO", "000001"}}, hi = {{"CODIGO", "000009"}};
+    auto names = [&] {
+        range.setRange(lo, hi);
+        QStringList r;
+        for (; !range.eof(); range.next()) r << range.fieldByName("CODIGO").asString() + u'=' + range.fieldByName("NOME").asString();
+        return r;
+    };
+    for (const bool writeAfter : {false, true}) {
+        SCOPED_TRACE(writeAfter ? "a write after the lock" : "nothing written");
+        range.setRangeAfterNextLock(lo, hi);
+        ASSERT_TRUE(walk.findKey({{"CODIGO", "000002"}}));
+        walk.edit();
+        if (writeAfter) {
+            walk.fieldByName("NOME").setAsString(QStringLiteral("B"));
+            walk.post();
+        } else {
+            walk.cancel();
+        }
+        EXPECT_EQ(names(), (QStringList{"000001=A", writeAfter ? "000002=B" : "000002=A"}));
+    }
+    b.commit();
+}
+
+// Rows held for a table go ahead of a savepoint that the batch sets and of the next read of
+// the table in one round trip; when one of them violates a key the server skips the savepoint
+// too. The read still sees the rows before the bad one, and the batch is doomed for the row,
+// not for the savepoint.
+TEST_F(DbBatchTest, AKeyViolationSentAheadOfASavepointDoomsTheBatchForTheRow)
+{
+    WriteBatch b(folder);
+    BulkAppend in(folder, QStringLiteral("PESSOA"));
+    in.append({code(20)});
+    in.append({code(21)});
+    bool refused = false;
+    try {
+        in.append({code(20)});
+    } catch (const KeyViolation&) {
+        refused = true;
+    }
+    EXPECT_EQ(refused, !onServer());
+    Query sp(folder);
+    sp.setSql(QStringLiteral("SAVEPOINT pm_teste"));
+    sp.execSQL();
+    EXPECT_EQ(countIn(folder, "PESSOA"), 4);        // the two rows before the bad one
+    if (!onServer()) {
+        b.commit();
+        EXPECT_EQ(countIn(folder, "PESSOA"), 4);
+        return;
+    }
+    try {
+        b.commit();
+        ADD_FAILURE() << "a doomed batch committed";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("Violação de chave: PESSOA (linha 3 da carga)"))) << e.what();
+    }
+    EXPECT_EQ(countIn(folder, "PESSOA"), 2);
+}
+
 // An edit that fails inside a batch (its new key is taken) undoes itself alone: the writes
 // before and after it are stored, the failed one is not.
 TEST_F(DbBatchTest, AFailedEditInABatchUndoesItselfAlone)
