@@ -485,6 +485,7 @@ public:
     int walkPageRows() const override { return 1024; }
     bool indexesEndWithRowid() const override { return false; }
     bool indexesStopAtKey() const override { return true; }
+    bool sharesIndexes() const override { return true; }
     void opening(const QString& table) override
     {
         // Once a connection, outside a transaction (one would hold the table's statistics lock to
