@@ -15,8 +15,8 @@
 //   edit's write) are queued in pipeline mode and go with the connection's next round trip,
 //   whose own statements follow them in the same pipeline; their outcome is read first. A
 //   late failure dooms the batch. An edit's lock and its re-read go in one pipeline too.
-//   Consecutive edits of one table's same fields go as one statement, consecutive unlocks
-//   too.
+//   Edits of one table's same fields and inserts of a table go as one statement each, where
+//   no row's writes change order; consecutive unlocks too.
 // - Tables leave room on their pages, and an index stops after the fields that hold the
 //   whole primary key, so that an edit of other fields rewrites the row alone.
 #include "platform/dbdriver_p.h"
@@ -575,7 +575,7 @@ public:
     void commit() override { runText("COMMIT"); }
     void rollback() noexcept override
     {
-        queued = Run();               // undone anyway; the unlocks still go
+        dropQueuedWrites();           // undone anyway; the unlocks still go
         collect();
         dropHeld();
         if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) == PQTRANS_IDLE) return;
@@ -815,31 +815,43 @@ public:
     }
     // -------- queued writes that go together
 
-    // Updates of a row's fields by its rowid (as Table's edits write them) that follow one
-    // another with the same table and fields go as one statement over arrays of their values;
-    // unlocks that follow one another, one statement each kind. They wait here, unsent, until
-    // anything else is to go to the server (readyFor and collect send them first), so every
-    // later statement finds them done.
+    // Writes of one row by its rowid whose outcome the caller need not wait for: updates of a
+    // row's fields (as Table's edits write them) and inserts of a row whose rowid was drawn
+    // ahead. They wait here, unsent, until anything else is to go to the server (readyFor and
+    // collect send them first), so every later statement finds them done; meanwhile the writes
+    // of one shape (a table's insert, or an update of its same fields) go as one statement
+    // over arrays of their values. A write joins the last statement of its shape, not past a
+    // write of the same row: a row's writes keep their order, and one statement writes a row
+    // once. Writes of other rows meet only by a unique key, which none of these changes (an
+    // edit of a key field waits for its outcome: see Table::post). Unlocks that follow one
+    // another go as one statement each kind, after the writes.
     struct Shape {
         bool usable = false;
-        QByteArray name;              // the update over arrays, prepared
-        std::vector<int> params;      // per array: the single update's parameter, the rowid's first
+        QByteArray name;              // the statement over arrays, prepared
+        QByteArray table;             // the table, as the statements name it
+        std::vector<int> params;      // per array: the single statement's parameter
+        size_t rowidAt = 0;           // the array of the rowids
     };
-    std::map<QByteArray, Shape> shapes;   // by the single update's text
+    std::map<QByteArray, Shape> shapes;   // by the single statement's text
     struct Run {
         const Shape* shape = nullptr;
-        QByteArray single;            // the single update, prepared: a run of one goes as it
+        QByteArray single;            // the single statement, prepared: a run of one goes as it
         std::vector<QByteArray> first;
         std::vector<bool> firstNull;
         QString what, noRows;
+        bool key = false;             // no row written is a key found taken
         std::vector<QByteArray> arrays;   // array texts, each still open
-        std::set<QByteArray> rowids;
         int rows = 0;
-    } queued;
+    };
+    std::vector<Run> queued;          // in the order they go
+    std::map<QByteArray, size_t> queuedRows;   // by table and rowid: the last run that writes the row
+    size_t queuedCount = 0;
     std::vector<qint64> unlocksQueued[2];   // exclusive, shared
 
     const Shape* shapeOf(PgStmt& st);
+    const Shape* insertShapeOf(PgStmt& insert);
     bool queueUpdate(PgStmt& st, const QString& noRows);
+    void queueWrite(PgStmt& st, const Shape& s, const QString& what, const QString& noRows, bool key);
     void queueUnlock(qint64 key, bool shared)
     {
         std::vector<qint64>& keys = unlocksQueued[shared ? 1 : 0];
@@ -850,7 +862,7 @@ public:
     // Sends what waits here into the pipeline, after what was sent without waiting.
     void sendQueued() noexcept
     {
-        if (!queued.rows && unlocksQueued[0].empty() && unlocksQueued[1].empty()) return;
+        if (queued.empty() && unlocksQueued[0].empty() && unlocksQueued[1].empty()) return;
         if (dead || !conn) {
             dropQueued();
             return;
@@ -863,16 +875,17 @@ public:
         }
         piped = true;
         bool ok = true;
-        if (queued.rows == 1) {
-            std::vector<const char*> v(queued.first.size());
-            for (size_t i = 0; i < v.size(); ++i) v[i] = queued.firstNull[i] ? nullptr : queued.first[i].constData();
-            ok = PQsendQueryPrepared(conn, queued.single.constData(), int(v.size()), v.data(), nullptr, nullptr, 0);
-            later.push_back({queued.what, queued.noRows});
-        } else if (queued.rows > 1) {
+        for (size_t r = 0; r < queued.size() && ok; ++r) {
+            Run& run = queued[r];
             std::vector<const char*> v;
-            for (QByteArray& a : queued.arrays) v.push_back((a += '}').constData());
-            ok = PQsendQueryPrepared(conn, queued.shape->name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0);
-            later.push_back({queued.what, queued.noRows, queued.rows});
+            if (run.rows == 1) {
+                for (size_t i = 0; i < run.first.size(); ++i) v.push_back(run.firstNull[i] ? nullptr : run.first[i].constData());
+                ok = PQsendQueryPrepared(conn, run.single.constData(), int(v.size()), v.data(), nullptr, nullptr, 0);
+            } else {
+                for (QByteArray& a : run.arrays) v.push_back((a += '}').constData());
+                ok = PQsendQueryPrepared(conn, run.shape->name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0);
+            }
+            later.push_back({.what = run.what, .noRows = run.noRows, .rows = run.rows, .key = run.key});
         }
         for (int shared = 0; shared < 2 && ok; ++shared) {
             std::vector<qint64>& keys = unlocksQueued[shared];
@@ -889,13 +902,19 @@ public:
             later.push_back({QStringLiteral("bloqueio"), QString(), 1, std::move(keys), shared == 1});
             keys.clear();
         }
-        queued = Run();
+        dropQueuedWrites();
         // The server stores the writes while the program goes on.
         if (!ok || PQflush(conn) < 0) connectionGone();
     }
+    void dropQueuedWrites() noexcept
+    {
+        queued.clear();
+        queuedRows.clear();
+        queuedCount = 0;
+    }
     void dropQueued() noexcept
     {
-        queued = Run();
+        dropQueuedWrites();
         unlocksQueued[0].clear();
         unlocksQueued[1].clear();
     }
@@ -1476,13 +1495,22 @@ qint64 PgDriver::insertLater(DbStmt& st, const QString& quotedTable, const QStri
                                .arg(quotedTable, QStringList(qsizetype(from->values.size() + 1), QStringLiteral("?")).join(u',')));
         d.insert->label = table;
     }
-    joinFor(static_cast<PgStmt&>(*d.insert).t.sql);
+    auto& ins = static_cast<PgStmt&>(*d.insert);
+    const Shape* s = insertShapeOf(ins);
+    // Rows that bulk appends hold for the table go before it, as before any statement on it.
+    if (!s || flying || needsHeld(ins.t.sql)) joinFor(ins.t.sql);
+    else if (!bulks.empty()) touchBulks(&ins.t.sql);
     const qint64 id = drawId(d, quotedTable, table);
-    auto& ins = static_cast<PgStmt&>(d.withId(st));
-    const std::vector<const char*> v = ins.params();
-    PGconn* c = pipeline(ins.t.sql);
-    if (!PQsendQueryPrepared(c, ins.name.toUtf8().constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) lost();
-    sentLater({.what = ins.named(), .noRows = QStringLiteral("Violação de chave: %1").arg(table), .key = true});
+    d.withId(st);
+    const QString noRows = QStringLiteral("Violação de chave: %1").arg(table);
+    if (s) {
+        queueWrite(ins, *s, ins.named(), noRows, true);
+    } else {
+        const std::vector<const char*> v = ins.params();
+        PGconn* c = pipeline(ins.t.sql);
+        if (!PQsendQueryPrepared(c, ins.name.toUtf8().constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) lost();
+        sentLater({.what = ins.named(), .noRows = noRows, .key = true});
+    }
     ins.take(Result());
     return id;
 }
@@ -1790,6 +1818,8 @@ const PgDriver::Shape* PgDriver::shapeOf(PgStmt& st)
         s.params.push_back(sets[i].second);
     }
     if (typeOf(rowidParam).isEmpty()) return nullptr;
+    s.table = table;
+    s.rowidAt = 0;
     s.name = "pm_rows" + QByteArray::number(++stmtSeq);
     const QByteArray sql = "UPDATE " + table + " AS pm_t SET " + setList + " FROM unnest(" + arrays + ") AS pm_v(" + names +
                            ") WHERE pm_t.rowid = pm_v.r";
@@ -1799,38 +1829,83 @@ const PgDriver::Shape* PgDriver::shapeOf(PgStmt& st)
     return &s;
 }
 
+const PgDriver::Shape* PgDriver::insertShapeOf(PgStmt& insert)
+{
+    if (auto it = shapes.find(insert.t.sql); it != shapes.end()) return it->second.usable ? &it->second : nullptr;
+    Shape& s = shapes[insert.t.sql];
+    static const QRegularExpression into(QStringLiteral(R"(^insert into ("(?:[^"]|"")+") values )"));
+    const QRegularExpressionMatch m = into.match(QString::fromUtf8(insert.t.sql));
+    if (!m.hasMatch()) return nullptr;
+    // The arrays take the types the server gave the single insert's parameters: the table's
+    // columns in order, the rowid last.
+    PGconn* c = checkFor(QByteArray(""));
+    Result desc(PQdescribePrepared(c, insert.name.toUtf8().constData()));
+    const int n = int(insert.values.size());
+    if (!desc.ok() || PQnparams(desc.r) != n) {
+        shapes.erase(insert.t.sql);   // asked again next time
+        return nullptr;
+    }
+    s.table = m.captured(1).toUtf8();
+    QByteArray arrays;
+    for (int p = 1; p <= n; ++p) {
+        const QByteArray type = arrayType(PQparamtype(desc.r, p - 1));
+        if (type.isEmpty()) return nullptr;
+        arrays += (p > 1 ? ",$" : "$") + QByteArray::number(p) + "::" + type + "[]";
+        s.params.push_back(p);
+    }
+    s.rowidAt = size_t(n - 1);
+    s.name = "pm_rows" + QByteArray::number(++stmtSeq);
+    const QByteArray sql = "INSERT INTO " + s.table + " SELECT * FROM unnest(" + arrays + ") ON CONFLICT DO NOTHING";
+    Result p(PQprepare(c, s.name.constData(), sql.constData(), 0, nullptr));
+    if (!p.ok()) fail(p, insert.named());
+    s.usable = true;
+    return &s;
+}
+
 bool PgDriver::queueUpdate(PgStmt& st, const QString& noRows)
 {
     const Shape* s = shapeOf(st);
-    if (!s) return false;
-    const size_t rowidAt = size_t(s->params[0] - 1);
-    if (st.nulls[rowidAt]) return false;
-    const QByteArray& rowid = st.values[rowidAt];
+    if (!s || st.nulls[size_t(s->params[s->rowidAt] - 1)]) return false;
     // Rows that bulk appends hold for the table go before it, as before any statement on it.
     if (flying || needsHeld(st.t.sql)) joinFor(st.t.sql);
     else if (!bulks.empty()) touchBulks(&st.t.sql);
-    const QString what = st.named();
-    // A row met twice goes in the next statement: one statement writes a row once.
-    if (queued.rows && (queued.shape != s || queued.what != what || queued.noRows != noRows || queued.rowids.count(rowid) ||
-                        queued.rows >= int(kMostLater)))
-        sendQueued();
-    if (later.size() >= kMostLater) collect();
-    if (!queued.rows) {
-        queued.shape = s;
-        queued.single = st.name.toUtf8();
-        queued.first = st.values;
-        queued.firstNull = st.nulls;
-        queued.what = what;
-        queued.noRows = noRows;
-        queued.arrays.assign(s->params.size(), QByteArray("{"));
-    }
-    for (size_t i = 0; i < s->params.size(); ++i) {
-        const size_t p = size_t(s->params[i] - 1);
-        addElement(queued.arrays[i], st.values[p], st.nulls[p]);
-    }
-    queued.rowids.insert(rowid);
-    ++queued.rows;
+    queueWrite(st, *s, st.named(), noRows, false);
     return true;
+}
+
+void PgDriver::queueWrite(PgStmt& st, const Shape& s, const QString& what, const QString& noRows, bool key)
+{
+    if (queuedCount >= kMostLater) sendQueued();
+    if (later.size() >= kMostLater) collect();
+    const QByteArray row = s.table + ' ' + st.values[size_t(s.params[s.rowidAt] - 1)];
+    const auto last = queuedRows.find(row);
+    Run* into = nullptr;
+    for (size_t i = queued.size(); i-- > 0;) {
+        if (last != queuedRows.end() && i <= last->second) break;
+        Run& r = queued[i];
+        if (r.shape == &s && r.what == what && r.noRows == noRows && r.key == key) {
+            into = &r;
+            break;
+        }
+    }
+    if (!into) {
+        into = &queued.emplace_back();
+        into->shape = &s;
+        into->single = st.name.toUtf8();
+        into->first = st.values;
+        into->firstNull = st.nulls;
+        into->what = what;
+        into->noRows = noRows;
+        into->key = key;
+        into->arrays.assign(s.params.size(), QByteArray("{"));
+    }
+    for (size_t i = 0; i < s.params.size(); ++i) {
+        const size_t p = size_t(s.params[i] - 1);
+        addElement(into->arrays[i], st.values[p], st.nulls[p]);
+    }
+    ++into->rows;
+    queuedRows[row] = size_t(into - queued.data());
+    ++queuedCount;
 }
 
 bool PgStmt::runLater(const QString& noRows)
