@@ -1,6 +1,8 @@
 // Keys and indexes added to existing tables, the bulk append and the integrity check.
 #include "platform/dbconn_p.h"
 
+#include <algorithm>
+
 namespace plat {
 
 namespace {
@@ -105,10 +107,12 @@ void Database::addIndex(const QString& table, const IndexDef& index)
         requireUniqueBlanks(*m_conn, *m, names, what);
         requireUnique(*m_conn, *m, plainColumns(names), what);
     }
-    m_conn->exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                     .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
-                          quoteIdent(m->def.name + u'$' + index.name), m->quoted,
-                          indexColumns(*m_conn->drv, names, index.descending, m->def.primaryKey)));
+    const IndexDef held{index.name, names, index.unique, index.descending};
+    if (sameIndexes(*m_conn->drv, m->def, held).isEmpty())
+        m_conn->exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                         .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
+                              quoteIdent(m->def.name + u'$' + index.name), m->quoted,
+                              indexColumns(*m_conn->drv, names, index.descending, m->def.primaryKey)));
     DbStmt* st = m_conn->prepare(QStringLiteral("INSERT INTO _pm_indexes VALUES(?, ?, ?, ?, ?)"));
     st->bind(1, m->id);
     st->bind(2, index.name);
@@ -135,11 +139,14 @@ QStringList Database::integrityCheck()
         for (const FieldDef& f : m->def.fields)
             if (!columns.contains(f.name, Qt::CaseInsensitive))
                 out << QStringLiteral("Tabela %1: o campo %2 não está armazenado").arg(m->def.name, f.name);
-        QStringList wanted;
-        if (!m->def.primaryKey.isEmpty()) wanted << m->def.name + QStringLiteral("$pk");
-        for (const IndexDef& ix : m->def.indexes) wanted << m->def.name + u'$' + ix.name;
-        for (const QString& ix : wanted)
-            if (!drv.indexExists(ix)) out << QStringLiteral("Tabela %1: falta o índice %2").arg(m->def.name, ix.section(u'$', 1));
+        if (!m->def.primaryKey.isEmpty() && !drv.indexExists(m->def.name + QStringLiteral("$pk")))
+            out << QStringLiteral("Tabela %1: falta o índice pk").arg(m->def.name);
+        // An index the backend shares with another of the same fields is there when either is.
+        for (const IndexDef& ix : m->def.indexes) {
+            const QStringList names = QStringList{m->def.name + u'$' + ix.name} + sameIndexes(drv, m->def, ix);
+            if (std::none_of(names.begin(), names.end(), [&](const QString& n) { return drv.indexExists(n); }))
+                out << QStringLiteral("Tabela %1: falta o índice %2").arg(m->def.name, names[0].section(u'$', 1));
+        }
     }
     return out;
 }

@@ -462,6 +462,21 @@ QString indexColumns(Driver& drv, const QStringList& fields, bool desc, const QS
     return out.join(u',');
 }
 
+QStringList sameIndexes(Driver& drv, const TableDef& def, const IndexDef& ix)
+{
+    QStringList out;
+    if (!drv.sharesIndexes()) return out;
+    const auto held = [&](const IndexDef& i) {
+        return QString::number(int(i.unique)) + indexColumns(drv, i.fields, i.descending, def.primaryKey);
+    };
+    const QString mine = held(ix);
+    if (!def.primaryKey.isEmpty() && !ix.name.isEmpty() && held({QString(), def.primaryKey, true, false}) == mine)
+        out << def.name + QStringLiteral("$pk");
+    for (const IndexDef& other : def.indexes)
+        if (other.name != ix.name && held(other) == mine) out << def.name + u'$' + other.name;
+    return out;
+}
+
 void Database::createTable(const TableDef& given)
 {
     checkDef(given);
@@ -477,10 +492,15 @@ void Database::createTable(const TableDef& given)
     if (!def.primaryKey.isEmpty())
         m_conn->exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
                          .arg(quoteIdent(def.name + QStringLiteral("$pk")), q, indexColumns(drv, def.primaryKey, false)));
-    for (const IndexDef& ix : def.indexes)
-        m_conn->exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                         .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
-                              quoteIdent(def.name + u'$' + ix.name), q, indexColumns(drv, ix.fields, ix.descending, def.primaryKey)));
+    TableDef made = def;
+    made.indexes.clear();
+    for (const IndexDef& ix : def.indexes) {
+        if (sameIndexes(drv, made, ix).isEmpty())
+            m_conn->exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                             .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
+                                  quoteIdent(def.name + u'$' + ix.name), q, indexColumns(drv, ix.fields, ix.descending, def.primaryKey)));
+        made.indexes.push_back(ix);
+    }
     DbStmt* st = m_conn->prepare(QStringLiteral("INSERT INTO _pm_tables(name, pk) VALUES(?, ?) RETURNING id"));
     st->bind(1, def.name);
     st->bind(2, def.primaryKey.join(u';'));

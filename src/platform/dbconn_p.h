@@ -113,5 +113,9 @@ QString quoteIdent(const QString& name);
 // "A","B" DESC ... for an index over the fields, NULL first in the walk order, as the backend
 // holds them (see Driver::indexesStopAtKey).
 QString indexColumns(Driver& drv, const QStringList& fields, bool desc, const QStringList& primaryKey = {});
+// Where the backend shares indexes (Driver::sharesIndexes): the backend's names of the table's
+// other indexes, its primary key's included, that would hold what `ix` holds; any of them
+// stored serves it. Empty elsewhere.
+QStringList sameIndexes(Driver& drv, const TableDef& def, const IndexDef& ix);
 
 } // namespace plat

@@ -151,6 +151,9 @@ public:
     // fields that hold every primary-key field (the order of the fields after them is never
     // needed): the rows' other fields stay out of it, so that their updates touch no index.
     virtual bool indexesStopAtKey() const { return false; }
+    // Whether indexes of one table that would hold the same fields are one index on the
+    // backend (made once, under the first one's name), so that every write maintains one fewer.
+    virtual bool sharesIndexes() const { return false; }
     // A cursor opens the table. A server that has no row counts for a table holding rows (one
     // just loaded, before its own maintenance gets to it) guesses them from the column types and
     // may read the whole table for every page of a walk: it counts them first.

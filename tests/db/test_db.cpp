@@ -737,6 +737,82 @@ TEST_F(DbTest, EmptyTableNeedsTheTableAloneAndDeclaredFieldsAreChecked)
     EXPECT_FALSE(missing.active());
 }
 
+// Two indexes of one table with the same fields are one index on the server. Each name walks,
+// finds and bounds a range; the table check finds both while either is stored, so a folder
+// made before, which stores both, checks and walks alike.
+TEST_F(DbTest, IndexesWithTheSameFieldsAreOneOnTheServerAndBothNamesWork)
+{
+    TableDef d;
+    d.name = QStringLiteral("GEMEOS");
+    d.fields = {fd("A", FieldType::Alpha, 3), fd("B", FieldType::Alpha, 3), fd("V", FieldType::Long)};
+    d.primaryKey = {"A"};
+    for (const char* name : {"por b", "por b de novo", "por v"}) {
+        IndexDef ix;
+        ix.name = QString::fromLatin1(name);
+        ix.fields = ix.name == u"por v" ? QStringList{"V"} : QStringList{"B", "A"};
+        d.indexes.push_back(ix);
+    }
+    Database(folder).createTable(d);
+    {
+        Table t(folder, QStringLiteral("GEMEOS"));
+        t.open();
+        WriteBatch b(folder);
+        for (int i = 0; i < 30; ++i) {
+            t.append();
+            t.fieldByName("A").setAsString(QStringLiteral("a%1").arg(i, 2, 10, QChar(u'0')));
+            t.fieldByName("B").setAsString(QStringLiteral("b%1").arg(i * 7 % 30 % 5));
+            t.fieldByName("V").setAsInteger(i);
+            t.post();
+        }
+        b.commit();
+    }
+    const auto confere = [&](const char* ondeEstamos) {
+        EXPECT_EQ(Database(folder).integrityCheck(), QStringList()) << ondeEstamos;
+        Table t(folder, QStringLiteral("GEMEOS"));
+        t.open();
+        for (const QString& indice : {QStringLiteral("por b"), QStringLiteral("por b de novo")}) {
+            t.setIndexName(indice);
+            QStringList ordem;
+            for (t.first(); !t.eof(); t.next()) ordem << t.fieldByName("B").asString() + u'/' + t.fieldByName("A").asString();
+            QStringList esperado = ordem;
+            esperado.sort();
+            EXPECT_EQ(ordem.size(), 30) << indice.toStdString() << ondeEstamos;
+            EXPECT_EQ(ordem, esperado) << indice.toStdString() << ondeEstamos;
+            ASSERT_TRUE(t.findKey({{"B", QStringLiteral("b3")}, {"A", QStringLiteral("a09")}})) << indice.toStdString() << ondeEstamos;
+            EXPECT_EQ(t.fieldByName("V").asInteger(), 9) << ondeEstamos;
+            t.setRange({{"B", QStringLiteral("b1")}}, {{"B", QStringLiteral("b1")}});
+            int linhas = 0;
+            for (t.first(); !t.eof(); t.next()) ++linhas;
+            EXPECT_EQ(linhas, 6) << indice.toStdString() << ondeEstamos;
+            t.cancelRange();
+        }
+    };
+    confere("");
+    if (!onServer()) return;
+    testserver::Database* server = testserver::Database::current();
+    ASSERT_NE(server, nullptr);
+    const QString schema = serverSchema(folder);
+    const auto guardados = [&] {
+        return QString::fromUtf8(server->exec(QStringLiteral("SELECT string_agg(indexname, ';' ORDER BY indexname) FROM pg_indexes"
+                                                             " WHERE schemaname = '%1' AND tablename = 'gemeos'").arg(schema)));
+    };
+    EXPECT_EQ(guardados(), QStringLiteral("gemeos$pk;gemeos$por b;gemeos$por v;gemeos_pkey"));
+    // Without the one stored, both are missing.
+    server->exec(QStringLiteral("ALTER INDEX \"%1\".\"gemeos$por b\" RENAME TO outro").arg(schema));
+    EXPECT_EQ(Database(folder).integrityCheck(),
+              (QStringList{QStringLiteral("Tabela GEMEOS: falta o índice por b"), QStringLiteral("Tabela GEMEOS: falta o índice por b de novo")}));
+    // A folder made before stores both; either one serves.
+    server->exec(QStringLiteral("ALTER INDEX \"%1\".outro RENAME TO \"gemeos$por b\";"
+                                "CREATE INDEX \"gemeos$por b de novo\" ON \"%1\".gemeos (b NULLS FIRST, a NULLS FIRST)").arg(schema));
+    confere(" (pasta de antes)");
+    server->exec(QStringLiteral("DROP INDEX \"%1\".\"gemeos$por b\"").arg(schema));
+    confere(" (pasta de antes, só o segundo)");
+    // An index added with the same fields as one stored is not stored again.
+    Database(folder).addIndex(QStringLiteral("GEMEOS"), IndexDef{QStringLiteral("por b outra vez"), {"B", "A"}});
+    EXPECT_EQ(guardados(), QStringLiteral("gemeos$pk;gemeos$por b de novo;gemeos$por v;gemeos_pkey"));
+    EXPECT_EQ(Database(folder).integrityCheck(), QStringList());
+}
+
 // An index whose leading fields hold the whole key ends there for its order: the fields after
 // them order nothing (the key is unique), so a walk, its seeks both ways and edits of those
 // fields mid-walk go as by the leading fields alone; a range still bounds them.

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <functional>
+#include <optional>
 #include <csignal>
 
 using namespace plat;
@@ -70,9 +71,8 @@ protected:
         return out;
     }
     // A walk of the employee's rows (checked edits: it holds them all from its first edit, with
-    // no round trip for the others) that sets VALOR
-    // of each row to what `novo` says for it (HCODIGO 1 to 6); `antes` runs before each edit.
-    void editaAndando(const std::function<double(int)>& novo, const std::function<void(int)>& antes = {})
+    // no round trip for the others) that runs `cadaLinha` at each (HCODIGO 1 to 6).
+    void andando(const std::function<void(Table&, int)>& cadaLinha)
     {
         Table o(folder, QStringLiteral("OCORRENC"));
         o.setIndexName(QStringLiteral("id_ocor_func"));
@@ -80,13 +80,18 @@ protected:
         o.open();
         o.setRange({{"OCORRANO", "2026"}, {"OCORRMES", "11"}, {"TIPOFOLHA", "M"}, {"CODFUN", "000001"}},
                    {{"OCORRANO", "2026"}, {"OCORRMES", "11"}, {"TIPOFOLHA", "M"}, {"CODFUN", "000001"}});
-        for (o.first(); !o.eof(); o.next()) {
-            const int h = o.fieldByName("HCODIGO").asString().toInt();
+        for (o.first(); !o.eof(); o.next()) cadaLinha(o, o.fieldByName("HCODIGO").asString().toInt());
+    }
+    // Such a walk that sets VALOR of each row to what `novo` says for it; `antes` runs before
+    // each edit.
+    void editaAndando(const std::function<double(int)>& novo, const std::function<void(int)>& antes = {})
+    {
+        andando([&](Table& o, int h) {
             if (antes) antes(h);
             o.edit();
             o.fieldByName("VALOR").setAsFloat(novo(h));
             o.post();
-        }
+        });
     }
     // On the server: a trigger refuses an update of the table's rows where `when` holds, with
     // `message`. The folder's schema.
@@ -518,6 +523,89 @@ TEST_F(DbBatchTest, AnInsertPostedAsNewIsStoredAndATakenKeyFailsTheCommit)
     addPessoa(t, "000030");
     server->exec(QStringLiteral("INSERT INTO \"%1\".pessoa (codigo) SELECT to_char(n, 'FM000000') FROM generate_series(100, 199) n").arg(schema));
     EXPECT_EQ(rows(folder, "PESSOA"), 101);
+}
+
+// Writes posted without waiting go to the server by table and fields, each row's in the order
+// posted: inserts between the edits of another table, a row edited with other fields and then
+// its first fields again, a row posted as new and then edited. A key found taken among the
+// inserts dooms the whole batch. A savepoint undone keeps what was posted before it.
+TEST_F(DbBatchTest, WritesPostedTogetherKeepEachRowsOrderAndASavepointsPlace)
+{
+    seisOcorrencias();
+    const auto centros = [&] {
+        Table o(folder, QStringLiteral("OCORRENC"));
+        o.open();
+        QStringList out;
+        for (o.first(); !o.eof(); o.next()) out << o.fieldByName("CENTCUSTO").asString();
+        return out;
+    };
+    const auto edita = [](Table& o, std::optional<double> valor, const QString& centro) {
+        o.edit();
+        if (valor) o.fieldByName("VALOR").setAsFloat(*valor);
+        o.fieldByName("CENTCUSTO").setAsString(centro);
+        o.post();
+    };
+    Query sql(folder);
+    const auto executa = [&](const char* texto) {
+        sql.setSql(QString::fromLatin1(texto));
+        sql.execSQL();
+    };
+    // Row h: VALOR and CENTCUSTO; odd rows CENTCUSTO again; row 3 both again. A new PESSOA
+    // row at each and, from `ponto` on (when set), under a savepoint undone after row 4.
+    const auto lote = [&](int ponto) {
+        WriteBatch b(folder);
+        Table p(folder, QStringLiteral("PESSOA"));
+        p.open();
+        andando([&](Table& o, int h) {
+            if (h == ponto) executa("SAVEPOINT antes");
+            edita(o, 10.0 * h, QStringLiteral("v%1").arg(h));
+            p.append();
+            p.fieldByName("CODIGO").setAsString(QStringLiteral("00010%1").arg(h));
+            p.fieldByName("NOME").setAsString(QStringLiteral("N%1").arg(h));
+            p.postNew();
+            if (h % 2) edita(o, std::nullopt, QStringLiteral("c%1").arg(h));
+            if (h == 3) edita(o, 33, QStringLiteral("d3"));
+            if (h == 4 && ponto) executa("ROLLBACK TO SAVEPOINT antes");
+        });
+        p.edit();                                 // the last row posted as new, by its identity
+        p.fieldByName("NOME").setAsString(QStringLiteral("M6"));
+        p.post();
+        b.commit();
+    };
+    const auto novos = [&] {
+        QStringList out;
+        for (int h = 1; h <= 6; ++h) out << nome(QStringLiteral("00010%1").arg(h).toLatin1().constData());
+        return out;
+    };
+    lote(0);
+    EXPECT_EQ(valores(), (QList<double>{10, 20, 33, 40, 50, 60}));
+    EXPECT_EQ(centros(), (QStringList{"c1", "v2", "d3", "v4", "c5", "v6"}));
+    EXPECT_EQ(novos(), (QStringList{"N1", "N2", "N3", "N4", "N5", "M6"}));
+
+    const auto limpa = [&] {
+        executa("DELETE FROM PESSOA");
+        executa("UPDATE OCORRENC SET VALOR = 0, CENTCUSTO = ''");
+    };
+    limpa();
+    lote(3);
+    EXPECT_EQ(valores(), (QList<double>{10, 20, 0, 0, 50, 60}));
+    EXPECT_EQ(centros(), (QStringList{"c1", "v2", "", "", "c5", "v6"}));
+    EXPECT_EQ(novos(), (QStringList{"N1", "N2", "-", "-", "N5", "M6"}));
+    if (!onServer()) return;
+    // Another workstation stored the fourth new key meanwhile: nothing of the batch stays.
+    testserver::Database* server = testserver::Database::current();
+    ASSERT_NE(server, nullptr);
+    const QString schema = serverSchema(folder);
+    limpa();
+    server->exec(QStringLiteral("INSERT INTO \"%1\".pessoa (codigo, nome) VALUES ('000104', 'X')").arg(schema));
+    try {
+        lote(0);
+        ADD_FAILURE() << "a doomed batch committed";
+    } catch (const KeyViolation& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("O lote de gravação foi desfeito por um erro anterior: Violação de chave: PESSOA"));
+    }
+    EXPECT_EQ(valores(), (QList<double>{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(rows(folder, "PESSOA"), 1);
 }
 
 // A handful of bulk rows (a server sends them with one statement, not a COPY) store every
