@@ -943,7 +943,7 @@ public:
             }
             const char* v[] = {k.constData()};
             ok = PQsendQueryPrepared(conn, kLockNames[(keys.size() == 1 ? 2 : 4) + shared], 1, v, nullptr, nullptr, 0);
-            later.push_back({.what = QStringLiteral("bloqueio"), .unlockKeys = std::move(keys), .unlockShared = shared == 1});
+            later.push_back({.what = QStringLiteral("bloqueio"), .noRows = QString(), .rows = 1, .unlockKeys = std::move(keys), .unlockShared = shared == 1});
             keys.clear();
         }
         dropQueuedWrites();
