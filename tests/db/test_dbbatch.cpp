@@ -22,6 +22,17 @@ int rows(const QString& folder, const char* table)
     t.open();
     return t.recordCount();
 }
+
+// Appends a row whose key is taken: SQLite refuses it at once, a server batch only later.
+bool refusedAtOnce(BulkAppend& in, const std::vector<QVariant>& row)
+{
+    try {
+        in.append(row);
+    } catch (const KeyViolation&) {
+        return true;
+    }
+    return false;
+}
 }
 
 class DbBatchTest : public DbTest {
@@ -745,13 +756,7 @@ TEST_F(DbBatchTest, AKeyViolationFoundByAnotherStatementDoomsTheServerBatch)
     in.append({QVariant(), QStringLiteral("sem código")});
     EXPECT_THROW(in.append({QVariant(), QStringLiteral("outro")}), KeyViolation);
     in.append({code(10)});
-    bool refused = false;
-    try {
-        in.append({code(10)});
-    } catch (const KeyViolation&) {
-        refused = true;
-    }
-    EXPECT_EQ(refused, !onServer());
+    EXPECT_EQ(refusedAtOnce(in, {code(10)}), !onServer());
     in.append({code(11)});
     const int seen = countIn(folder, "PESSOA");     // sends the rows on a server
     if (!onServer()) {
@@ -813,13 +818,7 @@ TEST_F(DbBatchTest, AKeyViolationSentAheadOfASavepointDoomsTheBatchForTheRow)
     BulkAppend in(folder, QStringLiteral("PESSOA"));
     in.append({code(20)});
     in.append({code(21)});
-    bool refused = false;
-    try {
-        in.append({code(20)});
-    } catch (const KeyViolation&) {
-        refused = true;
-    }
-    EXPECT_EQ(refused, !onServer());
+    EXPECT_EQ(refusedAtOnce(in, {code(20)}), !onServer());
     Query sp(folder);
     sp.setSql(QStringLiteral("SAVEPOINT pm_teste"));
     sp.execSQL();
