@@ -418,6 +418,7 @@ public:
 private:
     void setFieldValue(int i, const QVariant& storage) override;
     void setCurrent(Row r);
+    void setCurrentAsRead(std::vector<Row>& rows);
     void clearCurrent();
     void startInsert();
     void releaseLock();

@@ -428,11 +428,17 @@ struct Table::Impl {
     CommitMark readMark;             // before the last run()
     // The rows of the last run() became the current row and the rows ahead.
     void heldAsRead() { rowMark = aheadMark = readMark; }
+    // Why an edited row was not found; the same for every row of the table.
+    const QString& gone()
+    {
+        if (goneText.isEmpty()) goneText = QStringLiteral("O registro foi excluído por outro usuário (tabela %1)").arg(meta->def.name);
+        return goneText;
+    }
     quint64 seenGen = 0;
     quint64 seenTableGen = 0;
     quint64* tableGen = nullptr;     // this table's writes on the connection
     quint32 seenDv = 0;
-    QString goneText;                // why an edited row was not found; the same for every row
+    QString goneText;                // see gone()
     qint64 locked = 0;
     bool lockChecked = false;        // `locked` was checked, not taken (setCheckedEdits)
     // Checked edits: no other holder had a lock on any row of the table when the rows in hand
@@ -842,6 +848,15 @@ void Table::setCurrent(Row r)
     m_eof = m_bof = false;
 }
 
+// The rows of the last read, not empty: the first is current, the rest are ahead, all as stored
+// at the read's commit mark.
+void Table::setCurrentAsRead(std::vector<Row>& rows)
+{
+    setCurrent(std::move(rows.front()));
+    d->ahead.assign(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
+    d->heldAsRead();
+}
+
 // No current row: an empty table or range.
 void Table::clearCurrent()
 {
@@ -864,9 +879,7 @@ void Table::first()
         clearCurrent();
         return;
     }
-    setCurrent(std::move(rows.front()));
-    d->ahead.assign(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
-    d->heldAsRead();
+    setCurrentAsRead(rows);
     m_bof = true;
 }
 
@@ -952,9 +965,7 @@ bool Table::findKey(const FieldValues& key)
     d->markSeen();
     if (rows.empty()) return false;
     d->aheadToEnd = false;
-    setCurrent(std::move(rows.front()));
-    d->ahead.assign(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
-    d->heldAsRead();
+    setCurrentAsRead(rows);
     return true;
 }
 
@@ -971,20 +982,21 @@ void Table::findNearest(const FieldValues& key)
         m_eof = true;
         return;
     }
-    setCurrent(std::move(rows.front()));
-    d->ahead.assign(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
-    d->heldAsRead();
+    setCurrentAsRead(rows);
 }
 
 namespace {
-Cond rangeCond(const QStringList& colExprs, const std::vector<QVariant>& lo, const std::vector<QVariant>& hi)
+// SetRange's condition for the keys given.
+Cond rangeOf(Table::Impl& d, const FieldValues& start, const FieldValues& end)
 {
+    const std::vector<QVariant> lo = d.keyValues(start, QStringLiteral("SetRange"));
+    const std::vector<QVariant> hi = d.keyValues(end, QStringLiteral("SetRange"));
     Cond c;
     if (lo == hi) {
-        for (size_t i = 0; i < lo.size(); ++i) addEq(c, colExprs[int(i)], lo[i]);
+        for (size_t i = 0; i < lo.size(); ++i) addEq(c, d.colExprs[int(i)], lo[i]);
     } else {
-        c = orOf(keysetTerms(colExprs, lo, true, false));
-        andWith(c, orOf(keysetTerms(colExprs, hi, false, false)));
+        c = orOf(keysetTerms(d.colExprs, lo, true, false));
+        andWith(c, orOf(keysetTerms(d.colExprs, hi, false, false)));
     }
     return c;
 }
@@ -996,7 +1008,7 @@ void Table::setRangeAfterNextLock(const FieldValues& start, const FieldValues& e
     d->dropFollower();
     Driver& drv = *d->conn->drv;
     if (!drv.followNextLock(nullptr)) return;
-    const Cond c = rangeCond(d->colExprs, d->keyValues(start, QStringLiteral("SetRange")), d->keyValues(end, QStringLiteral("SetRange")));
+    const Cond c = rangeOf(*d, start, end);
     const QString sql = d->selectSql(c.sql, !d->desc, kBatch);
     if (!d->follower || d->followerSql != sql) {
         d->follower.reset();
@@ -1018,7 +1030,7 @@ void Table::setRange(const FieldValues& start, const FieldValues& end)
 {
     requireActive();
     if (m_state != DataSetState::Browse) post();
-    const Cond c = rangeCond(d->colExprs, d->keyValues(start, QStringLiteral("SetRange")), d->keyValues(end, QStringLiteral("SetRange")));
+    const Cond c = rangeOf(*d, start, end);
     d->range = c;
     d->hasRange = true;
     first();
@@ -1103,7 +1115,7 @@ void Table::edit()
         if (fresh.v.empty()) {
             releaseLock();
             d->dropAhead();
-            throw DbError(QStringLiteral("O registro foi excluído por outro usuário (tabela %1)").arg(d->meta->def.name));
+            throw DbError(d->gone());
         }
         m_row = std::move(fresh);
     };
@@ -1245,8 +1257,7 @@ void Table::post()
         // A statement of another workstation deleted the row meanwhile (SQL heeds no record
         // lock): nothing was stored, and the edit stays pending. Inside a batch, a write that
         // can meet no key is sent without waiting: a failure found later dooms the batch.
-        QString& gone = d->goneText;
-        if (gone.isEmpty()) gone = QStringLiteral("O registro foi excluído por outro usuário (tabela %1)").arg(m.def.name);
+        const QString& gone = d->gone();
         if (tx.on || uniqueChanged || !c.inBatch() || !st->runLater(gone)) {
             stepDone(*st, m.def.name);
             if (st->changes() == 0) throw DbError(gone);
@@ -1330,9 +1341,7 @@ void Table::deleteRecord()
     std::vector<Row> rows = d->seek(key, true, true, kBatch);
     d->markSeen();
     if (!rows.empty()) {
-        setCurrent(std::move(rows.front()));
-        d->ahead.assign(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
-        d->heldAsRead();
+        setCurrentAsRead(rows);
         return;
     }
     rows = d->seek(key, false, true, 1);
