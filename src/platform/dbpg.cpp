@@ -894,6 +894,8 @@ public:
 
     const Shape* shapeOf(PgStmt& st);
     const Shape* insertShapeOf(PgStmt& insert);
+    Result describeParams(PgStmt& st);
+    const Shape* prepareShape(Shape& s, const QByteArray& sql, PgStmt& st);
     bool queueUpdate(PgStmt& st, const QString& noRows);
     void queueWrite(PgStmt& st, const Shape& s, const QString& what, const QString& noRows, bool key);
     void queueUnlock(qint64 key, bool shared)
@@ -1974,12 +1976,8 @@ const PgDriver::Shape* PgDriver::shapeOf(PgStmt& st)
     seen[size_t(std::clamp(rowidParam, 0, n))] = true;
     if (std::count(seen.begin() + 1, seen.end(), true) != n) return nullptr;
     // The arrays take the types the server gave the single update's parameters.
-    PGconn* c = checkFor(QByteArray(""));
-    Result desc(PQdescribePrepared(c, st.name.toUtf8().constData()));
-    if (!desc.ok() || PQnparams(desc.r) != n) {
-        shapes.erase(st.t.sql);       // asked again next time
-        return nullptr;
-    }
+    const Result desc = describeParams(st);
+    if (!desc.r) return nullptr;
     auto typeOf = [&](int p) { return QByteArray(arrayType(PQparamtype(desc.r, p - 1))); };
     QByteArray setList, arrays = "$1::" + typeOf(rowidParam) + "[]", names = "r";
     s.params = {rowidParam};
@@ -1995,13 +1993,8 @@ const PgDriver::Shape* PgDriver::shapeOf(PgStmt& st)
     if (typeOf(rowidParam).isEmpty()) return nullptr;
     s.table = table;
     s.rowidAt = 0;
-    s.name = "pm_rows" + QByteArray::number(++stmtSeq);
-    const QByteArray sql = "UPDATE " + table + " AS pm_t SET " + setList + " FROM unnest(" + arrays + ") AS pm_v(" + names +
-                           ") WHERE pm_t.rowid = pm_v.r";
-    Result p(PQprepare(c, s.name.constData(), sql.constData(), 0, nullptr));
-    if (!p.ok()) fail(p, st.named());
-    s.usable = true;
-    return &s;
+    return prepareShape(s, "UPDATE " + table + " AS pm_t SET " + setList + " FROM unnest(" + arrays + ") AS pm_v(" + names +
+                               ") WHERE pm_t.rowid = pm_v.r", st);
 }
 
 const PgDriver::Shape* PgDriver::insertShapeOf(PgStmt& insert)
@@ -2013,13 +2006,9 @@ const PgDriver::Shape* PgDriver::insertShapeOf(PgStmt& insert)
     if (!m.hasMatch()) return nullptr;
     // The arrays take the types the server gave the single insert's parameters: the table's
     // columns in order, the rowid last.
-    PGconn* c = checkFor(QByteArray(""));
-    Result desc(PQdescribePrepared(c, insert.name.toUtf8().constData()));
+    const Result desc = describeParams(insert);
+    if (!desc.r) return nullptr;
     const int n = int(insert.values.size());
-    if (!desc.ok() || PQnparams(desc.r) != n) {
-        shapes.erase(insert.t.sql);   // asked again next time
-        return nullptr;
-    }
     s.table = m.captured(1).toUtf8();
     QByteArray arrays;
     for (int p = 1; p <= n; ++p) {
@@ -2029,10 +2018,25 @@ const PgDriver::Shape* PgDriver::insertShapeOf(PgStmt& insert)
         s.params.push_back(p);
     }
     s.rowidAt = size_t(n - 1);
+    return prepareShape(s, "INSERT INTO " + s.table + " SELECT * FROM unnest(" + arrays + ") ON CONFLICT DO NOTHING", insert);
+}
+
+// The server's description of a single statement's parameters, one for each value; none when
+// the server could not say (its shape is asked again next time).
+Result PgDriver::describeParams(PgStmt& st)
+{
+    Result desc(PQdescribePrepared(checkFor(QByteArray("")), st.name.toUtf8().constData()));
+    if (desc.ok() && PQnparams(desc.r) == int(st.values.size())) return desc;
+    shapes.erase(st.t.sql);
+    return Result();
+}
+
+// The statement over arrays for the shape of `st`, prepared under a name of its own.
+const PgDriver::Shape* PgDriver::prepareShape(Shape& s, const QByteArray& sql, PgStmt& st)
+{
     s.name = "pm_rows" + QByteArray::number(++stmtSeq);
-    const QByteArray sql = "INSERT INTO " + s.table + " SELECT * FROM unnest(" + arrays + ") ON CONFLICT DO NOTHING";
-    Result p(PQprepare(c, s.name.constData(), sql.constData(), 0, nullptr));
-    if (!p.ok()) fail(p, insert.named());
+    Result p(PQprepare(checkFor(QByteArray("")), s.name.constData(), sql.constData(), 0, nullptr));
+    if (!p.ok()) fail(p, st.named());
     s.usable = true;
     return &s;
 }
