@@ -138,6 +138,8 @@ void MotorCalculo::abre()
     for (plat::Table* t : {&tbOcorrenc, &tbFilial, &tbFixaOcor, &tbCadFun})
         schema::abreVerificada(*t);
     estado.TipoFolhaCalculo = campoDe(tbFilial, "TIPO_FOL").asString();
+    // MOVPLANT and LINHA are read for a stretch of the group (LeituraDoGrupo); opened here all the
+    // same, so that a missing or damaged table stops the run before its first employee.
     for (plat::Table* t : {&tbHistFP, &tbTabelas, &tbDepende, &tbPlantoes, &tbMovPlant, &TbLinhas})
         schema::abreVerificada(*t);
     m_eventos.setDatabaseName(m_base);
