@@ -8,7 +8,9 @@
 // re-run the deletes of the earlier rows) in the same transactions, on a copy of the folder
 // taken before the run, with the engine's settings (WAL, commits handed to the OS, one sync at
 // the end). Counters: seconds of each, the engine's time as a multiple of its floor, and the
-// engine's microseconds per employee (flat from 1k to 20k employees when the run is linear).
+// engine's microseconds per employee (flat from 1k to 20k employees when the run is linear),
+// and the first run's row writes per employee (events changed, of them those whose VALOR
+// stayed, generated rows).
 #include "calculation/motorcalculo.h"
 #include "demo/demo.h"
 #include "platform/db.h"
@@ -400,8 +402,15 @@ void BM_FolhaMensal(benchmark::State& state)
         const auto [pisoSegunda, pisoSegundaCpu] = piso(copiaPiso, semEventos, colunasOc, colunasReg, porLote, true);
         state.ResumeTiming();
 
-        std::size_t gerados = 0;
-        for (const auto& [c, w] : e) gerados += w.gerados.size();
+        // The first run's row writes: typed events re-priced (VALOR and CENTCUSTO) or given the
+        // employee's cost centre alone (VALOR as typed), and generated rows.
+        std::size_t gerados = 0, eventos = 0, soCusto = 0;
+        for (const auto& [c, w] : e) {
+            gerados += w.gerados.size();
+            eventos += w.eventos.size();
+            for (const auto& [rowid, l] : w.eventos)
+                if (const auto a = antes.find(rowid); a != antes.end() && a->second[1] == l[0]) ++soCusto;
+        }
         bench::ratioToSqlite(state, "primeira", funcionarios, false, primeira);
         bench::ratioToSqlite(state, "segunda", funcionarios, false, segunda);
         state.counters["primeira_s"] = primeira;
@@ -417,6 +426,8 @@ void BM_FolhaMensal(benchmark::State& state)
         state.counters["us_func"] = 1e6 * primeira / funcionarios;
         state.counters["cpu_us_func"] = 1e6 * primeiraCpu / funcionarios;
         state.counters["gerados_func"] = double(gerados) / funcionarios;
+        state.counters["eventos_func"] = double(eventos) / funcionarios;
+        state.counters["so_custo_func"] = double(soCusto) / funcionarios;
         state.counters["caixas"] = s.caixas;
         state.counters["log"] = s.linhas;
     }

@@ -4,6 +4,7 @@
 #include "platform/ini.h"
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 
 
@@ -905,4 +906,69 @@ TEST_F(DbTest, FieldsAfterTheKeyInAnIndexOrderNothingAndStillBoundARange)
                                 "DROP INDEX \"%1\".\"chaves$a b v desc\"; CREATE INDEX \"chaves$a b v desc\" ON \"%1\".chaves (a DESC NULLS LAST, b DESC NULLS LAST, v DESC NULLS LAST)")
                      .arg(schema));
     walks(" (índices de antes)");
+}
+
+// An edit whose fields end as they were stored writes nothing: no statement, so no new row
+// version on a server and no change on SQLite (each write costs the server a row version and
+// every index entry, and wakes the other workstations' refresh). Its record lock goes all the
+// same. A changed field, the control, is seen written.
+TEST_F(DbTest, AnEditPostedWithEveryFieldAsStoredWritesNothing)
+{
+    Database(folder).createTable(ocorrencDef());
+    {
+        Table t(folder, QStringLiteral("OCORRENC"));
+        t.open();
+        addOcorr(t, "2012", "03", "F", "001", "000001", 1.5);
+        t.edit();
+        t.fieldByName("CENTCUSTO").setAsString(QStringLiteral("01"));
+        t.post();
+    }
+    // What the storage counts as written: the row's version on a server, the connection's
+    // changes on SQLite.
+    const auto escritas = [&] {
+        Query q(folder);
+        q.setSql(onServer() ? QStringLiteral("SELECT xmin::text FROM OCORRENC") : QStringLiteral("SELECT total_changes()"));
+        q.open();
+        return q.field(0).asString();
+    };
+    const struct {
+        const char* caso;
+        std::function<void(Table&)> muda;
+        bool escreve;
+    } casos[] = {
+        {"the same text", [](Table& t) { t.fieldByName("CENTCUSTO").setAsString(QStringLiteral("01")); }, false},
+        {"the same amount", [](Table& t) { t.fieldByName("VALOR").setAsFloat(1.5); }, false},
+        {"a blank field cleared", [](Table& t) { t.fieldByName("FLAG").clear(); }, false},
+        {"a blank field set to empty text", [](Table& t) { t.fieldByName("FLAG").setAsString(QString()); }, false},
+        {"changed and changed back", [](Table& t) {
+             t.fieldByName("VALOR").setAsFloat(9);
+             t.fieldByName("VALOR").setAsFloat(1.5);
+         }, false},
+        {"every key field as stored", [](Table& t) {
+             for (const char* k : {"OCORRANO", "OCORRMES", "TIPOFOLHA", "HCODIGO", "CODFUN"})
+                 t.fieldByName(k).setAsString(t.fieldByName(k).asString());
+         }, false},
+        {"a changed amount", [](Table& t) { t.fieldByName("VALOR").setAsFloat(2.5); }, true},
+    };
+    Table t(folder, QStringLiteral("OCORRENC"));
+    t.open();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString antes = escritas();
+        t.edit();
+        c.muda(t);
+        t.post();
+        EXPECT_EQ(escritas() != antes, c.escreve);
+        EXPECT_EQ(t.state(), DataSetState::Browse);
+        // The lock went with the post: another cursor edits the row.
+        Table outro(folder, QStringLiteral("OCORRENC"));
+        outro.open();
+        EXPECT_NO_THROW(outro.edit());
+        outro.cancel();
+    }
+    Table lida(folder, QStringLiteral("OCORRENC"));
+    lida.open();
+    EXPECT_EQ(lida.fieldByName("VALOR").asFloat(), 2.5);
+    EXPECT_EQ(lida.fieldByName("CENTCUSTO").asString(), QStringLiteral("01"));
+    EXPECT_TRUE(lida.fieldByName("FLAG").isNull());
 }
