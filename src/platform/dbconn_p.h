@@ -31,6 +31,7 @@ struct Database::Conn {
     Conn(const Conn&) = delete;
 
     std::unique_ptr<Driver> drv;
+    bool keptOpen = false;            // the process holds it open while it runs (a server's)
     quint64 writeGen = 0;             // bumped by every write of this process that may touch any table
     // Rows written by this process's cursors and bulk appends, by table: a cursor's rows read
     // ahead stay valid while other tables are written.
