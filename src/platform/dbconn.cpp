@@ -130,6 +130,12 @@ QVariant storageValue(const FieldDef& f, const QVariant& v, TextOverflow overflo
     };
     switch (f.type) {
     case FieldType::Alpha: {
+        // A text that fits is its own storage form.
+        if (v.typeId() == QMetaType::QString) {
+            const QString& t = *static_cast<const QString*>(v.constData());
+            if (t.isEmpty()) return QVariant();
+            if (f.size <= 0 || t.size() <= f.size) return v;
+        }
         QString s = v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
         if (s.isEmpty()) return QVariant();
         if (f.size > 0 && s.size() > f.size) {
@@ -150,6 +156,7 @@ QVariant storageValue(const FieldDef& f, const QVariant& v, TextOverflow overflo
             if (!ok) throw DbError(QStringLiteral("'%1' não é um número válido (campo %2)").arg(v.toString(), f.name));
             return d;
         }
+        if (v.typeId() == QMetaType::Double) return v;
         return v.toDouble();
     }
     case FieldType::Short:
