@@ -556,7 +556,11 @@ struct Table::Impl {
     std::vector<std::pair<quint64, QString>> keyConds;
 
     // `dv`: the connection's data version read just now.
-    bool fresh(quint32 dv) const { return seenGen == conn->writeGen && seenTableGen == *tableGen && seenDv == dv; }
+    bool fresh(quint32 dv) const
+    {
+        return seenGen == conn->writeGen && seenTableGen == *tableGen &&
+               (seenDv == dv || conn->committedOver == std::pair{seenDv, dv});
+    }
     bool fresh() { return fresh(conn->dataVersion()); }
     void markSeen(quint32 dv)
     {
