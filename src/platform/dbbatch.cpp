@@ -33,10 +33,12 @@ void WriteBatch::end(bool readsHold)
     } catch (const DbError&) {
         // A lost connection took the locks with it.
     }
-    // Cursors drop rows read ahead, unless what they read is what was committed; table
-    // definitions are read afresh.
-    if (!readsHold) ++m_conn->writeGen;
-    m_conn->forgetMeta();
+    // Cursors drop rows read ahead and table definitions are read afresh, unless what was read
+    // is what was committed (a definition changed meanwhile still shows in the schema version).
+    if (!readsHold) {
+        ++m_conn->writeGen;
+        m_conn->forgetMeta();
+    }
     try {
         drv.applyDurability();
     } catch (const DbError&) {
