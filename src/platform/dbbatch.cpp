@@ -20,7 +20,7 @@ WriteBatch::WriteBatch(const QString& databaseName)
 
 WriteBatch::~WriteBatch() { rollback(); }
 
-void WriteBatch::end()
+void WriteBatch::end(bool readsHold)
 {
     Driver& drv = *m_conn->drv;
     m_active = false;
@@ -33,9 +33,12 @@ void WriteBatch::end()
     } catch (const DbError&) {
         // A lost connection took the locks with it.
     }
-    // Cursors drop rows read ahead; table definitions are read afresh.
-    ++m_conn->writeGen;
-    m_conn->forgetMeta();
+    // Cursors drop rows read ahead and table definitions are read afresh, unless what was read
+    // is what was committed (a definition changed meanwhile still shows in the schema version).
+    if (!readsHold) {
+        ++m_conn->writeGen;
+        m_conn->forgetMeta();
+    }
     try {
         drv.applyDurability();
     } catch (const DbError&) {
@@ -47,7 +50,7 @@ void WriteBatch::rollback()
 {
     if (!m_active) return;
     m_conn->drv->rollback();
-    end();
+    end(false);
 }
 
 void WriteBatch::commit(bool sync)
@@ -63,13 +66,18 @@ void WriteBatch::commit(bool sync)
         if (key) throw KeyViolation(text);
         throw DbError(text);
     }
+    const quint32 before = drv.dataVersion();
     try {
         drv.commitBatch(sync);
     } catch (...) {
         rollback();
         throw;
     }
-    end();
+    // Where the batch shut out every other writer, the rows cursors read inside it are as
+    // committed: they stay valid past the commit, which moved the data version on by one.
+    const bool readsHold = drv.batchExcludesWriters() && drv.dataVersion() == before + 1;
+    if (readsHold) m_conn->committedOver = std::pair{before, before + 1};
+    end(readsHold);
 }
 
 } // namespace plat

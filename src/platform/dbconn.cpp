@@ -22,6 +22,18 @@ std::map<QString, std::weak_ptr<Database::Conn>>& connRegistry()
     return r;
 }
 
+// The connections by the folder name a handle gave and the prefix it was given in, with the
+// folder's host path.
+struct ByName {
+    std::weak_ptr<Database::Conn> conn;
+    QString host;
+};
+std::unordered_map<QString, ByName>& inUseByName()
+{
+    static std::unordered_map<QString, ByName> r;
+    return r;
+}
+
 FieldType typeFromCode(const QString& c)
 {
     static const FieldType all[] = {FieldType::Alpha, FieldType::Number, FieldType::Short,
@@ -118,6 +130,12 @@ QVariant storageValue(const FieldDef& f, const QVariant& v, TextOverflow overflo
     };
     switch (f.type) {
     case FieldType::Alpha: {
+        // A text that fits is its own storage form.
+        if (v.typeId() == QMetaType::QString) {
+            const QString& t = *static_cast<const QString*>(v.constData());
+            if (t.isEmpty()) return QVariant();
+            if (f.size <= 0 || t.size() <= f.size) return v;
+        }
         QString s = v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
         if (s.isEmpty()) return QVariant();
         if (f.size > 0 && s.size() > f.size) {
@@ -138,6 +156,7 @@ QVariant storageValue(const FieldDef& f, const QVariant& v, TextOverflow overflo
             if (!ok) throw DbError(QStringLiteral("'%1' não é um número válido (campo %2)").arg(v.toString(), f.name));
             return d;
         }
+        if (v.typeId() == QMetaType::Double) return v;
         return v.toDouble();
     }
     case FieldType::Short:
@@ -299,22 +318,41 @@ std::shared_ptr<const TableMeta> Database::Conn::meta(const QString& name)
 
 std::shared_ptr<Database::Conn> Database::Conn::forFolder(const QString& winFolder)
 {
+    // A connection that data sets are using cannot change its backend under them: a handle
+    // opened on the same folder meanwhile takes it without resolving the folder's path and
+    // reading the server settings again. A connection opened anew (none in use) reads them.
+    auto& inUse = inUseByName();
+    const QString name = prefix() + u'|' + winFolder;
+    if (auto it = inUse.find(name); it != inUse.end())
+        if (auto c = it->second.conn.lock(); c && c.use_count() > 1 + long(c->keptOpen) && !c->drv->broken()) {
+            if (!QFileInfo(it->second.host).isDir())
+                throw DbError(QStringLiteral("Pasta não encontrada: %1").arg(winFolder));
+            return c;
+        }
     const QString host = QDir::cleanPath(hostPath(winFolder));
     if (!QFileInfo(host).isDir())
         throw DbError(QStringLiteral("Pasta não encontrada: %1").arg(winFolder));
     const QString server = serverFor(winFolder);
     const QString key = server.isEmpty() ? host : server + u'|' + normalisedFolder(winFolder);
+    const auto known = [&](std::shared_ptr<Conn> c) {
+        if (inUse.size() >= 64) std::erase_if(inUse, [](const auto& e) { return e.second.conn.expired(); });
+        inUse[name] = {c, host};
+        return c;
+    };
     auto& reg = connRegistry();
     // A connection that was lost is left to the data sets still holding it.
     if (auto it = reg.find(key); it != reg.end())
-        if (auto c = it->second.lock(); c && !c->drv->broken()) return c;
+        if (auto c = it->second.lock(); c && !c->drv->broken()) return known(c);
     auto c = std::make_shared<Conn>(server.isEmpty() ? makeSqliteDriver(host) : makePgDriver(server, winFolder));
     reg[key] = c;
     // A server connection stays open while the process runs: opening one costs round trips
     // that a table opened and closed again and again would pay each time.
     static std::map<QString, std::shared_ptr<Conn>> serverConns;
-    if (!server.isEmpty()) serverConns[key] = c;
-    return c;
+    if (!server.isEmpty()) {
+        serverConns[key] = c;
+        c->keptOpen = true;
+    }
+    return known(c);
 }
 
 // ---------------------------------------------------------------- aliases

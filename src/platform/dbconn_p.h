@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace plat {
@@ -31,7 +32,11 @@ struct Database::Conn {
     Conn(const Conn&) = delete;
 
     std::unique_ptr<Driver> drv;
+    bool keptOpen = false;            // the process holds it open while it runs (a server's)
     quint64 writeGen = 0;             // bumped by every write of this process that may touch any table
+    // The data versions before and after the last batch commit that left what cursors had read
+    // in it as stored: a cursor that saw the first sees the same rows at the second.
+    std::optional<std::pair<quint32, quint32>> committedOver;
     // Rows written by this process's cursors and bulk appends, by table: a cursor's rows read
     // ahead stay valid while other tables are written.
     std::unordered_map<qint64, quint64> tableWrites;

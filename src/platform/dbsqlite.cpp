@@ -206,19 +206,48 @@ class SqliteStmt : public DbStmt {
 public:
     SqliteStmt(SqliteDriver& d, sqlite3_stmt* st, SqliteUserSql* user = nullptr) : d(d), st(st), user(user) {}
     ~SqliteStmt() override { sqlite3_finalize(st); }
-    void reset() override { sqlite3_reset(st); sqlite3_clear_bindings(st); m_changes = 0; }
+    void reset() override
+    {
+        sqlite3_reset(st);
+        if (anyBound) sqlite3_clear_bindings(st);
+        std::fill(bound.begin(), bound.end(), false);
+        anyBound = false;
+        m_changes = 0;
+    }
     void bind(int i, const QVariant& v) override
     {
+        // Sized once: a text buffer that moved would leave the texts bound before it behind.
+        if (bound.empty()) {
+            const size_t n = size_t(std::max(sqlite3_bind_parameter_count(st), i)) + 1;
+            bound.resize(n);
+            texts.resize(n);
+        }
+        if (size_t(i) >= bound.size()) {
+            bindValue(st, i, v);
+            return;
+        }
+        // The values a row holds bind straight from their storage form, without conversion.
+        const int type = v.typeId();
+        if (type == QMetaType::UnknownType || v.isNull()) {
+            // Every parameter is blank after a reset: a blank one needs no call.
+            if (bound[size_t(i)]) sqlite3_bind_null(st, i);
+            bound[size_t(i)] = false;
+            return;
+        }
+        bound[size_t(i)] = true;
+        anyBound = true;
+        if (type == QMetaType::Double) {
+            sqlite3_bind_double(st, i, *static_cast<const double*>(v.constData()));
+            return;
+        }
+        if (type == QMetaType::LongLong) {
+            sqlite3_bind_int64(st, i, *static_cast<const qlonglong*>(v.constData()));
+            return;
+        }
         // An ASCII text (the codes and keys of a row) goes from a buffer of its parameter,
         // which SQLite reads in place until the parameter is bound again or cleared: no UTF-8
         // copy to allocate and no second copy inside SQLite.
-        if (v.typeId() == QMetaType::QString && !v.isNull()) {
-            // Sized once: a buffer that moved would leave the texts bound before it behind.
-            if (texts.empty()) texts.resize(size_t(std::max(sqlite3_bind_parameter_count(st), i)) + 1);
-            if (size_t(i) >= texts.size()) {
-                bindValue(st, i, v);
-                return;
-            }
+        if (type == QMetaType::QString) {
             std::string& b = texts[size_t(i)];
             if (asAscii(*static_cast<const QString*>(v.constData()), b)) {
                 sqlite3_bind_text(st, i, b.data(), terminatedLength(b.data(), b.size()), SQLITE_STATIC);
@@ -278,6 +307,8 @@ public:
     static constexpr int kSharedText = 32;
     std::vector<std::pair<std::string, QVariant>> lastText;   // by column: its last short text
     std::vector<std::string> texts;                           // by parameter: the text bound from it
+    std::vector<bool> bound;                                  // by parameter: holds a value since the reset
+    bool anyBound = false;
 };
 
 // Interrupts the statements of one call once its time limit has passed, and keeps the

@@ -11,6 +11,7 @@
 #include <limits>
 #include <deque>
 #include <iterator>
+#include <optional>
 #include <map>
 #include <set>
 
@@ -121,6 +122,8 @@ QTime storedTime(const QVariant& v)
 
 QString asStringOf(const FieldDef& f, const QVariant& v)
 {
+    // A stored text (a code, a key part) is shared as it is.
+    if (f.type == FieldType::Alpha && v.typeId() == QMetaType::QString) return *static_cast<const QString*>(v.constData());
     if (v.isNull()) return QString();
     switch (f.type) {
     case FieldType::Number: return numText(v.toDouble());
@@ -553,7 +556,11 @@ struct Table::Impl {
     std::vector<std::pair<quint64, QString>> keyConds;
 
     // `dv`: the connection's data version read just now.
-    bool fresh(quint32 dv) const { return seenGen == conn->writeGen && seenTableGen == *tableGen && seenDv == dv; }
+    bool fresh(quint32 dv) const
+    {
+        return seenGen == conn->writeGen && seenTableGen == *tableGen &&
+               (seenDv == dv || conn->committedOver == std::pair{seenDv, dv});
+    }
     bool fresh() { return fresh(conn->dataVersion()); }
     void markSeen(quint32 dv)
     {
@@ -1197,7 +1204,11 @@ void Table::post()
     if (m_state == DataSetState::Insert) {
         const bool autoInc = m.autoInc >= 0;
         WriteTxn tx(c, autoInc || blankKey);
-        Row r = m_row;
+        // The row goes from the edit buffer, which keeps it until the insert is stored (a
+        // failed one stays pending); only a drawn counter value needs a copy of its own.
+        std::optional<Row> drawn;
+        if (autoInc) drawn.emplace(m_row);
+        Row& r = drawn ? *drawn : m_row;
         if (autoInc) {
             // The counter is read and moved in one statement, under its row's write lock, so
             // two workstations never draw one value.
@@ -1219,13 +1230,15 @@ void Table::post()
         if (blankKey) d->checkBlankKey(r);
         DbStmt* st = c.prepare(m.insertSql);
         for (size_t i = 0; i < r.v.size(); ++i) st->bind(int(i) + 1, r.v[i]);
-        r.rowid = d->keyVouched && !tx.on && c.inBatch() ? c.drv->insertLater(*st, m.quoted, m.def.name) : 0;
-        if (!r.rowid) r.rowid = c.drv->insert(*st, m.def.name);
+        qint64 rowid = d->keyVouched && !tx.on && c.inBatch() ? c.drv->insertLater(*st, m.quoted, m.def.name) : 0;
+        if (!rowid) rowid = c.drv->insert(*st, m.def.name);
         tx.commit();
         ++*d->tableGen;
         m_state = DataSetState::Browse;
         d->dropAhead();
-        setCurrent(std::move(r));
+        Row stored = std::move(r);
+        stored.rowid = rowid;
+        setCurrent(std::move(stored));
         return;
     }
 

@@ -3,6 +3,8 @@
 #include "platform/dbmodel.h"
 #include "platform/ini.h"
 
+#include <QDir>
+#include <QFile>
 #include <algorithm>
 #include <functional>
 #include <tuple>
@@ -556,6 +558,49 @@ TEST_F(DbTest, TableDefinitionsRoundTrip)
     EXPECT_FALSE(db.tableExists(QStringLiteral("OCORRENC")));
     EXPECT_THROW(db.dropTable(QStringLiteral("OCORRENC")), DbError);
     EXPECT_EQ(fieldTypeCode(FieldType::AutoInc), QStringLiteral("+"));
+}
+
+// A connection in use keeps its backend while handles come and go on it; the server settings
+// are read again by the folder's next connection. Also a folder gone meanwhile is found gone.
+TEST_F(DbTest, ServerSettingsReachTheNextConnectionNotTheOneInUse)
+{
+    if (onServer()) GTEST_SKIP() << "a folder that starts on SQLite";
+    Database(folder).createTable(bancoDef());
+    const auto contagem = [&] {
+        Query q(folder);
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM BANCO"));
+        q.open();
+        return q.field(0).asInteger();
+    };
+    {
+        Table t(folder, QStringLiteral("BANCO.db"));
+        t.open();
+        t.append();
+        t.fieldByName("NOME").setAsString(QStringLiteral("Caixa"));
+        t.post();
+        // The folder moves to a server that nobody can reach.
+        writeHostFile(prefix.host(QStringLiteral("c/Paymora/Servidor.ini")),
+                      "[Servidor]\r\nConexao=host=/nenhum port=1\r\nPastas=C:\\DADOS\r\n");
+        EXPECT_EQ(contagem(), 1);
+        WriteBatch lote(folder);
+        t.append();
+        t.fieldByName("NOME").setAsString(QStringLiteral("Banco"));
+        t.post();
+        EXPECT_EQ(contagem(), 2);
+        lote.commit();
+    }
+    EXPECT_THROW(contagem(), DbError);
+    QFile::remove(prefix.host(QStringLiteral("c/Paymora/Servidor.ini")));
+    EXPECT_EQ(contagem(), 2);
+
+    forceDirectories(QStringLiteral("c:\\outra"));
+    Database(QStringLiteral("c:\\outra")).createTable(bancoDef());
+    Table aberta(QStringLiteral("c:\\outra"), QStringLiteral("BANCO.db"));
+    aberta.open();
+    ASSERT_TRUE(QDir(prefix.host(QStringLiteral("c/outra"))).removeRecursively());
+    Query q(QStringLiteral("c:\\outra"));
+    q.setSql(QStringLiteral("SELECT COUNT(*) FROM BANCO"));
+    EXPECT_THROW(q.open(), DbError);
 }
 
 TEST_F(DbTest, RepointingAnAliasClosesOpenDataSets)

@@ -169,6 +169,41 @@ TEST_F(DbBatchTest, RowsReadAheadFollowTheBatchsOwnWritesOfTheirTable)
     lote.commit();
 }
 
+// A cursor's rows read inside a batch hold past its commit and go with its rollback, the
+// batch's own rows among them.
+TEST_F(DbBatchTest, RowsReadInABatchHoldPastItsCommitAndGoWithItsRollback)
+{
+    Table p(folder, QStringLiteral("PESSOA"));
+    p.open();
+    const auto codigos = [](Table& t) {
+        QStringList r;
+        for (; !t.eof(); t.next()) r << t.fieldByName("CODIGO").asString() + t.fieldByName("NOME").asString();
+        return r;
+    };
+    {
+        WriteBatch lote(folder);
+        addPessoa(p, "000003", "B");
+        Table a(folder, QStringLiteral("PESSOA"));
+        a.open();
+        lote.rollback();
+        EXPECT_EQ(codigos(a), (QStringList{"000001A", "000002A"}));
+    }
+    WriteBatch lote(folder);
+    addPessoa(p, "000004", "C");
+    Table a(folder, QStringLiteral("PESSOA"));
+    a.open();
+    lote.commit();
+    EXPECT_EQ(codigos(a), (QStringList{"000001A", "000002A", "000004C"}));
+    WriteBatch outro(folder);
+    ASSERT_TRUE(p.findKey({{"CODIGO", "000002"}}));
+    p.edit();
+    p.fieldByName("NOME").setAsString(QStringLiteral("D"));
+    p.post();
+    outro.commit();
+    a.first();
+    EXPECT_EQ(codigos(a), (QStringList{"000001A", "000002D", "000004C"}));
+}
+
 TEST_F(DbBatchTest, PostsOnTwoTablesAreUndoneTogether)
 {
     enum Ending { Rollback, Destruction, Exception };
