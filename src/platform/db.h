@@ -153,7 +153,7 @@ public:
     void rollback();               // a no-op once ended
     bool active() const { return m_active; }
 private:
-    void end();
+    void end(bool committed);
     std::shared_ptr<Database::Conn> m_conn;
     bool m_active = false;
 };

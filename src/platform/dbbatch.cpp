@@ -20,7 +20,7 @@ WriteBatch::WriteBatch(const QString& databaseName)
 
 WriteBatch::~WriteBatch() { rollback(); }
 
-void WriteBatch::end()
+void WriteBatch::end(bool committed)
 {
     Driver& drv = *m_conn->drv;
     m_active = false;
@@ -33,9 +33,11 @@ void WriteBatch::end()
     } catch (const DbError&) {
         // A lost connection took the locks with it.
     }
-    // Cursors drop rows read ahead; table definitions are read afresh.
+    // Cursors drop rows read ahead. Table definitions read in a batch that was undone may be
+    // of tables it made; those of a committed one hold (a change of any is seen by its
+    // schema version).
     ++m_conn->writeGen;
-    m_conn->forgetMeta();
+    if (!committed) m_conn->forgetMeta();
     try {
         drv.applyDurability();
     } catch (const DbError&) {
@@ -47,7 +49,7 @@ void WriteBatch::rollback()
 {
     if (!m_active) return;
     m_conn->drv->rollback();
-    end();
+    end(false);
 }
 
 void WriteBatch::commit(bool sync)
@@ -69,7 +71,7 @@ void WriteBatch::commit(bool sync)
         rollback();
         throw;
     }
-    end();
+    end(true);
 }
 
 } // namespace plat

@@ -40,6 +40,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace plat {
 
@@ -401,10 +402,21 @@ struct Result {
 
 class PgDriver;
 
+// A statement prepared on the server, shared by every statement object of its text on the
+// connection: a text run again costs its execution only. It belongs to the table definitions
+// it was prepared under (epoch); after any change of one it is prepared anew before it runs.
+struct Prepared {
+    QByteArray name;
+    qint64 epoch = 0;
+    Result described;                // its columns, asked once
+    bool binary = false;             // its rows come in binary form
+    quint64 lastUse = 0;
+};
+
 class PgStmt : public DbStmt {
 public:
-    PgStmt(PgDriver& d, QString name, Translated t, bool readOnly, bool isInsert)
-        : d(d), name(std::move(name)), t(std::move(t)), ro(readOnly), isInsert(isInsert)
+    PgStmt(PgDriver& d, std::shared_ptr<Prepared> p, Translated t, bool readOnly, bool isInsert)
+        : d(d), ps(std::move(p)), name(ps->name), t(std::move(t)), ro(readOnly), isInsert(isInsert)
     {
         values.resize(size_t(this->t.params.size()));
         nulls.assign(values.size(), true);
@@ -448,22 +460,25 @@ public:
         return i >= 0 && size_t(i) < shown.size() ? shown[size_t(i)] : i;
     }
     void mapColumns();
+    // The server's statement, prepared anew first when a table definition changed since.
+    const QByteArray& serverName();
+    bool binary() const { return ps->binary; }
 
     PgDriver& d;
-    QString name;                    // server-side statement; "" = the unnamed one
+    std::shared_ptr<Prepared> ps;
+    QByteArray name;                 // the server's statement
     Translated t;
     bool ro;
     bool isInsert;
     std::vector<QByteArray> values;
     std::vector<bool> nulls;
     Result res;
-    Result described;
     int row = -1;
     bool ran = false;
     int m_changes = 0;
     bool user = false;               // a user's text: errors in the user's words
     bool hideRowid = false;          // leaves the tables' rowid out of the columns
-    bool binary = false;             // rows come in binary form
+    bool restricted = false;         // prepared under a restricted user's search path
     bool mapped = false;
     std::vector<int> shown;
 };
@@ -505,14 +520,129 @@ public:
 
     std::unique_ptr<DbStmt> prepare(const QString& sql) override
     {
-        const auto toks = tokenize(sql);
-        Translated t = translate(toks);
-        const QString n = QStringLiteral("pm%1").arg(++stmtSeq);
-        Result r(PQprepare(checkFor(QByteArray("")), n.toUtf8().constData(), t.sql.constData(), 0, nullptr));
-        if (!r.ok()) fail(r, sql);
-        auto st = std::make_unique<PgStmt>(*this, n, std::move(t), readsOnly(toks), firstWord(toks) == u"insert");
-        st->hideRowid = st->ro && !namesRowid(toks);
+        const LayerText& l = layerText(sql);
+        Result failed;
+        std::shared_ptr<Prepared> p = serverStatement(l.t.sql, false, failed);
+        if (!p) fail(failed, sql);
+        auto st = std::make_unique<PgStmt>(*this, std::move(p), l.t, l.ro, l.isInsert);
+        st->hideRowid = l.hideRowid;
         return st;
+    }
+
+    // -------- statements prepared once per connection
+
+    // The layer's texts as the server takes them, translated once each.
+    struct LayerText {
+        Translated t;
+        bool ro = false, isInsert = false, hideRowid = false;
+    };
+    static constexpr qsizetype kMostTexts = 1024;
+    QHash<QString, LayerText> texts;
+    const LayerText& layerText(const QString& sql)
+    {
+        if (auto it = texts.constFind(sql); it != texts.constEnd()) return *it;
+        if (texts.size() >= kMostTexts) texts.clear();
+        const auto toks = tokenize(sql);
+        LayerText l{translate(toks), readsOnly(toks), firstWord(toks) == u"insert", false};
+        l.hideRowid = l.ro && !namesRowid(toks);
+        return *texts.insert(sql, std::move(l));
+    }
+    // The server's statements by their text ("r:" before a restricted user's, whose names
+    // resolve under another search path). Bounded: the least used of those that no statement
+    // object holds go. A change of any table definition, by this connection or (as its
+    // notification tells) another workstation, retires them all, so that no statement runs
+    // with the parameter or column types of a table as it was.
+    static constexpr size_t kMostPrepared = 256;
+    std::unordered_map<QByteArray, std::shared_ptr<Prepared>> preparedByText;
+    std::vector<std::shared_ptr<Prepared>> retired;    // still held by statement objects
+    std::vector<QByteArray> unused;                     // server statements to deallocate
+    qint64 preparedEpoch = 0;
+    quint64 useSeq = 0;
+    qint64 ownDdl = 0;                                  // definitions this connection changed
+    // Changes with every change of a table definition that this connection knows of.
+    qint64 definitionsEpoch()
+    {
+        drainNotifies(false);
+        return ddlVersion + ownDdl;
+    }
+    std::shared_ptr<Prepared> serverStatement(const QByteArray& sql, bool restricted, Result& failed)
+    {
+        const qint64 epoch = definitionsEpoch();
+        if (epoch != preparedEpoch) retireStatements(epoch);
+        const QByteArray key = restricted ? "r:" + sql : sql;
+        if (auto it = preparedByText.find(key); it != preparedByText.end()) {
+            it->second->lastUse = ++useSeq;
+            return it->second;
+        }
+        if (preparedByText.size() >= kMostPrepared) evictStatements();
+        auto p = std::make_shared<Prepared>();
+        p->name = "pm" + QByteArray::number(++stmtSeq);
+        p->epoch = epoch;
+        p->lastUse = ++useSeq;
+        PGconn* c = checkFor(QByteArray(""));
+        deallocateUnused(c);
+        Result r(PQprepare(c, p->name.constData(), sql.constData(), 0, nullptr));
+        if (!r.ok()) {
+            failed = std::move(r);
+            return nullptr;
+        }
+        preparedByText.emplace(key, p);
+        return p;
+    }
+    void retireStatements(qint64 epoch)
+    {
+        for (auto& [text, p] : preparedByText) {
+            if (p.use_count() == 1) unused.push_back(p->name);
+            else retired.push_back(std::move(p));
+        }
+        preparedByText.clear();
+        // The statements over arrays were made from the single ones: they go too. The queued
+        // writes may still point at them; they go once nothing is queued.
+        retiredShapes.push_back(std::move(shapes));
+        shapes.clear();
+        relNames.clear();
+        preparedEpoch = epoch;
+    }
+    void evictStatements()
+    {
+        std::vector<std::pair<quint64, QByteArray>> idle;
+        for (const auto& [text, p] : preparedByText)
+            if (p.use_count() == 1) idle.emplace_back(p->lastUse, text);
+        std::sort(idle.begin(), idle.end());
+        for (size_t i = 0; i < idle.size() && i < kMostPrepared / 4; ++i) {
+            auto it = preparedByText.find(idle[i].second);
+            unused.push_back(it->second->name);
+            preparedByText.erase(it);
+        }
+    }
+    // The server statements nobody uses any more, in one round trip; not in a transaction that
+    // failed, where the server refuses everything.
+    void deallocateUnused(PGconn* c)
+    {
+        for (auto it = retired.begin(); it != retired.end();) {
+            if (it->use_count() == 1) {
+                unused.push_back((*it)->name);
+                it = retired.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (unused.empty() || PQtransactionStatus(c) == PQTRANS_INERROR) return;
+        QByteArray sql;
+        for (const QByteArray& n : unused) sql += "DEALLOCATE " + n + ';';
+        unused.clear();
+        PQclear(PQexec(c, sql.constData()));
+    }
+    // A statement object's server statement for the definitions as they are now.
+    void reprepare(PgStmt& st)
+    {
+        Result failed;
+        std::shared_ptr<Prepared> p = serverStatement(st.t.sql, st.restricted, failed);
+        if (!p) fail(failed, st.named());
+        st.ps = std::move(p);
+        st.name = st.ps->name;
+        st.mapped = false;
+        st.shown.clear();
     }
     void exec(const QString& sql) override
     {
@@ -520,15 +650,23 @@ public:
         const auto toks = tokenize(sql);
         const Translated t = translate(toks);
         run(t.sql, sql);
-        // Other workstations read the table definitions afresh.
+        if (changesDefinitions(toks)) definitionsChanged(sql);
+    }
+    static bool changesDefinitions(const std::vector<Token>& toks)
+    {
         const QString w = firstWord(toks);
-        if (w == u"create" || w == u"drop" || w == u"alter") {
-            drawn.clear();
-            const QByteArray payload = schemaUtf8 + " ddl";
-            const char* v[] = {payload.constData()};
-            Result r(PQexecParams(check(), "SELECT pg_notify('paymora', $1)", 1, nullptr, v, nullptr, nullptr, 0));
-            if (!r.ok()) fail(r, sql);
-        }
+        return w == u"create" || w == u"drop" || w == u"alter";
+    }
+    // This connection's statements are prepared anew; other workstations read the table
+    // definitions afresh.
+    void definitionsChanged(const QString& what)
+    {
+        ++ownDdl;
+        drawn.clear();
+        const QByteArray payload = schemaUtf8 + " ddl";
+        const char* v[] = {payload.constData()};
+        Result r(PQexecParams(check(), "SELECT pg_notify('paymora', $1)", 1, nullptr, v, nullptr, nullptr, 0));
+        if (!r.ok()) fail(r, what);
     }
     bool broken() const override { return dead || !conn || PQstatus(conn) != CONNECTION_OK; }
     qint64 insert(DbStmt& st, const QString& table) override
@@ -561,9 +699,10 @@ public:
     qint64 drawnDdl = 0;
     void forgetStaleIds()
     {
-        if (drawnDdl == ddlVersion) return;
+        const qint64 epoch = definitionsEpoch();
+        if (drawnDdl == epoch) return;
         drawn.clear();
-        drawnDdl = ddlVersion;
+        drawnDdl = epoch;
     }
     qint64 drawId(Drawn& d, const QString& quotedTable, const QString& table);
     QString insertSql(const QString& quotedTable, int fields) override
@@ -604,9 +743,19 @@ public:
             if (brokenByKey) throw KeyViolation(text);
             throw DbError(text);
         }
-        // A batch handed to the OS only may commit without waiting for the server's sync.
-        if (!sync || durability() == Durability::CrashSafe) runText("SET LOCAL synchronous_commit = off");
-        commit();
+        // A batch handed to the OS only may commit without waiting for the server's sync: where
+        // the session waits for it, the setting for this transaction and the commit go in one
+        // round trip.
+        if ((sync && durability() == Durability::PowerSafe) || syncApplied == 0) return commit();
+        Result out[2];
+        checkFor(QByteArray("COMMIT"));
+        if (!pipelined([&](PGconn* pc) {
+                return PQsendQueryParams(pc, "SET LOCAL synchronous_commit = off", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+                       PQsendQueryParams(pc, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
+            }, out, 2))
+            lost();
+        if (!out[0].ok()) fail(out[0], QStringLiteral("SET LOCAL synchronous_commit = off"));
+        if (!out[1].ok()) fail(out[1], QStringLiteral("COMMIT"));
     }
 
     // As SQLite's data version: the commits that the connection's last statement could see.
@@ -621,7 +770,7 @@ public:
     qint64 schemaVersion() override
     {
         drainNotifies(true);
-        return ddlVersion;
+        return ddlVersion + ownDdl;
     }
     std::unique_ptr<Locker> locker() override;
     bool followNextLock(DbStmt* st) override
@@ -642,8 +791,14 @@ public:
     void applyDurability() override
     {
         if (inBatch || !conn) return;
-        runText(durability() == Durability::PowerSafe ? "SET synchronous_commit = on" : "SET synchronous_commit = off");
+        // Set once for the session while it holds: a batch's end asks again each time.
+        const int wanted = durability() == Durability::PowerSafe ? 1 : 0;
+        if (wanted == syncApplied) return;
+        const bool lasting = !inTransaction();   // a SET in a transaction is undone with it
+        runText(wanted ? "SET synchronous_commit = on" : "SET synchronous_commit = off");
+        syncApplied = lasting ? wanted : -1;
     }
+    int syncApplied = -1;             // the session's synchronous_commit as set here; -1 unknown
     void flush() override {}          // every commit is on the server's disk when it returns
 
     QString catalogueSql() override { return QString(); }   // made when the schema is
@@ -737,7 +892,7 @@ public:
     bool pipelined(const std::function<bool(PGconn*)>& send, Result* out, int n)
     {
         PGconn* c = conn;
-        if (!piped && !PQenterPipelineMode(c)) return false;
+        if (!piped && !enterPipeline()) return false;
         piped = true;
         const bool sent = send(c) && PQpipelineSync(c);
         bool all = sent && readLater();
@@ -813,8 +968,21 @@ public:
         bool unlockShared = false;
         bool key = false;             // no row written: a key found taken
         PgBulk* group = nullptr;      // a bulk append's group: its savepoint, insert and release
+        bool discard = false;         // its results are dropped
     };
     static constexpr size_t kMostLater = 256;   // collected at once beyond this
+    // Pipeline mode for them. libpq keeps the single-row mode of a user's statement run before
+    // for the first command of the next pipeline: a command whose results are dropped takes it.
+    bool singleRowLeft = false;
+    bool enterPipeline()
+    {
+        if (!PQenterPipelineMode(conn)) return false;
+        if (std::exchange(singleRowLeft, false)) {
+            if (!PQsendQueryParams(conn, "", 0, nullptr, nullptr, nullptr, nullptr, 0)) return false;
+            later.push_back({.what = QString(), .noRows = QString(), .discard = true});
+        }
+        return true;
+    }
     std::deque<Later> later;
     bool piped = false;               // the connection is in pipeline mode for them
     // Unlocks that failed in a transaction the server had ended: sent again once it is over.
@@ -835,7 +1003,7 @@ public:
     {
         PGconn* c = joinFor(sql);
         if (!piped) {
-            if (!PQenterPipelineMode(c)) lost();
+            if (!enterPipeline()) lost();
             piped = true;
         }
         return c;
@@ -877,6 +1045,8 @@ public:
         size_t rowidAt = 0;           // the array of the rowids
     };
     std::map<QByteArray, Shape> shapes;   // by the single statement's text
+    // Shapes of definitions that changed, kept while queued writes may point at them.
+    std::vector<std::map<QByteArray, Shape>> retiredShapes;
     struct Run {
         const Shape* shape = nullptr;
         QByteArray single;            // the single statement, prepared: a run of one goes as it
@@ -915,7 +1085,7 @@ public:
         }
         // A bulk append's group on its way goes first: they wait for it to land.
         if (flying) return;
-        if (!piped && !PQenterPipelineMode(conn)) {
+        if (!piped && !enterPipeline()) {
             connectionGone();
             return;
         }
@@ -956,6 +1126,10 @@ public:
         queued.clear();
         queuedRows.clear();
         queuedCount = 0;
+        for (const auto& old : retiredShapes)
+            for (const auto& [text, sh] : old)
+                if (sh.usable) unused.push_back(sh.name);
+        retiredShapes.clear();
     }
     void dropQueued() noexcept
     {
@@ -1014,6 +1188,7 @@ public:
                 return false;
             }
             while (PGresult* end = PQgetResult(c)) PQclear(end);
+            if (l.discard) continue;
             if (!l.unlockKeys.empty()) {
                 if (!r.ok())
                     for (qint64 k : l.unlockKeys) staleUnlocks.emplace_back(k, l.unlockShared);
@@ -1143,19 +1318,20 @@ public:
     std::map<qint64, Key> locks;
 
     // Prepared once: every Edit and Post takes and releases one.
-    // The last two let go of each key of an array.
+    // The two let go of each key of an array; the one after them takes each key of one.
     static constexpr const char* kLockNames[] = {"pm_lock", "pm_lock_shared", "pm_unlock", "pm_unlock_shared",
-                                                 "pm_unlock_each", "pm_unlock_each_shared"};
+                                                 "pm_unlock_each", "pm_unlock_each_shared", "pm_lock_each"};
     PGconn* lockConnection()
     {
         static const char* const sql[] = {"SELECT pg_try_advisory_lock($1::bigint)", "SELECT pg_try_advisory_lock_shared($1::bigint)",
                                           "SELECT pg_advisory_unlock($1::bigint)", "SELECT pg_advisory_unlock_shared($1::bigint)",
                                           "SELECT count(pg_advisory_unlock(k)) FROM unnest($1::bigint[]) AS k",
-                                          "SELECT count(pg_advisory_unlock_shared(k)) FROM unnest($1::bigint[]) AS k"};
+                                          "SELECT count(pg_advisory_unlock_shared(k)) FROM unnest($1::bigint[]) AS k",
+                                          "SELECT pg_try_advisory_lock(k) FROM unnest($1::bigint[]) WITH ORDINALITY AS u(k, n) ORDER BY n"};
         // Preparing them cannot join a pipeline.
         PGconn* c = lockStatements ? joinFor(QByteArray("")) : checkFor(QByteArray(""));
         if (!lockStatements) {
-            for (int i = 0; i < 6; ++i) {
+            for (int i = 0; i < 7; ++i) {
                 Result p(PQprepare(c, kLockNames[i], sql[i], 1, nullptr));
                 if (!p.ok()) fail(p, QStringLiteral("bloqueio"));
             }
@@ -1507,7 +1683,7 @@ private:
         for (const QByteArray& a : arrays) v.push_back(a.constData());
         PGconn* c = d.conn;
         if (!d.piped) {
-            if (!PQenterPipelineMode(c)) d.lost();
+            if (!d.enterPipeline()) d.lost();
             d.piped = true;
         }
         if (!PQsendQueryParams(c, "SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0) ||
@@ -1675,7 +1851,7 @@ qint64 PgDriver::insertLater(DbStmt& st, const QString& quotedTable, const QStri
     } else {
         const std::vector<const char*> v = ins.params();
         PGconn* c = pipeline(ins.t.sql);
-        if (!PQsendQueryPrepared(c, ins.name.toUtf8().constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) lost();
+        if (!PQsendQueryPrepared(c, ins.name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) lost();
         sentLater({.what = ins.named(), .noRows = noRows, .key = true});
     }
     ins.take(Result());
@@ -1780,16 +1956,16 @@ std::vector<bool> PgDriver::lockEachThenRead(const void* holder, const std::vect
         st.reset();
         return taken;
     }
+    const QByteArray name = st.serverName();
+    lockConnection();
     joinFor(st.t.sql);
     const QByteArray arr = '{' + list + '}';
     const char* kv[] = {arr.constData()};
     const std::vector<const char*> v = st.params();
-    const QByteArray name = st.name.toUtf8();
     Result out[2];
     if (!pipelined([&](PGconn* pc) {
-            return PQsendQueryParams(pc, "SELECT pg_try_advisory_lock(k) FROM unnest($1::bigint[]) WITH ORDINALITY AS u(k, n) ORDER BY n",
-                                     1, nullptr, kv, nullptr, nullptr, 0)
-                   && PQsendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary ? 1 : 0);
+            return PQsendQueryPrepared(pc, kLockNames[6], 1, kv, nullptr, nullptr, 0)
+                   && PQsendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary() ? 1 : 0);
         }, out, 2))
         lost();
     if (!out[0].ok()) fail(out[0], QStringLiteral("bloqueio"));
@@ -1816,20 +1992,20 @@ bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& ta
 {
     PgStmt* f = std::exchange(follower, nullptr);
     if (locks.count(key) || st.user) return false;
+    const QByteArray name = st.serverName();
+    const QByteArray fname = f ? f->serverName() : QByteArray();
+    lockConnection();
     joinFor(st.t.sql);                // held rows the reads need go first
     if (f) joinFor(f->t.sql);
-    lockConnection();
     const QByteArray k = QByteArray::number(key);
     const char* kv[] = {k.constData()};
     const std::vector<const char*> v = st.params();
-    const QByteArray name = st.name.toUtf8();
     const std::vector<const char*> fv = f ? f->params() : std::vector<const char*>();
-    const QByteArray fname = f ? f->name.toUtf8() : QByteArray();
     Result out[3];
     if (!pipelined([&](PGconn* pc) {
             return PQsendQueryPrepared(pc, kLockNames[0], 1, kv, nullptr, nullptr, 0)
-                   && PQsendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary ? 1 : 0)
-                   && (!f || PQsendQueryPrepared(pc, fname.constData(), int(fv.size()), fv.data(), nullptr, nullptr, f->binary ? 1 : 0));
+                   && PQsendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary() ? 1 : 0)
+                   && (!f || PQsendQueryPrepared(pc, fname.constData(), int(fv.size()), fv.data(), nullptr, nullptr, f->binary() ? 1 : 0));
         }, out, f ? 3 : 2))
         lost();
     if (!out[0].ok()) fail(out[0], QStringLiteral("bloqueio"));
@@ -1890,18 +2066,16 @@ bool PgDriver::namedHeld(const QString& name)
     return false;
 }
 
+// The server statement stays prepared for the next statement object of its text.
 PgStmt::~PgStmt()
 {
-    if (name.isEmpty() || d.dead || !d.conn || PQstatus(d.conn) != CONNECTION_OK) return;
-    d.collect();
-    const QByteArray none("");
-    if (d.flying) {
-        d.sendHeld(&none);
-        d.collect();
-    }
-    // Only outside a transaction that failed: there the server refuses everything.
-    if (PQtransactionStatus(d.conn) == PQTRANS_INERROR) return;
-    PQclear(PQexec(d.conn, ("DEALLOCATE " + name).toUtf8().constData()));
+    if (d.follower == this) d.follower = nullptr;
+}
+
+const QByteArray& PgStmt::serverName()
+{
+    if (ps->epoch != d.definitionsEpoch()) d.reprepare(*this);
+    return name;
 }
 
 std::vector<const char*> PgStmt::params() const
@@ -1963,6 +2137,7 @@ const char* arrayType(Oid type)
 
 const PgDriver::Shape* PgDriver::shapeOf(PgStmt& st)
 {
+    if (const qint64 epoch = definitionsEpoch(); epoch != preparedEpoch) retireStatements(epoch);
     if (auto it = shapes.find(st.t.sql); it != shapes.end()) return it->second.usable ? &it->second : nullptr;
     QByteArray table;
     std::vector<std::pair<QByteArray, int>> sets;
@@ -1999,6 +2174,7 @@ const PgDriver::Shape* PgDriver::shapeOf(PgStmt& st)
 
 const PgDriver::Shape* PgDriver::insertShapeOf(PgStmt& insert)
 {
+    if (const qint64 epoch = definitionsEpoch(); epoch != preparedEpoch) retireStatements(epoch);
     if (auto it = shapes.find(insert.t.sql); it != shapes.end()) return it->second.usable ? &it->second : nullptr;
     Shape& s = shapes[insert.t.sql];
     static const QRegularExpression into(QStringLiteral(R"(^insert into ("(?:[^"]|"")+") values )"));
@@ -2025,7 +2201,7 @@ const PgDriver::Shape* PgDriver::insertShapeOf(PgStmt& insert)
 // the server could not say (its shape is asked again next time).
 Result PgDriver::describeParams(PgStmt& st)
 {
-    Result desc(PQdescribePrepared(checkFor(QByteArray("")), st.name.toUtf8().constData()));
+    Result desc(PQdescribePrepared(checkFor(QByteArray("")), st.name.constData()));
     if (desc.ok() && PQnparams(desc.r) == int(st.values.size())) return desc;
     shapes.erase(st.t.sql);
     return Result();
@@ -2070,7 +2246,7 @@ void PgDriver::queueWrite(PgStmt& st, const Shape& s, const QString& what, const
     if (!into) {
         into = &queued.emplace_back();
         into->shape = &s;
-        into->single = st.name.toUtf8();
+        into->single = st.name;
         into->first = st.values;
         into->firstNull = st.nulls;
         into->what = what;
@@ -2090,14 +2266,15 @@ void PgDriver::queueWrite(PgStmt& st, const Shape& s, const QString& what, const
 bool PgStmt::runLater(const QString& noRows)
 {
     // A failure dooms the batch, which rolls back: no savepoint of its own is needed.
-    if (ro || isInsert || user || !d.inBatch || d.dead || name.isEmpty()) return false;
+    if (ro || isInsert || user || !d.inBatch || d.dead) return false;
+    serverName();
     if (d.queueUpdate(*this, noRows)) {
         take(Result());
         return true;
     }
     const std::vector<const char*> v = params();
     PGconn* c = d.pipeline(t.sql);
-    if (!PQsendQueryPrepared(c, name.toUtf8().constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) d.lost();
+    if (!PQsendQueryPrepared(c, name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) d.lost();
     d.sentLater({named(), noRows});
     take(Result());
     return true;
@@ -2107,21 +2284,21 @@ bool PgStmt::step()
 {
     if (!ran) {
         ran = true;
+        const QByteArray stmt = serverName();
         const std::vector<const char*> v = params();
         PGconn* c = d.joinFor(t.sql);
         // A write inside a transaction that may fail on the server is wrapped in a savepoint,
         // so its failure undoes it alone (an insert skips existing keys instead). Statements
         // waiting in the pipeline belong to a batch.
         const bool guard = !ro && !isInsert && !user && (d.piped ? d.inBatch : PQtransactionStatus(c) == PQTRANS_INTRANS);
-        const QByteArray stmt = name.toUtf8();
-        res = guard ? d.runGuarded(stmt, v) : d.execPrepared(c, stmt.constData(), v, binary);
+        res = guard ? d.runGuarded(stmt, v) : d.execPrepared(c, stmt.constData(), v, binary());
         if (!res.ok()) {
             Result failed = std::move(res);
             d.fail(failed, named());
         }
         // Once its columns are known, a statement whose columns all read in binary takes its
         // rows so from then on.
-        if (!binary && PQresultStatus(res.r) == PGRES_TUPLES_OK) binary = readsInBinary(res.r);
+        if (!binary() && PQresultStatus(res.r) == PGRES_TUPLES_OK) ps->binary = readsInBinary(res.r);
         const char* n = PQcmdTuples(res.r);
         m_changes = n && *n ? QByteArray(n).toInt() : 0;
         row = -1;
@@ -2135,8 +2312,9 @@ bool PgStmt::step()
 const PGresult* PgStmt::layout()
 {
     if (res.r) return res.r;
-    if (!described.r) described = Result(PQdescribePrepared(d.checkFor(QByteArray("")), name.toUtf8().constData()));
-    return described.r;
+    const QByteArray& n = serverName();
+    if (!ps->described.r) ps->described = Result(PQdescribePrepared(d.checkFor(QByteArray("")), n.constData()));
+    return ps->described.r;
 }
 
 void PgStmt::mapColumns()
@@ -2248,7 +2426,11 @@ public:
 // endless result: what is left is cancelled.
 class PgUserStmt : public PgStmt {
 public:
-    PgUserStmt(PgUserSql& u, const QString& name, Translated t, bool ro) : PgStmt(u.d, name, std::move(t), ro, false), u(u) { user = true; }
+    PgUserStmt(PgUserSql& u, std::shared_ptr<Prepared> p, Translated t, bool ro) : PgStmt(u.d, std::move(p), std::move(t), ro, false), u(u)
+    {
+        user = true;
+        restricted = u.restricted;
+    }
     ~PgUserStmt() override { stop(); }
     void reset() override
     {
@@ -2259,6 +2441,7 @@ public:
     {
         if (!ran) {
             ran = true;
+            const QByteArray& name = serverName();
             std::vector<const char*> v(values.size());
             for (size_t i = 0; i < values.size(); ++i) v[i] = nulls[i] ? nullptr : values[i].constData();
             if (u.restricted && !v.empty()) u.checkPlan(t.sql, v);
@@ -2267,14 +2450,15 @@ public:
             if (d.inBatch && !u.restricted && u.ms == 0 && v.empty() &&
                 (leadingWord(t.sql) == "savepoint" || leadingWord(t.sql) == "release")) {
                 PGconn* c = d.pipeline(t.sql);
-                if (!PQsendQueryPrepared(c, name.toUtf8().constData(), 0, nullptr, nullptr, nullptr, 0)) d.lost();
+                if (!PQsendQueryPrepared(c, name.constData(), 0, nullptr, nullptr, nullptr, 0)) d.lost();
                 d.sentLater({u.shown, QString()});
                 m_changes = 0;
                 return false;
             }
             PGconn* c = d.checkFor(t.sql);
-            if (!PQsendQueryPrepared(c, name.toUtf8().constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) d.lost();
+            if (!PQsendQueryPrepared(c, name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) d.lost();
             PQsetSingleRowMode(c);
+            d.singleRowLeft = true;
             streaming = true;
         }
         if (!streaming) return false;
@@ -2289,6 +2473,7 @@ public:
             const char* n = PQcmdTuples(res.r);
             m_changes = n && *n ? QByteArray(n).toInt() : 0;
             drain();
+            if (ddl) d.definitionsChanged(u.shown);
             return false;
         }
         default: {
@@ -2315,6 +2500,7 @@ public:
     }
     PgUserSql& u;
     bool streaming = false;
+    bool ddl = false;                 // changes a table definition
 };
 
 void PgUserSql::checkText(const std::vector<Token>& toks)
@@ -2377,12 +2563,13 @@ bool PgUserSql::next(const QByteArray& text, int& pos, std::unique_ptr<DbStmt>& 
     if (blank) return true;
     if (restricted) checkText(stmt);
     Translated t = translate(stmt);
-    const QString name = QStringLiteral("pu%1").arg(++d.stmtSeq);
-    Result r(PQprepare(d.checkFor(QByteArray("")), name.toUtf8().constData(), t.sql.constData(), 0, nullptr));
-    if (!r.ok()) fail(r);
-    auto st = std::make_unique<PgUserStmt>(*this, name, std::move(t), readsOnly(stmt));
+    Result failed;
+    std::shared_ptr<Prepared> p = d.serverStatement(t.sql, restricted, failed);
+    if (!p) fail(failed);
+    auto st = std::make_unique<PgUserStmt>(*this, std::move(p), std::move(t), readsOnly(stmt));
     st->hideRowid = st->ro && !namesRowid(stmt);
-    st->described = Result(PQdescribePrepared(d.checkFor(QByteArray("")), name.toUtf8().constData()));
+    st->ddl = PgDriver::changesDefinitions(stmt);
+    st->layout();
     // Without parameters the tables it reaches are known now; else when it runs.
     if (restricted && st->paramCount() == 0) checkPlan(st->t.sql, {});
     out = std::move(st);
