@@ -40,6 +40,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
 #include <unordered_map>
 
 namespace plat {
@@ -355,6 +356,15 @@ bool readsInBinary(const PGresult* r)
     return true;
 }
 
+// Whether a column's values are read as texts (see resultValue).
+bool readsAsText(Oid type)
+{
+    switch (type) {
+    case kBool: case kInt2: case kInt4: case kInt8: case kOid: case kFloat4: case kFloat8: case kNumeric: return false;
+    default: return true;
+    }
+}
+
 QVariant resultValue(const PGresult* r, int row, int col)
 {
     if (PQgetisnull(r, row, col)) return QVariant();
@@ -438,7 +448,7 @@ public:
     }
     bool step() override;
     int columnCount() override;
-    QVariant column(int i) override { return res.r && row >= 0 ? resultValue(res.r, row, at(i)) : QVariant(); }
+    QVariant column(int i) override;
     QString columnName(int i) override;
     bool columnOrigin(int i, QString* table, QString* field) override;
     QString columnDeclType(int i) override;
@@ -481,6 +491,13 @@ public:
     bool restricted = false;         // prepared under a restricted user's search path
     bool mapped = false;
     std::vector<int> shown;
+    // The last text read from each column and its value: the rows of a range repeat most of
+    // their texts (the key's leading fields), which are then shared, not decoded again.
+    struct LastText {
+        std::string bytes;
+        QVariant value;
+    };
+    std::vector<LastText> lastTexts;
 };
 
 class PgUserSql;
@@ -2325,6 +2342,22 @@ void PgStmt::mapColumns()
     shown.clear();
     for (int i = 0; i < PQnfields(r); ++i)
         if (PQftable(r, i) == InvalidOid || qstrcmp(PQfname(r, i), "rowid") != 0) shown.push_back(i);
+}
+
+QVariant PgStmt::column(int i)
+{
+    if (!res.r || row < 0) return QVariant();
+    const int c = at(i);
+    if (c < 0 || c >= PQnfields(res.r) || PQgetisnull(res.r, row, c) || !readsAsText(PQftype(res.r, c))) return resultValue(res.r, row, c);
+    const char* s = PQgetvalue(res.r, row, c);
+    const size_t n = size_t(PQgetlength(res.r, row, c));
+    if (size_t(c) >= lastTexts.size()) lastTexts.resize(size_t(c) + 1);
+    LastText& last = lastTexts[size_t(c)];
+    if (last.bytes.size() != n || std::memcmp(last.bytes.data(), s, n) != 0) {
+        last.bytes.assign(s, n);
+        last.value = QVariant(QString::fromUtf8(s, qsizetype(n)));
+    }
+    return last.value;
 }
 
 int PgStmt::columnCount()
