@@ -365,12 +365,11 @@ bool readsAsText(Oid type)
     }
 }
 
-QVariant resultValue(const PGresult* r, int row, int col)
+// A value that is not NULL, of a column of the type.
+QVariant resultValue(const PGresult* r, int row, int col, Oid type)
 {
-    if (PQgetisnull(r, row, col)) return QVariant();
     const char* s = PQgetvalue(r, row, col);
     const int n = PQgetlength(r, row, col);
-    const Oid type = PQftype(r, col);
     if (PQfformat(r, col) == 1) {
         switch (type) {
         case kBool: return QVariant(qint64(s[0] != 0));
@@ -390,7 +389,11 @@ QVariant resultValue(const PGresult* r, int row, int col)
         return QVariant(v);
     }
     case kBool: return QVariant(qint64(s[0] == 't' ? 1 : 0));
-    case kFloat4: case kFloat8: case kNumeric: return QVariant(QByteArray(s, n).toDouble());
+    case kFloat4: case kFloat8: case kNumeric: {
+        double v = 0;                 // "NaN" and "Infinity" too
+        std::from_chars(s, s + n, v);
+        return QVariant(v);
+    }
     default: return QVariant(QString::fromUtf8(s, n));
     }
 }
@@ -2348,7 +2351,9 @@ QVariant PgStmt::column(int i)
 {
     if (!res.r || row < 0) return QVariant();
     const int c = at(i);
-    if (c < 0 || c >= PQnfields(res.r) || PQgetisnull(res.r, row, c) || !readsAsText(PQftype(res.r, c))) return resultValue(res.r, row, c);
+    if (PQgetisnull(res.r, row, c)) return QVariant();    // also for a column the result has not
+    const Oid type = PQftype(res.r, c);
+    if (!readsAsText(type)) return resultValue(res.r, row, c, type);
     const char* s = PQgetvalue(res.r, row, c);
     const size_t n = size_t(PQgetlength(res.r, row, c));
     if (size_t(c) >= lastTexts.size()) lastTexts.resize(size_t(c) + 1);
