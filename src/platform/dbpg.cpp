@@ -305,15 +305,50 @@ bool readsOnly(const std::vector<Token>& toks)
 
 // ---------------------------------------------------------------- values
 
+// The decimal digits of a number, added to `out`: QByteArray::number builds a text of its
+// own by insertion, and lock keys and rowids go by the thousand.
+void appendNumber(QByteArray& out, qint64 v)
+{
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, qsizetype(r.ptr - buf));
+}
+
+QByteArray numberText(qint64 v)
+{
+    QByteArray out;
+    appendNumber(out, v);
+    return out;
+}
+
+// Numbers as "{1,2,3}", the text of an array.
+QByteArray numberArray(const std::vector<qint64>& keys)
+{
+    QByteArray out;
+    out.reserve(qsizetype(keys.size()) * 12 + 2);
+    out += '{';
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i) out += ',';
+        appendNumber(out, keys[i]);
+    }
+    out += '}';
+    return out;
+}
+
 QByteArray paramText(const QVariant& v)
 {
     switch (v.typeId()) {
-    case QMetaType::Double: case QMetaType::Float: return QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::Double: case QMetaType::Float: {
+        // The shortest text that reads back as the same number.
+        char buf[32];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v.toDouble());
+        return QByteArray(buf, qsizetype(r.ptr - buf));
+    }
     case QMetaType::Bool: return v.toBool() ? "1" : "0";
     case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
     case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8();
     case QMetaType::LongLong: case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short:
-        return QByteArray::number(v.toLongLong());
+        return numberText(v.toLongLong());
     case QMetaType::QByteArray: return v.toByteArray();
     default: return v.toString().toUtf8();
     }
@@ -1126,13 +1161,7 @@ public:
         for (int shared = 0; shared < 2 && ok; ++shared) {
             std::vector<qint64>& keys = unlocksQueued[shared];
             if (keys.empty()) continue;
-            QByteArray k;
-            if (keys.size() == 1) {
-                k = QByteArray::number(keys[0]);
-            } else {
-                for (qint64 key : keys) k += (k.isEmpty() ? "{" : ",") + QByteArray::number(key);
-                k += '}';
-            }
+            const QByteArray k = keys.size() == 1 ? numberText(keys[0]) : numberArray(keys);
             const char* v[] = {k.constData()};
             ok = PQsendQueryPrepared(conn, kLockNames[(keys.size() == 1 ? 2 : 4) + shared], 1, v, nullptr, nullptr, 0);
             later.push_back({.what = QStringLiteral("bloqueio"), .noRows = QString(), .rows = 1, .unlockKeys = std::move(keys), .unlockShared = shared == 1});
@@ -1247,7 +1276,7 @@ public:
         // Each one even where a holder here took the key again meanwhile: the server counted
         // that take on top of the hold the failed unlock left.
         for (const auto& [key, shared] : std::exchange(staleUnlocks, {})) {
-            const QByteArray k = QByteArray::number(key);
+            const QByteArray k = numberText(key);
             const char* v[] = {k.constData()};
             PQclear(PQexecParams(conn, shared ? "SELECT pg_advisory_unlock_shared($1::bigint)" : "SELECT pg_advisory_unlock($1::bigint)",
                                  1, nullptr, v, nullptr, nullptr, 0));
@@ -1361,7 +1390,7 @@ public:
     }
     bool serverLock(qint64 key, bool exclusive, bool take)
     {
-        const QByteArray k = QByteArray::number(key);
+        const QByteArray k = numberText(key);
         const char* v[] = {k.constData()};
         const char* name = kLockNames[(take ? 0 : 2) + (exclusive ? 0 : 1)];
         if (!take && lockStatements && inBatch) {
@@ -1942,21 +1971,21 @@ void PgDriver::releaseBatchLocks()
 {
     // A batch may have written thousands of rows: the locks that nobody else here holds go in
     // one statement, the others one by one.
-    QByteArray alone;
+    std::vector<qint64> alone;
     for (qint64 k : std::set<qint64>(std::move(batchKeys))) {
         auto it = locks.find(k);
         if (it == locks.end()) continue;
         Key& key = it->second;
         if (key.holders.size() == 1 && key.holders.count(&batchKeys) && key.serverExclusive && !key.serverShared) {
             locks.erase(it);
-            alone += (alone.isEmpty() ? "" : ",") + QByteArray::number(k);
+            alone.push_back(k);
         } else {
             unlockFor(&batchKeys, k);
         }
     }
     batchKeys.clear();
-    if (alone.isEmpty() || dead || !conn || PQstatus(conn) != CONNECTION_OK) return;
-    const QByteArray keys = '{' + alone + '}';
+    if (alone.empty() || dead || !conn || PQstatus(conn) != CONNECTION_OK) return;
+    const QByteArray keys = numberArray(alone);
     const char* v[] = {keys.constData()};
     Result r(PQexecParams(check(), "SELECT count(pg_advisory_unlock(k)) FROM unnest($1::bigint[]) AS k", 1, nullptr, v, nullptr, nullptr, 0));
     if (!r.ok()) fail(r, QStringLiteral("bloqueio"));
@@ -1966,10 +1995,10 @@ std::vector<bool> PgDriver::lockEachThenRead(const void* holder, const std::vect
 {
     std::vector<bool> taken(keys.size(), false);
     std::vector<size_t> asked;
-    QByteArray list;
+    std::vector<qint64> list;
     for (size_t i = 0; i < keys.size(); ++i) {
         if (locks.count(keys[i])) continue;       // someone here has it
-        list += (list.isEmpty() ? "" : ",") + QByteArray::number(keys[i]);
+        list.push_back(keys[i]);
         asked.push_back(i);
     }
     if (asked.empty()) {
@@ -1979,7 +2008,7 @@ std::vector<bool> PgDriver::lockEachThenRead(const void* holder, const std::vect
     const QByteArray name = st.serverName();
     lockConnection();
     joinFor(st.t.sql);
-    const QByteArray arr = '{' + list + '}';
+    const QByteArray arr = numberArray(list);
     const char* kv[] = {arr.constData()};
     const std::vector<const char*> v = st.params();
     Result out[2];
@@ -2017,7 +2046,7 @@ bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& ta
     lockConnection();
     joinFor(st.t.sql);                // held rows the reads need go first
     if (f) joinFor(f->t.sql);
-    const QByteArray k = QByteArray::number(key);
+    const QByteArray k = numberText(key);
     const char* kv[] = {k.constData()};
     const std::vector<const char*> v = st.params();
     const std::vector<const char*> fv = f ? f->params() : std::vector<const char*>();
