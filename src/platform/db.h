@@ -153,7 +153,7 @@ public:
     void rollback();               // a no-op once ended
     bool active() const { return m_active; }
 private:
-    void end(bool readsHold);
+    void end(bool committed, bool readsHold);
     std::shared_ptr<Database::Conn> m_conn;
     bool m_active = false;
 };

@@ -20,7 +20,7 @@ WriteBatch::WriteBatch(const QString& databaseName)
 
 WriteBatch::~WriteBatch() { rollback(); }
 
-void WriteBatch::end(bool readsHold)
+void WriteBatch::end(bool committed, bool readsHold)
 {
     Driver& drv = *m_conn->drv;
     m_active = false;
@@ -33,12 +33,11 @@ void WriteBatch::end(bool readsHold)
     } catch (const DbError&) {
         // A lost connection took the locks with it.
     }
-    // Cursors drop rows read ahead and table definitions are read afresh, unless what was read
-    // is what was committed (a definition changed meanwhile still shows in the schema version).
-    if (!readsHold) {
-        ++m_conn->writeGen;
-        m_conn->forgetMeta();
-    }
+    // Cursors drop rows read ahead, unless what they read is what was committed. Table
+    // definitions read in a batch that was undone may be of tables it made; those of a
+    // committed one hold (a change of any is seen by its schema version).
+    if (!readsHold) ++m_conn->writeGen;
+    if (!committed) m_conn->forgetMeta();
     try {
         drv.applyDurability();
     } catch (const DbError&) {
@@ -50,7 +49,7 @@ void WriteBatch::rollback()
 {
     if (!m_active) return;
     m_conn->drv->rollback();
-    end(false);
+    end(false, false);
 }
 
 void WriteBatch::commit(bool sync)
@@ -77,7 +76,7 @@ void WriteBatch::commit(bool sync)
     // committed: they stay valid past the commit, which moved the data version on by one.
     const bool readsHold = drv.batchExcludesWriters() && drv.dataVersion() == before + 1;
     if (readsHold) m_conn->committedOver = std::pair{before, before + 1};
-    end(readsHold);
+    end(true, readsHold);
 }
 
 } // namespace plat

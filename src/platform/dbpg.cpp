@@ -40,6 +40,8 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
+#include <unordered_map>
 
 namespace plat {
 
@@ -303,15 +305,50 @@ bool readsOnly(const std::vector<Token>& toks)
 
 // ---------------------------------------------------------------- values
 
+// The decimal digits of a number, added to `out`: QByteArray::number builds a text of its
+// own by insertion, and lock keys and rowids go by the thousand.
+void appendNumber(QByteArray& out, qint64 v)
+{
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, qsizetype(r.ptr - buf));
+}
+
+QByteArray numberText(qint64 v)
+{
+    QByteArray out;
+    appendNumber(out, v);
+    return out;
+}
+
+// Numbers as "{1,2,3}", the text of an array.
+QByteArray numberArray(const std::vector<qint64>& keys)
+{
+    QByteArray out;
+    out.reserve(qsizetype(keys.size()) * 12 + 2);
+    out += '{';
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i) out += ',';
+        appendNumber(out, keys[i]);
+    }
+    out += '}';
+    return out;
+}
+
 QByteArray paramText(const QVariant& v)
 {
     switch (v.typeId()) {
-    case QMetaType::Double: case QMetaType::Float: return QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::Double: case QMetaType::Float: {
+        // The shortest text that reads back as the same number.
+        char buf[32];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v.toDouble());
+        return QByteArray(buf, qsizetype(r.ptr - buf));
+    }
     case QMetaType::Bool: return v.toBool() ? "1" : "0";
     case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
     case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8();
     case QMetaType::LongLong: case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short:
-        return QByteArray::number(v.toLongLong());
+        return numberText(v.toLongLong());
     case QMetaType::QByteArray: return v.toByteArray();
     default: return v.toString().toUtf8();
     }
@@ -354,12 +391,20 @@ bool readsInBinary(const PGresult* r)
     return true;
 }
 
-QVariant resultValue(const PGresult* r, int row, int col)
+// Whether a column's values are read as texts (see resultValue).
+bool readsAsText(Oid type)
 {
-    if (PQgetisnull(r, row, col)) return QVariant();
+    switch (type) {
+    case kBool: case kInt2: case kInt4: case kInt8: case kOid: case kFloat4: case kFloat8: case kNumeric: return false;
+    default: return true;
+    }
+}
+
+// A value that is not NULL, of a column of the type.
+QVariant resultValue(const PGresult* r, int row, int col, Oid type)
+{
     const char* s = PQgetvalue(r, row, col);
     const int n = PQgetlength(r, row, col);
-    const Oid type = PQftype(r, col);
     if (PQfformat(r, col) == 1) {
         switch (type) {
         case kBool: return QVariant(qint64(s[0] != 0));
@@ -379,7 +424,11 @@ QVariant resultValue(const PGresult* r, int row, int col)
         return QVariant(v);
     }
     case kBool: return QVariant(qint64(s[0] == 't' ? 1 : 0));
-    case kFloat4: case kFloat8: case kNumeric: return QVariant(QByteArray(s, n).toDouble());
+    case kFloat4: case kFloat8: case kNumeric: {
+        double v = 0;                 // "NaN" and "Infinity" too
+        std::from_chars(s, s + n, v);
+        return QVariant(v);
+    }
     default: return QVariant(QString::fromUtf8(s, n));
     }
 }
@@ -401,10 +450,21 @@ struct Result {
 
 class PgDriver;
 
+// A statement prepared on the server, shared by every statement object of its text on the
+// connection: a text run again costs its execution only. It belongs to the table definitions
+// it was prepared under (epoch); after any change of one it is prepared anew before it runs.
+struct Prepared {
+    QByteArray name;
+    qint64 epoch = 0;
+    Result described;                // its columns, asked once
+    bool binary = false;             // its rows come in binary form
+    quint64 lastUse = 0;
+};
+
 class PgStmt : public DbStmt {
 public:
-    PgStmt(PgDriver& d, QString name, Translated t, bool readOnly, bool isInsert)
-        : d(d), name(std::move(name)), t(std::move(t)), ro(readOnly), isInsert(isInsert)
+    PgStmt(PgDriver& d, std::shared_ptr<Prepared> p, Translated t, bool readOnly, bool isInsert)
+        : d(d), ps(std::move(p)), name(ps->name), t(std::move(t)), ro(readOnly), isInsert(isInsert)
     {
         values.resize(size_t(this->t.params.size()));
         nulls.assign(values.size(), true);
@@ -426,7 +486,7 @@ public:
     }
     bool step() override;
     int columnCount() override;
-    QVariant column(int i) override { return res.r && row >= 0 ? resultValue(res.r, row, at(i)) : QVariant(); }
+    QVariant column(int i) override;
     QString columnName(int i) override;
     bool columnOrigin(int i, QString* table, QString* field) override;
     QString columnDeclType(int i) override;
@@ -448,24 +508,34 @@ public:
         return i >= 0 && size_t(i) < shown.size() ? shown[size_t(i)] : i;
     }
     void mapColumns();
+    // The server's statement, prepared anew first when a table definition changed since.
+    const QByteArray& serverName();
+    bool binary() const { return ps->binary; }
 
     PgDriver& d;
-    QString name;                    // server-side statement; "" = the unnamed one
+    std::shared_ptr<Prepared> ps;
+    QByteArray name;                 // the server's statement
     Translated t;
     bool ro;
     bool isInsert;
     std::vector<QByteArray> values;
     std::vector<bool> nulls;
     Result res;
-    Result described;
     int row = -1;
     bool ran = false;
     int m_changes = 0;
     bool user = false;               // a user's text: errors in the user's words
     bool hideRowid = false;          // leaves the tables' rowid out of the columns
-    bool binary = false;             // rows come in binary form
+    bool restricted = false;         // prepared under a restricted user's search path
     bool mapped = false;
     std::vector<int> shown;
+    // The last text read from each column and its value: the rows of a range repeat most of
+    // their texts (the key's leading fields), which are then shared, not decoded again.
+    struct LastText {
+        std::string bytes;
+        QVariant value;
+    };
+    std::vector<LastText> lastTexts;
 };
 
 class PgUserSql;
@@ -505,14 +575,129 @@ public:
 
     std::unique_ptr<DbStmt> prepare(const QString& sql) override
     {
-        const auto toks = tokenize(sql);
-        Translated t = translate(toks);
-        const QString n = QStringLiteral("pm%1").arg(++stmtSeq);
-        Result r(PQprepare(checkFor(QByteArray("")), n.toUtf8().constData(), t.sql.constData(), 0, nullptr));
-        if (!r.ok()) fail(r, sql);
-        auto st = std::make_unique<PgStmt>(*this, n, std::move(t), readsOnly(toks), firstWord(toks) == u"insert");
-        st->hideRowid = st->ro && !namesRowid(toks);
+        const LayerText& l = layerText(sql);
+        Result failed;
+        std::shared_ptr<Prepared> p = serverStatement(l.t.sql, false, failed);
+        if (!p) fail(failed, sql);
+        auto st = std::make_unique<PgStmt>(*this, std::move(p), l.t, l.ro, l.isInsert);
+        st->hideRowid = l.hideRowid;
         return st;
+    }
+
+    // -------- statements prepared once per connection
+
+    // The layer's texts as the server takes them, translated once each.
+    struct LayerText {
+        Translated t;
+        bool ro = false, isInsert = false, hideRowid = false;
+    };
+    static constexpr qsizetype kMostTexts = 1024;
+    QHash<QString, LayerText> texts;
+    const LayerText& layerText(const QString& sql)
+    {
+        if (auto it = texts.constFind(sql); it != texts.constEnd()) return *it;
+        if (texts.size() >= kMostTexts) texts.clear();
+        const auto toks = tokenize(sql);
+        LayerText l{translate(toks), readsOnly(toks), firstWord(toks) == u"insert", false};
+        l.hideRowid = l.ro && !namesRowid(toks);
+        return *texts.insert(sql, std::move(l));
+    }
+    // The server's statements by their text ("r:" before a restricted user's, whose names
+    // resolve under another search path). Bounded: the least used of those that no statement
+    // object holds go. A change of any table definition, by this connection or (as its
+    // notification tells) another workstation, retires them all, so that no statement runs
+    // with the parameter or column types of a table as it was.
+    static constexpr size_t kMostPrepared = 256;
+    std::unordered_map<QByteArray, std::shared_ptr<Prepared>> preparedByText;
+    std::vector<std::shared_ptr<Prepared>> retired;    // still held by statement objects
+    std::vector<QByteArray> unused;                     // server statements to deallocate
+    qint64 preparedEpoch = 0;
+    quint64 useSeq = 0;
+    qint64 ownDdl = 0;                                  // definitions this connection changed
+    // Changes with every change of a table definition that this connection knows of.
+    qint64 definitionsEpoch()
+    {
+        drainNotifies(false);
+        return ddlVersion + ownDdl;
+    }
+    std::shared_ptr<Prepared> serverStatement(const QByteArray& sql, bool restricted, Result& failed)
+    {
+        const qint64 epoch = definitionsEpoch();
+        if (epoch != preparedEpoch) retireStatements(epoch);
+        const QByteArray key = restricted ? "r:" + sql : sql;
+        if (auto it = preparedByText.find(key); it != preparedByText.end()) {
+            it->second->lastUse = ++useSeq;
+            return it->second;
+        }
+        if (preparedByText.size() >= kMostPrepared) evictStatements();
+        auto p = std::make_shared<Prepared>();
+        p->name = "pm" + QByteArray::number(++stmtSeq);
+        p->epoch = epoch;
+        p->lastUse = ++useSeq;
+        PGconn* c = checkFor(QByteArray(""));
+        deallocateUnused(c);
+        Result r(PQprepare(c, p->name.constData(), sql.constData(), 0, nullptr));
+        if (!r.ok()) {
+            failed = std::move(r);
+            return nullptr;
+        }
+        preparedByText.emplace(key, p);
+        return p;
+    }
+    void retireStatements(qint64 epoch)
+    {
+        for (auto& [text, p] : preparedByText) {
+            if (p.use_count() == 1) unused.push_back(p->name);
+            else retired.push_back(std::move(p));
+        }
+        preparedByText.clear();
+        // The statements over arrays were made from the single ones: they go too. The queued
+        // writes may still point at them; they go once nothing is queued.
+        retiredShapes.push_back(std::move(shapes));
+        shapes.clear();
+        relNames.clear();
+        preparedEpoch = epoch;
+    }
+    void evictStatements()
+    {
+        std::vector<std::pair<quint64, QByteArray>> idle;
+        for (const auto& [text, p] : preparedByText)
+            if (p.use_count() == 1) idle.emplace_back(p->lastUse, text);
+        std::sort(idle.begin(), idle.end());
+        for (size_t i = 0; i < idle.size() && i < kMostPrepared / 4; ++i) {
+            auto it = preparedByText.find(idle[i].second);
+            unused.push_back(it->second->name);
+            preparedByText.erase(it);
+        }
+    }
+    // The server statements nobody uses any more, in one round trip; not in a transaction that
+    // failed, where the server refuses everything.
+    void deallocateUnused(PGconn* c)
+    {
+        for (auto it = retired.begin(); it != retired.end();) {
+            if (it->use_count() == 1) {
+                unused.push_back((*it)->name);
+                it = retired.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (unused.empty() || PQtransactionStatus(c) == PQTRANS_INERROR) return;
+        QByteArray sql;
+        for (const QByteArray& n : unused) sql += "DEALLOCATE " + n + ';';
+        unused.clear();
+        PQclear(PQexec(c, sql.constData()));
+    }
+    // A statement object's server statement for the definitions as they are now.
+    void reprepare(PgStmt& st)
+    {
+        Result failed;
+        std::shared_ptr<Prepared> p = serverStatement(st.t.sql, st.restricted, failed);
+        if (!p) fail(failed, st.named());
+        st.ps = std::move(p);
+        st.name = st.ps->name;
+        st.mapped = false;
+        st.shown.clear();
     }
     void exec(const QString& sql) override
     {
@@ -520,15 +705,23 @@ public:
         const auto toks = tokenize(sql);
         const Translated t = translate(toks);
         run(t.sql, sql);
-        // Other workstations read the table definitions afresh.
+        if (changesDefinitions(toks)) definitionsChanged(sql);
+    }
+    static bool changesDefinitions(const std::vector<Token>& toks)
+    {
         const QString w = firstWord(toks);
-        if (w == u"create" || w == u"drop" || w == u"alter") {
-            drawn.clear();
-            const QByteArray payload = schemaUtf8 + " ddl";
-            const char* v[] = {payload.constData()};
-            Result r(PQexecParams(check(), "SELECT pg_notify('paymora', $1)", 1, nullptr, v, nullptr, nullptr, 0));
-            if (!r.ok()) fail(r, sql);
-        }
+        return w == u"create" || w == u"drop" || w == u"alter";
+    }
+    // This connection's statements are prepared anew; other workstations read the table
+    // definitions afresh.
+    void definitionsChanged(const QString& what)
+    {
+        ++ownDdl;
+        drawn.clear();
+        const QByteArray payload = schemaUtf8 + " ddl";
+        const char* v[] = {payload.constData()};
+        Result r(PQexecParams(check(), "SELECT pg_notify('paymora', $1)", 1, nullptr, v, nullptr, nullptr, 0));
+        if (!r.ok()) fail(r, what);
     }
     bool broken() const override { return dead || !conn || PQstatus(conn) != CONNECTION_OK; }
     qint64 insert(DbStmt& st, const QString& table) override
@@ -561,9 +754,10 @@ public:
     qint64 drawnDdl = 0;
     void forgetStaleIds()
     {
-        if (drawnDdl == ddlVersion) return;
+        const qint64 epoch = definitionsEpoch();
+        if (drawnDdl == epoch) return;
         drawn.clear();
-        drawnDdl = ddlVersion;
+        drawnDdl = epoch;
     }
     qint64 drawId(Drawn& d, const QString& quotedTable, const QString& table);
     QString insertSql(const QString& quotedTable, int fields) override
@@ -604,9 +798,19 @@ public:
             if (brokenByKey) throw KeyViolation(text);
             throw DbError(text);
         }
-        // A batch handed to the OS only may commit without waiting for the server's sync.
-        if (!sync || durability() == Durability::CrashSafe) runText("SET LOCAL synchronous_commit = off");
-        commit();
+        // A batch handed to the OS only may commit without waiting for the server's sync: where
+        // the session waits for it, the setting for this transaction and the commit go in one
+        // round trip.
+        if ((sync && durability() == Durability::PowerSafe) || syncApplied == 0) return commit();
+        Result out[2];
+        checkFor(QByteArray("COMMIT"));
+        if (!pipelined([&](PGconn* pc) {
+                return PQsendQueryParams(pc, "SET LOCAL synchronous_commit = off", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+                       PQsendQueryParams(pc, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
+            }, out, 2))
+            lost();
+        if (!out[0].ok()) fail(out[0], QStringLiteral("SET LOCAL synchronous_commit = off"));
+        if (!out[1].ok()) fail(out[1], QStringLiteral("COMMIT"));
     }
 
     // As SQLite's data version: the commits that the connection's last statement could see.
@@ -621,7 +825,7 @@ public:
     qint64 schemaVersion() override
     {
         drainNotifies(true);
-        return ddlVersion;
+        return ddlVersion + ownDdl;
     }
     std::unique_ptr<Locker> locker() override;
     bool followNextLock(DbStmt* st) override
@@ -642,8 +846,14 @@ public:
     void applyDurability() override
     {
         if (inBatch || !conn) return;
-        runText(durability() == Durability::PowerSafe ? "SET synchronous_commit = on" : "SET synchronous_commit = off");
+        // Set once for the session while it holds: a batch's end asks again each time.
+        const int wanted = durability() == Durability::PowerSafe ? 1 : 0;
+        if (wanted == syncApplied) return;
+        const bool lasting = !inTransaction();   // a SET in a transaction is undone with it
+        runText(wanted ? "SET synchronous_commit = on" : "SET synchronous_commit = off");
+        syncApplied = lasting ? wanted : -1;
     }
+    int syncApplied = -1;             // the session's synchronous_commit as set here; -1 unknown
     void flush() override {}          // every commit is on the server's disk when it returns
 
     QString catalogueSql() override { return QString(); }   // made when the schema is
@@ -742,7 +952,7 @@ public:
     bool pipelined(const std::function<bool(PGconn*)>& send, Result* out, int n)
     {
         PGconn* c = conn;
-        if (!piped && !PQenterPipelineMode(c)) return false;
+        if (!piped && !enterPipeline()) return false;
         piped = true;
         const bool sent = send(c) && PQpipelineSync(c);
         bool all = sent && readLater();
@@ -818,8 +1028,21 @@ public:
         bool unlockShared = false;
         bool key = false;             // no row written: a key found taken
         PgBulk* group = nullptr;      // a bulk append's group: its savepoint, insert and release
+        bool discard = false;         // its results are dropped
     };
     static constexpr size_t kMostLater = 256;   // collected at once beyond this
+    // Pipeline mode for them. libpq keeps the single-row mode of a user's statement run before
+    // for the first command of the next pipeline: a command whose results are dropped takes it.
+    bool singleRowLeft = false;
+    bool enterPipeline()
+    {
+        if (!PQenterPipelineMode(conn)) return false;
+        if (std::exchange(singleRowLeft, false)) {
+            if (!PQsendQueryParams(conn, "", 0, nullptr, nullptr, nullptr, nullptr, 0)) return false;
+            later.push_back({.what = QString(), .noRows = QString(), .discard = true});
+        }
+        return true;
+    }
     std::deque<Later> later;
     bool piped = false;               // the connection is in pipeline mode for them
     // Unlocks that failed in a transaction the server had ended: sent again once it is over.
@@ -840,7 +1063,7 @@ public:
     {
         PGconn* c = joinFor(sql);
         if (!piped) {
-            if (!PQenterPipelineMode(c)) lost();
+            if (!enterPipeline()) lost();
             piped = true;
         }
         return c;
@@ -882,6 +1105,8 @@ public:
         size_t rowidAt = 0;           // the array of the rowids
     };
     std::map<QByteArray, Shape> shapes;   // by the single statement's text
+    // Shapes of definitions that changed, kept while queued writes may point at them.
+    std::vector<std::map<QByteArray, Shape>> retiredShapes;
     struct Run {
         const Shape* shape = nullptr;
         QByteArray single;            // the single statement, prepared: a run of one goes as it
@@ -920,7 +1145,7 @@ public:
         }
         // A bulk append's group on its way goes first: they wait for it to land.
         if (flying) return;
-        if (!piped && !PQenterPipelineMode(conn)) {
+        if (!piped && !enterPipeline()) {
             connectionGone();
             return;
         }
@@ -941,13 +1166,7 @@ public:
         for (int shared = 0; shared < 2 && ok; ++shared) {
             std::vector<qint64>& keys = unlocksQueued[shared];
             if (keys.empty()) continue;
-            QByteArray k;
-            if (keys.size() == 1) {
-                k = QByteArray::number(keys[0]);
-            } else {
-                for (qint64 key : keys) k += (k.isEmpty() ? "{" : ",") + QByteArray::number(key);
-                k += '}';
-            }
+            const QByteArray k = keys.size() == 1 ? numberText(keys[0]) : numberArray(keys);
             const char* v[] = {k.constData()};
             ok = PQsendQueryPrepared(conn, kLockNames[(keys.size() == 1 ? 2 : 4) + shared], 1, v, nullptr, nullptr, 0);
             later.push_back({.what = QStringLiteral("bloqueio"), .noRows = QString(), .rows = 1, .unlockKeys = std::move(keys), .unlockShared = shared == 1});
@@ -961,6 +1180,10 @@ public:
         queued.clear();
         queuedRows.clear();
         queuedCount = 0;
+        for (const auto& old : retiredShapes)
+            for (const auto& [text, sh] : old)
+                if (sh.usable) unused.push_back(sh.name);
+        retiredShapes.clear();
     }
     void dropQueued() noexcept
     {
@@ -1019,6 +1242,7 @@ public:
                 return false;
             }
             while (PGresult* end = PQgetResult(c)) PQclear(end);
+            if (l.discard) continue;
             if (!l.unlockKeys.empty()) {
                 if (!r.ok())
                     for (qint64 k : l.unlockKeys) staleUnlocks.emplace_back(k, l.unlockShared);
@@ -1057,7 +1281,7 @@ public:
         // Each one even where a holder here took the key again meanwhile: the server counted
         // that take on top of the hold the failed unlock left.
         for (const auto& [key, shared] : std::exchange(staleUnlocks, {})) {
-            const QByteArray k = QByteArray::number(key);
+            const QByteArray k = numberText(key);
             const char* v[] = {k.constData()};
             PQclear(PQexecParams(conn, shared ? "SELECT pg_advisory_unlock_shared($1::bigint)" : "SELECT pg_advisory_unlock($1::bigint)",
                                  1, nullptr, v, nullptr, nullptr, 0));
@@ -1148,19 +1372,20 @@ public:
     std::map<qint64, Key> locks;
 
     // Prepared once: every Edit and Post takes and releases one.
-    // The last two let go of each key of an array.
+    // The two let go of each key of an array; the one after them takes each key of one.
     static constexpr const char* kLockNames[] = {"pm_lock", "pm_lock_shared", "pm_unlock", "pm_unlock_shared",
-                                                 "pm_unlock_each", "pm_unlock_each_shared"};
+                                                 "pm_unlock_each", "pm_unlock_each_shared", "pm_lock_each"};
     PGconn* lockConnection()
     {
         static const char* const sql[] = {"SELECT pg_try_advisory_lock($1::bigint)", "SELECT pg_try_advisory_lock_shared($1::bigint)",
                                           "SELECT pg_advisory_unlock($1::bigint)", "SELECT pg_advisory_unlock_shared($1::bigint)",
                                           "SELECT count(pg_advisory_unlock(k)) FROM unnest($1::bigint[]) AS k",
-                                          "SELECT count(pg_advisory_unlock_shared(k)) FROM unnest($1::bigint[]) AS k"};
+                                          "SELECT count(pg_advisory_unlock_shared(k)) FROM unnest($1::bigint[]) AS k",
+                                          "SELECT pg_try_advisory_lock(k) FROM unnest($1::bigint[]) WITH ORDINALITY AS u(k, n) ORDER BY n"};
         // Preparing them cannot join a pipeline.
         PGconn* c = lockStatements ? joinFor(QByteArray("")) : checkFor(QByteArray(""));
         if (!lockStatements) {
-            for (int i = 0; i < 6; ++i) {
+            for (int i = 0; i < 7; ++i) {
                 Result p(PQprepare(c, kLockNames[i], sql[i], 1, nullptr));
                 if (!p.ok()) fail(p, QStringLiteral("bloqueio"));
             }
@@ -1170,7 +1395,7 @@ public:
     }
     bool serverLock(qint64 key, bool exclusive, bool take)
     {
-        const QByteArray k = QByteArray::number(key);
+        const QByteArray k = numberText(key);
         const char* v[] = {k.constData()};
         const char* name = kLockNames[(take ? 0 : 2) + (exclusive ? 0 : 1)];
         if (!take && lockStatements && inBatch) {
@@ -1512,7 +1737,7 @@ private:
         for (const QByteArray& a : arrays) v.push_back(a.constData());
         PGconn* c = d.conn;
         if (!d.piped) {
-            if (!PQenterPipelineMode(c)) d.lost();
+            if (!d.enterPipeline()) d.lost();
             d.piped = true;
         }
         if (!PQsendQueryParams(c, "SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0) ||
@@ -1680,7 +1905,7 @@ qint64 PgDriver::insertLater(DbStmt& st, const QString& quotedTable, const QStri
     } else {
         const std::vector<const char*> v = ins.params();
         PGconn* c = pipeline(ins.t.sql);
-        if (!PQsendQueryPrepared(c, ins.name.toUtf8().constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) lost();
+        if (!PQsendQueryPrepared(c, ins.name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) lost();
         sentLater({.what = ins.named(), .noRows = noRows, .key = true});
     }
     ins.take(Result());
@@ -1751,21 +1976,21 @@ void PgDriver::releaseBatchLocks()
 {
     // A batch may have written thousands of rows: the locks that nobody else here holds go in
     // one statement, the others one by one.
-    QByteArray alone;
+    std::vector<qint64> alone;
     for (qint64 k : std::set<qint64>(std::move(batchKeys))) {
         auto it = locks.find(k);
         if (it == locks.end()) continue;
         Key& key = it->second;
         if (key.holders.size() == 1 && key.holders.count(&batchKeys) && key.serverExclusive && !key.serverShared) {
             locks.erase(it);
-            alone += (alone.isEmpty() ? "" : ",") + QByteArray::number(k);
+            alone.push_back(k);
         } else {
             unlockFor(&batchKeys, k);
         }
     }
     batchKeys.clear();
-    if (alone.isEmpty() || dead || !conn || PQstatus(conn) != CONNECTION_OK) return;
-    const QByteArray keys = '{' + alone + '}';
+    if (alone.empty() || dead || !conn || PQstatus(conn) != CONNECTION_OK) return;
+    const QByteArray keys = numberArray(alone);
     const char* v[] = {keys.constData()};
     Result r(PQexecParams(check(), "SELECT count(pg_advisory_unlock(k)) FROM unnest($1::bigint[]) AS k", 1, nullptr, v, nullptr, nullptr, 0));
     if (!r.ok()) fail(r, QStringLiteral("bloqueio"));
@@ -1775,26 +2000,26 @@ std::vector<bool> PgDriver::lockEachThenRead(const void* holder, const std::vect
 {
     std::vector<bool> taken(keys.size(), false);
     std::vector<size_t> asked;
-    QByteArray list;
+    std::vector<qint64> list;
     for (size_t i = 0; i < keys.size(); ++i) {
         if (locks.count(keys[i])) continue;       // someone here has it
-        list += (list.isEmpty() ? "" : ",") + QByteArray::number(keys[i]);
+        list.push_back(keys[i]);
         asked.push_back(i);
     }
     if (asked.empty()) {
         st.reset();
         return taken;
     }
+    const QByteArray name = st.serverName();
+    lockConnection();
     joinFor(st.t.sql);
-    const QByteArray arr = '{' + list + '}';
+    const QByteArray arr = numberArray(list);
     const char* kv[] = {arr.constData()};
     const std::vector<const char*> v = st.params();
-    const QByteArray name = st.name.toUtf8();
     Result out[2];
     if (!pipelined([&](PGconn* pc) {
-            return PQsendQueryParams(pc, "SELECT pg_try_advisory_lock(k) FROM unnest($1::bigint[]) WITH ORDINALITY AS u(k, n) ORDER BY n",
-                                     1, nullptr, kv, nullptr, nullptr, 0)
-                   && PQsendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary ? 1 : 0);
+            return PQsendQueryPrepared(pc, kLockNames[6], 1, kv, nullptr, nullptr, 0)
+                   && PQsendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary() ? 1 : 0);
         }, out, 2))
         lost();
     if (!out[0].ok()) fail(out[0], QStringLiteral("bloqueio"));
@@ -1821,20 +2046,20 @@ bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& ta
 {
     PgStmt* f = std::exchange(follower, nullptr);
     if (locks.count(key) || st.user) return false;
+    const QByteArray name = st.serverName();
+    const QByteArray fname = f ? f->serverName() : QByteArray();
+    lockConnection();
     joinFor(st.t.sql);                // held rows the reads need go first
     if (f) joinFor(f->t.sql);
-    lockConnection();
-    const QByteArray k = QByteArray::number(key);
+    const QByteArray k = numberText(key);
     const char* kv[] = {k.constData()};
     const std::vector<const char*> v = st.params();
-    const QByteArray name = st.name.toUtf8();
     const std::vector<const char*> fv = f ? f->params() : std::vector<const char*>();
-    const QByteArray fname = f ? f->name.toUtf8() : QByteArray();
     Result out[3];
     if (!pipelined([&](PGconn* pc) {
             return PQsendQueryPrepared(pc, kLockNames[0], 1, kv, nullptr, nullptr, 0)
-                   && PQsendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary ? 1 : 0)
-                   && (!f || PQsendQueryPrepared(pc, fname.constData(), int(fv.size()), fv.data(), nullptr, nullptr, f->binary ? 1 : 0));
+                   && PQsendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary() ? 1 : 0)
+                   && (!f || PQsendQueryPrepared(pc, fname.constData(), int(fv.size()), fv.data(), nullptr, nullptr, f->binary() ? 1 : 0));
         }, out, f ? 3 : 2))
         lost();
     if (!out[0].ok()) fail(out[0], QStringLiteral("bloqueio"));
@@ -1895,18 +2120,16 @@ bool PgDriver::namedHeld(const QString& name)
     return false;
 }
 
+// The server statement stays prepared for the next statement object of its text.
 PgStmt::~PgStmt()
 {
-    if (name.isEmpty() || d.dead || !d.conn || PQstatus(d.conn) != CONNECTION_OK) return;
-    d.collect();
-    const QByteArray none("");
-    if (d.flying) {
-        d.sendHeld(&none);
-        d.collect();
-    }
-    // Only outside a transaction that failed: there the server refuses everything.
-    if (PQtransactionStatus(d.conn) == PQTRANS_INERROR) return;
-    PQclear(PQexec(d.conn, ("DEALLOCATE " + name).toUtf8().constData()));
+    if (d.follower == this) d.follower = nullptr;
+}
+
+const QByteArray& PgStmt::serverName()
+{
+    if (ps->epoch != d.definitionsEpoch()) d.reprepare(*this);
+    return name;
 }
 
 std::vector<const char*> PgStmt::params() const
@@ -1968,6 +2191,7 @@ const char* arrayType(Oid type)
 
 const PgDriver::Shape* PgDriver::shapeOf(PgStmt& st)
 {
+    if (const qint64 epoch = definitionsEpoch(); epoch != preparedEpoch) retireStatements(epoch);
     if (auto it = shapes.find(st.t.sql); it != shapes.end()) return it->second.usable ? &it->second : nullptr;
     QByteArray table;
     std::vector<std::pair<QByteArray, int>> sets;
@@ -2004,6 +2228,7 @@ const PgDriver::Shape* PgDriver::shapeOf(PgStmt& st)
 
 const PgDriver::Shape* PgDriver::insertShapeOf(PgStmt& insert)
 {
+    if (const qint64 epoch = definitionsEpoch(); epoch != preparedEpoch) retireStatements(epoch);
     if (auto it = shapes.find(insert.t.sql); it != shapes.end()) return it->second.usable ? &it->second : nullptr;
     Shape& s = shapes[insert.t.sql];
     static const QRegularExpression into(QStringLiteral(R"(^insert into ("(?:[^"]|"")+") values )"));
@@ -2030,7 +2255,7 @@ const PgDriver::Shape* PgDriver::insertShapeOf(PgStmt& insert)
 // the server could not say (its shape is asked again next time).
 Result PgDriver::describeParams(PgStmt& st)
 {
-    Result desc(PQdescribePrepared(checkFor(QByteArray("")), st.name.toUtf8().constData()));
+    Result desc(PQdescribePrepared(checkFor(QByteArray("")), st.name.constData()));
     if (desc.ok() && PQnparams(desc.r) == int(st.values.size())) return desc;
     shapes.erase(st.t.sql);
     return Result();
@@ -2075,7 +2300,7 @@ void PgDriver::queueWrite(PgStmt& st, const Shape& s, const QString& what, const
     if (!into) {
         into = &queued.emplace_back();
         into->shape = &s;
-        into->single = st.name.toUtf8();
+        into->single = st.name;
         into->first = st.values;
         into->firstNull = st.nulls;
         into->what = what;
@@ -2095,14 +2320,15 @@ void PgDriver::queueWrite(PgStmt& st, const Shape& s, const QString& what, const
 bool PgStmt::runLater(const QString& noRows)
 {
     // A failure dooms the batch, which rolls back: no savepoint of its own is needed.
-    if (ro || isInsert || user || !d.inBatch || d.dead || name.isEmpty()) return false;
+    if (ro || isInsert || user || !d.inBatch || d.dead) return false;
+    serverName();
     if (d.queueUpdate(*this, noRows)) {
         take(Result());
         return true;
     }
     const std::vector<const char*> v = params();
     PGconn* c = d.pipeline(t.sql);
-    if (!PQsendQueryPrepared(c, name.toUtf8().constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) d.lost();
+    if (!PQsendQueryPrepared(c, name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) d.lost();
     d.sentLater({named(), noRows});
     take(Result());
     return true;
@@ -2112,21 +2338,21 @@ bool PgStmt::step()
 {
     if (!ran) {
         ran = true;
+        const QByteArray stmt = serverName();
         const std::vector<const char*> v = params();
         PGconn* c = d.joinFor(t.sql);
         // A write inside a transaction that may fail on the server is wrapped in a savepoint,
         // so its failure undoes it alone (an insert skips existing keys instead). Statements
         // waiting in the pipeline belong to a batch.
         const bool guard = !ro && !isInsert && !user && (d.piped ? d.inBatch : PQtransactionStatus(c) == PQTRANS_INTRANS);
-        const QByteArray stmt = name.toUtf8();
-        res = guard ? d.runGuarded(stmt, v) : d.execPrepared(c, stmt.constData(), v, binary);
+        res = guard ? d.runGuarded(stmt, v) : d.execPrepared(c, stmt.constData(), v, binary());
         if (!res.ok()) {
             Result failed = std::move(res);
             d.fail(failed, named());
         }
         // Once its columns are known, a statement whose columns all read in binary takes its
         // rows so from then on.
-        if (!binary && PQresultStatus(res.r) == PGRES_TUPLES_OK) binary = readsInBinary(res.r);
+        if (!binary() && PQresultStatus(res.r) == PGRES_TUPLES_OK) ps->binary = readsInBinary(res.r);
         const char* n = PQcmdTuples(res.r);
         m_changes = n && *n ? QByteArray(n).toInt() : 0;
         row = -1;
@@ -2140,8 +2366,9 @@ bool PgStmt::step()
 const PGresult* PgStmt::layout()
 {
     if (res.r) return res.r;
-    if (!described.r) described = Result(PQdescribePrepared(d.checkFor(QByteArray("")), name.toUtf8().constData()));
-    return described.r;
+    const QByteArray& n = serverName();
+    if (!ps->described.r) ps->described = Result(PQdescribePrepared(d.checkFor(QByteArray("")), n.constData()));
+    return ps->described.r;
 }
 
 void PgStmt::mapColumns()
@@ -2152,6 +2379,24 @@ void PgStmt::mapColumns()
     shown.clear();
     for (int i = 0; i < PQnfields(r); ++i)
         if (PQftable(r, i) == InvalidOid || qstrcmp(PQfname(r, i), "rowid") != 0) shown.push_back(i);
+}
+
+QVariant PgStmt::column(int i)
+{
+    if (!res.r || row < 0) return QVariant();
+    const int c = at(i);
+    if (PQgetisnull(res.r, row, c)) return QVariant();    // also for a column the result has not
+    const Oid type = PQftype(res.r, c);
+    if (!readsAsText(type)) return resultValue(res.r, row, c, type);
+    const char* s = PQgetvalue(res.r, row, c);
+    const size_t n = size_t(PQgetlength(res.r, row, c));
+    if (size_t(c) >= lastTexts.size()) lastTexts.resize(size_t(c) + 1);
+    LastText& last = lastTexts[size_t(c)];
+    if (last.bytes.size() != n || std::memcmp(last.bytes.data(), s, n) != 0) {
+        last.bytes.assign(s, n);
+        last.value = QVariant(QString::fromUtf8(s, qsizetype(n)));
+    }
+    return last.value;
 }
 
 int PgStmt::columnCount()
@@ -2253,7 +2498,11 @@ public:
 // endless result: what is left is cancelled.
 class PgUserStmt : public PgStmt {
 public:
-    PgUserStmt(PgUserSql& u, const QString& name, Translated t, bool ro) : PgStmt(u.d, name, std::move(t), ro, false), u(u) { user = true; }
+    PgUserStmt(PgUserSql& u, std::shared_ptr<Prepared> p, Translated t, bool ro) : PgStmt(u.d, std::move(p), std::move(t), ro, false), u(u)
+    {
+        user = true;
+        restricted = u.restricted;
+    }
     ~PgUserStmt() override { stop(); }
     void reset() override
     {
@@ -2264,6 +2513,7 @@ public:
     {
         if (!ran) {
             ran = true;
+            const QByteArray& name = serverName();
             std::vector<const char*> v(values.size());
             for (size_t i = 0; i < values.size(); ++i) v[i] = nulls[i] ? nullptr : values[i].constData();
             if (u.restricted && !v.empty()) u.checkPlan(t.sql, v);
@@ -2272,14 +2522,15 @@ public:
             if (d.inBatch && !u.restricted && u.ms == 0 && v.empty() &&
                 (leadingWord(t.sql) == "savepoint" || leadingWord(t.sql) == "release")) {
                 PGconn* c = d.pipeline(t.sql);
-                if (!PQsendQueryPrepared(c, name.toUtf8().constData(), 0, nullptr, nullptr, nullptr, 0)) d.lost();
+                if (!PQsendQueryPrepared(c, name.constData(), 0, nullptr, nullptr, nullptr, 0)) d.lost();
                 d.sentLater({u.shown, QString()});
                 m_changes = 0;
                 return false;
             }
             PGconn* c = d.checkFor(t.sql);
-            if (!PQsendQueryPrepared(c, name.toUtf8().constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) d.lost();
+            if (!PQsendQueryPrepared(c, name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) d.lost();
             PQsetSingleRowMode(c);
+            d.singleRowLeft = true;
             streaming = true;
         }
         if (!streaming) return false;
@@ -2294,6 +2545,7 @@ public:
             const char* n = PQcmdTuples(res.r);
             m_changes = n && *n ? QByteArray(n).toInt() : 0;
             drain();
+            if (ddl) d.definitionsChanged(u.shown);
             return false;
         }
         default: {
@@ -2320,6 +2572,7 @@ public:
     }
     PgUserSql& u;
     bool streaming = false;
+    bool ddl = false;                 // changes a table definition
 };
 
 void PgUserSql::checkText(const std::vector<Token>& toks)
@@ -2382,12 +2635,13 @@ bool PgUserSql::next(const QByteArray& text, int& pos, std::unique_ptr<DbStmt>& 
     if (blank) return true;
     if (restricted) checkText(stmt);
     Translated t = translate(stmt);
-    const QString name = QStringLiteral("pu%1").arg(++d.stmtSeq);
-    Result r(PQprepare(d.checkFor(QByteArray("")), name.toUtf8().constData(), t.sql.constData(), 0, nullptr));
-    if (!r.ok()) fail(r);
-    auto st = std::make_unique<PgUserStmt>(*this, name, std::move(t), readsOnly(stmt));
+    Result failed;
+    std::shared_ptr<Prepared> p = d.serverStatement(t.sql, restricted, failed);
+    if (!p) fail(failed);
+    auto st = std::make_unique<PgUserStmt>(*this, std::move(p), std::move(t), readsOnly(stmt));
     st->hideRowid = st->ro && !namesRowid(stmt);
-    st->described = Result(PQdescribePrepared(d.checkFor(QByteArray("")), name.toUtf8().constData()));
+    st->ddl = PgDriver::changesDefinitions(stmt);
+    st->layout();
     // Without parameters the tables it reaches are known now; else when it runs.
     if (restricted && st->paramCount() == 0) checkPlan(st->t.sql, {});
     out = std::move(st);

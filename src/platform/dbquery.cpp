@@ -251,12 +251,21 @@ bool changesNoRow(const QString& sql)
                                        QRegularExpression::CaseInsensitiveOption);
     return re.match(sql).hasMatch();
 }
+
+// Whether a text may change a table's definition as the catalogue holds it (a change of a
+// table, or a write of the catalogue's own rows); row writes and savepoints leave it alone.
+bool mayChangeDefinitions(const QString& sql)
+{
+    static const QRegularExpression re(QStringLiteral("\\b(CREATE|DROP|ALTER)\\b|_pm_"), QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
 } // namespace
 
 int Query::execSQL()
 {
     if (active()) close();
     const bool keepsRows = changesNoRow(m_sql);
+    const bool definitions = mayChangeDefinitions(m_sql);
     if (prepared() && (m_preparedIn != m_databaseName || m_restricted || m_timeLimitMs > 0 ||
                        m_preparedConn->drv->broken()))
         prepare();
@@ -269,7 +278,7 @@ int Query::execSQL()
             stepDone(*st, m_sql);
             if (!st->readOnly()) {
                 changed += st->changes();
-                conn.forgetMeta();
+                if (definitions) conn.forgetMeta();
             }
             if (!keepsRows) ++conn.writeGen;
         }
@@ -288,7 +297,7 @@ int Query::execSQL()
         stepDone(*st, m_sql);
         if (!st->readOnly()) {
             changed += st->changes();
-            conn->forgetMeta();
+            if (definitions) conn->forgetMeta();
         }
         if (!keepsRows) ++conn->writeGen;
     }

@@ -987,3 +987,65 @@ TEST_F(DbBatchTest, EditsPostedTogetherKeepTheirPlaceAmongOtherStatements)
     }
     EXPECT_EQ(valores(), (QList<double>{10.5, 20.5, 30, 8, 50, 60}));
 }
+
+// A table made again with another type for a field is written and read by its new definition:
+// nothing prepared for the table as it was (a read, an edit, edits sent together over arrays
+// of the old type) runs against it. Made again by this connection, and on a server by another
+// workstation, whose change this connection learns from the server.
+TEST_F(DbBatchTest, ATableMadeAgainWithOtherTypesIsWrittenAndReadByItsNewDefinition)
+{
+    auto def = [](FieldType valor) {
+        TableDef d;
+        d.name = QStringLiteral("PRECO");
+        d.fields = {fd("CODIGO", FieldType::Alpha, 6), fd("VALOR", valor, valor == FieldType::Alpha ? 10 : 0)};
+        d.primaryKey = {"CODIGO"};
+        return d;
+    };
+    // Two rows stored, then both edited in one batch; what a read by SQL finds after.
+    auto escreveLe = [&](const QVariant& primeiro, const QVariant& segundo) {
+        Table t(folder, QStringLiteral("PRECO"));
+        t.open();
+        for (const char* c : {"000001", "000002"}) {
+            t.append();
+            t.fieldByName("CODIGO").setAsString(QString::fromLatin1(c));
+            t.post();
+        }
+        {
+            WriteBatch b(folder);
+            for (const auto& [c, v] : {std::pair{"000001", primeiro}, std::pair{"000002", segundo}}) {
+                EXPECT_TRUE(t.findKey({{"CODIGO", QString::fromLatin1(c)}}));
+                t.edit();
+                t.fieldByName("VALOR").setValue(v);
+                t.post();
+            }
+            b.commit();
+        }
+        Query q(folder);
+        q.setSql(QStringLiteral("SELECT VALOR FROM PRECO ORDER BY CODIGO"));
+        q.open();
+        QList<QVariant> out;
+        for (; !q.eof(); q.next()) out << q.field(0).value();
+        return out;
+    };
+    Database db(folder);
+    db.createTable(def(FieldType::Number));
+    EXPECT_EQ(escreveLe(1.5, 2.25), (QList<QVariant>{1.5, 2.25}));
+    db.dropTable(QStringLiteral("PRECO"));
+    db.createTable(def(FieldType::Alpha));
+    EXPECT_EQ(escreveLe(QStringLiteral("0012"), QStringLiteral("007")), (QList<QVariant>{QStringLiteral("0012"), QStringLiteral("007")}));
+    if (!onServer()) return;
+
+    // Another workstation gives the field back its number type, as its layer would: the column,
+    // the catalogue and the notification that tells the others.
+    testserver::Database* server = testserver::Database::current();
+    ASSERT_NE(server, nullptr);
+    const QString s = serverSchema(folder);
+    server->exec(QStringLiteral("BEGIN; DELETE FROM \"%1\".preco;"
+                                "ALTER TABLE \"%1\".preco DROP CONSTRAINT preco_valor_check,"
+                                " ALTER COLUMN valor TYPE double precision USING NULL;"
+                                "UPDATE \"%1\"._pm_fields SET type = 'N', size = 0 WHERE name = 'VALOR'"
+                                " AND tid = (SELECT id FROM \"%1\"._pm_tables WHERE name = 'PRECO');"
+                                "SELECT pg_notify('paymora', '%1 ddl'); COMMIT")
+                     .arg(s));
+    EXPECT_EQ(escreveLe(3.5, 4.75), (QList<QVariant>{3.5, 4.75}));
+}
