@@ -464,7 +464,7 @@ struct Prepared {
 class PgStmt : public DbStmt {
 public:
     PgStmt(PgDriver& d, std::shared_ptr<Prepared> p, Translated t, bool readOnly, bool isInsert)
-        : d(d), ps(std::move(p)), name(ps->name), t(std::move(t)), ro(readOnly), isInsert(isInsert)
+        : d(d), ps(std::move(p)), t(std::move(t)), ro(readOnly), isInsert(isInsert)
     {
         values.resize(size_t(this->t.params.size()));
         nulls.assign(values.size(), true);
@@ -513,8 +513,7 @@ public:
     bool binary() const { return ps->binary; }
 
     PgDriver& d;
-    std::shared_ptr<Prepared> ps;
-    QByteArray name;                 // the server's statement
+    std::shared_ptr<Prepared> ps;   // the server's statement
     Translated t;
     bool ro;
     bool isInsert;
@@ -620,10 +619,16 @@ public:
         drainNotifies(false);
         return ddlVersion + ownDdl;
     }
-    std::shared_ptr<Prepared> serverStatement(const QByteArray& sql, bool restricted, Result& failed)
+    // The definitions' epoch, the statements prepared under an older one retired first.
+    qint64 statementsEpoch()
     {
         const qint64 epoch = definitionsEpoch();
         if (epoch != preparedEpoch) retireStatements(epoch);
+        return epoch;
+    }
+    std::shared_ptr<Prepared> serverStatement(const QByteArray& sql, bool restricted, Result& failed)
+    {
+        const qint64 epoch = statementsEpoch();
         const QByteArray key = restricted ? "r:" + sql : sql;
         if (auto it = preparedByText.find(key); it != preparedByText.end()) {
             it->second->lastUse = ++useSeq;
@@ -695,7 +700,6 @@ public:
         std::shared_ptr<Prepared> p = serverStatement(st.t.sql, st.restricted, failed);
         if (!p) fail(failed, st.named());
         st.ps = std::move(p);
-        st.name = st.ps->name;
         st.mapped = false;
         st.shown.clear();
     }
@@ -1905,7 +1909,7 @@ qint64 PgDriver::insertLater(DbStmt& st, const QString& quotedTable, const QStri
     } else {
         const std::vector<const char*> v = ins.params();
         PGconn* c = pipeline(ins.t.sql);
-        if (!PQsendQueryPrepared(c, ins.name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) lost();
+        if (!PQsendQueryPrepared(c, ins.ps->name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) lost();
         sentLater({.what = ins.named(), .noRows = noRows, .key = true});
     }
     ins.take(Result());
@@ -2129,7 +2133,7 @@ PgStmt::~PgStmt()
 const QByteArray& PgStmt::serverName()
 {
     if (ps->epoch != d.definitionsEpoch()) d.reprepare(*this);
-    return name;
+    return ps->name;
 }
 
 std::vector<const char*> PgStmt::params() const
@@ -2191,7 +2195,7 @@ const char* arrayType(Oid type)
 
 const PgDriver::Shape* PgDriver::shapeOf(PgStmt& st)
 {
-    if (const qint64 epoch = definitionsEpoch(); epoch != preparedEpoch) retireStatements(epoch);
+    statementsEpoch();
     if (auto it = shapes.find(st.t.sql); it != shapes.end()) return it->second.usable ? &it->second : nullptr;
     QByteArray table;
     std::vector<std::pair<QByteArray, int>> sets;
@@ -2228,7 +2232,7 @@ const PgDriver::Shape* PgDriver::shapeOf(PgStmt& st)
 
 const PgDriver::Shape* PgDriver::insertShapeOf(PgStmt& insert)
 {
-    if (const qint64 epoch = definitionsEpoch(); epoch != preparedEpoch) retireStatements(epoch);
+    statementsEpoch();
     if (auto it = shapes.find(insert.t.sql); it != shapes.end()) return it->second.usable ? &it->second : nullptr;
     Shape& s = shapes[insert.t.sql];
     static const QRegularExpression into(QStringLiteral(R"(^insert into ("(?:[^"]|"")+") values )"));
@@ -2255,7 +2259,7 @@ const PgDriver::Shape* PgDriver::insertShapeOf(PgStmt& insert)
 // the server could not say (its shape is asked again next time).
 Result PgDriver::describeParams(PgStmt& st)
 {
-    Result desc(PQdescribePrepared(checkFor(QByteArray("")), st.name.constData()));
+    Result desc(PQdescribePrepared(checkFor(QByteArray("")), st.ps->name.constData()));
     if (desc.ok() && PQnparams(desc.r) == int(st.values.size())) return desc;
     shapes.erase(st.t.sql);
     return Result();
@@ -2300,7 +2304,7 @@ void PgDriver::queueWrite(PgStmt& st, const Shape& s, const QString& what, const
     if (!into) {
         into = &queued.emplace_back();
         into->shape = &s;
-        into->single = st.name;
+        into->single = st.ps->name;
         into->first = st.values;
         into->firstNull = st.nulls;
         into->what = what;
@@ -2321,7 +2325,7 @@ bool PgStmt::runLater(const QString& noRows)
 {
     // A failure dooms the batch, which rolls back: no savepoint of its own is needed.
     if (ro || isInsert || user || !d.inBatch || d.dead) return false;
-    serverName();
+    const QByteArray& name = serverName();
     if (d.queueUpdate(*this, noRows)) {
         take(Result());
         return true;
