@@ -33,6 +33,18 @@ bool refusedAtOnce(BulkAppend& in, const std::vector<QVariant>& row)
     }
     return false;
 }
+
+// What a doomed batch's commit reports; a commit that goes through fails the test.
+QString commitFailure(WriteBatch& b)
+{
+    try {
+        b.commit();
+    } catch (const DbError& e) {
+        return e.text();
+    }
+    ADD_FAILURE() << "a doomed batch committed";
+    return QString();
+}
 }
 
 class DbBatchTest : public DbTest {
@@ -461,12 +473,8 @@ TEST_F(DbBatchTest, AWriteRefusedAfterThePostReturnedDoomsTheServerBatch)
             EXPECT_EQ(e.text(), QStringLiteral("O lote de gravação foi desfeito por um erro anterior: "
                                                "Erro do banco de dados (PESSOA): nome recusado"));
         }
-        try {
-            b.commit();
-            ADD_FAILURE() << "a doomed batch committed";
-        } catch (const DbError& e) {
-            EXPECT_TRUE(e.text().endsWith(QStringLiteral("nome recusado"))) << e.what();
-        }
+        const QString failure = commitFailure(b);
+        EXPECT_TRUE(failure.endsWith(QStringLiteral("nome recusado"))) << failure.toStdString();
     }
     EXPECT_EQ(nome("000001"), QStringLiteral("A"));
     EXPECT_EQ(nome("000002"), QStringLiteral("A"));
@@ -483,13 +491,8 @@ TEST_F(DbBatchTest, AWriteRefusedAfterThePostReturnedDoomsTheServerBatch)
         // SQL heeds no record lock.
         server->exec(QStringLiteral("DELETE FROM \"%1\".pessoa WHERE codigo = '000002'").arg(schema));
         t.post();
-        try {
-            b.commit();
-            ADD_FAILURE() << "a doomed batch committed";
-        } catch (const DbError& e) {
-            EXPECT_EQ(e.text(), QStringLiteral("O lote de gravação foi desfeito por um erro anterior: "
-                                               "O registro foi excluído por outro usuário (tabela PESSOA)"));
-        }
+        EXPECT_EQ(commitFailure(b), QStringLiteral("O lote de gravação foi desfeito por um erro anterior: "
+                                                   "O registro foi excluído por outro usuário (tabela PESSOA)"));
     }
     EXPECT_EQ(nome("000001"), QStringLiteral("A"));
     EXPECT_EQ(nome("000004"), QStringLiteral("-"));
@@ -802,12 +805,8 @@ TEST_F(DbBatchTest, AKeyViolationFoundByAnotherStatementDoomsTheServerBatch)
     }
     EXPECT_EQ(seen, 4);                               // the rows before the bad one
     EXPECT_THROW(in.append({code(12)}), KeyViolation);
-    try {
-        b.commit();
-        ADD_FAILURE() << "a doomed batch committed";
-    } catch (const DbError& e) {
-        EXPECT_TRUE(e.text().contains(QStringLiteral("Violação de chave: PESSOA (linha 3 da carga)"))) << e.what();
-    }
+    const QString failure = commitFailure(b);
+    EXPECT_TRUE(failure.contains(QStringLiteral("Violação de chave: PESSOA (linha 3 da carga)"))) << failure.toStdString();
     EXPECT_EQ(countIn(folder, "PESSOA"), 2);
 }
 
@@ -863,12 +862,8 @@ TEST_F(DbBatchTest, AKeyViolationSentAheadOfASavepointDoomsTheBatchForTheRow)
         EXPECT_EQ(countIn(folder, "PESSOA"), 4);
         return;
     }
-    try {
-        b.commit();
-        ADD_FAILURE() << "a doomed batch committed";
-    } catch (const DbError& e) {
-        EXPECT_TRUE(e.text().contains(QStringLiteral("Violação de chave: PESSOA (linha 3 da carga)"))) << e.what();
-    }
+    const QString failure = commitFailure(b);
+    EXPECT_TRUE(failure.contains(QStringLiteral("Violação de chave: PESSOA (linha 3 da carga)"))) << failure.toStdString();
     EXPECT_EQ(countIn(folder, "PESSOA"), 2);
 }
 
@@ -946,12 +941,7 @@ TEST_F(DbBatchTest, EditsSentTogetherDoomTheBatchForARowRefusedOrGone)
         {
             WriteBatch b(folder);
             editaAndando(c.novo, c.antes);
-            try {
-                b.commit();
-                ADD_FAILURE() << c.nome << ": a doomed batch committed";
-            } catch (const DbError& e) {
-                EXPECT_EQ(e.text(), QStringLiteral("O lote de gravação foi desfeito por um erro anterior: ") + c.motivo) << c.nome;
-            }
+            EXPECT_EQ(commitFailure(b), QStringLiteral("O lote de gravação foi desfeito por um erro anterior: ") + c.motivo) << c.nome;
         }
         EXPECT_EQ(valores(), c.depois) << c.nome;
     }
