@@ -11,9 +11,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <unistd.h>
 #include <vector>
 
@@ -202,10 +204,81 @@ int restrictedAuthorizer(void* arg, int action, const char* a, const char* b, co
 class SqliteDriver;
 class SqliteUserSql;
 
+// Prepared local SQL kept for the next statement object of the same text, so that a text run
+// over and over is parsed and planned once per connection. Restricted text is kept apart: its
+// statements passed the authorizer, others never met it. A statement is out of the pool while
+// an object holds it (two at once of one text have one each); it comes back reset and
+// blank. Shared with those objects, which may outlive the driver.
+struct UserStmtPool {
+    struct Idle {
+        sqlite3_stmt* st;
+        int used;                     // the bytes of the text it took, up to its tail
+        qint64 schema;                // the schema version it was prepared at
+        quint64 lastUse;
+    };
+    static constexpr size_t kMost = 256;
+    bool open = true;
+    size_t count = 0;
+    quint64 uses = 0;
+    std::unordered_map<std::string, std::vector<Idle>> idle;
+
+    static std::string key(bool restricted, const char* text, size_t n)
+    {
+        std::string k;
+        k.reserve(n + 1);
+        k += restricted ? 'r' : 'u';
+        k.append(text, n);
+        return k;
+    }
+    bool take(const std::string& k, Idle& out)
+    {
+        auto it = idle.find(k);
+        if (it == idle.end() || it->second.empty()) return false;
+        out = it->second.back();
+        it->second.pop_back();
+        --count;
+        return true;
+    }
+    void give(std::string&& k, sqlite3_stmt* st, int used, qint64 schema)
+    {
+        if (!open) { sqlite3_finalize(st); return; }
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (count >= kMost) evictOldest();
+        idle[std::move(k)].push_back({st, used, schema, ++uses});
+        ++count;
+    }
+    void evictOldest()
+    {
+        auto oldest = idle.end();
+        for (auto it = idle.begin(); it != idle.end(); ++it)
+            if (!it->second.empty() && (oldest == idle.end() || it->second.front().lastUse < oldest->second.front().lastUse))
+                oldest = it;
+        if (oldest == idle.end()) return;
+        sqlite3_finalize(oldest->second.front().st);
+        oldest->second.erase(oldest->second.begin());
+        --count;
+        if (oldest->second.empty()) idle.erase(oldest);
+    }
+    void close()
+    {
+        for (auto& [k, list] : idle)
+            for (const Idle& i : list) sqlite3_finalize(i.st);
+        idle.clear();
+        count = 0;
+        open = false;
+    }
+};
+
 class SqliteStmt : public DbStmt {
 public:
     SqliteStmt(SqliteDriver& d, sqlite3_stmt* st, SqliteUserSql* user = nullptr) : d(d), st(st), user(user) {}
-    ~SqliteStmt() override { sqlite3_finalize(st); }
+    ~SqliteStmt() override
+    {
+        // One that failed goes: a fresh prepare reports what is wrong as before.
+        if (pool && !failed) pool->give(std::move(poolKey), st, poolUsed, poolSchema);
+        else sqlite3_finalize(st);
+    }
     void reset() override
     {
         sqlite3_reset(st);
@@ -309,6 +382,12 @@ public:
     std::vector<std::string> texts;                           // by parameter: the text bound from it
     std::vector<bool> bound;                                  // by parameter: holds a value since the reset
     bool anyBound = false;
+    bool failed = false;
+    // Where it goes back to when the object goes (local SQL only).
+    std::shared_ptr<UserStmtPool> pool;
+    std::string poolKey;
+    int poolUsed = 0;
+    qint64 poolSchema = 0;
 };
 
 // Interrupts the statements of one call once its time limit has passed, and keeps the
@@ -329,6 +408,7 @@ public:
     void enter();
     void leave();
     [[noreturn]] void fail(int rc);
+    qint64 schemaVersion();
 
     SqliteDriver& d;
     QElapsedTimer timer;
@@ -339,7 +419,11 @@ public:
 class SqliteDriver : public Driver {
 public:
     explicit SqliteDriver(const QString& dir);
-    ~SqliteDriver() override { sqlite3_close_v2(db); }
+    ~SqliteDriver() override
+    {
+        userStmts->close();
+        sqlite3_close_v2(db);
+    }
 
     QString where() const override { return hostDir; }
     bool batchExcludesWriters() const override { return true; }
@@ -631,6 +715,7 @@ public:
     std::chrono::steady_clock::time_point lastLook;  // at the waiting mark
     QElapsedTimer busySince;
     std::unique_ptr<DbStmt> schemaStmt;
+    std::shared_ptr<UserStmtPool> userStmts = std::make_shared<UserStmtPool>();
 };
 
 SqliteDriver::SqliteDriver(const QString& dir) : hostDir(dir)
@@ -697,6 +782,7 @@ bool SqliteStmt::step()
     }
     const int ext = sqlite3_extended_errcode(d.db);
     sqlite3_reset(st);
+    failed = true;
     if (user) user->fail(ext);
     d.fail(ext, label.isEmpty() ? QString::fromUtf8(sqlite3_sql(st)) : label);
 }
@@ -733,27 +819,59 @@ void SqliteUserSql::fail(int rc)
     d.fail(rc, shown);
 }
 
+// Read under the call's time limit: its end says so as a statement's would.
+qint64 SqliteUserSql::schemaVersion()
+{
+    try {
+        return d.schemaVersion();
+    } catch (const DbError&) {
+        if (expired) timeUp();
+        throw;
+    }
+}
+
 bool SqliteUserSql::next(const QByteArray& text, int& pos, std::unique_ptr<DbStmt>& out)
 {
     out.reset();
     if (pos >= text.size()) return false;
     const char* start = text.constData() + pos;
+    const int left = int(text.size() - pos);
+    std::string key = UserStmtPool::key(restricted, start, size_t(left));
+    // A kept statement describes its columns as they were when it was prepared until it runs
+    // again: after a change of the schema it is prepared anew. Read before a prepare, so that
+    // a change meanwhile counts as one after it.
+    const qint64 schema = schemaVersion();
+    const auto hand = [&](sqlite3_stmt* st, int used) {
+        auto s = std::make_unique<SqliteStmt>(d, st, this);
+        s->pool = d.userStmts;
+        s->poolKey = std::move(key);
+        s->poolUsed = used;
+        s->poolSchema = schema;
+        out = std::move(s);
+        pos += used;
+    };
+    UserStmtPool::Idle kept{};
+    while (d.userStmts->take(key, kept)) {
+        if (kept.schema == schema) {
+            hand(kept.st, kept.used);
+            return true;
+        }
+        sqlite3_finalize(kept.st);
+    }
     const char* tail = nullptr;
     sqlite3_stmt* st = nullptr;
     enter();
-    const int rc = sqlite3_prepare_v2(d.db, start, int(text.size() - pos), &st, &tail);
+    const int rc = sqlite3_prepare_v3(d.db, start, left, SQLITE_PREPARE_PERSISTENT, &st, &tail);
     leave();
     if (rc != SQLITE_OK) {
         sqlite3_finalize(st);
         fail(sqlite3_extended_errcode(d.db));
     }
-    if (st) out = std::make_unique<SqliteStmt>(d, st, this);
-    if (!tail || tail <= start) {
-        pos = int(text.size());
-        return st != nullptr;
-    }
-    pos = int(tail - text.constData());
-    return true;
+    const bool atEnd = !tail || tail <= start;
+    const int used = atEnd ? left : int(tail - start);
+    if (st) hand(st, used);
+    else pos += used;
+    return st != nullptr || !atEnd;
 }
 
 } // namespace

@@ -441,3 +441,89 @@ TEST_F(DbTest, APreparedStatementRunsAgainWithNewParametersUntilItsTextChanges)
     EXPECT_FALSE(q.prepared());
     EXPECT_EQ(q.execSQL(), 1);
 }
+
+// Local SQL whose text comes again (a calculation reads each stretch of employees so) runs
+// with its own values each time and sees the tables as they are when it runs.
+TEST_F(DbTest, ATextThatComesAgainRunsWithItsNewValuesOverTheTablesAsTheyAreNow)
+{
+    Database db(folder);
+    db.createTable(bancoDef());
+    auto run = [&](const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> params) {
+        Query w(folder);
+        w.setSql(sql);
+        for (const auto& [name, v] : params) w.setParam(QString::fromLatin1(name), v);
+        return w.execSQL();
+    };
+    auto read = [&](const QString& sql, const QVariant& code) {
+        Query q(folder);
+        q.setSql(sql);
+        if (code.isValid()) q.setParam(QStringLiteral("c"), code);
+        q.open();
+        QStringList rows;
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList fields;
+            for (int i = 0; i < q.fieldCount(); ++i) fields << q.field(i).fieldName().toUpper() + u'=' + q.field(i).asString();
+            rows << fields.join(u',');
+        }
+        return rows.join(u';').toStdString();
+    };
+    // Two statements in one text, each with its values.
+    const QString add = QStringLiteral("INSERT INTO BANCO (COD_BANCO) VALUES (:c); UPDATE BANCO SET NOME = :n WHERE COD_BANCO = :c");
+    EXPECT_EQ(run(add, {{"c", QStringLiteral("001")}, {"n", QStringLiteral("Um")}}), 2);
+    EXPECT_EQ(run(add, {{"c", QStringLiteral("002")}, {"n", QStringLiteral("Dois")}}), 2);
+    const QString name = QStringLiteral("SELECT NOME FROM BANCO WHERE COD_BANCO = :c");
+    EXPECT_EQ(read(name, QStringLiteral("001")), "NOME=Um");
+    EXPECT_EQ(read(name, QStringLiteral("002")), "NOME=Dois");
+    EXPECT_EQ(read(name, QStringLiteral("003")), "");
+
+    // Held at once, each has its own statement, before and after the other one goes.
+    const QString rename = QStringLiteral("UPDATE BANCO SET NOME = :n WHERE COD_BANCO = :c");
+    {
+        auto a = std::make_unique<Query>(folder);
+        Query b(folder);
+        for (Query* q : {a.get(), &b}) {
+            q->setSql(rename);
+            q->prepare();
+        }
+        a->setParam(QStringLiteral("c"), QStringLiteral("001"));
+        a->setParam(QStringLiteral("n"), QStringLiteral("A"));
+        b.setParam(QStringLiteral("c"), QStringLiteral("002"));
+        b.setParam(QStringLiteral("n"), QStringLiteral("B"));
+        EXPECT_EQ(a->execSQL(), 1);
+        EXPECT_EQ(b.execSQL(), 1);
+        a.reset();
+        EXPECT_EQ(run(rename, {{"c", QStringLiteral("001")}, {"n", QStringLiteral("C")}}), 1);
+        b.setParam(QStringLiteral("n"), QStringLiteral("B2"));
+        EXPECT_EQ(b.execSQL(), 1);
+    }
+    EXPECT_EQ(read(QStringLiteral("SELECT COD_BANCO, NOME FROM BANCO ORDER BY 1"), {}), "COD_BANCO=001,NOME=C;COD_BANCO=002,NOME=B2");
+
+    // A table made again with other fields between two runs of one text.
+    const QString all = QStringLiteral("SELECT * FROM NOVA");
+    TableDef nova;
+    nova.name = QStringLiteral("NOVA");
+    nova.fields = {fd("A", FieldType::Alpha, 5)};
+    db.createTable(nova);
+    run(QStringLiteral("INSERT INTO NOVA (A) VALUES ('x')"), {});
+    EXPECT_EQ(read(all, {}), "A=x");
+    db.dropTable(QStringLiteral("NOVA"));
+    nova.fields = {fd("B", FieldType::Alpha, 5), fd("C", FieldType::Long)};
+    db.createTable(nova);
+    run(QStringLiteral("INSERT INTO NOVA (B, C) VALUES ('y', 7)"), {});
+    EXPECT_EQ(read(all, {}), "B=y,C=7");
+    db.dropTable(QStringLiteral("NOVA"));
+    EXPECT_THROW(read(all, {}), DbError);
+
+    // Restricted text never runs a statement prepared for unrestricted text of the same words.
+    const QString internal = QStringLiteral("SELECT COUNT(*) FROM _pm_tables");
+    for (int round = 0; round < 2; ++round) {
+        Query q(folder);
+        q.setSql(internal);
+        q.open();
+        EXPECT_EQ(q.field(0).asInteger(), 1) << round;
+        q.close();
+        q.setRestricted(true);
+        EXPECT_THROW(q.describe(), DbError) << round;
+        EXPECT_THROW(q.open(), DbError) << round;
+    }
+}
