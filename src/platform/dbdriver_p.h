@@ -26,6 +26,12 @@ public:
     virtual bool step() = 0;
     virtual int columnCount() = 0;
     virtual QVariant column(int i) = 0;                 // null QVariant for NULL
+    // Columns 0 to n-1 of the row, appended to `out` as column() gives each.
+    virtual void columns(int n, std::vector<QVariant>& out)
+    {
+        for (int i = 0; i < n; ++i) out.push_back(column(i));
+    }
+    virtual qint64 columnInt(int i) { return column(i).toLongLong(); }   // an integer column (a rowid)
     virtual QString columnName(int i) = 0;
     // The layer table and field a result column reads, when it reads one.
     virtual bool columnOrigin(int i, QString* table, QString* field) = 0;

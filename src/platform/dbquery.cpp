@@ -2,9 +2,11 @@
 // read-only cursors.
 #include "platform/dbconn_p.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <new>
 
 namespace plat {
@@ -21,9 +23,16 @@ QString stripDb(const QString& name)
 // be dropped unseen (and the statement loop would never move past it).
 QByteArray statementText(const QString& sql)
 {
+    // A text that comes again (a calculation reads each stretch of employees with one) is
+    // mapped once.
+    thread_local QHash<QString, QByteArray> mapped;
+    if (auto it = mapped.constFind(sql); it != mapped.constEnd()) return *it;
     if (sql.contains(QChar(0)))
         throw DbError(QStringLiteral("O comando SQL contém um caractere nulo (código 0) e não foi executado."));
-    return rewriteTableNames(sql).toUtf8();
+    QByteArray text = rewriteTableNames(sql).toUtf8();
+    if (mapped.size() >= 64) mapped.clear();
+    mapped.insert(sql, text);
+    return text;
 }
 }
 
@@ -118,13 +127,18 @@ void bindParams(DbStmt& st, const std::vector<std::pair<QString, QVariant>>& par
     }
 }
 
-FieldDef columnDef(Database::Conn& conn, DbStmt& st, int i)
+// The tables the columns of one statement read, looked up once each.
+using SeenTables = std::vector<std::pair<QString, std::shared_ptr<const TableMeta>>>;
+
+FieldDef columnDef(Database::Conn& conn, DbStmt& st, int i, SeenTables& seen)
 {
     FieldDef f;
     f.name = st.columnName(i);
     QString table, origin;
     if (st.columnOrigin(i, &table, &origin)) {
-        if (auto m = conn.findMeta(table)) {
+        auto known = std::find_if(seen.begin(), seen.end(), [&](const auto& t) { return t.first == table; });
+        if (known == seen.end()) known = seen.insert(seen.end(), {table, conn.findMeta(table)});
+        if (const auto& m = known->second) {
             const int k = m->fieldIndex(origin);
             if (k >= 0) {
                 const QString shown = f.name;
@@ -188,7 +202,8 @@ void Query::open()
     bindParams(*st, m_params);
     std::vector<FieldDef> defs;
     const int nc = st->columnCount();
-    for (int i = 0; i < nc; ++i) defs.push_back(columnDef(*conn, *st, i));
+    SeenTables seen;
+    for (int i = 0; i < nc; ++i) defs.push_back(columnDef(*conn, *st, i, seen));
     std::vector<Row> rows;
     bool truncated = false;
     try {
@@ -197,7 +212,7 @@ void Query::open()
             Row row;
             row.rowid = qint64(rows.size()) + 1;
             row.v.reserve(size_t(nc));
-            for (int i = 0; i < nc; ++i) row.v.push_back(st->column(i));
+            st->columns(nc, row.v);
             rows.push_back(std::move(row));
         }
     } catch (const std::bad_alloc&) {

@@ -5,6 +5,9 @@
 
 #include <sqlite3.h>
 #include <QElapsedTimer>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <QFile>
 #include <algorithm>
 #include <atomic>
@@ -15,6 +18,7 @@
 #include <fcntl.h>
 #include <string>
 #include <thread>
+#include <utility>
 #include <unordered_map>
 #include <unistd.h>
 #include <vector>
@@ -142,17 +146,46 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
     }
 }
 
-// The text into `out` when it is all ASCII (its UTF-8 form, byte for byte).
+// The text into `out` when it is all ASCII (its UTF-8 form, byte for byte): eight characters
+// at a time, looked at and narrowed together.
 bool asAscii(const QString& t, std::string& out)
 {
     const auto* s = reinterpret_cast<const char16_t*>(t.constData());
     const size_t n = size_t(t.size());
     out.resize(n);
-    for (size_t k = 0; k < n; ++k) {
-        if (s[k] >= 0x80) return false;
-        out[k] = char(s[k]);
+    char* o = out.data();
+    size_t k = 0;
+#ifdef __SSE2__
+    const __m128i high = _mm_set1_epi16(short(0xff80));
+    for (; k + 8 <= n; k += 8) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(c, high), _mm_setzero_si128())) != 0xffff) return false;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o + k), _mm_packus_epi16(c, c));
     }
+#endif
+    char16_t any = 0;
+    for (; k < n; ++k) {
+        any |= s[k];
+        o[k] = char(s[k]);
+    }
+    return any < 0x80;
+}
+
+// Whether the text is the ASCII text `b`, byte for byte.
+bool sameAscii(const QString& t, const std::string& b)
+{
+    const auto* s = reinterpret_cast<const char16_t*>(t.constData());
+    const size_t n = size_t(t.size());
+    if (n != b.size()) return false;
+    for (size_t k = 0; k < n; ++k)
+        if (s[k] != char16_t(static_cast<unsigned char>(b[k]))) return false;
     return true;
+}
+
+// A stored text: most are ASCII, which Latin-1 decodes without UTF-8's work.
+QString textOf(const char* s, int n)
+{
+    return QtPrivate::isAscii(QLatin1StringView(s, n)) ? QString::fromLatin1(s, n) : QString::fromUtf8(s, n);
 }
 
 QVariant columnValue(sqlite3_stmt* st, int i)
@@ -162,7 +195,7 @@ QVariant columnValue(sqlite3_stmt* st, int i)
     case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
     case SQLITE_TEXT: {
         const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        return QVariant(QString::fromUtf8(s, sqlite3_column_bytes(st, i)));
+        return QVariant(textOf(s, sqlite3_column_bytes(st, i)));
     }
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
@@ -279,79 +312,147 @@ public:
         if (pool && !failed) pool->give(std::move(poolKey), st, poolUsed, poolSchema);
         else sqlite3_finalize(st);
     }
+    // SQLite keeps the values bound before the reset: one bound again with the same value
+    // (a cursor's range, the fixed parts of a key) needs no call; the step blanks those that
+    // were not.
     void reset() override
     {
         sqlite3_reset(st);
-        if (anyBound) sqlite3_clear_bindings(st);
-        std::fill(bound.begin(), bound.end(), false);
+        for (Param& p : params)
+            if (p.state == Param::Bound) p.state = Param::Kept;
+        anyKept = anyBound;
         anyBound = false;
         m_changes = 0;
     }
     void bind(int i, const QVariant& v) override
     {
         // Sized once: a text buffer that moved would leave the texts bound before it behind.
-        if (bound.empty()) {
-            const size_t n = size_t(std::max(sqlite3_bind_parameter_count(st), i)) + 1;
-            bound.resize(n);
-            texts.resize(n);
-        }
-        if (size_t(i) >= bound.size()) {
+        if (params.empty()) params.resize(size_t(std::max(sqlite3_bind_parameter_count(st), i)) + 1);
+        if (size_t(i) >= params.size()) {
             bindValue(st, i, v);
             return;
         }
-        // The values a row holds bind straight from their storage form, without conversion.
-        const int type = v.typeId();
-        if (type == QMetaType::UnknownType || v.isNull()) {
-            // Every parameter is blank after a reset: a blank one needs no call.
-            if (bound[size_t(i)]) sqlite3_bind_null(st, i);
-            bound[size_t(i)] = false;
+        Param& p = params[size_t(i)];
+        // The values a row holds bind straight from their storage form, without conversion:
+        // their type known from the variant's own type pointer, without a call.
+        const QVariant::Private& d = v.data_ptr();
+        const QtPrivate::QMetaTypeInterface* type = d.typeInterface();
+        if (!type || (d.is_null && isPlainType(type))) {
+            blank(i, p);
             return;
         }
-        bound[size_t(i)] = true;
-        anyBound = true;
-        if (type == QMetaType::Double) {
-            sqlite3_bind_double(st, i, *static_cast<const double*>(v.constData()));
+        if (type == QMetaType::fromType<double>().iface()) {
+            const double x = *static_cast<const double*>(v.constData());
+            if (!p.holds(Param::Double) || std::memcmp(&p.number, &x, sizeof x) != 0) {
+                sqlite3_bind_double(st, i, x);
+                std::memcpy(&p.number, &x, sizeof x);
+            }
+            markBound(p, Param::Double);
             return;
         }
-        if (type == QMetaType::LongLong) {
-            sqlite3_bind_int64(st, i, *static_cast<const qlonglong*>(v.constData()));
+        if (type == QMetaType::fromType<qlonglong>().iface()) {
+            const qint64 x = *static_cast<const qlonglong*>(v.constData());
+            if (!p.holds(Param::Integer) || p.integer != x) {
+                sqlite3_bind_int64(st, i, x);
+                p.integer = x;
+            }
+            markBound(p, Param::Integer);
             return;
         }
         // An ASCII text (the codes and keys of a row) goes from a buffer of its parameter,
         // which SQLite reads in place until the parameter is bound again or cleared: no UTF-8
         // copy to allocate and no second copy inside SQLite.
-        if (type == QMetaType::QString) {
-            std::string& b = texts[size_t(i)];
-            if (asAscii(*static_cast<const QString*>(v.constData()), b)) {
-                sqlite3_bind_text(st, i, b.data(), terminatedLength(b.data(), b.size()), SQLITE_STATIC);
+        if (type == QMetaType::fromType<QString>().iface()) {
+            const QString& t = *static_cast<const QString*>(v.constData());
+            if (p.holds(Param::Ascii) && sameAscii(t, p.text)) {
+                markBound(p, Param::Ascii);
+                return;
+            }
+            if (asAscii(t, p.text)) {
+                sqlite3_bind_text(st, i, p.text.data(), terminatedLength(p.text.data(), p.text.size()), SQLITE_STATIC);
+                markBound(p, Param::Ascii);
                 return;
             }
         }
+        if (v.isNull()) {
+            blank(i, p);
+            return;
+        }
         bindValue(st, i, v);
+        markBound(p, Param::Other);
+    }
+    struct Param {
+        enum State : char { Blank, Bound, Kept } state = Blank;   // Kept: bound before the reset
+        enum Kind : char { Double, Integer, Ascii, Other } kind = Other;
+        double number = 0;
+        qint64 integer = 0;
+        std::string text;             // an ASCII text, as SQLite reads it
+        bool holds(Kind k) const { return state != Blank && kind == k; }
+    };
+    static bool isPlainType(const QtPrivate::QMetaTypeInterface* type)
+    {
+        return type == QMetaType::fromType<double>().iface() || type == QMetaType::fromType<qlonglong>().iface() ||
+               type == QMetaType::fromType<QString>().iface();
+    }
+    void markBound(Param& p, Param::Kind kind)
+    {
+        p.state = Param::Bound;
+        p.kind = kind;
+        anyBound = true;
+    }
+    // Every parameter is blank after a reset: a blank one needs no call.
+    void blank(int i, Param& p)
+    {
+        if (p.state != Param::Blank) sqlite3_bind_null(st, i);
+        p.state = Param::Blank;
+    }
+    // The values kept from before the reset that were not bound again.
+    void blankKept()
+    {
+        for (size_t i = 0; i < params.size(); ++i)
+            if (params[i].state == Param::Kept) blank(int(i), params[i]);
+        anyKept = false;
     }
     bool step() override;
     int columnCount() override { return sqlite3_column_count(st); }
     QVariant column(int i) override
     {
+        QVariant out;
+        decode(i, [&](auto&&... value) { out = QVariant(std::forward<decltype(value)>(value)...); });
+        return out;
+    }
+    // Each value made in place in the row, with one look at the column's value.
+    void columns(int n, std::vector<QVariant>& out) override
+    {
+        if (lastText.size() < size_t(n)) lastText.resize(size_t(n));
+        for (int i = 0; i < n; ++i)
+            decode(i, [&](auto&&... value) { out.emplace_back(std::forward<decltype(value)>(value)...); });
+    }
+    qint64 columnInt(int i) override { return sqlite3_column_int64(st, i); }
+    // Hands the value of column i to `put`, as the arguments of a QVariant's constructor.
+    template <class Put>
+    void decode(int i, Put&& put)
+    {
+        sqlite3_value* v = sqlite3_column_value(st, i);
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL: put(); return;
+        case SQLITE_INTEGER: put(qint64(sqlite3_value_int64(v))); return;
+        case SQLITE_FLOAT: put(sqlite3_value_double(v)); return;
+        case SQLITE_TEXT: break;
+        default: put(columnValue(st, i)); return;
+        }
         // A short text the column held in the row before (a key part, a code) is shared, not
         // decoded and allocated again: a walk reads the same few values over and over.
-        switch (sqlite3_column_type(st, i)) {
-        case SQLITE_NULL: return QVariant();
-        case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(st, i)));
-        case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
-        case SQLITE_TEXT: break;
-        default: return columnValue(st, i);
-        }
-        const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        const int n = sqlite3_column_bytes(st, i);
-        if (n > kSharedText) return QVariant(QString::fromUtf8(s, n));
+        const auto* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const int n = sqlite3_value_bytes(v);
+        if (n > kSharedText) { put(textOf(s, n)); return; }
         if (size_t(i) >= lastText.size()) lastText.resize(size_t(i) + 1);
         auto& [bytes, value] = lastText[size_t(i)];
         if (!value.isValid() || bytes.size() != size_t(n) || std::memcmp(bytes.data(), s, size_t(n)) != 0) {
             bytes.assign(s, size_t(n));
-            value = QVariant(QString::fromUtf8(s, n));
+            value = QVariant(textOf(s, n));
         }
-        return value;
+        put(std::as_const(value));
     }
     QString columnName(int i) override { return QString::fromUtf8(sqlite3_column_name(st, i)); }
     bool columnOrigin(int i, QString* table, QString* field) override
@@ -379,9 +480,9 @@ public:
     int m_changes = 0;
     static constexpr int kSharedText = 32;
     std::vector<std::pair<std::string, QVariant>> lastText;   // by column: its last short text
-    std::vector<std::string> texts;                           // by parameter: the text bound from it
-    std::vector<bool> bound;                                  // by parameter: holds a value since the reset
-    bool anyBound = false;
+    std::vector<Param> params;                                // by parameter, from 1
+    bool anyBound = false;                                    // since the reset
+    bool anyKept = false;
     bool failed = false;
     // Where it goes back to when the object goes (local SQL only).
     std::shared_ptr<UserStmtPool> pool;
@@ -769,6 +870,7 @@ SqliteDriver::SqliteDriver(const QString& dir) : hostDir(dir)
 
 bool SqliteStmt::step()
 {
+    if (anyKept) blankKept();
     const bool write = !sqlite3_stmt_readonly(st);
     if (write) d.beginWrite();
     if (user) user->enter();

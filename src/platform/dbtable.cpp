@@ -722,8 +722,8 @@ struct Table::Impl {
         const int n = int(meta->def.fields.size());
         Row r;
         r.v.reserve(size_t(n));
-        for (int i = 0; i < n; ++i) r.v.push_back(st.column(i));
-        r.rowid = st.column(n).toLongLong();
+        st.columns(n, r.v);
+        r.rowid = st.columnInt(n);
         return r;
     }
 

@@ -497,6 +497,16 @@ TEST_F(DbTest, ATextThatComesAgainRunsWithItsNewValuesOverTheTablesAsTheyAreNow)
         EXPECT_EQ(b.execSQL(), 1);
     }
     EXPECT_EQ(read(QStringLiteral("SELECT COD_BANCO, NOME FROM BANCO ORDER BY 1"), {}), "COD_BANCO=001,NOME=C;COD_BANCO=002,NOME=B2");
+    // A value bound again, after a blank one and after itself.
+    Query again(folder);
+    again.setSql(rename);
+    again.prepare();
+    again.setParam(QStringLiteral("c"), QStringLiteral("001"));
+    for (const QVariant& n : {QVariant(QStringLiteral("D")), QVariant(), QVariant(QStringLiteral("D")), QVariant(QStringLiteral("D"))}) {
+        again.setParam(QStringLiteral("n"), n);
+        EXPECT_EQ(again.execSQL(), 1);
+        EXPECT_EQ(read(name, QStringLiteral("001")), n.isNull() ? "NOME=" : "NOME=D");
+    }
 
     // A table made again with other fields between two runs of one text.
     const QString all = QStringLiteral("SELECT * FROM NOVA");
