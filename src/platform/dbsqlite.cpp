@@ -250,6 +250,9 @@ struct UserStmtPool {
         quint64 lastUse;
     };
     static constexpr size_t kMost = 256;
+    // A key is the rest of the text from the statement on: the statements of a long script are
+    // not kept, so that their keys stay small.
+    static constexpr int kLongestText = 4096;
     bool open = true;
     size_t count = 0;
     quint64 uses = 0;
@@ -938,14 +941,15 @@ bool SqliteUserSql::next(const QByteArray& text, int& pos, std::unique_ptr<DbStm
     if (pos >= text.size()) return false;
     const char* start = text.constData() + pos;
     const int left = int(text.size() - pos);
-    std::string key = UserStmtPool::key(restricted, start, size_t(left));
+    const bool keep = left <= UserStmtPool::kLongestText;
+    std::string key = keep ? UserStmtPool::key(restricted, start, size_t(left)) : std::string();
     // A kept statement describes its columns as they were when it was prepared until it runs
     // again: after a change of the schema it is prepared anew. Read before a prepare, so that
     // a change meanwhile counts as one after it.
-    const qint64 schema = schemaVersion();
+    const qint64 schema = keep ? schemaVersion() : 0;
     const auto hand = [&](sqlite3_stmt* st, int used) {
         auto s = std::make_unique<SqliteStmt>(d, st, this);
-        s->pool = d.userStmts;
+        if (keep) s->pool = d.userStmts;
         s->poolKey = std::move(key);
         s->poolUsed = used;
         s->poolSchema = schema;
@@ -953,7 +957,7 @@ bool SqliteUserSql::next(const QByteArray& text, int& pos, std::unique_ptr<DbStm
         pos += used;
     };
     UserStmtPool::Idle kept{};
-    while (d.userStmts->take(key, kept)) {
+    while (keep && d.userStmts->take(key, kept)) {
         if (kept.schema == schema) {
             hand(kept.st, kept.used);
             return true;

@@ -508,6 +508,14 @@ TEST_F(DbTest, ATextThatComesAgainRunsWithItsNewValuesOverTheTablesAsTheyAreNow)
         EXPECT_EQ(read(name, QStringLiteral("001")), n.isNull() ? "NOME=" : "NOME=D");
     }
 
+    // A long script, run twice: its statements near the end are kept, the others not.
+    QString script;
+    for (int k = 0; k < 200; ++k) script += QStringLiteral("INSERT INTO BANCO (COD_BANCO, NOME) VALUES ('S%1', 'script');\n").arg(k);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(run(script, {}), 200) << round;
+        EXPECT_EQ(run(QStringLiteral("DELETE FROM BANCO WHERE NOME = 'script'"), {}), 200) << round;
+    }
+
     // A table made again with other fields between two runs of one text.
     const QString all = QStringLiteral("SELECT * FROM NOVA");
     TableDef nova;
