@@ -321,7 +321,7 @@ protected:
     friend class Field;
     void requireActive() const;
     void setFields(std::vector<FieldDef> f);
-    virtual void setFieldValue(int i, const QVariant& storage);
+    virtual void setFieldValue(int i, QVariant storage);
     QVariant toStorage(int i, const QVariant& v) const;
     const QVariant& current(int i) const;
 
@@ -416,7 +416,7 @@ public:
 
     struct Impl;
 private:
-    void setFieldValue(int i, const QVariant& storage) override;
+    void setFieldValue(int i, QVariant storage) override;
     void setCurrent(Row r);
     void setCurrentAsRead(std::vector<Row>& rows);
     void clearCurrent();

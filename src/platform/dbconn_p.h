@@ -20,6 +20,7 @@ struct TableMeta {
     QString selectCols;               // "A","B",...,rowid
     QString insertSql;                // the driver's insert of one row: built once, not per post
     std::vector<int> pk;              // field positions
+    std::vector<int> required;        // positions of the fields that must hold a value
     int autoInc = -1;
     struct Index { std::vector<int> cols; bool descending = false; bool unique = false; };
     std::map<QString, Index> indexes; // by exact name; "" = primary key
