@@ -460,9 +460,8 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
                 m_outrosCampos.push_back(i);
     }
     for (; !m_eventos.eof(); m_eventos.next()) {
-        if (fAno.asString() != ano || fMes.asString() != mes || fTipo.asString() != tipo || fCod.asString() != d.CODFUN)
-            break;
-        if (!m_registrosAntes.empty() && fFlag.asString() == schema::FlagCalculado) {
+        if (!fAno.asStringIs(ano) || !fMes.asStringIs(mes) || !fTipo.asStringIs(tipo) || !fCod.asStringIs(d.CODFUN)) break;
+        if (!m_registrosAntes.empty() && fFlag.asStringIs(schema::FlagCalculado)) {
             if (const QString item = fHcod.asString(); anterior(item)) {
                 // A row of the earlier run: absent to the calculation; the item write finds it here.
                 LinhaAnterior& a = m_anteriores[item];

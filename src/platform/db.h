@@ -242,6 +242,7 @@ public:
     bool isNull() const;
     QVariant value() const;                     // storage form; null QVariant for NULL
     QString asString() const;                   // N with decimal comma, D dd/mm/yyyy, T hh:mm:ss
+    bool asStringIs(const QString& s) const;    // asString() == s, without a copy of a stored text
     qint64 asInteger() const;                   // NULL reads 0
     double asFloat() const;                     // NULL reads 0
     QDate asDate() const;                       // NULL reads 30/12/1899 (day 0)

@@ -170,6 +170,12 @@ QString Field::displayLabel() const { return def().displayLabel.isEmpty() ? def(
 bool Field::isNull() const { return m_ds->current(m_i).isNull(); }
 QVariant Field::value() const { return m_ds->current(m_i); }
 QString Field::asString() const { return asStringOf(def(), m_ds->current(m_i)); }
+bool Field::asStringIs(const QString& s) const
+{
+    const QVariant& v = m_ds->current(m_i);
+    if (def().type == FieldType::Alpha && v.typeId() == QMetaType::QString) return *static_cast<const QString*>(v.constData()) == s;
+    return asStringOf(def(), v) == s;
+}
 QString Field::displayText() const { return formatFieldValue(def(), m_ds->current(m_i)); }
 
 qint64 Field::asInteger() const
@@ -1227,10 +1233,12 @@ void Table::post()
             throw DbError(QStringLiteral("O campo %1 deve ter um valor").arg(m_fields[size_t(i)].name));
 
     // A blank auto-increment key part is filled from the counter, so it does not count.
-    bool blankKey = false;
-    for (int k : m.pk) blankKey = blankKey || (m_row.v[size_t(k)].isNull() && k != m.autoInc);
+    const auto blankKeyPart = [&] {
+        return std::any_of(m.pk.begin(), m.pk.end(), [&](int k) { return m_row.v[size_t(k)].isNull() && k != m.autoInc; });
+    };
 
     if (m_state == DataSetState::Insert) {
+        const bool blankKey = blankKeyPart();
         const bool autoInc = m.autoInc >= 0;
         WriteTxn tx(c, autoInc || blankKey);
         // The row goes from the edit buffer, which keeps it until the insert is stored (a
@@ -1291,8 +1299,10 @@ void Table::post()
         const bool wasFresh = d->fresh(dvBefore);
         const Impl::Update& u = d->update(writing);
         const bool keyChanged = u.key, pkChanged = u.pk, uniqueChanged = u.unique;
-        WriteTxn tx(c, blankKey && pkChanged);
-        if (blankKey && pkChanged) d->checkBlankKey(m_row);
+        // Only a write of a key field can make the key repeat.
+        const bool blankKey = pkChanged && blankKeyPart();
+        WriteTxn tx(c, blankKey);
+        if (blankKey) d->checkBlankKey(m_row);
         DbStmt* st = u.st;
         int p = 1;
         for (const int i : writing) st->bind(p++, m_row.v[size_t(i)]);
