@@ -34,27 +34,65 @@ LeituraDoGrupo::LeituraDoGrupo(const QString& baseDados, int funcionarios, const
 {
 }
 
+LeituraDoGrupo::~LeituraDoGrupo() = default;
+
+namespace {
+// What a stretch's kind of rows read: nothing held.
+template <class Tipos>
+void esqueceLidas(Tipos& tipos)
+{
+    for (auto& [chave, l] : tipos) {
+        l.desde = -1;
+        l.porFuncionario.clear();
+    }
+}
+} // namespace
+
+void LeituraDoGrupo::descarta()
+{
+    m_trecho.clear();
+    m_lugar.clear();
+    esqueceLidas(m_lancamentos);
+    esqueceLidas(m_plantoes);
+    m_tarifas.clear();
+}
+
 int LeituraDoGrupo::cobre(const QString& codfun)
 {
     if (const auto it = m_lugar.find(codfun); it != m_lugar.end()) return it->second;
     m_trecho = {codfun};
     m_lugar = {{codfun, 0}};
-    m_lancamentos.clear();
-    m_plantoes.clear();
+    esqueceLidas(m_lancamentos);
+    esqueceLidas(m_plantoes);
     if (codfun == m_codFinal) return 0;   // the run's last employee (one employee's calculation)
-    plat::Query q(m_base);
-    q.setSql(m_codFinal.isEmpty()
-                 ? QStringLiteral("SELECT CODFUN FROM CADFUN WHERE CODFUN > :c ORDER BY CODFUN LIMIT :n")
-                 : QStringLiteral("SELECT CODFUN FROM CADFUN WHERE CODFUN > :c AND CODFUN <= :f ORDER BY CODFUN LIMIT :n"));
+    if (!m_trechoConsulta) {
+        m_trechoConsulta = std::make_unique<plat::Query>(m_base);
+        plat::Query& q = *m_trechoConsulta;
+        q.setSql(m_codFinal.isEmpty()
+                     ? QStringLiteral("SELECT CODFUN FROM CADFUN WHERE CODFUN > :c ORDER BY CODFUN LIMIT :n")
+                     : QStringLiteral("SELECT CODFUN FROM CADFUN WHERE CODFUN > :c AND CODFUN <= :f ORDER BY CODFUN LIMIT :n"));
+        if (!m_codFinal.isEmpty()) q.setParam(QStringLiteral("f"), m_codFinal);
+        q.setParam(QStringLiteral("n"), m_funcionarios - 1);
+    }
+    plat::Query& q = *m_trechoConsulta;
     q.setParam(QStringLiteral("c"), codfun);
-    if (!m_codFinal.isEmpty()) q.setParam(QStringLiteral("f"), m_codFinal);
-    q.setParam(QStringLiteral("n"), m_funcionarios - 1);
+    q.close();
     q.open();
     for (; !q.eof(); q.next()) {
-        m_lugar.emplace(q.field(0).asString(), int(m_trecho.size()));
-        m_trecho.push_back(q.field(0).asString());
+        const QString c = q.field(0).asString();
+        m_lugar.emplace(c, int(m_trecho.size()));
+        m_trecho.push_back(c);
     }
+    q.close();
     return 0;
+}
+
+template <class Chave, class T>
+LeituraDoGrupo::Lidas<T>& LeituraDoGrupo::doTipo(std::deque<std::pair<Chave, Lidas<T>>>& tipos, const Chave& chave)
+{
+    for (auto& [c, l] : tipos)
+        if (c == chave) return l;
+    return tipos.emplace_back(chave, Lidas<T>()).second;
 }
 
 template <class T, class Le>
@@ -63,12 +101,17 @@ const std::map<QString, T>& LeituraDoGrupo::leDesde(Lidas<T>& l, int lugar, cons
     if (l.desde >= 0 && l.desde <= lugar) return l.porFuncionario;
     l.porFuncionario.clear();
     l.desde = lugar;
-    plat::Query q(m_base);
-    le(q);   // the text and the parameters but the stretch's ends
+    if (!l.consulta) {
+        l.consulta = std::make_unique<plat::Query>(m_base);
+        le(*l.consulta);   // the text and the parameters but the stretch's ends
+    }
+    plat::Query& q = *l.consulta;
     q.setParam(kIni, codfun);
     q.setParam(kFim, m_trecho.back());
+    q.close();
     q.open();
     for (; !q.eof(); q.next()) le(q, l.porFuncionario);
+    q.close();
     return l.porFuncionario;
 }
 
@@ -88,9 +131,9 @@ std::optional<LeituraDoGrupo::Lancamento> LeituraDoGrupo::lancamento(const QStri
             r[q.field(0).asString()] = {MoedaCampo(q.field(1)), MoedaCampo(q.field(2))};
         }
     };
-    const QString chave = ano + u'\x1f' + mes + u'\x1f' + tipo + u'\x1f' + item;
     const int lugar = cobre(codfun);   // first: a new stretch drops what was read
-    const auto& lidas = leDesde(m_lancamentos[chave], lugar, codfun, Le{ano, mes, tipo, item});
+    const auto& lidas = leDesde(doTipo(m_lancamentos, std::array<QString, 4>{item, ano, mes, tipo}), lugar, codfun,
+                                Le{ano, mes, tipo, item});
     const auto it = lidas.find(codfun);
     if (it == lidas.end()) return std::nullopt;
     return it->second;
@@ -112,9 +155,8 @@ const std::vector<LeituraDoGrupo::Plantao>& LeituraDoGrupo::plantoes(const QStri
         }
     };
     static const std::vector<Plantao> nenhum;
-    const QString chave = ano + u'\x1f' + mes + u'\x1f' + tipo;
     const int lugar = cobre(codfun);
-    const auto& lidas = leDesde(m_plantoes[chave], lugar, codfun, Le{ano, mes, tipo});
+    const auto& lidas = leDesde(doTipo(m_plantoes, std::array<QString, 3>{ano, mes, tipo}), lugar, codfun, Le{ano, mes, tipo});
     const auto it = lidas.find(codfun);
     return it == lidas.end() ? nenhum : it->second;
 }
@@ -123,11 +165,16 @@ std::optional<Moeda> LeituraDoGrupo::tarifa(const QString& codigo)
 {
     auto [it, nova] = m_tarifas.try_emplace(codigo);
     if (nova) {
-        plat::Query q(m_base);
-        q.setSql(QStringLiteral("SELECT VALOR FROM LINHA WHERE CODIGO = :c"));
+        if (!m_tarifaConsulta) {
+            m_tarifaConsulta = std::make_unique<plat::Query>(m_base);
+            m_tarifaConsulta->setSql(QStringLiteral("SELECT VALOR FROM LINHA WHERE CODIGO = :c"));
+        }
+        plat::Query& q = *m_tarifaConsulta;
         q.setParam(QStringLiteral("c"), codigo);
+        q.close();
         q.open();
         if (!q.eof()) it->second = MoedaCampo(q.field(0));
+        q.close();
     }
     return it->second;
 }

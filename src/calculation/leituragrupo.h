@@ -16,17 +16,31 @@
 // - On SQLite the group's batch shuts out every other writer, so what is read here is what a
 //   read at the employee would find. On a server another workstation may commit meanwhile: an
 //   employee sees such rows as they were when its stretch was read, not when it started.
+// - What was read goes with descarta() (the engine's group ended); the statements' texts and
+//   parameters stay for the next group, which reads the same kinds of rows.
 #include "shell/moeda.h"
 
 #include <QString>
+#include <array>
+#include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
+
+namespace plat {
+class Query;
+}
 
 class LeituraDoGrupo {
 public:
     // codFinal: the run's last code; empty: none.
     LeituraDoGrupo(const QString& baseDados, int funcionarios, const QString& codFinal);
+    ~LeituraDoGrupo();
+    LeituraDoGrupo(const LeituraDoGrupo&) = delete;
+    LeituraDoGrupo& operator=(const LeituraDoGrupo&) = delete;
+    // Drops every row read: later calls read anew.
+    void descarta();
 
     struct Lancamento {
         Moeda refer, valor;
@@ -48,10 +62,12 @@ public:
 private:
     // The rows of one kind for the employees from `desde` to the end of the stretch, by code.
     // `desde`: the place in the stretch of the first employee they hold (-1: not read).
+    // `consulta`: the kind's statement, its text and parameters set but the stretch's ends.
     template <class T>
     struct Lidas {
         int desde = -1;
         std::map<QString, T> porFuncionario;
+        std::unique_ptr<plat::Query> consulta;
     };
     // Makes the stretch hold the employee (a new stretch from it when it falls outside) and
     // gives the employee's place in it.
@@ -60,6 +76,9 @@ private:
     // it, unless held.
     template <class T, class Le>
     const std::map<QString, T>& leDesde(Lidas<T>& l, int lugar, const QString& codfun, Le le);
+    // The kind's entry, made on its first use.
+    template <class Chave, class T>
+    Lidas<T>& doTipo(std::deque<std::pair<Chave, Lidas<T>>>& tipos, const Chave& chave);
 
     QString m_base;
     int m_funcionarios;
@@ -67,7 +86,10 @@ private:
     // The stretch: its codes in key order, the asking employee's first, and each code's place.
     std::vector<QString> m_trecho;
     std::map<QString, int> m_lugar;
-    std::map<QString, Lidas<Lancamento>> m_lancamentos;   // by period, type and item
-    std::map<QString, Lidas<std::vector<Plantao>>> m_plantoes;   // by period and type
+    std::unique_ptr<plat::Query> m_trechoConsulta;
+    // By period, type and item (the item first: it differs most); a few kinds a run.
+    std::deque<std::pair<std::array<QString, 4>, Lidas<Lancamento>>> m_lancamentos;
+    std::deque<std::pair<std::array<QString, 3>, Lidas<std::vector<Plantao>>>> m_plantoes;   // by period and type
+    std::unique_ptr<plat::Query> m_tarifaConsulta;
     std::map<QString, std::optional<Moeda>> m_tarifas;
 };

@@ -152,6 +152,7 @@ void MotorCalculo::abre()
     m_registro = std::make_unique<plat::Table>(m_base, calculadas::NomeTabela);
     m_registro->open();
     m_posicoes.clear();
+    m_camposOcorrenc.reset();
     m_outrosCampos.clear();
 }
 
@@ -161,6 +162,41 @@ plat::Field MotorCalculo::campoDe(plat::Table& t, const char* nome)
     if (novo || !t.active()) it->second = t.fieldIndex(QLatin1String(nome));
     // A missing field fails with the layer's own error.
     return it->second < 0 ? t.fieldByName(QLatin1String(nome)) : t.field(it->second);
+}
+
+const MotorCalculo::Periodo& MotorCalculo::periodo() const
+{
+    if (m_periodo.anoMes != estado.AnoMesFolha || m_periodo.anoMes.isNull() != estado.AnoMesFolha.isNull())
+        m_periodo = {estado.AnoMesFolha, estado.ano(), estado.mes()};
+    return m_periodo;
+}
+
+const MotorCalculo::CamposOcorrenc& MotorCalculo::camposOcorrenc()
+{
+    if (!m_camposOcorrenc) {
+        plat::Table& t = tbOcorrenc;
+        const auto posicao = [&](const char* nome) {
+            const int i = t.fieldIndex(QLatin1String(nome));
+            // A missing field fails with the layer's own error.
+            if (i < 0) t.fieldByName(QLatin1String(nome));
+            return i;
+        };
+        m_camposOcorrenc = CamposOcorrenc{{posicao("OCORRANO"), posicao("OCORRMES"), posicao("TIPOFOLHA"), posicao("HCODIGO"),
+                                           posicao("CODFUN")},
+                                          posicao("REFER"), posicao("VALOR"), posicao("FLAG")};
+    }
+    return *m_camposOcorrenc;
+}
+
+const plat::FieldValues& MotorCalculo::chaveOcorrenc(const QString& ano, const QString& mes, const QString& tipo,
+                                                     const QString& item, const QString& codfun)
+{
+    if (m_chaveOcorrenc.empty())
+        for (const char* nome : {"OCORRANO", "OCORRMES", "TIPOFOLHA", "HCODIGO", "CODFUN"})
+            m_chaveOcorrenc.emplace_back(QString::fromLatin1(nome), QVariant());
+    const QString* valores[] = {&ano, &mes, &tipo, &item, &codfun};
+    for (std::size_t i = 0; i < 5; ++i) m_chaveOcorrenc[i].second = *valores[i];
+    return m_chaveOcorrenc;
 }
 
 const calc::TabelasTaxas& MotorCalculo::TabelasDaExecucao()
@@ -266,7 +302,7 @@ void MotorCalculo::calculaFuncionario()
     carregaFilial();
     // The employee's records of the run's period (leRegistrosAntes) are read with the lock of
     // its record, under it.
-    const plat::FieldValues registros = {{QStringLiteral("OCORRANO"), estado.ano()}, {QStringLiteral("OCORRMES"), estado.mes()},
+    const plat::FieldValues registros = {{QStringLiteral("OCORRANO"), periodo().ano}, {QStringLiteral("OCORRMES"), periodo().mes},
                                          {QStringLiteral("TIPOFOLHA"), estado.TipoFolhaCalculo},
                                          {QStringLiteral("CODFUN"), campoDe(tbCadFun, "CODFUN").asString()}};
     m_registro->setRangeAfterNextLock(registros, registros);
@@ -398,7 +434,7 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
     if (!MudaChave(m_eventos, kIndiceEventos)) {
         // The run goes on; a table left closed ends it with the layer's error below.
     }
-    const QString ano = estado.ano(), mes = estado.mes(), tipo = estado.TipoFolhaCalculo;
+    const QString ano = periodo().ano, mes = periodo().mes, tipo = estado.TipoFolhaCalculo;
     // A range on the employee's key reads the employee's rows only, and knows it read them
     // all: the step past the last one reads nothing (a plain seek read on into the next
     // employee's rows).
@@ -424,9 +460,8 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
                 m_outrosCampos.push_back(i);
     }
     for (; !m_eventos.eof(); m_eventos.next()) {
-        if (fAno.asString() != ano || fMes.asString() != mes || fTipo.asString() != tipo || fCod.asString() != d.CODFUN)
-            break;
-        if (!m_registrosAntes.empty() && fFlag.asString() == schema::FlagCalculado) {
+        if (!fAno.asStringIs(ano) || !fMes.asStringIs(mes) || !fTipo.asStringIs(tipo) || !fCod.asStringIs(d.CODFUN)) break;
+        if (!m_registrosAntes.empty() && fFlag.asStringIs(schema::FlagCalculado)) {
             if (const QString item = fHcod.asString(); anterior(item)) {
                 // A row of the earlier run: absent to the calculation; the item write finds it here.
                 LinhaAnterior& a = m_anteriores[item];
@@ -503,7 +538,7 @@ void MotorCalculo::confirmaLote(bool podeRefazer)
         m_avisouTeto = m_lote->avisouTeto;
         m_avisadosSemItem = std::move(m_lote->avisadosSemItem);
         m_lote.reset();
-        m_leitura.reset();
+        descartaLeitura();
         m_noFuncionario = false;
         m_retida.esquece();
         m_retida.mostra();
@@ -512,14 +547,14 @@ void MotorCalculo::confirmaLote(bool podeRefazer)
     }
     m_lote.reset();
     m_insercoesEsperam = false;
-    m_leitura.reset();
+    descartaLeitura();
     m_retida.mostra();
 }
 
 void MotorCalculo::desfazLote()
 {
     m_noFuncionario = false;
-    m_leitura.reset();
+    descartaLeitura();
     if (!m_lote) return;
     m_lote->rollback();
     m_lote.reset();
@@ -548,6 +583,12 @@ void MotorCalculo::encerraLoteComErro()
 
 // ---- Reads of the employee's rows ----
 
+// The group ended: what was read for it goes, its statements stay for the next group.
+void MotorCalculo::descartaLeitura()
+{
+    if (m_leitura) m_leitura->descarta();
+}
+
 LeituraDoGrupo& MotorCalculo::leituraDoGrupo()
 {
     // Outside a group every read is made for itself.
@@ -562,26 +603,22 @@ std::optional<LeituraDoGrupo::Lancamento> MotorCalculo::LinhaLancada(const QStri
                                                                      const QString& tipo, const QString& item)
 {
     const QString& codfun = func().CodFunEvento;
-    if (ano != estado.ano() || mes != estado.mes() || tipo != estado.TipoFolhaCalculo)
+    const Periodo& p = periodo();
+    if (ano != p.ano || mes != p.mes || tipo != estado.TipoFolhaCalculo)
         return leituraDoGrupo().lancamento(ano, mes, tipo, item, codfun);
     // The run writes its own period as it goes: read at the moment.
     plat::Table& t = tbOcorrenc;
     if (!MudaChave(t, QString()) && !t.active()) return std::nullopt;
-    if (!t.findKey({{QStringLiteral("OCORRANO"), ano},
-                    {QStringLiteral("OCORRMES"), mes},
-                    {QStringLiteral("TIPOFOLHA"), tipo},
-                    {QStringLiteral("HCODIGO"), item},
-                    {QStringLiteral("CODFUN"), codfun}}) ||
-        LinhaDeCalculoAnterior(t))
-        return std::nullopt;
-    return LeituraDoGrupo::Lancamento{MoedaCampo(campoDe(t, "REFER")), MoedaCampo(campoDe(t, "VALOR"))};
+    if (!t.findKey(chaveOcorrenc(ano, mes, tipo, item, codfun)) || LinhaDeCalculoAnterior(t)) return std::nullopt;
+    const CamposOcorrenc& c = camposOcorrenc();
+    return LeituraDoGrupo::Lancamento{MoedaCampo(t.field(c.refer)), MoedaCampo(t.field(c.valor))};
 }
 
 std::optional<Moeda> MotorCalculo::TarifaLinha(const QString& codigo) { return leituraDoGrupo().tarifa(codigo); }
 
 const std::vector<LeituraDoGrupo::Plantao>& MotorCalculo::PlantoesDoFuncionario()
 {
-    return leituraDoGrupo().plantoes(estado.ano(), estado.mes(), estado.TipoFolhaCalculo, func().func.CODFUN);
+    return leituraDoGrupo().plantoes(periodo().ano, periodo().mes, estado.TipoFolhaCalculo, func().func.CODFUN);
 }
 
 // ---- Item routines ----
@@ -656,12 +693,12 @@ bool MotorCalculo::GravaOcorrenciaFolha()
         // As in the events loop: a table left closed ends the run below.
     }
     if (!tbOcorrenc.active()) tbOcorrenc.open();
-    const QString ano = estado.ano(), mes = estado.mes();
-    const plat::FieldValues chave = {{QStringLiteral("OCORRANO"), ano},
-                                     {QStringLiteral("OCORRMES"), mes},
-                                     {QStringLiteral("TIPOFOLHA"), estado.TipoFolhaCalculo},
-                                     {QStringLiteral("HCODIGO"), f.HcodigoEvento},
-                                     {QStringLiteral("CODFUN"), f.CodFunEvento}};
+    const Periodo& p = periodo();
+    const QString* const chave[] = {&p.ano, &p.mes, &estado.TipoFolhaCalculo, &f.HcodigoEvento, &f.CodFunEvento};
+    const auto achaChave = [&] {
+        return tbOcorrenc.findKey(chaveOcorrenc(p.ano, p.mes, estado.TipoFolhaCalculo, f.HcodigoEvento, f.CodFunEvento));
+    };
+    const CamposOcorrenc& campos = camposOcorrenc();
     const bool doFuncionario = f.CodFunEvento == func().func.CODFUN;
     const auto anteriorVisto = doFuncionario ? m_anteriores.find(f.HcodigoEvento) : m_anteriores.end();
     // An item outside the employee's rows walked by the events loop (and written since) is new.
@@ -670,7 +707,7 @@ bool MotorCalculo::GravaOcorrenciaFolha()
     // limpa: a row of the earlier run taken over gets what an insert would give it.
     const auto grava = [&](bool existe, bool limpa) {
         if (existe) {
-            if (campoDe(tbOcorrenc, "FLAG").asString() != schema::FlagCalculado) {
+            if (tbOcorrenc.field(campos.flag).asString() != schema::FlagCalculado) {
                 // A row the user typed stays as typed (and counts as the events loop priced it):
                 // taken over, it would become a calculated row that the re-run and the undo delete.
                 m_retida.log(QString::fromUtf8("Funcionário ") + f.func.CODFUN + QLatin1Char(' ') + f.func.NOME +
@@ -684,12 +721,11 @@ bool MotorCalculo::GravaOcorrenciaFolha()
                 for (int i : m_outrosCampos) tbOcorrenc.field(i).clear();
         } else {
             tbOcorrenc.insert();
-            static const char* const campos[] = {"OCORRANO", "OCORRMES", "TIPOFOLHA", "HCODIGO", "CODFUN"};
-            for (std::size_t i = 0; i < chave.size(); ++i) campoDe(tbOcorrenc, campos[i]).setValue(chave[i].second);
+            for (std::size_t i = 0; i < std::size(chave); ++i) tbOcorrenc.field(campos.chave[i]).setAsString(*chave[i]);
         }
-        GravaMoedaCampo(campoDe(tbOcorrenc, "REFER"), f.ReferEvento);
-        campoDe(tbOcorrenc, "FLAG").setAsString(schema::FlagCalculado);
-        GravaMoedaCampo(campoDe(tbOcorrenc, "VALOR"), f.ValorEvento);
+        GravaMoedaCampo(tbOcorrenc.field(campos.refer), f.ReferEvento);
+        tbOcorrenc.field(campos.flag).setAsString(schema::FlagCalculado);
+        GravaMoedaCampo(tbOcorrenc.field(campos.valor), f.ValorEvento);
         // A new item's key was free when the events loop read the employee's rows in this
         // batch: only another workstation could store it since, which dooms the batch.
         if (existe || !novo || m_insercoesEsperam) tbOcorrenc.post();
@@ -705,12 +741,12 @@ bool MotorCalculo::GravaOcorrenciaFolha()
         m_itensDoFuncionario.insert(f.HcodigoEvento);
         if (a.comoGravada && a.refer == f.ReferEvento && a.valor == f.ValorEvento) gravou = true;
         else {
-            const bool existe = tbOcorrenc.findKey(chave);
+            const bool existe = achaChave();
             gravou = grava(existe, existe);
         }
     } else {
         try {
-            bool existe = !novo && tbOcorrenc.findKey(chave);
+            bool existe = !novo && achaChave();
             if (existe && LinhaDeCalculoAnterior(tbOcorrenc)) {
                 // Met before the events loop (a step before the events): stored anew, in the
                 // place a first run gives it in the employee's walk.
@@ -723,7 +759,7 @@ bool MotorCalculo::GravaOcorrenciaFolha()
             // since (the steps write through here), met by a group done again with waiting inserts.
             if (!novo) throw;
             tbOcorrenc.cancel();
-            if (!tbOcorrenc.findKey(chave)) throw;
+            if (!achaChave()) throw;
             gravou = grava(true, false);
         }
     }
@@ -735,7 +771,8 @@ bool MotorCalculo::GravaOcorrenciaFolha()
 
 calculadas::Chave MotorCalculo::chaveGuarda() const
 {
-    return {estado.ano(), estado.mes(), estado.TipoFolhaCalculo, estado.funcionario.func.CODFUN};
+    const Periodo& p = periodo();
+    return {p.ano, p.mes, estado.TipoFolhaCalculo, estado.funcionario.func.CODFUN};
 }
 
 calculadas::GuardaRecalculo& MotorCalculo::guarda()
@@ -794,7 +831,15 @@ void MotorCalculo::registraLinha()
     if (!m_registradas.insert({f.HcodigoEvento, f.CodFunEvento, estado.AnoMesFolha, estado.TipoFolhaCalculo}).second) return;
     if (f.CodFunEvento == f.func.CODFUN && m_registrosAntes.count(f.HcodigoEvento)) return;
     if (!m_novosRegistros) m_novosRegistros = std::make_unique<plat::BulkAppend>(m_base, calculadas::NomeTabela);
-    m_novosRegistros->append({estado.ano(), estado.mes(), estado.TipoFolhaCalculo, f.CodFunEvento, f.HcodigoEvento});
+    const Periodo& p = periodo();
+    std::vector<QVariant>& valores = m_valoresRegistro;
+    valores.resize(5);
+    valores[0] = p.ano;
+    valores[1] = p.mes;
+    valores[2] = estado.TipoFolhaCalculo;
+    valores[3] = f.CodFunEvento;
+    valores[4] = f.HcodigoEvento;
+    m_novosRegistros->append(valores);
 }
 
 void MotorCalculo::IncidenciaFolha()

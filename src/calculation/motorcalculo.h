@@ -51,6 +51,7 @@
 #include "passosfolha.h"
 #include "platform/db.h"
 
+#include <QHashFunctions>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -245,6 +246,7 @@ private:
     void desfazFuncionario();
     void encerraLoteComErro();
     LeituraDoGrupo& leituraDoGrupo();
+    void descartaLeitura();
 
     QString m_base;
     InteracaoCalculo m_padrao;
@@ -263,7 +265,10 @@ private:
     std::unique_ptr<plat::BulkAppend> m_novosRegistros;
     // Keys written for this employee: item, employee, month, sheet type (the parts that differ
     // most first, so that most compares end at the first part).
-    std::set<std::array<QString, 4>> m_registradas;
+    struct HashRegistrada {
+        size_t operator()(const std::array<QString, 4>& k) const noexcept { return qHashMulti(0, k[0], k[1], k[2], k[3]); }
+    };
+    std::unordered_set<std::array<QString, 4>, HashRegistrada> m_registradas;
     // The re-run guard's view of the employee: the items recorded when the employee started,
     // and the recorded "*" rows that the events loop passed over and that were not written
     // again, with what they hold.
@@ -278,7 +283,7 @@ private:
     std::unique_ptr<Lote> m_lote;
     struct Savepoints;
     std::unique_ptr<Savepoints> m_savepoints;      // prepared on the first group, kept while open
-    std::unique_ptr<LeituraDoGrupo> m_leitura;     // the open group's; dropped when it ends
+    std::unique_ptr<LeituraDoGrupo> m_leitura;     // the open group's; what it read is dropped when it ends
     std::unique_ptr<calculadas::GuardaRecalculo> m_guarda;
     // Read once per run: the fixed roles (role -> item code) and the rate tables. Outside a run
     // the roles are looked up in the table.
@@ -286,6 +291,24 @@ private:
     bool m_papeisLidos = false;
     std::optional<calc::TabelasTaxas> m_tabelas;
     std::map<std::pair<const plat::Table*, const char*>, int> m_posicoes;
+    // The run's month split as estado.ano() and estado.mes() split it, once per month.
+    struct Periodo {
+        QString anoMes, ano, mes;
+    };
+    mutable Periodo m_periodo;
+    const Periodo& periodo() const;
+    // The fields of "OCORRENC.db" that the item write sets, found once per open of the tables.
+    struct CamposOcorrenc {
+        int chave[5];                              // OCORRANO, OCORRMES, TIPOFOLHA, HCODIGO, CODFUN
+        int refer, valor, flag;
+    };
+    std::optional<CamposOcorrenc> m_camposOcorrenc;
+    const CamposOcorrenc& camposOcorrenc();
+    // A key of "OCORRENC.db" for a lookup, its names given once.
+    plat::FieldValues m_chaveOcorrenc;
+    const plat::FieldValues& chaveOcorrenc(const QString& ano, const QString& mes, const QString& tipo,
+                                           const QString& item, const QString& codfun);
+    std::vector<QVariant> m_valoresRegistro;       // a record's values, reused from record to record
     // The item codes of the employee's rows of the period and type, known once the events loop
     // walked them: an item write outside them needs no key lookup before its insert.
     std::unordered_set<QString> m_itensDoFuncionario;

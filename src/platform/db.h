@@ -242,6 +242,7 @@ public:
     bool isNull() const;
     QVariant value() const;                     // storage form; null QVariant for NULL
     QString asString() const;                   // N with decimal comma, D dd/mm/yyyy, T hh:mm:ss
+    bool asStringIs(const QString& s) const;    // asString() == s, without a copy of a stored text
     qint64 asInteger() const;                   // NULL reads 0
     double asFloat() const;                     // NULL reads 0
     QDate asDate() const;                       // NULL reads 30/12/1899 (day 0)
@@ -321,7 +322,7 @@ protected:
     friend class Field;
     void requireActive() const;
     void setFields(std::vector<FieldDef> f);
-    virtual void setFieldValue(int i, const QVariant& storage);
+    virtual void setFieldValue(int i, QVariant storage);
     QVariant toStorage(int i, const QVariant& v) const;
     const QVariant& current(int i) const;
 
@@ -416,7 +417,7 @@ public:
 
     struct Impl;
 private:
-    void setFieldValue(int i, const QVariant& storage) override;
+    void setFieldValue(int i, QVariant storage) override;
     void setCurrent(Row r);
     void setCurrentAsRead(std::vector<Row>& rows);
     void clearCurrent();

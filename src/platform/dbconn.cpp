@@ -287,6 +287,7 @@ std::shared_ptr<const TableMeta> Database::Conn::findMeta(const QString& rawName
     for (size_t i = 0; i < m->def.fields.size(); ++i) {
         cols << quoteIdent(m->def.fields[i].name);
         if (m->def.fields[i].type == FieldType::AutoInc) m->autoInc = int(i);
+        if (m->def.fields[i].required) m->required.push_back(int(i));
     }
     cols << QStringLiteral("rowid");
     m->selectCols = cols.join(u',');

@@ -5,6 +5,7 @@
 #include "platform/dbdriver_p.h"
 
 #include <QHash>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <memory>
@@ -20,6 +21,7 @@ struct TableMeta {
     QString selectCols;               // "A","B",...,rowid
     QString insertSql;                // the driver's insert of one row: built once, not per post
     std::vector<int> pk;              // field positions
+    std::vector<int> required;        // positions of the fields that must hold a value
     int autoInc = -1;
     struct Index { std::vector<int> cols; bool descending = false; bool unique = false; };
     std::map<QString, Index> indexes; // by exact name; "" = primary key
@@ -43,7 +45,19 @@ struct Database::Conn {
     quint64& writesOf(qint64 tableId) { return tableWrites[tableId]; }
     // Records in edit by cursors that check their lock instead of taking it (Table::
     // setCheckedEdits): the process's other cursors meet them as locked.
-    std::set<qint64> checkedEdits;
+    // At most one a cursor: a few keys, looked at and changed by every edit and post.
+    struct KeyList {
+        std::vector<qint64> keys;
+        bool count(qint64 k) const { return std::find(keys.begin(), keys.end(), k) != keys.end(); }
+        void insert(qint64 k) { if (!count(k)) keys.push_back(k); }
+        void erase(qint64 k)
+        {
+            if (const auto it = std::find(keys.begin(), keys.end(), k); it != keys.end()) {
+                *it = keys.back();
+                keys.pop_back();
+            }
+        }
+    } checkedEdits;
 
     DbStmt* prepare(const QString& sql);            // cached, reset
     void exec(const QString& sql) { drv->exec(sql); }

@@ -170,6 +170,12 @@ QString Field::displayLabel() const { return def().displayLabel.isEmpty() ? def(
 bool Field::isNull() const { return m_ds->current(m_i).isNull(); }
 QVariant Field::value() const { return m_ds->current(m_i); }
 QString Field::asString() const { return asStringOf(def(), m_ds->current(m_i)); }
+bool Field::asStringIs(const QString& s) const
+{
+    const QVariant& v = m_ds->current(m_i);
+    if (def().type == FieldType::Alpha && v.typeId() == QMetaType::QString) return *static_cast<const QString*>(v.constData()) == s;
+    return asStringOf(def(), v) == s;
+}
 QString Field::displayText() const { return formatFieldValue(def(), m_ds->current(m_i)); }
 
 qint64 Field::asInteger() const
@@ -203,9 +209,20 @@ bool Field::asBoolean() const
     return v.toLongLong() != 0;
 }
 
-void Field::setAsString(const QString& v) const { setValue(v); }
+void Field::setAsString(const QString& v) const
+{
+    // A text that fits a text field is its own storage form (as storageValue gives it).
+    const FieldDef& f = def();
+    if (f.type == FieldType::Alpha && !v.isEmpty() && (f.size <= 0 || v.size() <= f.size)) m_ds->setFieldValue(m_i, QVariant(v));
+    else setValue(v);
+}
 void Field::setAsInteger(qint64 v) const { setValue(QVariant(v)); }
-void Field::setAsFloat(double v) const { setValue(QVariant(v)); }
+void Field::setAsFloat(double v) const
+{
+    // A number is the storage form of an N field.
+    if (def().type == FieldType::Number) m_ds->setFieldValue(m_i, QVariant(v));
+    else setValue(QVariant(v));
+}
 void Field::setAsDate(const QDate& v) const { setValue(v.isValid() ? QVariant(v) : QVariant()); }
 void Field::setAsTime(const QTime& v) const { setValue(v.isValid() ? QVariant(v) : QVariant()); }
 void Field::setAsBoolean(bool v) const { setValue(QVariant(v)); }
@@ -280,7 +297,7 @@ const QVariant& DataSet::current(int i) const
 
 QVariant DataSet::toStorage(int i, const QVariant& v) const { return storageValue(m_fields[size_t(i)], v, m_overflow); }
 
-void DataSet::setFieldValue(int, const QVariant&)
+void DataSet::setFieldValue(int, QVariant)
 {
     requireActive();
     throw DbError(QStringLiteral("O conjunto de dados não está em modo de edição"));
@@ -510,18 +527,29 @@ struct Table::Impl {
     // the value before the change of each changed field (an edit changes a few of many).
     Row saved;
     bool savedHasRow = false;
-    std::vector<bool> changed;
+    // The fields set since the edit or insert began: a flag per field, and the same fields in a
+    // list, so that a post or cancel looks at the few set instead of every field.
+    std::vector<char> changed;
+    std::vector<int> changedList;
+    void startChanges(size_t fields)
+    {
+        if (changed.size() != fields) changed.assign(fields, 0);
+        else
+            for (int i : changedList) changed[size_t(i)] = 0;
+        changedList.clear();
+    }
 
     // The edit statements by the set of fields they write, with what that set touches: a
     // cursor writes the same few sets row after row. Cleared with the index, as `recent`.
     struct Update {
-        std::vector<bool> fields;
+        std::vector<int> fields;     // in field order
         DbStmt* st;
         bool key, pk, unique;        // an index field of the cursor, a primary key or unique index field
     };
     std::vector<Update> updates;
-    std::vector<bool> writing;       // the fields of the post in hand
-    const Update& update(const std::vector<bool>& fields)
+    std::vector<int> writing;        // the fields of the post in hand, in field order
+    DbStmt* insertSt = nullptr;      // the table's insert; cleared with the index, as `recent`
+    const Update& update(const std::vector<int>& fields)
     {
         for (const Update& u : updates)
             if (u.fields == fields) {
@@ -532,14 +560,13 @@ struct Table::Impl {
         const TableMeta& m = *meta;
         QString sets;
         Update u{fields, nullptr, false, false, false};
-        for (size_t i = 0; i < fields.size(); ++i) {
-            if (!fields[i]) continue;
+        for (const int i : fields) {
             if (!sets.isEmpty()) sets += u',';
-            sets += quoteIdent(m.def.fields[i].name) + QStringLiteral(" = ?");
-            for (int k : ixCols) u.key = u.key || k == int(i);
-            for (int k : m.pk) u.pk = u.pk || k == int(i);
+            sets += quoteIdent(m.def.fields[size_t(i)].name) + QStringLiteral(" = ?");
+            for (int k : ixCols) u.key = u.key || k == i;
+            for (int k : m.pk) u.pk = u.pk || k == i;
             for (const auto& [name, ix] : m.indexes)
-                for (int k : ix.cols) u.unique = u.unique || (ix.unique && k == int(i));
+                for (int k : ix.cols) u.unique = u.unique || (ix.unique && k == i);
         }
         u.st = conn->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(m.quoted, sets));
         if (updates.size() >= 8) updates.erase(updates.begin());
@@ -605,6 +632,7 @@ struct Table::Impl {
         recent.clear();
         keyConds.clear();
         updates.clear();
+        insertSt = nullptr;
     }
 
     QString selectSql(const QString& where, bool up, int limit) const
@@ -1091,11 +1119,13 @@ void Table::startInsert()
 {
     requireActive();
     if (m_state != DataSetState::Browse) post();
-    d->saved = std::move(m_row);
+    // The row stood on goes aside for cancel(); the buffer of the one saved before takes the
+    // new row's blank values.
+    std::swap(d->saved, m_row);
     d->savedHasRow = m_hasRow;
-    m_row = Row();
+    m_row.rowid = 0;
     m_row.v.assign(m_fields.size(), QVariant());
-    d->changed.assign(m_fields.size(), false);
+    d->startChanges(m_fields.size());
     m_state = DataSetState::Insert;
 }
 
@@ -1129,7 +1159,7 @@ void Table::edit()
     const auto started = [&] {
         d->saved.v.resize(m_fields.size());
         d->savedHasRow = true;
-        d->changed.assign(m_fields.size(), false);
+        d->startChanges(m_fields.size());
         m_state = DataSetState::Edit;
     };
     if (m_checkedEdits && c.inBatch() && !exclusiveBatch) {
@@ -1169,14 +1199,19 @@ void Table::edit()
     started();
 }
 
-void Table::setFieldValue(int i, const QVariant& storage)
+void Table::setFieldValue(int i, QVariant storage)
 {
     requireActive();
-    if (m_state == DataSetState::Browse) DataSet::setFieldValue(i, storage);
+    if (m_state == DataSetState::Browse) DataSet::setFieldValue(i, std::move(storage));
     const size_t k = size_t(i);
-    if (m_state == DataSetState::Edit && !d->changed[k]) d->saved.v[k] = std::exchange(m_row.v[k], storage);
-    else m_row.v[k] = storage;
-    d->changed[k] = true;
+    if (d->changed[k]) {
+        m_row.v[k] = std::move(storage);
+        return;
+    }
+    d->changed[k] = 1;
+    d->changedList.push_back(i);
+    if (m_state == DataSetState::Edit) d->saved.v[k] = std::exchange(m_row.v[k], std::move(storage));
+    else m_row.v[k] = std::move(storage);
 }
 
 void Table::releaseLock()
@@ -1193,15 +1228,17 @@ void Table::post()
     if (m_state == DataSetState::Browse) return;
     const TableMeta& m = *d->meta;
     Database::Conn& c = *d->conn;
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].required && m_row.v[i].isNull() && int(i) != m.autoInc)
-            throw DbError(QStringLiteral("O campo %1 deve ter um valor").arg(m_fields[i].name));
+    for (const int i : m.required)
+        if (m_row.v[size_t(i)].isNull() && i != m.autoInc)
+            throw DbError(QStringLiteral("O campo %1 deve ter um valor").arg(m_fields[size_t(i)].name));
 
     // A blank auto-increment key part is filled from the counter, so it does not count.
-    bool blankKey = false;
-    for (int k : m.pk) blankKey = blankKey || (m_row.v[size_t(k)].isNull() && k != m.autoInc);
+    const auto blankKeyPart = [&] {
+        return std::any_of(m.pk.begin(), m.pk.end(), [&](int k) { return m_row.v[size_t(k)].isNull() && k != m.autoInc; });
+    };
 
     if (m_state == DataSetState::Insert) {
+        const bool blankKey = blankKeyPart();
         const bool autoInc = m.autoInc >= 0;
         WriteTxn tx(c, autoInc || blankKey);
         // The row goes from the edit buffer, which keeps it until the insert is stored (a
@@ -1228,7 +1265,13 @@ void Table::post()
             }
         }
         if (blankKey) d->checkBlankKey(r);
-        DbStmt* st = c.prepare(m.insertSql);
+        DbStmt* st = d->insertSt;
+        if (st) {
+            st->reset();
+            st->label.clear();
+        } else {
+            st = d->insertSt = c.prepare(m.insertSql);
+        }
         for (size_t i = 0; i < r.v.size(); ++i) st->bind(int(i) + 1, r.v[i]);
         qint64 rowid = d->keyVouched && !tx.on && c.inBatch() ? c.drv->insertLater(*st, m.quoted, m.def.name) : 0;
         if (!rowid) rowid = c.drv->insert(*st, m.def.name);
@@ -1243,15 +1286,12 @@ void Table::post()
     }
 
     // Edit: write the changed fields only.
-    std::vector<bool>& writing = d->writing;
-    writing.assign(m_fields.size(), false);
-    bool any = false;
-    for (size_t i = 0; i < m_fields.size(); ++i) {
-        if (!d->changed[i] || m_row.v[i] == d->saved.v[i]) continue;
-        writing[i] = true;
-        any = true;
-    }
-    if (any) {
+    std::vector<int>& writing = d->writing;
+    writing.clear();
+    for (const int i : d->changedList)
+        if (!(m_row.v[size_t(i)] == d->saved.v[size_t(i)])) writing.push_back(i);
+    std::sort(writing.begin(), writing.end());
+    if (!writing.empty()) {
         // The rows in hand hold at a mark again only once this commit is known to be the only one.
         const CommitMark markBefore = std::exchange(d->aheadMark, {});
         d->rowMark = {};
@@ -1259,12 +1299,13 @@ void Table::post()
         const bool wasFresh = d->fresh(dvBefore);
         const Impl::Update& u = d->update(writing);
         const bool keyChanged = u.key, pkChanged = u.pk, uniqueChanged = u.unique;
-        WriteTxn tx(c, blankKey && pkChanged);
-        if (blankKey && pkChanged) d->checkBlankKey(m_row);
+        // Only a write of a key field can make the key repeat.
+        const bool blankKey = pkChanged && blankKeyPart();
+        WriteTxn tx(c, blankKey);
+        if (blankKey) d->checkBlankKey(m_row);
         DbStmt* st = u.st;
         int p = 1;
-        for (size_t i = 0; i < writing.size(); ++i)
-            if (writing[i]) st->bind(p++, m_row.v[i]);
+        for (const int i : writing) st->bind(p++, m_row.v[size_t(i)]);
         st->bind(p, m_row.rowid);
         st->label = m.def.name;
         // A statement of another workstation deleted the row meanwhile (SQL heeds no record
@@ -1318,8 +1359,7 @@ void Table::cancel()
     releaseLock();
     if (m_state == DataSetState::Insert) m_row = d->saved;
     else
-        for (size_t i = 0; i < d->changed.size(); ++i)
-            if (d->changed[i]) m_row.v[i] = std::move(d->saved.v[i]);
+        for (const int i : d->changedList) m_row.v[size_t(i)] = std::move(d->saved.v[size_t(i)]);
     m_hasRow = d->savedHasRow;
     m_state = DataSetState::Browse;
 }

@@ -81,6 +81,66 @@ TEST_F(DbTest, KeyViolationStoresNothing)
     t.cancel();
 }
 
+TEST_F(DbTest, EditsWriteAndCancelTheFieldsTheySetInAnyOrder)
+{
+    Database(folder).createTable(cargosDef());
+    Table t(folder, QStringLiteral("CARGOS.db"));
+    t.open();
+    for (int cod : {1, 2}) {
+        t.append();
+        t.fieldByName("COD_CARGOS").setAsInteger(cod);
+        t.fieldByName("NOME").setAsString(QStringLiteral("Cargo %1").arg(cod));
+        t.fieldByName("SALARIO").setAsFloat(1000 * cod);
+        t.fieldByName("QTD").setAsInteger(cod);
+        t.post();
+    }
+    // NOME|SALARIO|QTD of a row, as the cursor holds it or as stored (read by a cursor of its own).
+    const auto held = [](Table& c) {
+        return c.fieldByName("NOME").asString() + u'|' + c.fieldByName("SALARIO").asString() + u'|' + c.fieldByName("QTD").asString();
+    };
+    const auto stored = [&](int cod) {
+        Table r(folder, QStringLiteral("CARGOS.db"));
+        r.open();
+        return r.findKey({{"COD_CARGOS", cod}}) ? held(r) : QString();
+    };
+    ASSERT_TRUE(t.findKey({{"COD_CARGOS", 1}}));
+    // Fields set out of their order, one twice, one to the value it holds: cancel gives each back.
+    t.edit();
+    t.fieldByName("QTD").setAsInteger(9);
+    t.fieldByName("NOME").setAsString(QStringLiteral("X"));
+    t.fieldByName("NOME").setAsString(QStringLiteral("Y"));
+    t.fieldByName("SALARIO").setAsFloat(1000);
+    t.cancel();
+    EXPECT_EQ(held(t), QStringLiteral("Cargo 1|1000|1"));
+    // The same fields set in either order go to their own columns; a field set to the value it
+    // holds is not written, and another set of fields is written as well.
+    const struct {
+        std::vector<std::pair<const char*, QVariant>> sets;
+        const char* expected;
+    } edits[] = {
+        {{{"NOME", QStringLiteral("Novo")}, {"QTD", 5}}, "Novo|1000|5"},
+        {{{"QTD", 7}, {"NOME", QStringLiteral("Revisto")}}, "Revisto|1000|7"},
+        {{{"SALARIO", 1500.5}, {"NOME", QStringLiteral("Revisto")}, {"QTD", 7}}, "Revisto|1500,5|7"},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.expected);
+        t.edit();
+        for (const auto& [name, v] : e.sets) t.fieldByName(QString::fromLatin1(name)).setValue(v);
+        t.post();
+        EXPECT_EQ(held(t), QString::fromUtf8(e.expected));
+        EXPECT_EQ(stored(1), QString::fromUtf8(e.expected));
+    }
+    // An insert given up goes back to the row the cursor stood on, as the edits left it.
+    t.append();
+    t.fieldByName("COD_CARGOS").setAsInteger(3);
+    t.fieldByName("NOME").setAsString(QStringLiteral("Nunca"));
+    t.cancel();
+    EXPECT_EQ(t.fieldByName("COD_CARGOS").asInteger(), 1);
+    EXPECT_EQ(held(t), QStringLiteral("Revisto|1500,5|7"));
+    EXPECT_EQ(stored(2), QStringLiteral("Cargo 2|2000|2"));
+    EXPECT_EQ(stored(3), QString());
+}
+
 TEST_F(DbTest, EqualRowsWithoutKeyAreEditedAndDeletedOneByOne)
 {
     Database(folder).createTable(bancoDef());
