@@ -88,10 +88,10 @@ void GeradorItens::parcelaInssFerias()
 void GeradorItens::inss()
 {
     const DadosFuncionario& f = m_e.fun;
-    const Moeda teto = TetoInssTabelas(m_e.tabelas);
+    const Moeda teto = TetoInssTabelas(m_tabelas);
     if (tipo("F") || tipo("I") || tipo("A")) {
         if (acc().BaseInss > Moeda()) {
-            m_res.valorInss = ValorInssBase(acc().BaseInss, teto, f.vinculo, m_e.tabelas);
+            m_res.valorInss = ValorInssBase(acc().BaseInss, teto, f.vinculo, m_tabelas);
             if (f.aposent == 1)
                 m_res.valorInss = Moeda();
             else
@@ -106,7 +106,7 @@ void GeradorItens::inss()
     const Moeda base13 = acc().BaseInss13;
     if (base13 > Moeda()) {
         // The retired flag does not apply to the 13th salary.
-        m_res.valorInss13 = ValorInssBase(base13, teto, f.vinculo, m_e.tabelas);
+        m_res.valorInss13 = ValorInssBase(base13, teto, f.vinculo, m_tabelas);
         escrevePapel(papel::Inss13, m_res.valorInss13, Moeda(), true);
         escrevePapel(papel::BaseInss13, base13, Moeda(), true);
         if (base13 > teto) escrevePapel(papel::TetoInss13, teto, Moeda(), true);
@@ -121,7 +121,7 @@ void GeradorItens::salarioFamilia()
     for (const QDate& nascimento : m_ctx.nascimentosDependentes())
         if (!DataVazia(nascimento) && nascimento.daysTo(dataFolha) < kDiasSalarioFamilia) ++filhos;
     if (filhos == 0) return;
-    const std::optional<Moeda> cota = CotaSalarioFamilia(acc().BaseInss, m_e.tabelas);
+    const std::optional<Moeda> cota = CotaSalarioFamilia(acc().BaseInss, m_tabelas);
     if (!cota) return;
     const Moeda p = ProporcaoSalarioFamilia(dataFolha, m_e.fun.dtAdmis, m_e.fun.dtAfast);
     const Moeda v = Arredonda((*cota * filhos).fixa() * p, 2);

@@ -135,8 +135,6 @@ EntradaItens entradaDoMotor(MotorCalculo& m)
     e.exe.dataFolha = s.DataFolha;
     e.exe.liquidoFerias = s.funcionario.LiquidoFerias;
     e.exe.horasTrabalhadas = s.funcionario.HorasTrabalhadas;
-
-    e.tabelas = m.TabelasDaExecucao();
     return e;
 }
 
@@ -148,7 +146,8 @@ std::function<void(MotorCalculo&)> PassoItens(void (GeradorItens::*bloco)())
         EstadoFuncionario& f = m.func();
         if (!f.EntradaItens) f.EntradaItens = std::make_shared<const EntradaItens>(entradaDoMotor(m));
         ContextoMotor ctx(m);
-        GeradorItens g(*f.EntradaItens, ctx, {f.SalarioContratual, f.ValorInss, f.ValorInss13, f.SalarioFamiliaPago, {}});
+        GeradorItens g(*f.EntradaItens, ctx, {f.SalarioContratual, f.ValorInss, f.ValorInss13, f.SalarioFamiliaPago, {}},
+                       &m.TabelasDaExecucao());
         (g.*bloco)();
         const ResultadosItens& r = g.resultados();
         f.SalarioContratual = r.salarioContratual;
