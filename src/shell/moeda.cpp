@@ -266,6 +266,7 @@ Moeda Arredonda(const Fracao& valor, int decimais)
 
 Moeda Arredonda(Moeda valor, int decimais) { return Arredonda(Fracao(valor), decimais); }
 
-Moeda MoedaCampo(const plat::Field& campo) { return campo.isNull() ? Moeda() : Moeda::deDouble(campo.asFloat()); }
+// asFloat reads NULL as 0.
+Moeda MoedaCampo(const plat::Field& campo) { return Moeda::deDouble(campo.asFloat()); }
 
 void GravaMoedaCampo(const plat::Field& campo, Moeda valor) { campo.setAsFloat(valor.toDouble()); }

@@ -34,6 +34,7 @@ inline uint64_t mdc64(uint64_t a, uint64_t b)
 {
     if (a == 0) return b;
     if (b == 0) return a;
+    if (a == 1 || b == 1) return 1;   // a whole number or a unit fraction: the common case
     const int comum = __builtin_ctzll(a | b);
     a >>= __builtin_ctzll(a);
     do {
