@@ -36,9 +36,11 @@ public:
     }
     void acumula(const QString& item, Moeda valor, Moeda refer) override
     {
-        // The item may not be the catalogue's current one (several looked up before the write).
+        // The item may not be the catalogue's current one (several looked up before the write);
+        // mostly it is, and then needs no lookup (an empty code finds none).
         atual(item, valor, refer);
-        m_m.LocalizaItem(item);
+        if (const ItemCatalogo* c = m_m.itemAtual(); !c || item.isEmpty() || c->HCODIGO != item)
+            m_m.LocalizaItem(item);
         m_m.IncidenciaFolha();
     }
     Acumuladores& acumuladores() override { return m_m.acum(); }
