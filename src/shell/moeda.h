@@ -29,12 +29,18 @@ namespace moeda_detalhe {
 [[noreturn]] void divisaoPorZero();
 [[noreturn]] void decimaisInvalidos();
 
-// Greatest common divisor of two magnitudes by the binary method: no division. gcd(0, b) = b.
+// Greatest common divisor of two magnitudes. gcd(0, b) = b. One division brings the larger
+// below the smaller (an amount against a denominator of a few digits), then the binary method
+// finishes without any.
 inline uint64_t mdc64(uint64_t a, uint64_t b)
 {
     if (a == 0) return b;
     if (b == 0) return a;
     if (a == 1 || b == 1) return 1;   // a whole number or a unit fraction: the common case
+    if (a > b) a %= b;
+    else b %= a;
+    if (a == 0) return b;
+    if (b == 0) return a;
     const int comum = __builtin_ctzll(a | b);
     a >>= __builtin_ctzll(a);
     do {
