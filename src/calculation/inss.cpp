@@ -11,9 +11,10 @@ namespace papel = schema::papel;
 
 namespace {
 
-const LinhaTabela* linha(const TabelasTaxas& t, const char* codigo)
+// Codes as static texts: a lookup by a Latin-1 text would build a QString for each.
+const LinhaTabela* linha(const TabelasTaxas& t, const QString& codigo)
 {
-    const auto it = t.find(QLatin1String(codigo));
+    const auto it = t.find(codigo);
     return it == t.end() ? nullptr : &it->second;
 }
 
@@ -24,7 +25,7 @@ constexpr int kDiasSalarioFamilia = 5145;
 
 Moeda TetoInssTabelas(const TabelasTaxas& tabelas)
 {
-    const LinhaTabela* l = linha(tabelas, "013");
+    const LinhaTabela* l = linha(tabelas, QStringLiteral("013"));
     return l ? l->col2 : Moeda();
 }
 
@@ -34,7 +35,9 @@ Moeda ValorInssBase(Moeda base, Moeda teto, int vinculo, const TabelasTaxas& tab
     if (vinculo >= 8) return (m * 11 / 100).trunca(2);
     // A base with digits below the cent between two brackets belongs to the lower one.
     const Moeda faixa = m.trunca(2);
-    for (const char* codigo : {"010", "011", "012", "013"}) {
+    static const QString kFaixas[] = {QStringLiteral("010"), QStringLiteral("011"), QStringLiteral("012"),
+                                      QStringLiteral("013")};
+    for (const QString& codigo : kFaixas) {
         const LinhaTabela* l = linha(tabelas, codigo);
         if (l && l->col1 <= faixa && faixa <= l->col2) return (l->col3 * m / 100).trunca(2);
     }
@@ -64,7 +67,7 @@ Moeda ProporcaoSalarioFamilia(const QDate& dataFolha, const QDate& admissao,
 
 std::optional<Moeda> CotaSalarioFamilia(Moeda renda, const TabelasTaxas& tabelas)
 {
-    const LinhaTabela* l = linha(tabelas, "020");
+    const LinhaTabela* l = linha(tabelas, QStringLiteral("020"));
     if (!l) return std::nullopt;
     if (renda <= l->col1) return l->col3;
     if (renda <= l->col2) return l->col4;
