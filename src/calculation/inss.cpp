@@ -11,9 +11,10 @@ namespace papel = schema::papel;
 
 namespace {
 
-const LinhaTabela* linha(const TabelasTaxas& t, const char* codigo)
+// Codes as static texts: a lookup by a Latin-1 text would build a QString for each.
+const LinhaTabela* linha(const TabelasTaxas& t, const QString& codigo)
 {
-    const auto it = t.find(QLatin1String(codigo));
+    const auto it = t.find(codigo);
     return it == t.end() ? nullptr : &it->second;
 }
 
@@ -24,7 +25,7 @@ constexpr int kDiasSalarioFamilia = 5145;
 
 Moeda TetoInssTabelas(const TabelasTaxas& tabelas)
 {
-    const LinhaTabela* l = linha(tabelas, "013");
+    const LinhaTabela* l = linha(tabelas, QStringLiteral("013"));
     return l ? l->col2 : Moeda();
 }
 
@@ -34,7 +35,9 @@ Moeda ValorInssBase(Moeda base, Moeda teto, int vinculo, const TabelasTaxas& tab
     if (vinculo >= 8) return (m * 11 / 100).trunca(2);
     // A base with digits below the cent between two brackets belongs to the lower one.
     const Moeda faixa = m.trunca(2);
-    for (const char* codigo : {"010", "011", "012", "013"}) {
+    static const QString kFaixas[] = {QStringLiteral("010"), QStringLiteral("011"), QStringLiteral("012"),
+                                      QStringLiteral("013")};
+    for (const QString& codigo : kFaixas) {
         const LinhaTabela* l = linha(tabelas, codigo);
         if (l && l->col1 <= faixa && faixa <= l->col2) return (l->col3 * m / 100).trunca(2);
     }
@@ -64,7 +67,7 @@ Moeda ProporcaoSalarioFamilia(const QDate& dataFolha, const QDate& admissao,
 
 std::optional<Moeda> CotaSalarioFamilia(Moeda renda, const TabelasTaxas& tabelas)
 {
-    const LinhaTabela* l = linha(tabelas, "020");
+    const LinhaTabela* l = linha(tabelas, QStringLiteral("020"));
     if (!l) return std::nullopt;
     if (renda <= l->col1) return l->col3;
     if (renda <= l->col2) return l->col4;
@@ -88,10 +91,10 @@ void GeradorItens::parcelaInssFerias()
 void GeradorItens::inss()
 {
     const DadosFuncionario& f = m_e.fun;
-    const Moeda teto = TetoInssTabelas(m_e.tabelas);
+    const Moeda teto = TetoInssTabelas(m_tabelas);
     if (tipo("F") || tipo("I") || tipo("A")) {
         if (acc().BaseInss > Moeda()) {
-            m_res.valorInss = ValorInssBase(acc().BaseInss, teto, f.vinculo, m_e.tabelas);
+            m_res.valorInss = ValorInssBase(acc().BaseInss, teto, f.vinculo, m_tabelas);
             if (f.aposent == 1)
                 m_res.valorInss = Moeda();
             else
@@ -106,7 +109,7 @@ void GeradorItens::inss()
     const Moeda base13 = acc().BaseInss13;
     if (base13 > Moeda()) {
         // The retired flag does not apply to the 13th salary.
-        m_res.valorInss13 = ValorInssBase(base13, teto, f.vinculo, m_e.tabelas);
+        m_res.valorInss13 = ValorInssBase(base13, teto, f.vinculo, m_tabelas);
         escrevePapel(papel::Inss13, m_res.valorInss13, Moeda(), true);
         escrevePapel(papel::BaseInss13, base13, Moeda(), true);
         if (base13 > teto) escrevePapel(papel::TetoInss13, teto, Moeda(), true);
@@ -121,7 +124,7 @@ void GeradorItens::salarioFamilia()
     for (const QDate& nascimento : m_ctx.nascimentosDependentes())
         if (!DataVazia(nascimento) && nascimento.daysTo(dataFolha) < kDiasSalarioFamilia) ++filhos;
     if (filhos == 0) return;
-    const std::optional<Moeda> cota = CotaSalarioFamilia(acc().BaseInss, m_e.tabelas);
+    const std::optional<Moeda> cota = CotaSalarioFamilia(acc().BaseInss, m_tabelas);
     if (!cota) return;
     const Moeda p = ProporcaoSalarioFamilia(dataFolha, m_e.fun.dtAdmis, m_e.fun.dtAfast);
     const Moeda v = Arredonda((*cota * filhos).fixa() * p, 2);

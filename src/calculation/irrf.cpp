@@ -30,13 +30,13 @@ Moeda DeducaoPorDependente(const TabelasTaxas& tabelas)
 
 Moeda GeradorItens::deducaoDependentes() const
 {
-    return (DeducaoPorDependente(m_e.tabelas) * m_e.fun.dependen).fixa();
+    return (DeducaoPorDependente(m_tabelas) * m_e.fun.dependen).fixa();
 }
 
 void GeradorItens::irrfDaBase(Moeda tributavel, Moeda base, Moeda deducao, const QString& papelImposto,
                               const QString& papelBase, const QString& papelDeducao)
 {
-    escrevePapel(papelImposto, ImpostoRendaTabela(tributavel, m_e.tabelas), Moeda(), true);
+    escrevePapel(papelImposto, ImpostoRendaTabela(tributavel, m_tabelas), Moeda(), true);
     escrevePapel(papelBase, base, Moeda(), true);
     escrevePapel(papelDeducao, deducao, Moeda(m_e.fun.dependen), true);
 }
@@ -66,7 +66,7 @@ void GeradorItens::calculaIrrf()
         // In the vacation payroll the vacation base itself becomes the taxable amount.
         acc().BaseIrrfFerias = acc().BaseIrrfFerias - d - m_res.valorInss;
         const Moeda reduzida = acc().BaseIrrfFerias;
-        escrevePapel(papel::IrrfFerias, ImpostoRendaTabela(reduzida, m_e.tabelas), Moeda(), true);
+        escrevePapel(papel::IrrfFerias, ImpostoRendaTabela(reduzida, m_tabelas), Moeda(), true);
         if (reduzida > Moeda()) {
             escrevePapel(papel::BaseIrrfFerias, reduzida, Moeda(), true);
             escrevePapel(papel::DeducaoDependentesFerias, d, Moeda(f.dependen), true);

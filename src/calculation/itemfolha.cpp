@@ -4,83 +4,6 @@
 
 namespace {
 
-enum class Tipo { Qualquer, Provento, Desconto };
-enum class Parcela { Quantidade, Valor };
-
-// One accumulation rule: when the item's flag condition holds and its kind matches, the
-// quantity or the amount is added to (or taken from) one accumulator.
-struct Regra {
-    bool (*vale)(const ItemCatalogo&);
-    Tipo tipo;
-    Moeda Acumuladores::*acumulador;
-    Parcela parcela;
-    int sinal;
-};
-
-using A = Acumuladores;
-using I = ItemCatalogo;
-constexpr auto Q = Parcela::Quantidade;
-constexpr auto V = Parcela::Valor;
-constexpr auto P = Tipo::Provento;
-constexpr auto D = Tipo::Desconto;
-constexpr auto X = Tipo::Qualquer;
-
-// Flag values 2 to 6 of insalubrity and periculosity go to one accumulator each, earnings only.
-const Regra kRegras[] = {
-    {[](const I& i) { return i.HFLAGINS == 1; }, P, &A::HorasInsalubridade, Q, +1},
-    {[](const I& i) { return i.HFLAGINS == 1; }, D, &A::HorasInsalubridade, Q, -1},
-    {[](const I& i) { return i.HFLAGINS == 2; }, P, &A::HorasInsalubridade13, Q, +1},
-    {[](const I& i) { return i.HFLAGINS == 3; }, P, &A::HorasInsalubridadeFerias, Q, +1},
-    {[](const I& i) { return i.HFLAGINS == 4; }, P, &A::HorasInsalubridadeFeriasVencidas, Q, +1},
-    {[](const I& i) { return i.HFLAGINS == 5; }, P, &A::HorasInsalubridadeFeriasProporcionais, Q, +1},
-    {[](const I& i) { return i.HFLAGINS == 6; }, P, &A::HorasInsalubridadeAviso, Q, +1},
-    {[](const I& i) { return i.HFLAGPER == 1; }, P, &A::BasePericulosidade, V, +1},
-    {[](const I& i) { return i.HFLAGPER == 1; }, D, &A::BasePericulosidade, V, -1},
-    {[](const I& i) { return i.HFLAGPER == 2; }, P, &A::BasePericulosidade13, V, +1},
-    {[](const I& i) { return i.HFLAGPER == 3; }, P, &A::BasePericulosidadeFerias, V, +1},
-    {[](const I& i) { return i.HFLAGPER == 4; }, P, &A::BasePericulosidadeFeriasVencidas, V, +1},
-    {[](const I& i) { return i.HFLAGPER == 5; }, P, &A::BasePericulosidadeFeriasProporcionais, V, +1},
-    {[](const I& i) { return i.HFLAGPER == 6; }, P, &A::BasePericulosidadeAviso, V, +1},
-    {[](const I& i) { return i.HFLAGRE100 == 1; }, X, &A::HorasReflexo100, Q, +1},
-    {[](const I& i) { return i.HFLAGRE70 == 1; }, X, &A::HorasReflexo70, Q, +1},
-    {[](const I& i) { return i.HFLAGRE60 == 1; }, X, &A::HorasReflexo60, Q, +1},
-    {[](const I& i) { return i.HFLAGRE50 == 1; }, X, &A::HorasReflexo50, Q, +1},
-    {[](const I& i) { return i.HFLAGREAD == 1; }, X, &A::HorasReflexoAdicional, Q, +1},
-    {[](const I& i) { return i.HFLAGFEN == 1; }, X, &A::BaseFeriasNormal, V, +1},
-    {[](const I& i) { return i.HFLAG13N == 1; }, X, &A::Base13Normal, V, +1},
-    {[](const I& i) { return i.HFLAGFEV == 1; }, X, &A::BaseFeriasVencidas, V, +1},
-    {[](const I& i) { return i.HFLAGFEP == 1; }, X, &A::BaseFeriasProporcionais, V, +1},
-    {[](const I& i) { return i.HFLAGINPS == 1; }, P, &A::BaseInss, V, +1},
-    {[](const I& i) { return i.HFLAGINPS == 1; }, D, &A::BaseInss, V, -1},
-    {[](const I& i) { return i.HFLAGINPS == 2; }, P, &A::BaseInss13, V, +1},
-    {[](const I& i) { return i.HFLAGINPS == 2; }, D, &A::BaseInss13, V, -1},
-    {[](const I& i) { return i.HFLAGINPS == 3; }, P, &A::BaseInssFerias, V, +1},
-    {[](const I& i) { return i.HFLAGINPS == 3; }, D, &A::BaseInssFerias, V, -1},
-    {[](const I& i) { return i.HFLAGIRRF == 1; }, P, &A::BaseIrrf, V, +1},
-    {[](const I& i) { return i.HFLAGIRRF == 1; }, D, &A::BaseIrrf, V, -1},
-    {[](const I& i) { return i.HFLAGIRRF == 2; }, P, &A::BaseIrrf13, V, +1},
-    {[](const I& i) { return i.HFLAGIRRF == 2; }, D, &A::BaseIrrf13, V, -1},
-    {[](const I& i) { return i.HFLAGIRRF == 3; }, P, &A::BaseIrrfFerias, V, +1},
-    {[](const I& i) { return i.HFLAGIRRF == 3; }, D, &A::BaseIrrfFerias, V, -1},
-    {[](const I& i) { return i.HFLAGFGTS > 0 && i.HFLAGINPS >= 0 && i.HFLAGINPS <= 2; }, P, &A::BaseFgts, V, +1},
-    {[](const I& i) { return i.HFLAGFGTS > 0 && i.HFLAGINPS >= 0 && i.HFLAGINPS <= 2; }, D, &A::BaseFgts, V, -1},
-    {[](const I& i) { return i.HFLAGFGTS > 0 && i.HFLAGINPS == 3; }, P, &A::BaseFgtsFerias, V, +1},
-    {[](const I& i) { return i.HFLAGFGTS > 0 && i.HFLAGINPS == 3; }, D, &A::BaseFgtsFerias, V, -1},
-    {[](const I& i) { return i.HFLAG13I > 0; }, P, &A::BaseReflexoComissoes, V, +1},
-    {[](const I&) { return true; }, P, &A::TotalProventos, V, +1},
-    {[](const I&) { return true; }, D, &A::TotalDescontos, V, +1},
-};
-
-bool tipoCasa(Tipo t, int hprodesc)
-{
-    switch (t) {
-    case Tipo::Qualquer: return true;
-    case Tipo::Provento: return hprodesc == ItemProvento;
-    case Tipo::Desconto: return hprodesc == ItemDesconto;
-    }
-    return false;
-}
-
 // Catalogue fields in the order LeitorCatalogo reads them.
 const char* const kCampos[] = {"HCODIGO", "HNOME", "HPRODESC", "HPARAMETRO", "HPERC", "HFLAGINPS",
                                "HFLAGIRRF", "HFLAGFGTS", "HFLAGINS", "HFLAGPER", "HFLAGRE100", "HFLAGRE70",
@@ -117,14 +40,51 @@ ItemCatalogo LeitorCatalogo::le() const
     return i;
 }
 
-void AcumulaItem(const ItemCatalogo& item, Moeda q, Moeda v, Acumuladores& a)
+void AcumulaItem(const ItemCatalogo& i, Moeda q, Moeda v, Acumuladores& a)
 {
-    for (const Regra& r : kRegras) {
-        if (!tipoCasa(r.tipo, item.HPRODESC) || !r.vale(item)) continue;
-        const Moeda parcela = r.parcela == Parcela::Quantidade ? q : v;
-        if (r.sinal > 0) a.*r.acumulador += parcela;
-        else a.*r.acumulador -= parcela;
+    using A = Acumuladores;
+    // The rules in a fixed order, each flag read once. An earning adds its part, a deduction
+    // takes it away (its total adds it); a base joins only the rules of any kind.
+    const int sinal = i.HPRODESC == ItemProvento ? 1 : (i.HPRODESC == ItemDesconto ? -1 : 0);
+    const auto comSinal = [&](Moeda A::*acumulador, Moeda parte) {
+        if (sinal > 0) a.*acumulador += parte;
+        else if (sinal < 0) a.*acumulador -= parte;
+    };
+    // Flag 1 of insalubrity and periculosity is the month's, with its sign; values 2 to 6 go to
+    // one accumulator each, earnings only.
+    const auto porFaixa = [&](int flag, Moeda A::* const (&acumuladores)[6], Moeda parte) {
+        if (flag == 1) comSinal(acumuladores[0], parte);
+        else if (flag >= 2 && flag <= 6 && sinal > 0) a.*acumuladores[flag - 1] += parte;
+    };
+    static constexpr Moeda A::*kInsalubridade[6] = {
+        &A::HorasInsalubridade, &A::HorasInsalubridade13, &A::HorasInsalubridadeFerias,
+        &A::HorasInsalubridadeFeriasVencidas, &A::HorasInsalubridadeFeriasProporcionais, &A::HorasInsalubridadeAviso};
+    static constexpr Moeda A::*kPericulosidade[6] = {
+        &A::BasePericulosidade, &A::BasePericulosidade13, &A::BasePericulosidadeFerias,
+        &A::BasePericulosidadeFeriasVencidas, &A::BasePericulosidadeFeriasProporcionais, &A::BasePericulosidadeAviso};
+    porFaixa(i.HFLAGINS, kInsalubridade, q);
+    porFaixa(i.HFLAGPER, kPericulosidade, v);
+    if (i.HFLAGRE100 == 1) a.HorasReflexo100 += q;
+    if (i.HFLAGRE70 == 1) a.HorasReflexo70 += q;
+    if (i.HFLAGRE60 == 1) a.HorasReflexo60 += q;
+    if (i.HFLAGRE50 == 1) a.HorasReflexo50 += q;
+    if (i.HFLAGREAD == 1) a.HorasReflexoAdicional += q;
+    if (i.HFLAGFEN == 1) a.BaseFeriasNormal += v;
+    if (i.HFLAG13N == 1) a.Base13Normal += v;
+    if (i.HFLAGFEV == 1) a.BaseFeriasVencidas += v;
+    if (i.HFLAGFEP == 1) a.BaseFeriasProporcionais += v;
+    // INSS and income tax: 1 the month's base, 2 the 13th salary's, 3 the vacation's.
+    static constexpr Moeda A::*kInss[3] = {&A::BaseInss, &A::BaseInss13, &A::BaseInssFerias};
+    static constexpr Moeda A::*kIrrf[3] = {&A::BaseIrrf, &A::BaseIrrf13, &A::BaseIrrfFerias};
+    if (i.HFLAGINPS >= 1 && i.HFLAGINPS <= 3) comSinal(kInss[i.HFLAGINPS - 1], v);
+    if (i.HFLAGIRRF >= 1 && i.HFLAGIRRF <= 3) comSinal(kIrrf[i.HFLAGIRRF - 1], v);
+    if (i.HFLAGFGTS > 0) {
+        if (i.HFLAGINPS >= 0 && i.HFLAGINPS <= 2) comSinal(&A::BaseFgts, v);
+        else if (i.HFLAGINPS == 3) comSinal(&A::BaseFgtsFerias, v);
     }
+    if (i.HFLAG13I > 0 && sinal > 0) a.BaseReflexoComissoes += v;
+    if (sinal > 0) a.TotalProventos += v;
+    else if (sinal < 0) a.TotalDescontos += v;
     a.Liquido = a.TotalProventos - a.TotalDescontos;
 }
 

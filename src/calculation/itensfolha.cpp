@@ -25,7 +25,17 @@ QStringList MensagensItemNaoCadastrado(const QString& papel, const QString& item
 
 bool DataVazia(const QDate& d) { return !d.isValid() || d == DataZero(); }
 
-QString AnoMesAnterior(const QDate& dataFolha) { return AnoMesData(dataFolha.addDays(-40)); }
+QString AnoMesAnterior(const QDate& dataFolha)
+{
+    // Every employee of a run asks with the same date: the text of the last date is kept.
+    thread_local QDate ultimaData;
+    thread_local QString ultimoTexto;
+    if (ultimoTexto.isNull() || dataFolha != ultimaData) {
+        ultimoTexto = AnoMesData(dataFolha.addDays(-40));
+        ultimaData = dataFolha;
+    }
+    return ultimoTexto;
+}
 
 Moeda CorrecaoRetorno(const QDate& dataFolha, const QDate& retorno, Moeda valorHora)
 {
@@ -49,8 +59,8 @@ std::optional<Moeda> ParcelaFeriasSeguinte(const QDate& dataFolha, const QDate& 
 }
 
 GeradorItens::GeradorItens(const EntradaItens& entrada, ContextoItens& contexto,
-                           const ResultadosItens& anteriores)
-    : m_e(entrada), m_ctx(contexto), m_res(anteriores)
+                           const ResultadosItens& anteriores, const TabelasTaxas* tabelas)
+    : m_e(entrada), m_tabelas(tabelas ? *tabelas : entrada.tabelas), m_ctx(contexto), m_res(anteriores)
 {
 }
 

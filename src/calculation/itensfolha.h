@@ -85,7 +85,7 @@ struct EntradaItens {
     DadosFuncionario fun;
     DadosFilial fil;
     DadosExecucao exe;
-    TabelasTaxas tabelas;
+    TabelasTaxas tabelas;  // empty in the engine, which gives the generator the run's own
 };
 
 // The employee's accumulators, as the engine keeps them (estadocalculo.h).
@@ -158,8 +158,11 @@ std::optional<Moeda> ParcelaFeriasSeguinte(const QDate& dataFolha, const QDate& 
 class GeradorItens {
 public:
     // `anteriores`: what the earlier steps of the same employee left (the engine runs each
-    // step with a new generator).
-    GeradorItens(const EntradaItens& entrada, ContextoItens& contexto, const ResultadosItens& anteriores = {});
+    // step with a new generator). `tabelas`: the rate tables when not the entry's own (the
+    // engine's, read once per run, which then need no copy per employee); they outlive the
+    // generator.
+    GeradorItens(const EntradaItens& entrada, ContextoItens& contexto, const ResultadosItens& anteriores = {},
+                 const TabelasTaxas* tabelas = nullptr);
 
     // 3.103 -- items of the payroll itself
     void itensAfastado();            // 1: 031, 013, 032 of an employee with CALCULO 4
@@ -219,6 +222,7 @@ private:
     Moeda proporcional(Moeda fator, Moeda base) const;
 
     const EntradaItens& m_e;
+    const TabelasTaxas& m_tabelas;
     ContextoItens& m_ctx;
     ResultadosItens m_res;
 };

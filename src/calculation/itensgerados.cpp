@@ -55,7 +55,8 @@ void GeradorItens::valeTransporte()
         passagens += l.qtd;
     }
     if (total <= Moeda()) return;
-    const Moeda teto = r2(Moeda("0.06") * m_res.salarioContratual);
+    static const Moeda kParteDoSalario("0.06");
+    const Moeda teto = r2(kParteDoSalario * m_res.salarioContratual);
     escrevePapel(papel::ValeTransporte, total <= teto ? total : teto, Moeda(passagens), true);
 }
 

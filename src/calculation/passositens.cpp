@@ -36,9 +36,11 @@ public:
     }
     void acumula(const QString& item, Moeda valor, Moeda refer) override
     {
-        // The item may not be the catalogue's current one (several looked up before the write).
+        // The item may not be the catalogue's current one (several looked up before the write);
+        // mostly it is, and then needs no lookup (an empty code finds none).
         atual(item, valor, refer);
-        m_m.LocalizaItem(item);
+        if (const ItemCatalogo* c = m_m.itemAtual(); !c || item.isEmpty() || c->HCODIGO != item)
+            m_m.LocalizaItem(item);
         m_m.IncidenciaFolha();
     }
     Acumuladores& acumuladores() override { return m_m.acum(); }
@@ -135,8 +137,6 @@ EntradaItens entradaDoMotor(MotorCalculo& m)
     e.exe.dataFolha = s.DataFolha;
     e.exe.liquidoFerias = s.funcionario.LiquidoFerias;
     e.exe.horasTrabalhadas = s.funcionario.HorasTrabalhadas;
-
-    e.tabelas = m.TabelasDaExecucao();
     return e;
 }
 
@@ -148,7 +148,8 @@ std::function<void(MotorCalculo&)> PassoItens(void (GeradorItens::*bloco)())
         EstadoFuncionario& f = m.func();
         if (!f.EntradaItens) f.EntradaItens = std::make_shared<const EntradaItens>(entradaDoMotor(m));
         ContextoMotor ctx(m);
-        GeradorItens g(*f.EntradaItens, ctx, {f.SalarioContratual, f.ValorInss, f.ValorInss13, f.SalarioFamiliaPago, {}});
+        GeradorItens g(*f.EntradaItens, ctx, {f.SalarioContratual, f.ValorInss, f.ValorInss13, f.SalarioFamiliaPago, {}},
+                       &m.TabelasDaExecucao());
         (g.*bloco)();
         const ResultadosItens& r = g.resultados();
         f.SalarioContratual = r.salarioContratual;

@@ -3,16 +3,22 @@
 #include "platform/db.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
+
+void moeda_detalhe::estouro() { throw std::overflow_error("Valor fora da faixa do tipo monetario"); }
+void moeda_detalhe::divisaoPorZero() { throw std::domain_error("Divisao por zero"); }
+void moeda_detalhe::decimaisInvalidos() { throw std::invalid_argument("Numero de decimais fora de 0 a 4"); }
 
 namespace {
 
 using i128 = __int128;
+using moeda_detalhe::estouro;
+using moeda_detalhe::magnitude;
+using moeda_detalhe::mdc64;
 
 constexpr int64_t kPot10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-
-[[noreturn]] void estouro() { throw std::overflow_error("Valor fora da faixa do tipo monetario"); }
 
 int64_t paraInt64(i128 v)
 {
@@ -39,10 +45,9 @@ i128 absI(i128 v) { return v < 0 ? -v : v; }
 
 bool cabe64(i128 v) { return v >= std::numeric_limits<int64_t>::min() && v <= std::numeric_limits<int64_t>::max(); }
 
-// The quotient and remainder of 128-bit integers in the processor's own 64-bit division when
-// both fit (amounts and rates almost always do): the 128-bit one is a library call.
+// The quotient of 128-bit integers in the processor's own 64-bit division when both fit
+// (amounts and rates almost always do): the 128-bit one is a library call.
 i128 quociente(i128 a, i128 b) { return cabe64(a) && cabe64(b) && b != -1 ? i128(int64_t(a) / int64_t(b)) : a / b; }
-i128 resto(i128 a, i128 b) { return cabe64(a) && cabe64(b) && b != -1 ? i128(int64_t(a) % int64_t(b)) : a % b; }
 
 i128 mdc(i128 a, i128 b)
 {
@@ -51,15 +56,7 @@ i128 mdc(i128 a, i128 b)
     if (a == 1 || b == 1) return 1;   // a whole number or a unit fraction: nothing to reduce
     constexpr i128 k64 = std::numeric_limits<uint64_t>::max();
     while (b != 0) {
-        if (a <= k64 && b <= k64) {
-            auto x = uint64_t(a), y = uint64_t(b);
-            while (y != 0) {
-                const uint64_t t = x % y;
-                x = y;
-                y = t;
-            }
-            return i128(x);
-        }
+        if (a <= k64 && b <= k64) return i128(mdc64(uint64_t(a), uint64_t(b)));
         const i128 t = a % b;
         a = b;
         b = t;
@@ -67,11 +64,23 @@ i128 mdc(i128 a, i128 b)
     return a;
 }
 
+// num/den (den > 0) to the nearest integer, ties to even, in 64 bits.
+int64_t divPar64(int64_t num, int64_t den)
+{
+    int64_t q = num / den;
+    int64_t r = num % den;
+    if (r < 0) { r += den; --q; }          // floor division: 0 <= r < den
+    const int64_t falta = den - r;         // 2r compared with den without overflow
+    if (r > falta || (r == falta && (q & 1) != 0)) ++q;
+    return q;
+}
+
 // num/den (den > 0) to the nearest integer, ties to even.
 i128 divPar(i128 num, i128 den)
 {
-    i128 q = quociente(num, den);
-    i128 r = resto(num, den);
+    if (cabe64(num) && cabe64(den)) return divPar64(int64_t(num), int64_t(den));
+    i128 q = num / den;
+    i128 r = num % den;
     if (r < 0) { r += den; --q; }          // floor division: 0 <= r < den
     const i128 dobro = 2 * r;
     if (dobro > den || (dobro == den && (q & 1) != 0)) ++q;
@@ -81,19 +90,24 @@ i128 divPar(i128 num, i128 den)
 // Half up on the magnitude: the sign mirrors.
 int64_t meioAcima(int64_t bruto, int64_t unidade)
 {
-    const bool neg = bruto < 0;
-    const i128 mag = neg ? -i128(bruto) : i128(bruto);
-    i128 w = mag / unidade;
-    if ((mag % unidade) * 2 >= unidade) ++w;
-    const i128 r = w * unidade;
-    return paraInt64(neg ? -r : r);
+    const uint64_t mag = magnitude(bruto), u = uint64_t(unidade);
+    uint64_t w = mag / u;
+    if ((mag % u) * 2 >= u) ++w;
+    const uint64_t r = w * u;              // at most 2^63 + unidade: no wrap
+    if (bruto < 0) {
+        if (r > uint64_t(1) << 63) estouro();
+        return int64_t(0 - r);
+    }
+    if (r > uint64_t(std::numeric_limits<int64_t>::max())) estouro();
+    return int64_t(r);
 }
 
-int64_t unidadeDe(int decimais)
+// v x k, k > 0, held in 64 bits.
+int64_t vezes64(int64_t v, int64_t k)
 {
-    if (decimais < 0 || decimais > 4)
-        throw std::invalid_argument("Numero de decimais fora de 0 a 4");
-    return kPot10[4 - decimais];
+    int64_t r;
+    if (__builtin_mul_overflow(v, k, &r)) estouro();
+    return r;
 }
 
 } // namespace
@@ -102,8 +116,20 @@ Moeda Moeda::deInteiro(int64_t inteiro) { return deBruto(paraInt64(mul(inteiro, 
 
 Moeda Moeda::deDouble(double valor)
 {
+    const long double produto = static_cast<long double>(valor) * 10000.0L;
+    // Rounded to an integer by the addition of 1.5 x 2^63: the sum lies in [2^63, 2^64), where
+    // the 64-bit significand of the long double has no fraction bits, so the addition rounds
+    // the product as nearbyint does (the current mode, nearest-even by default) and the
+    // significand is then the integer itself. nearbyintl saves and restores the FP environment.
+    constexpr long double kDeslocamento = 0x1.8p63L;
+    if (std::fabs(produto) < 0x1p61L) {
+        const long double soma = produto + kDeslocamento;
+        uint64_t significando;
+        std::memcpy(&significando, &soma, sizeof significando);
+        return deBruto(int64_t(significando - (uint64_t(3) << 62)));
+    }
     if (std::isnan(valor) || std::isinf(valor)) estouro();
-    const long double u = std::nearbyint(static_cast<long double>(valor) * 10000.0L);
+    const long double u = std::nearbyint(produto);
     constexpr long double kMax = 9223372036854775807.0L;
     if (std::fabs(u) >= kMax) estouro();
     return deBruto(static_cast<int64_t>(u));
@@ -137,17 +163,9 @@ Moeda Moeda::deTexto(const QString& texto)
     return deBruto(paraInt64(divPar(mul(neg ? -num : num, kEscala), den)));
 }
 
-double Moeda::toDouble() const { return static_cast<double>(m_bruto) / kEscala; }
-
-Moeda Moeda::trunca(int decimais) const
-{
-    const int64_t u = unidadeDe(decimais);
-    return deBruto(m_bruto / u * u);
-}
-
 Moeda Moeda::arredondaMeioAcima(int decimais) const
 {
-    return deBruto(meioAcima(m_bruto, unidadeDe(decimais)));
+    return deBruto(meioAcima(m_bruto, moeda_detalhe::unidade(decimais)));
 }
 
 QString Moeda::texto(int decimais, QChar separador) const
@@ -163,24 +181,6 @@ QString Moeda::texto(int decimais, QChar separador) const
     return neg ? QLatin1Char('-') + s : s;
 }
 
-Moeda Moeda::operator-() const
-{
-    if (m_bruto == std::numeric_limits<int64_t>::min()) estouro();
-    return deBruto(-m_bruto);
-}
-
-Moeda& Moeda::operator+=(Moeda o)
-{
-    if (__builtin_add_overflow(m_bruto, o.m_bruto, &m_bruto)) estouro();
-    return *this;
-}
-
-Moeda& Moeda::operator-=(Moeda o)
-{
-    if (__builtin_sub_overflow(m_bruto, o.m_bruto, &m_bruto)) estouro();
-    return *this;
-}
-
 Fracao::Fracao(__int128 num, __int128 den)
 {
     if (den == 0) throw std::domain_error("Divisao por zero");
@@ -190,16 +190,20 @@ Fracao::Fracao(__int128 num, __int128 den)
     m_den = g > 1 ? quociente(den, g) : den;
 }
 
-Fracao::Fracao(Moeda m) : Fracao(i128(m.bruto()), i128(Moeda::kEscala)) {}
-
-Fracao Fracao::deInteiro(int64_t inteiro) { return Fracao(i128(inteiro), i128(1)); }
-
-Moeda Fracao::fixa() const { return Moeda::deBruto(paraInt64(divPar(mul(m_num, Moeda::kEscala), m_den))); }
+Moeda Fracao::fixa() const
+{
+    if (cabe64(m_num) && m_den <= Moeda::kEscala && Moeda::kEscala % int64_t(m_den) == 0)
+        return Moeda::deBruto(vezes64(int64_t(m_num), Moeda::kEscala / int64_t(m_den)));
+    return Moeda::deBruto(paraInt64(divPar(mul(m_num, Moeda::kEscala), m_den)));
+}
 
 Moeda Fracao::trunca(int decimais) const
 {
-    const int64_t u = unidadeDe(decimais);
+    const int64_t u = moeda_detalhe::unidade(decimais);
     // Cut toward zero at 10^-decimais.
+    int64_t escalado;
+    if (cabe64(m_num) && cabe64(m_den) && !__builtin_mul_overflow(int64_t(m_num), Moeda::kEscala / u, &escalado))
+        return Moeda::deBruto(vezes64(escalado / int64_t(m_den), u));
     const i128 passos = mul(m_num, Moeda::kEscala / u) / m_den;
     return Moeda::deBruto(paraInt64(mul(passos, u)));
 }
@@ -208,8 +212,6 @@ double Fracao::toDouble() const
 {
     return static_cast<double>(static_cast<long double>(m_num) / static_cast<long double>(m_den));
 }
-
-Fracao Fracao::operator-() const { return Fracao(-m_num, m_den); }
 
 Fracao operator+(const Fracao& a, const Fracao& b)
 {
@@ -222,20 +224,20 @@ Fracao operator-(const Fracao& a, const Fracao& b) { return a + (-b); }
 
 Fracao operator*(const Fracao& a, const Fracao& b)
 {
+    if (cabe64(a.m_num) && cabe64(a.m_den) && cabe64(b.m_num) && cabe64(b.m_den)) {
+        // Terms in 64 bits: the products cannot leave 128 bits, and after the cross-reduction
+        // of two fractions in lowest terms the product is in lowest terms too.
+        const int64_t an = int64_t(a.m_num), ad = int64_t(a.m_den), bn = int64_t(b.m_num), bd = int64_t(b.m_den);
+        const int64_t g1 = int64_t(mdc64(magnitude(an), uint64_t(bd)));
+        const int64_t g2 = int64_t(mdc64(magnitude(bn), uint64_t(ad)));
+        return Fracao(Fracao::Reduzida{}, i128(an / g1) * (bn / g2), i128(ad / g2) * (bd / g1));
+    }
     // Cross-reduce first so that chained formulas stay far from the 128-bit limit.
     const i128 g1 = mdc(a.m_num, b.m_den), g2 = mdc(b.m_num, a.m_den);
     const i128 n1 = g1 > 1 ? quociente(a.m_num, g1) : a.m_num, d2 = g1 > 1 ? quociente(b.m_den, g1) : b.m_den;
     const i128 n2 = g2 > 1 ? quociente(b.m_num, g2) : b.m_num, d1 = g2 > 1 ? quociente(a.m_den, g2) : a.m_den;
     return Fracao(mul(n1, n2), mul(d1, d2));
 }
-
-Fracao operator/(const Fracao& a, const Fracao& b)
-{
-    if (b.m_num == 0) throw std::domain_error("Divisao por zero");
-    return a * Fracao(b.m_den, b.m_num);
-}
-
-bool operator==(const Fracao& a, const Fracao& b) { return a.m_num == b.m_num && a.m_den == b.m_den; }
 
 std::strong_ordering operator<=>(const Fracao& a, const Fracao& b)
 {
@@ -249,6 +251,14 @@ Moeda Arredonda(const Fracao& valor, int decimais)
     const int d = (decimais >= 0 && decimais <= 6) ? decimais : 0;
     const int64_t f = kPot10[d];
     // S = f x value held with four decimals, then half up on its first decimal.
+    if (cabe64(valor.m_num) && cabe64(valor.m_den)) {
+        // The same steps on the terms in 64 bits (the products cannot leave 128 bits): S is
+        // num x f x 10^4 / den to the nearest, ties to even, exact when den divides f x 10^4
+        // (an amount or a product of amounts); the result w / f held with four decimals.
+        const int64_t num = int64_t(valor.m_num), den = int64_t(valor.m_den), k = f * Moeda::kEscala;
+        const int64_t s = k % den == 0 ? vezes64(num, k / den) : paraInt64(divPar(i128(num) * k, den));
+        return Moeda::deBruto(divPar64(meioAcima(s, Moeda::kEscala), f));
+    }
     const Moeda s = (valor * Fracao::deInteiro(f)).fixa();
     const int64_t w = meioAcima(s.bruto(), Moeda::kEscala) / Moeda::kEscala;
     return (Fracao::deInteiro(w) / Fracao::deInteiro(f)).fixa();
@@ -256,6 +266,7 @@ Moeda Arredonda(const Fracao& valor, int decimais)
 
 Moeda Arredonda(Moeda valor, int decimais) { return Arredonda(Fracao(valor), decimais); }
 
-Moeda MoedaCampo(const plat::Field& campo) { return campo.isNull() ? Moeda() : Moeda::deDouble(campo.asFloat()); }
+// asFloat reads NULL as 0.
+Moeda MoedaCampo(const plat::Field& campo) { return Moeda::deDouble(campo.asFloat()); }
 
 void GravaMoedaCampo(const plat::Field& campo, Moeda valor) { campo.setAsFloat(valor.toDouble()); }
