@@ -121,6 +121,9 @@ Moeda Moeda::deDouble(double valor)
     // the 64-bit significand of the long double has no fraction bits, so the addition rounds
     // the product as nearbyint does (the current mode, nearest-even by default) and the
     // significand is then the integer itself. nearbyintl saves and restores the FP environment.
+    // Only where long double is the x87 extended format, whose significand is its first 8 bytes.
+#if defined(__x86_64__) || defined(__i386__)
+    static_assert(std::numeric_limits<long double>::digits == 64);
     constexpr long double kDeslocamento = 0x1.8p63L;
     if (std::fabs(produto) < 0x1p61L) {
         const long double soma = produto + kDeslocamento;
@@ -128,6 +131,7 @@ Moeda Moeda::deDouble(double valor)
         std::memcpy(&significando, &soma, sizeof significando);
         return deBruto(int64_t(significando - (uint64_t(3) << 62)));
     }
+#endif
     if (std::isnan(valor) || std::isinf(valor)) estouro();
     const long double u = std::nearbyint(produto);
     constexpr long double kMax = 9223372036854775807.0L;
