@@ -24,12 +24,15 @@ QString stripDb(const QString& name)
 QByteArray statementText(const QString& sql)
 {
     // A text that comes again (a calculation reads each stretch of employees with one) is
-    // mapped once.
+    // mapped once. A long one (a script typed in the console) is not kept: it would hold its
+    // text twice for as long as the thread lives.
+    constexpr qsizetype kLongestKept = 4096;
     thread_local QHash<QString, QByteArray> mapped;
     if (auto it = mapped.constFind(sql); it != mapped.constEnd()) return *it;
     if (sql.contains(QChar(0)))
         throw DbError(QStringLiteral("O comando SQL contém um caractere nulo (código 0) e não foi executado."));
     QByteArray text = rewriteTableNames(sql).toUtf8();
+    if (sql.size() > kLongestKept) return text;
     if (mapped.size() >= 64) mapped.clear();
     mapped.insert(sql, text);
     return text;

@@ -187,7 +187,7 @@ QString Moeda::texto(int decimais, QChar separador) const
 
 Fracao::Fracao(__int128 num, __int128 den)
 {
-    if (den == 0) throw std::domain_error("Divisao por zero");
+    if (den == 0) moeda_detalhe::divisaoPorZero();
     if (den < 0) { num = -num; den = -den; }
     const i128 g = mdc(num, den);
     m_num = g > 1 ? quociente(num, g) : num;
