@@ -1,0 +1,512 @@
+#pragma once
+// The PostgreSQL driver: the tables of one folder in one schema of the server's database.
+// - Names: the layer's names are matched without regard to case, so every name is kept in
+//   lower case on the server (the SQL text is translated: quoted and bare names lowered,
+//   '?' and ':name' to $n, UPPER/LOWER/LIKE through ICU so accented letters fold).
+// - Text columns compare byte-wise (COLLATE "C"); NULL sorts first as on SQLite.
+// - Each table has a hidden identity column "rowid"; inserts skip rows whose key exists and
+//   report a KeyViolation, so a failed insert never aborts a batch's transaction.
+// - Record and table locks are session advisory locks keyed by table and row: nothing stays
+//   open on the server while a clerk edits, and the locks of a workstation that dies go with
+//   its connection. Holders in one process are told apart here.
+// - Every write statement notifies the folder's channel; cursors read the count of
+//   notifications as the data version, so rows read ahead are dropped when anyone wrote
+//   (seen, as on SQLite, by the connection's next statement).
+// - Inside a batch, statements whose outcome the caller does not wait for (an unlock, an
+//   edit's write) are queued in pipeline mode and go with the connection's next round trip,
+//   whose own statements follow them in the same pipeline; their outcome is read first. A
+//   late failure dooms the batch. An edit's lock and its re-read go in one pipeline too (with
+//   a cursor's range read that follows the lock). Edits of one table's same fields and
+//   inserts of a table go as one statement each, where no row's writes change order;
+//   consecutive unlocks too. Such writes go to the server a few at a time, and rows a bulk
+//   append holds go ahead of the statement that needs them.
+// - Tables leave room on their pages, and an index stops after the fields that hold the
+//   whole primary key, so that an edit of other fields rewrites the row alone.
+#include "platform/dbdriver_p.h"
+
+#include <libpq-fe.h>
+#include <QCryptographicHash>
+#include <QtEndian>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+namespace plat::pg {
+
+const char* const kCatalogueSchema = "paymora";
+const char* const kChannel = "paymora";
+
+// ---------------------------------------------------------------- SQL text
+
+struct Token {
+    enum Kind { Word, Quoted, Literal, Param, Other, Space } kind;
+    QString text;
+    int end = 0;                      // the offset in the text just past the token
+};
+
+struct Translated {
+    QByteArray sql;
+    QStringList params;                // per $n: the name, "" for '?'
+};
+
+// The offset of the quote that closes the one at i (a doubled quote stays inside).
+int closingQuote(const QString& sql, int i);
+// Splits SQL text into tokens; comments become blanks.
+std::vector<Token> tokenize(const QString& sql);
+QString quoted(const QString& name);
+// ORDER BY terms without their own NULLS put NULL where SQLite does: first when ascending,
+// last when descending (in window and aggregate orders too).
+std::vector<Token> sqliteNullOrder(const std::vector<Token>& toks);
+// Whether a query's own select list names rowid: else a table's hidden rowid is left out of
+// its columns, as SQLite leaves it out of `*`.
+bool namesRowid(const std::vector<Token>& toks);
+// The layer's SQL (or a user's) in the server's words.
+Translated translate(const std::vector<Token>& source);
+QString firstWord(const std::vector<Token>& toks);
+// The first word of a (translated) statement text, in lower case.
+QByteArray leadingWord(const QByteArray& sql);
+bool readsOnly(const std::vector<Token>& toks);
+
+// ---------------------------------------------------------------- values
+
+// The decimal digits of a number, added to `out`: QByteArray::number builds a text of its
+// own by insertion, and lock keys and rowids go by the thousand.
+void appendNumber(QByteArray& out, qint64 v);
+QByteArray numberText(qint64 v);
+// Numbers as "{1,2,3}", the text of an array.
+QByteArray numberArray(const std::vector<qint64>& keys);
+QByteArray paramText(const QVariant& v);
+// One element of an array's text form: quoted, so that any text stays itself.
+void addElement(QByteArray& array, const QByteArray& value, bool null);
+// Types whose binary form is read here: numbers as the server holds them (nothing to print
+// there or parse here) and texts, whose binary form is their text.
+bool readsInBinary(Oid type);
+bool readsInBinary(const PGresult* r);
+// Whether a column's values are read as texts (see resultValue).
+bool readsAsText(Oid type);
+// A value that is not NULL, of a column of the type.
+QVariant resultValue(const PGresult* r, int row, int col, Oid type);
+
+enum : Oid { kBool = 16, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26, kFloat4 = 700,
+             kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kNumeric = 1700 };
+
+struct Result {
+    PGresult* r = nullptr;
+    Result() = default;
+    explicit Result(PGresult* r) : r(r) {}
+    ~Result() { if (r) PQclear(r); }
+    Result(Result&& o) noexcept : r(o.r) { o.r = nullptr; }
+    Result& operator=(Result&& o) noexcept { if (this != &o) { if (r) PQclear(r); r = o.r; o.r = nullptr; } return *this; }
+    QString state() const { const char* s = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr; return s ? QString::fromLatin1(s) : QString(); }
+    bool ok() const
+    {
+        const ExecStatusType s = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+    }
+};
+
+class PgDriver;
+
+// A statement prepared on the server, shared by every statement object of its text on the
+// connection: a text run again costs its execution only. It belongs to the table definitions
+// it was prepared under (epoch); after any change of one it is prepared anew before it runs.
+struct Prepared {
+    QByteArray name;
+    qint64 epoch = 0;
+    Result described;                // its columns, asked once
+    bool binary = false;             // its rows come in binary form
+    quint64 lastUse = 0;
+};
+
+class PgStmt : public DbStmt {
+public:
+    PgStmt(PgDriver& d, std::shared_ptr<Prepared> p, Translated t, bool readOnly, bool isInsert)
+        : d(d), ps(std::move(p)), t(std::move(t)), ro(readOnly), isInsert(isInsert)
+    {
+        values.resize(size_t(this->t.params.size()));
+        nulls.assign(values.size(), true);
+    }
+    ~PgStmt() override;
+    void reset() override
+    {
+        res = Result();
+        row = -1;
+        ran = false;
+        for (size_t i = 0; i < values.size(); ++i) nulls[i] = true;
+    }
+    void bind(int i, const QVariant& v) override
+    {
+        if (i < 1 || size_t(i) > values.size()) return;
+        if (v.isNull() || !v.isValid()) { nulls[size_t(i - 1)] = true; return; }
+        values[size_t(i - 1)] = paramText(v);
+        nulls[size_t(i - 1)] = false;
+    }
+    bool step() override;
+    int columnCount() override;
+    QVariant column(int i) override;
+    QString columnName(int i) override;
+    bool columnOrigin(int i, QString* table, QString* field) override;
+    QString columnDeclType(int i) override;
+    bool readOnly() override { return ro; }
+    int paramCount() override { return int(t.params.size()); }
+    QString paramName(int i) override { return i >= 1 && i <= t.params.size() ? t.params[i - 1] : QString(); }
+    int changes() override { return m_changes; }
+    bool runLater(const QString& noRows) override;
+    std::vector<const char*> params() const;    // the bound values as the server takes them
+    void take(Result r);                        // the result of a run sent by someone else
+    QString named() const { return label.isEmpty() ? QString::fromUtf8(t.sql) : label; }   // what errors name
+    // The result, or its description before a run.
+    const PGresult* layout();
+    // The result's column of the i-th column shown.
+    int at(int i)
+    {
+        if (!hideRowid) return i;
+        if (!mapped) mapColumns();
+        return i >= 0 && size_t(i) < shown.size() ? shown[size_t(i)] : i;
+    }
+    void mapColumns();
+    // The server's statement, prepared anew first when a table definition changed since.
+    const QByteArray& serverName();
+    bool binary() const { return ps->binary; }
+
+    PgDriver& d;
+    std::shared_ptr<Prepared> ps;   // the server's statement
+    Translated t;
+    bool ro;
+    bool isInsert;
+    std::vector<QByteArray> values;
+    std::vector<bool> nulls;
+    Result res;
+    int row = -1;
+    bool ran = false;
+    int m_changes = 0;
+    bool user = false;               // a user's text: errors in the user's words
+    bool hideRowid = false;          // leaves the tables' rowid out of the columns
+    bool restricted = false;         // prepared under a restricted user's search path
+    bool mapped = false;
+    std::vector<int> shown;
+    // The last text read from each column and its value: the rows of a range repeat most of
+    // their texts (the key's leading fields), which are then shared, not decoded again.
+    struct LastText {
+        std::string bytes;
+        QVariant value;
+    };
+    std::vector<LastText> lastTexts;
+};
+
+class PgUserSql;
+class PgBulk;
+
+// ---------------------------------------------------------------- driver
+
+class PgDriver : public Driver {
+public:
+    PgDriver(const QString& conninfo, const QString& winFolder);
+    bool openSchema(const QString& folder);
+    void createSchema(const QString& folder, const QString& winFolder);
+    ~PgDriver() override;
+
+    QString where() const override { return host; }
+    int walkPageRows() const override { return 1024; }
+    bool indexesEndWithRowid() const override { return false; }
+    bool indexesStopAtKey() const override { return true; }
+    bool sharesIndexes() const override { return true; }
+    void opening(const QString& table) override;
+    QSet<QString> counted;            // tables whose row counts this connection looked at
+
+    std::unique_ptr<DbStmt> prepare(const QString& sql) override;
+
+    // -------- statements prepared once per connection
+
+    // The layer's texts as the server takes them, translated once each.
+    struct LayerText {
+        Translated t;
+        bool ro = false, isInsert = false, hideRowid = false;
+    };
+    static constexpr qsizetype kMostTexts = 1024;
+    QHash<QString, LayerText> texts;
+    const LayerText& layerText(const QString& sql);
+    // The server's statements by their text ("r:" before a restricted user's, whose names
+    // resolve under another search path). Bounded: the least used of those that no statement
+    // object holds go. A change of any table definition, by this connection or (as its
+    // notification tells) another workstation, retires them all, so that no statement runs
+    // with the parameter or column types of a table as it was.
+    static constexpr size_t kMostPrepared = 256;
+    std::unordered_map<QByteArray, std::shared_ptr<Prepared>> preparedByText;
+    std::vector<std::shared_ptr<Prepared>> retired;    // still held by statement objects
+    std::vector<QByteArray> unused;                     // server statements to deallocate
+    qint64 preparedEpoch = 0;
+    quint64 useSeq = 0;
+    qint64 ownDdl = 0;                                  // definitions this connection changed
+    // Changes with every change of a table definition that this connection knows of.
+    qint64 definitionsEpoch();
+    // The definitions' epoch, the statements prepared under an older one retired first.
+    qint64 statementsEpoch();
+    std::shared_ptr<Prepared> serverStatement(const QByteArray& sql, bool restricted, Result& failed);
+    void retireStatements(qint64 epoch);
+    void evictStatements();
+    // The server statements nobody uses any more, in one round trip; not in a transaction that
+    // failed, where the server refuses everything.
+    void deallocateUnused(PGconn* c);
+    // A statement object's server statement for the definitions as they are now.
+    void reprepare(PgStmt& st);
+    void exec(const QString& sql) override;
+    static bool changesDefinitions(const std::vector<Token>& toks);
+    // This connection's statements are prepared anew; other workstations read the table
+    // definitions afresh.
+    void definitionsChanged(const QString& what);
+    bool broken() const override { return dead || !conn || PQstatus(conn) != CONNECTION_OK; }
+    qint64 insert(DbStmt& st, const QString& table) override;
+    qint64 insertLater(DbStmt& st, const QString& quotedTable, const QString& table) override;
+    // Identities of a table's rows drawn ahead from its sequence, in blocks, for the inserts
+    // sent without waiting; and the insert that takes one, with its row.
+    struct Drawn {
+        std::deque<qint64> ids;
+        int block = 32;               // the next block's size: doubled by each draw, up to kMostDrawn
+        QByteArray sequence;          // the table's identity sequence
+        std::unique_ptr<DbStmt> insert;
+        // The insert of st's row with the next identity, bound.
+        DbStmt& withId(DbStmt& st);
+    };
+    static constexpr int kMostDrawn = 1024;
+    std::map<QString, Drawn> drawn;   // by the table's name
+    // A table dropped and made again has a new sequence: what was drawn from the old one goes
+    // when any workstation changed a table definition since.
+    qint64 drawnDdl = 0;
+    void forgetStaleIds();
+    qint64 drawId(Drawn& d, const QString& quotedTable, const QString& table);
+    QString insertSql(const QString& quotedTable, int fields) override;
+    std::unique_ptr<DbBulk> bulk(const QString& quotedTable, const std::vector<FieldDef>& fields, const QString& label) override;
+
+    void begin() override { runText("BEGIN"); }
+    void commit() override { runText("COMMIT"); }
+    void rollback() noexcept override;
+    bool inTransaction() override;
+    void beginBatch() override { begin(); }
+    void commitBatch(bool sync) override;
+
+    // As SQLite's data version: the commits that the connection's last statement could see.
+    // Their notifications come before that statement's result, so the ones parsed already
+    // tell; a cursor asks at every step, and a read of the socket each time cost more than
+    // the rows.
+    quint32 dataVersion() override;
+    qint64 schemaVersion() override;
+    std::unique_ptr<Locker> locker() override;
+    bool followNextLock(DbStmt* st) override;
+    PgStmt* follower = nullptr;
+    void keepUntilBatchEnd(qint64 key) override;
+    void releaseBatchLocks() override;
+    std::set<qint64> batchKeys;                         // their holder is &batchKeys
+    bool holdNamed(const QString& name, bool take) override;
+    bool namedHeld(const QString& name) override;
+    std::map<QString, int> namedHolds;                  // this connection's holders of each name
+    bool namedLock(const char* sql, const QString& name);
+    void applyDurability() override;
+    int syncApplied = -1;             // the session's synchronous_commit as set here; -1 unknown
+    void flush() override {}          // every commit is on the server's disk when it returns
+
+    QString catalogueSql() override { return QString(); }   // made when the schema is
+    QString columnSql(const FieldDef& f) override;
+    QString tableSql(const QString& quotedTable, const QStringList& columns) override;
+    QString nulls(bool up) override { return up ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"); }
+    QStringList storageCheck() override;
+    QStringList storedColumns(const QString& table) override;
+    bool indexExists(const QString& name) override;
+    std::unique_ptr<UserSql> userSql(const QString& shown, bool restricted, int ms, bool forWrite) override;
+
+    // -------- the connection
+
+    // The connection, ready for a statement: what was sent without waiting is collected, and
+    // rows that bulk appends hold go first (all of them: the statement's text is not known).
+    PGconn* check() { return readyFor(nullptr, false); }
+    // The same for a statement of the given (translated) text: held rows go first only where
+    // it needs them (see controlsTransaction and PgBulk::needs).
+    PGconn* checkFor(const QByteArray& sql) { return readyFor(&sql, false); }
+    // The same for a statement that pipelined() sends: what was sent without waiting stays
+    // unread, to be read with its results in the same round trip.
+    PGconn* joinFor(const QByteArray& sql) { return readyFor(&sql, true); }
+    PGconn* readyFor(const QByteArray* sql, bool join);
+    // Sends the commands in pipeline mode after what was sent without waiting, up to one sync,
+    // and reads first the outcome of those, then the commands' results into `out` (n of
+    // them). A failure among the earlier ones leaves the commands' results aborted (fail()
+    // names the failure). false when the connection failed.
+    bool pipelined(const std::function<bool(PGconn*)>& send, Result* out, int n);
+    // A prepared statement run at once, after what was sent without waiting.
+    // binary: the rows in binary form (the values read them by each column's format).
+    Result execPrepared(PGconn* c, const char* name, const std::vector<const char*>& v, bool binary = false);
+    // A prepared write under a savepoint of its own, the three sent at once: on its failure the
+    // savepoint undoes it alone and the failed result is returned.
+    Result runGuarded(const QByteArray& stmt, const std::vector<const char*>& v);
+    // Every statement that names a table sees the rows that bulk appends hold back for it; a
+    // rollback drops them. `sql` null: a statement of unknown text, which sees them all.
+    void sendHeld(const QByteArray* sql = nullptr) noexcept;
+    void touchBulks(const QByteArray* sql) noexcept;  // only marks what statements need the rows
+    void dropHeld() noexcept;
+
+    // -------- statements sent without waiting
+
+    // A statement queued in pipeline mode, its outcome not read yet.
+    struct Later {
+        QString what;                 // what its failure names: it dooms the batch
+        QString noRows;               // a write that changed fewer rows dooms the batch with this
+        int rows = 1;                 // the rows it is to change
+        std::vector<qint64> unlockKeys = {};   // unlocks (failures doom nothing): their keys and kind
+        bool unlockShared = false;
+        bool key = false;             // no row written: a key found taken
+        PgBulk* group = nullptr;      // a bulk append's group: its savepoint, insert and release
+        bool discard = false;         // its results are dropped
+    };
+    static constexpr size_t kMostLater = 256;   // collected at once beyond this
+    // Pipeline mode for them. libpq keeps the single-row mode of a user's statement run before
+    // for the first command of the next pipeline: a command whose results are dropped takes it.
+    bool singleRowLeft = false;
+    bool enterPipeline();
+    std::deque<Later> later;
+    bool piped = false;               // the connection is in pipeline mode for them
+    // Unlocks that failed in a transaction the server had ended: sent again once it is over.
+    std::vector<std::pair<qint64, bool>> staleUnlocks;
+    // A bulk group that failed in the pipeline, replayed one row at a time once the pipeline is
+    // over; what the server skipped after it (statements of the batch, not the caller's own,
+    // which go again) dooms the batch.
+    PgBulk* groupFailed = nullptr;
+    QString groupFailure;             // the failure, in case the replay finds none
+    bool skippedAfterGroup = false;
+    bool rollingBack = false;
+    void replayGroup() noexcept;
+
+    // The connection ready for one more statement sent without waiting; held rows that the
+    // statement (of text `sql`) needs go first. Such statements stay in libpq's buffer until
+    // the connection's next round trip sends them with its own (or kMostLater are waiting).
+    PGconn* pipeline(const QByteArray& sql);
+    // After the statement was sent by pipeline(): the note of what it was.
+    void sentLater(Later l);
+    // Writes sent without waiting go to the server a few at a time, which stores them while
+    // the program goes on: each send costs a system call here and a wake-up there.
+    static constexpr int kSendEvery = 8;
+    int unsent = 0;                   // writes in libpq's buffer since the last send
+    bool sendSome() noexcept;
+    // -------- queued writes that go together
+
+    // Writes of one row by its rowid whose outcome the caller need not wait for: updates of a
+    // row's fields (as Table's edits write them) and inserts of a row whose rowid was drawn
+    // ahead. They wait here, unsent, until anything else is to go to the server (readyFor and
+    // collect send them first), so every later statement finds them done; meanwhile the writes
+    // of one shape (a table's insert, or an update of its same fields) go as one statement
+    // over arrays of their values. A write joins the last statement of its shape, not past a
+    // write of the same row: a row's writes keep their order, and one statement writes a row
+    // once. Writes of other rows meet only by a unique key, which none of these changes (an
+    // edit of a key field waits for its outcome: see Table::post). Unlocks that follow one
+    // another go as one statement each kind, after the writes.
+    struct Shape {
+        bool usable = false;
+        QByteArray name;              // the statement over arrays, prepared
+        QByteArray table;             // the table, as the statements name it
+        std::vector<int> params;      // per array: the single statement's parameter
+        size_t rowidAt = 0;           // the array of the rowids
+    };
+    std::map<QByteArray, Shape> shapes;   // by the single statement's text
+    // Shapes of definitions that changed, kept while queued writes may point at them.
+    std::vector<std::map<QByteArray, Shape>> retiredShapes;
+    struct Run {
+        const Shape* shape = nullptr;
+        QByteArray single;            // the single statement, prepared: a run of one goes as it
+        std::vector<QByteArray> first;
+        std::vector<bool> firstNull;
+        QString what, noRows;
+        bool key = false;             // no row written is a key found taken
+        std::vector<QByteArray> arrays;   // array texts, each still open
+        int rows = 0;
+    };
+    std::vector<Run> queued;          // in the order they go
+    std::map<QByteArray, size_t> queuedRows;   // by table and rowid: the last run that writes the row
+    size_t queuedCount = 0;
+    std::vector<qint64> unlocksQueued[2];   // exclusive, shared
+
+    const Shape* shapeOf(PgStmt& st);
+    const Shape* insertShapeOf(PgStmt& insert);
+    Result describeParams(PgStmt& st);
+    const Shape* prepareShape(Shape& s, const QByteArray& sql, PgStmt& st);
+    bool queueUpdate(PgStmt& st, const QString& noRows);
+    void queueWrite(PgStmt& st, const Shape& s, const QString& what, const QString& noRows, bool key);
+    void queueUnlock(qint64 key, bool shared);
+    // Sends what waits here into the pipeline, after what was sent without waiting.
+    void sendQueued() noexcept;
+    void dropQueuedWrites() noexcept;
+    void dropQueued() noexcept;
+
+    // Sends what was sent without waiting, reads its outcome and leaves pipeline mode.
+    void collect() noexcept;
+    void connectionGone() noexcept;
+    // The outcome of each statement sent without waiting, in order; false when the connection
+    // failed. After a failure the server skips the rest up to the sync (they come aborted): a
+    // write skipped so belongs to a batch doomed already; an unlock skipped goes again later.
+    bool readLater() noexcept;
+    // A statement the server skipped after an earlier failure; one after a failed bulk group
+    // waits for the group's replay to say why.
+    void skipped(const QString& what) noexcept;
+    bool readGroup(const Later& l) noexcept;
+    // A failure found late: the batch cannot commit any more.
+    void doom(const QString& why, bool key = false) noexcept;
+    void unlockStale() noexcept;
+    [[noreturn]] void lost();
+    // Runs a statement text without parameters.
+    void run(const QByteArray& sql, const QString& what);
+    void runText(const char* sql) { run(QByteArray(sql), QString::fromLatin1(sql)); }
+    // What a failed statement's error says, in the layer's words.
+    QString failureText(const Result& r, const QString& what) const;
+    [[noreturn]] void fail(const Result& r, const QString& what);
+    // readSocket: also what arrived since the last statement.
+    void drainNotifies(bool readSocket);
+    // The table name of a column's table, by the server's identity of the table.
+    QString relationName(Oid rel);
+
+    PGconn* conn = nullptr;
+    QString host;
+    QString schema;
+    QByteArray schemaUtf8;
+    bool dead = false;
+    quint64 stmtSeq = 0;
+    quint32 version = 0;
+    qint64 ddlVersion = 0;
+    std::map<Oid, QString> relNames;
+    std::vector<PgBulk*> holding;     // bulk appends holding rows not sent yet
+    std::vector<PgBulk*> bulks;       // bulk appends whose rows go on their own
+    PgBulk* flying = nullptr;         // the bulk append whose group the server is storing
+    bool needsHeld(const QByteArray& sql) const;
+    bool lockStatements = false;      // the advisory lock calls are prepared
+    // Local holders of each advisory lock key and what this session holds on the server.
+    struct Key { std::map<const void*, bool> holders; bool serverShared = false; bool serverExclusive = false; };
+    std::map<qint64, Key> locks;
+
+    // Prepared once: every Edit and Post takes and releases one.
+    // The two let go of each key of an array; the one after them takes each key of one.
+    static constexpr const char* kLockNames[] = {"pm_lock", "pm_lock_shared", "pm_unlock", "pm_unlock_shared",
+                                                 "pm_unlock_each", "pm_unlock_each_shared", "pm_lock_each"};
+    PGconn* lockConnection();
+    bool serverLock(qint64 key, bool exclusive, bool take);
+    // An exclusive lock that nobody here holds, then the read, in one round trip. false: the
+    // backend's plain way is to be taken (someone here has the key).
+    bool lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& taken);
+    // Exclusive locks on each key that nobody here holds, then the read, in one round trip.
+    std::vector<bool> lockEachThenRead(const void* holder, const std::vector<qint64>& keys, PgStmt& st);
+    // Brings the session's locks on the key in line with its local holders.
+    bool syncLock(qint64 key);
+    bool lockFor(const void* holder, qint64 key, bool exclusive);
+    void unlockFor(const void* holder, qint64 key);
+};
+
+
+} // namespace plat::pg

@@ -1,0 +1,465 @@
+// Bulk appends of the PostgreSQL driver, and inserts sent without waiting.
+#include "platform/dbpg_p.h"
+
+namespace plat::pg {
+
+// Rows go in groups, each one COPY under a savepoint. A group is sent without waiting for
+// its end, so the server stores it while the next one is gathered; the next use of the
+// connection collects it. A group of few rows (the rows of one employee) goes instead as one
+// insert of arrays of its values, with its savepoint, in one round trip: a COPY waits for the
+// server before its rows can go and again for its end. A group that fails (a key violation)
+// is undone to its savepoint and its rows go in one by one, with the insert that skips an
+// existing key, up to the row that fails. Sent by another statement, a group of few rows goes
+// into the pipeline ahead of it, in the same round trip; when it fails there the server skips
+// what follows, which goes again after the replay (see PgDriver::readGroup).
+class PgBulk : public DbBulk {
+public:
+    static constexpr size_t kGroupRows = 2000;
+    static constexpr qsizetype kGroupBytes = 2 << 20;
+    static constexpr size_t kFewRows = 3;           // fewer go alone between the statements that need them
+    static constexpr size_t kArrayRows = 256;       // fewer go as arrays, not by a COPY
+
+    PgBulk(PgDriver& d, const QString& quotedTable, const std::vector<FieldDef>& fields, const QString& label)
+        : d(d), table(quotedTable), label(label), columns(fields.size())
+    {
+        QStringList names, lowered, arrays;
+        for (const FieldDef& f : fields) {
+            names << quoted(f.name);
+            lowered << quoted(f.name.toLower());
+            // As the columns hold them (see columnSql).
+            const bool integer = f.type == FieldType::Short || f.type == FieldType::Long ||
+                                 f.type == FieldType::AutoInc || f.type == FieldType::Logical;
+            arrays << QStringLiteral("$%1::%2[]").arg(arrays.size() + 1).arg(
+                f.type == FieldType::Number ? QStringLiteral("double precision") : integer ? QStringLiteral("integer") : QStringLiteral("text"));
+        }
+        copy = "SAVEPOINT pm_bulk; " +
+               translate(tokenize(QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, names.join(u',')))).sql;
+        bareName = QString(table).remove(u'"').toLower().toUtf8();
+        fromArrays = QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)")
+                         .arg(quoted(QString::fromUtf8(bareName)), lowered.join(u','), arrays.join(u','))
+                         .toUtf8();
+        d.bulks.push_back(this);
+    }
+    ~PgBulk() override
+    {
+        unhold();
+        d.bulks.erase(std::remove(d.bulks.begin(), d.bulks.end(), this), d.bulks.end());
+        if (d.flying == this || !held.rows.empty()) sendFromElsewhere();
+        if (!inPipeline.empty()) d.collect();
+    }
+    // Whether a statement of the (translated) text reads or writes the table by its name;
+    // another name that contains it counts too.
+    bool needs(const QByteArray& sql) const { return sql.contains(bareName); }
+    bool holds() const { return !held.rows.empty(); }
+    // A statement that needs the rows ran (or would have sent them).
+    void touch() { touched = true; }
+    void add(const std::vector<QVariant>& row, qint64 ordinal) override
+    {
+        if (held.rows.empty()) d.holding.push_back(this);
+        // COPY's text form: tab between values, \N for NULL, backslash escapes.
+        QByteArray& data = held.data;
+        for (size_t i = 0; i < columns; ++i) {
+            if (i) data += '\t';
+            const QVariant& v = row[i];
+            if (v.isNull() || !v.isValid()) { data += "\\N"; continue; }
+            for (char c : paramText(v)) {
+                switch (c) {
+                case '\\': data += "\\\\"; break;
+                case '\t': data += "\\t"; break;
+                case '\n': data += "\\n"; break;
+                case '\r': data += "\\r"; break;
+                default: data += c;
+                }
+            }
+        }
+        data += '\n';
+        held.rows.push_back(row);
+        held.ordinals.push_back(ordinal);
+        if (held.rows.size() >= kGroupRows || data.size() >= kGroupBytes) sendGroup(false);
+    }
+    void send() override { sendGroup(true); }
+    bool gathering() override
+    {
+        if (alone && !touched) alone = false;   // nothing that needs the rows ran since the last row
+        return !alone;
+    }
+    void wentAlone() override
+    {
+        alone = true;
+        touched = false;
+    }
+    // Collected or sent by another use of the connection: a row that could not be stored
+    // dooms the batch.
+    void sendFromElsewhere() noexcept
+    {
+        // A row or two at a time: statements that need them come between the rows.
+        if (held.rows.size() < kFewRows) alone = true;
+        touched = true;
+        elsewhere = true;
+        try {
+            sendGroup(true);
+        } catch (const DbError& e) {
+            if (failure.isEmpty()) failure = e.text();
+        }
+        elsewhere = false;
+        doomIfFailed();
+    }
+    // The outcome of a group sent into the pipeline, read in order: stored, skipped by the
+    // server after an earlier failure (its rows are lost with the batch), or failed (kept for
+    // replay()).
+    enum class Outcome { Stored, Skipped, Failed };
+    void landed(Outcome o) noexcept
+    {
+        if (inPipeline.empty()) return;
+        Group g = std::move(inPipeline.front());
+        inPipeline.pop_front();
+        if (o == Outcome::Failed) toReplay = std::move(g);
+        else if (o == Outcome::Skipped) skippedRows += qint64(g.rows.size());
+    }
+    // After the pipeline in which the group failed: undone to its savepoint, then row by row as
+    // any failed group; doomed: the server skipped statements of the batch after it.
+    void replay(const QString& why, bool doomed) noexcept
+    {
+        Group g = std::move(toReplay);
+        toReplay = {};
+        try {
+            // Straight to the connection: rows held since then belong after the savepoint.
+            Result back(PQexec(d.conn, "ROLLBACK TO SAVEPOINT pm_bulk; RELEASE SAVEPOINT pm_bulk"));
+            if (!back.ok()) d.fail(back, label);
+            if (!failedRow) oneByOne(g);
+        } catch (const DbError& e) {
+            if (failure.isEmpty()) failure = e.text();
+        }
+        if (failedRow) notStored += skippedRows;
+        skippedRows = 0;
+        if (doomed && failure.isEmpty()) failure = why;
+        doomIfFailed();
+    }
+    // The transaction rolls back: nothing held or sent counts.
+    void drop() noexcept
+    {
+        inPipeline.clear();
+        toReplay = {};
+        skippedRows = 0;
+        unhold();
+        if (d.flying == this) {
+            d.flying = nullptr;
+            while (PGresult* r = PQgetResult(d.conn)) PQclear(r);
+        }
+        held = {};
+        sent = {};
+    }
+
+private:
+    struct Group {
+        std::vector<std::vector<QVariant>> rows;   // for a replay one by one
+        std::vector<qint64> ordinals;              // what errors name
+        QByteArray data;                           // as COPY's text
+    };
+
+    void unhold() { d.holding.erase(std::remove(d.holding.begin(), d.holding.end(), this), d.holding.end()); }
+    void doomIfFailed() noexcept
+    {
+        if (failure.isEmpty()) return;
+        d.batchBroken = true;
+        if (d.brokenWhy.isEmpty()) d.brokenWhy = failure;
+    }
+    // Sends the held rows; `wait`: until they are stored.
+    void sendGroup(bool wait)
+    {
+        unhold();
+        Group g = std::move(held);
+        held = {};
+        land();
+        if (failedRow) {
+            notStored += qint64(g.rows.size());
+            return;
+        }
+        if (g.rows.empty()) return;
+        if (g.rows.size() < kArrayRows) {
+            if (elsewhere) sendArraysAhead(std::move(g));
+            else sendArrays(g);
+            return;
+        }
+        PGconn* c = d.check();
+        Result r(PQexec(c, copy.constData()));
+        if (PQresultStatus(r.r) != PGRES_COPY_IN) d.fail(r, label);
+        if (PQputCopyData(c, g.data.constData(), int(g.data.size())) != 1 || PQputCopyEnd(c, nullptr) != 1) d.lost();
+        sent = std::move(g);
+        d.flying = this;
+        if (wait) land();
+    }
+    // Collects the group sent last.
+    void land()
+    {
+        if (d.flying != this) return;
+        d.flying = nullptr;
+        PGconn* c = d.conn;
+        Result done(PQgetResult(c));
+        while (PGresult* more = PQgetResult(c)) PQclear(more);
+        const Group g = std::move(sent);
+        sent = {};
+        if (done.ok()) {
+            // Nobody waits for it; a failure dooms the batch.
+            PGconn* pc = d.pipeline(QByteArray(""));
+            if (!PQsendQueryParams(pc, "RELEASE SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0)) d.lost();
+            d.sentLater({label, QString()});
+            return;
+        }
+        if (PQstatus(c) != CONNECTION_OK) d.lost();
+        d.runText("ROLLBACK TO SAVEPOINT pm_bulk");
+        d.runText("RELEASE SAVEPOINT pm_bulk");
+        oneByOne(g);
+    }
+    // A column's values as an array's text each.
+    std::vector<QByteArray> arraysOf(const Group& g) const
+    {
+        std::vector<QByteArray> arrays(columns, QByteArray("{"));
+        for (const std::vector<QVariant>& row : g.rows) {
+            for (size_t i = 0; i < columns; ++i) {
+                const QVariant& v = row[i];
+                const bool null = v.isNull() || !v.isValid();
+                addElement(arrays[i], null ? QByteArray() : paramText(v), null);
+            }
+        }
+        for (QByteArray& a : arrays) a += '}';
+        return arrays;
+    }
+    // The group as one insert of arrays under its savepoint, into the pipeline ahead of the
+    // statement that sends it; its outcome is read with that statement's.
+    void sendArraysAhead(Group g)
+    {
+        const std::vector<QByteArray> arrays = arraysOf(g);
+        std::vector<const char*> v;
+        for (const QByteArray& a : arrays) v.push_back(a.constData());
+        PGconn* c = d.conn;
+        if (!d.piped) {
+            if (!d.enterPipeline()) d.lost();
+            d.piped = true;
+        }
+        if (!PQsendQueryParams(c, "SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0) ||
+            !PQsendQueryParams(c, fromArrays.constData(), int(v.size()), nullptr, v.data(), nullptr, nullptr, 0) ||
+            !PQsendQueryParams(c, "RELEASE SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0))
+            d.lost();
+        inPipeline.push_back(std::move(g));
+        d.later.push_back({.what = label, .noRows = QString(), .group = this});
+    }
+    // The group as one insert of arrays under its savepoint, sent with what waits to be sent.
+    void sendArrays(const Group& g)
+    {
+        const std::vector<QByteArray> arrays = arraysOf(g);
+        std::vector<const char*> v;
+        for (const QByteArray& a : arrays) v.push_back(a.constData());
+        d.joinFor(fromArrays);
+        Result out[3];
+        if (!d.pipelined([&](PGconn* pc) {
+                return PQsendQueryParams(pc, "SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+                       PQsendQueryParams(pc, fromArrays.constData(), int(v.size()), nullptr, v.data(), nullptr, nullptr, 0) &&
+                       PQsendQueryParams(pc, "RELEASE SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0);
+            }, out, 3))
+            d.lost();
+        if (!out[0].ok()) d.fail(out[0], label);
+        if (out[1].ok() && out[2].ok()) return;
+        d.runText("ROLLBACK TO SAVEPOINT pm_bulk");
+        d.runText("RELEASE SAVEPOINT pm_bulk");
+        oneByOne(g);
+    }
+    // Each row with the insert that skips an existing key, up to the first it skips.
+    void oneByOne(const Group& g)
+    {
+        if (!one) {
+            one = d.prepare(d.insertSql(table, int(columns)));
+            one->label = label;
+        }
+        for (size_t r = 0; r < g.rows.size(); ++r) {
+            one->reset();
+            for (size_t i = 0; i < columns; ++i) one->bind(int(i) + 1, g.rows[r][i]);
+            const bool stored = one->step();
+            while (one->step()) {}
+            one->reset();
+            if (!stored) {
+                failedRow = g.ordinals[r];
+                notStored = qint64(g.rows.size() - r - 1);
+                failure = QStringLiteral("Violação de chave: %1 (linha %2 da carga)").arg(label).arg(failedRow);
+                return;
+            }
+        }
+    }
+
+    PgDriver& d;
+    const QString table, label;
+    const size_t columns;
+    QByteArray copy;                  // the savepoint and the COPY statement
+    QByteArray fromArrays;            // the insert of a group's values as one array a column
+    std::unique_ptr<DbStmt> one;      // one row, skipping an existing key
+    Group held;                       // not sent yet
+    Group sent;                       // sent, not collected yet
+    QByteArray bareName;              // the table's name as statements spell it
+    bool alone = true;                // rows go on their own, not held
+    bool touched = true;              // a statement that needs the rows ran since the last row
+    bool elsewhere = false;           // another statement sends the group
+    std::deque<Group> inPipeline;     // sent ahead of another statement, outcome not read yet
+    Group toReplay;                   // failed there
+    qint64 skippedRows = 0;           // rows of groups the server skipped after it
+};
+
+bool PgDriver::readGroup(const Later& l) noexcept
+{
+    PGconn* c = conn;
+    Result out[3];
+    for (Result& r : out) {
+        r = Result(PQgetResult(c));
+        if (!r.r || PQstatus(c) != CONNECTION_OK) {
+            connectionGone();
+            return false;
+        }
+        while (PGresult* end = PQgetResult(c)) PQclear(end);
+    }
+    if (PQresultStatus(out[0].r) == PGRES_PIPELINE_ABORTED || !out[0].ok()) {
+        l.group->landed(PgBulk::Outcome::Skipped);
+        skipped(l.what);
+    } else if (out[1].ok() && out[2].ok()) {
+        l.group->landed(PgBulk::Outcome::Stored);
+    } else {
+        l.group->landed(PgBulk::Outcome::Failed);
+        groupFailed = l.group;
+        groupFailure = failureText(out[1].ok() ? out[2] : out[1], l.what);
+        skippedAfterGroup = false;
+    }
+    return true;
+}
+
+void PgDriver::replayGroup() noexcept
+{
+    PgBulk* b = std::exchange(groupFailed, nullptr);
+    const bool doomed = std::exchange(skippedAfterGroup, false);
+    if (rollingBack || !b) return;
+    b->replay(groupFailure, doomed);
+}
+
+DbStmt& PgDriver::Drawn::withId(DbStmt& st)
+{
+    auto& from = static_cast<PgStmt&>(st);
+    auto& to = static_cast<PgStmt&>(*insert);
+    to.reset();
+    std::copy(from.values.begin(), from.values.end(), to.values.begin());
+    std::copy(from.nulls.begin(), from.nulls.end(), to.nulls.begin());
+    to.bind(int(from.values.size()) + 1, ids.front());
+    ids.pop_front();
+    from.reset();
+    return to;
+}
+
+qint64 PgDriver::drawId(Drawn& d, const QString& quotedTable, const QString& table)
+{
+    // Runs a statement after what was sent without waiting.
+    const auto run = [&](const char* sql, const std::vector<const char*>& v) {
+        Result r;
+        if (!pipelined([&](PGconn* pc) { return PQsendQueryParams(pc, sql, int(v.size()), nullptr, v.data(), nullptr, nullptr, 0); },
+                       &r, 1))
+            lost();
+        if (!r.ok()) fail(r, table);
+        return r;
+    };
+    if (d.sequence.isEmpty()) {
+        const QByteArray name = quoted(QString(quotedTable).remove(u'"').toLower()).toUtf8();
+        const Result r = run("SELECT pg_get_serial_sequence($1, 'rowid')", {name.constData()});
+        d.sequence = PQgetvalue(r.r, 0, 0);
+        if (d.sequence.isEmpty()) throw DbError(QStringLiteral("Erro do banco de dados (%1): sem sequência de identidades").arg(table));
+    }
+    if (d.ids.empty()) {
+        const QByteArray n = QByteArray::number(d.block);
+        const Result r = run("SELECT nextval($1::regclass) FROM generate_series(1, $2::int)", {d.sequence.constData(), n.constData()});
+        for (int i = 0; i < PQntuples(r.r); ++i) d.ids.push_back(QByteArray(PQgetvalue(r.r, i, 0)).toLongLong());
+        std::sort(d.ids.begin(), d.ids.end());
+        d.block = std::min(d.block * 2, kMostDrawn);
+        if (d.ids.empty()) throw DbError(QStringLiteral("Erro do banco de dados (%1): sem sequência de identidades").arg(table));
+    }
+    return d.ids.front();
+}
+
+qint64 PgDriver::insertLater(DbStmt& st, const QString& quotedTable, const QString& table)
+{
+    auto* from = dynamic_cast<PgStmt*>(&st);
+    if (!inBatch || dead || !from || !from->isInsert || from->user) return 0;
+    forgetStaleIds();
+    Drawn& d = drawn[table];
+    if (!d.insert) {
+        d.insert = prepare(QStringLiteral("INSERT INTO %1 VALUES (%2) ON CONFLICT DO NOTHING RETURNING rowid")
+                               .arg(quotedTable, QStringList(qsizetype(from->values.size() + 1), QStringLiteral("?")).join(u',')));
+        d.insert->label = table;
+    }
+    auto& ins = static_cast<PgStmt&>(*d.insert);
+    const Shape* s = insertShapeOf(ins);
+    // Rows that bulk appends hold for the table go before it, as before any statement on it.
+    if (!s || flying || needsHeld(ins.t.sql)) joinFor(ins.t.sql);
+    else if (!bulks.empty()) touchBulks(&ins.t.sql);
+    const qint64 id = drawId(d, quotedTable, table);
+    d.withId(st);
+    const QString noRows = QStringLiteral("Violação de chave: %1").arg(table);
+    if (s) {
+        queueWrite(ins, *s, ins.named(), noRows, true);
+    } else {
+        const std::vector<const char*> v = ins.params();
+        PGconn* c = pipeline(ins.t.sql);
+        if (!PQsendQueryPrepared(c, ins.ps->name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) lost();
+        sentLater({.what = ins.named(), .noRows = noRows, .key = true});
+    }
+    ins.take(Result());
+    return id;
+}
+
+std::unique_ptr<DbBulk> PgDriver::bulk(const QString& quotedTable, const std::vector<FieldDef>& fields, const QString& label)
+{
+    return std::make_unique<PgBulk>(*this, quotedTable, fields, label);
+}
+
+namespace {
+// Statements that end or mark a part of the transaction: rows held before them belong before
+// them (a savepoint undone later keeps them; one undone now takes them back).
+bool controlsTransaction(const QByteArray& sql)
+{
+    const QByteArray w = leadingWord(sql);
+    for (const char* c : {"savepoint", "rollback", "commit", "end", "abort", "begin", "start", "prepare"})
+        if (w == c) return true;
+    // More than one statement: any of them might.
+    const int semi = sql.indexOf(';');
+    return semi >= 0 && !sql.mid(semi + 1).trimmed().isEmpty();
+}
+}
+
+bool PgDriver::needsHeld(const QByteArray& sql) const
+{
+    if (holding.empty()) return false;
+    if (controlsTransaction(sql)) return true;
+    for (const PgBulk* b : holding)
+        if (b->needs(sql)) return true;
+    return false;
+}
+
+void PgDriver::touchBulks(const QByteArray* sql) noexcept
+{
+    const bool all = !sql || controlsTransaction(*sql);
+    for (PgBulk* b : bulks)
+        if (all || b->needs(*sql)) b->touch();
+}
+
+void PgDriver::sendHeld(const QByteArray* sql) noexcept
+{
+    if (flying) flying->sendFromElsewhere();
+    const bool all = !sql || controlsTransaction(*sql);
+    for (PgBulk* b : std::vector<PgBulk*>(bulks)) {
+        if (!all && !b->needs(*sql)) continue;
+        if (b->holds()) b->sendFromElsewhere();
+        else b->touch();
+    }
+}
+
+void PgDriver::dropHeld() noexcept
+{
+    if (flying) flying->drop();
+    while (!holding.empty()) holding.back()->drop();
+}
+
+
+} // namespace plat::pg

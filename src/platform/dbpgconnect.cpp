@@ -1,0 +1,168 @@
+// Connecting the PostgreSQL driver to a folder's schema; making and removing it.
+#include "platform/dbpg_p.h"
+
+namespace plat::pg {
+
+QString connectionHost(PGconn* c, const QString& conninfo)
+{
+    const char* h = c ? PQhost(c) : nullptr;
+    if (h && *h && *h != '/') return QString::fromUtf8(h);
+    for (const QString& part : conninfo.split(u' ', Qt::SkipEmptyParts))
+        if (part.startsWith(QLatin1String("host="))) return part.mid(5);
+    return h && *h ? QString::fromUtf8(h) : QStringLiteral("localhost");
+}
+
+PgDriver::PgDriver(const QString& conninfo, const QString& winFolder)
+{
+    // No call waits for ever: the connection, a lost peer and a lock wait each end within
+    // the layer's busy timeout.
+    const int secs = std::max(2, (busyTimeout() + 999) / 1000);
+    const QString full = conninfo + QStringLiteral(" connect_timeout=%1 keepalives=1 keepalives_idle=%1 keepalives_interval=1"
+                                                   " keepalives_count=3 tcp_user_timeout=%2 application_name=paymora")
+                                        .arg(secs).arg(busyTimeout() + 1000);
+    conn = PQconnectdb(full.toUtf8().constData());
+    host = connectionHost(conn, conninfo);
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const QString why = QString::fromUtf8(PQerrorMessage(conn)).trimmed().section(u'\n', 0, 0);
+        PQfinish(conn);
+        conn = nullptr;
+        throw DbError(QStringLiteral("Não foi possível conectar ao servidor %1: %2").arg(host, why));
+    }
+    PQsetClientEncoding(conn, "UTF8");
+    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    runText("SET lock_timeout = " + QByteArray::number(std::max(busyTimeout(), 1)));
+
+    // The layer's catalogue and the folder's schema, made once; two workstations starting at
+    // once take turns on a transaction lock.
+    const QString folder = normalisedFolder(winFolder);
+    if (!openSchema(folder)) createSchema(folder, winFolder);
+    run("LISTEN " + QByteArray(kChannel), QStringLiteral("catálogo"));
+    applyDurability();
+}
+
+// The folder's schema when it is made already: nothing is locked on the server for it, so
+// that a batch of another workstation does not hold up the connection.
+bool PgDriver::openSchema(const QString& folder)
+{
+    Result has(PQexec(conn, "SELECT to_regclass('paymora.folders') IS NOT NULL"));
+    if (!has.ok() || PQgetvalue(has.r, 0, 0)[0] != 't') return false;
+    const QByteArray f = folder.toUtf8();
+    const char* v[] = {f.constData()};
+    Result r(PQexecParams(conn, "SELECT schema, to_regclass(quote_ident(schema) || '._pm_indexes') IS NOT NULL"
+                                " FROM paymora.folders WHERE folder = $1", 1, nullptr, v, nullptr, nullptr, 0));
+    if (!r.ok() || PQntuples(r.r) != 1 || PQgetvalue(r.r, 0, 1)[0] != 't') return false;
+    schema = QString::fromUtf8(PQgetvalue(r.r, 0, 0));
+    schemaUtf8 = schema.toUtf8();
+    run("SET search_path = " + quoted(schema).toUtf8(), QStringLiteral("catálogo"));
+    return true;
+}
+
+void PgDriver::createSchema(const QString& folder, const QString& winFolder)
+{
+    begin();
+    try {
+        runText("SELECT pg_advisory_xact_lock(7301)");
+        run(QByteArray("CREATE SCHEMA IF NOT EXISTS ") + kCatalogueSchema + ";"
+            "CREATE TABLE IF NOT EXISTS paymora.folders(folder text PRIMARY KEY, schema text NOT NULL UNIQUE);"
+            "CREATE SEQUENCE IF NOT EXISTS paymora.table_ids;"
+            "CREATE OR REPLACE FUNCTION paymora.pm_upper(text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE"
+            " AS $$ SELECT upper($1 COLLATE \"und-x-icu\") $$;"
+            "CREATE OR REPLACE FUNCTION paymora.pm_lower(text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE"
+            " AS $$ SELECT lower($1 COLLATE \"und-x-icu\") $$;"
+            "CREATE OR REPLACE FUNCTION paymora.pm_notify() RETURNS trigger LANGUAGE plpgsql AS"
+            " $$ BEGIN PERFORM pg_notify('paymora', TG_TABLE_SCHEMA); RETURN NULL; END $$;",
+            QStringLiteral("catálogo"));
+        const QByteArray f = folder.toUtf8();
+        const char* v1[] = {f.constData()};
+        Result r(PQexecParams(conn, "SELECT schema FROM paymora.folders WHERE folder = $1", 1, nullptr, v1, nullptr, nullptr, 0));
+        if (!r.ok()) fail(r, QStringLiteral("catálogo"));
+        if (PQntuples(r.r) == 1) {
+            schema = QString::fromUtf8(PQgetvalue(r.r, 0, 0));
+        } else {
+            schema = schemaNameFor(winFolder);
+            // Two folders never share a schema: a name taken by another folder gets a hash.
+            const QByteArray s = schema.toUtf8();
+            const char* v2[] = {s.constData()};
+            Result taken(PQexecParams(conn, "SELECT 1 FROM paymora.folders WHERE schema = $1", 1, nullptr, v2, nullptr, nullptr, 0));
+            if (taken.ok() && PQntuples(taken.r) > 0) {
+                const QByteArray h = QCryptographicHash::hash(f, QCryptographicHash::Sha1).toHex().left(12);
+                schema = schema.left(50) + u'_' + QString::fromLatin1(h);
+            }
+            const QByteArray s2 = schema.toUtf8();
+            const char* v3[] = {f.constData(), s2.constData()};
+            Result ins(PQexecParams(conn, "INSERT INTO paymora.folders VALUES ($1, $2)", 2, nullptr, v3, nullptr, nullptr, 0));
+            if (!ins.ok()) fail(ins, QStringLiteral("catálogo"));
+        }
+        schemaUtf8 = schema.toUtf8();
+        const QByteArray q = quoted(schema).toUtf8();
+        run("CREATE SCHEMA IF NOT EXISTS " + q + "; SET search_path = " + q + ";"
+            "CREATE TABLE IF NOT EXISTS _pm_tables(id bigint PRIMARY KEY DEFAULT nextval('paymora.table_ids'),"
+            " name text NOT NULL, pk text, autoinc bigint NOT NULL DEFAULT 0);"
+            "CREATE UNIQUE INDEX IF NOT EXISTS _pm_tables_name ON _pm_tables (paymora.pm_lower(name));"
+            "CREATE TABLE IF NOT EXISTS _pm_fields(tid bigint NOT NULL, pos integer NOT NULL, name text NOT NULL,"
+            " type text NOT NULL, size integer, required integer, label text, format text, PRIMARY KEY(tid, pos));"
+            "CREATE TABLE IF NOT EXISTS _pm_indexes(tid bigint NOT NULL, name text NOT NULL, fields text NOT NULL,"
+            " uniq integer, descending integer, rowid bigint GENERATED BY DEFAULT AS IDENTITY, PRIMARY KEY(tid, name));",
+            QStringLiteral("catálogo"));
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+
+} // namespace plat::pg
+
+namespace plat {
+
+using namespace pg;
+
+
+std::unique_ptr<Driver> makePgDriver(const QString& conninfo, const QString& winFolder)
+{
+    return std::make_unique<PgDriver>(conninfo, winFolder);
+}
+
+bool pgFolderExists(const QString& conninfo, const QString& winFolder)
+{
+    const int secs = std::max(2, (busyTimeout() + 999) / 1000);
+    PGconn* c = PQconnectdb((conninfo + QStringLiteral(" connect_timeout=%1").arg(secs)).toUtf8().constData());
+    bool found = false;
+    if (PQstatus(c) == CONNECTION_OK) {
+        const QByteArray f = normalisedFolder(winFolder).toUtf8();
+        const char* v[] = {f.constData()};
+        Result r(PQexecParams(c, "SELECT 1 FROM paymora.folders WHERE folder = $1", 1, nullptr, v, nullptr, nullptr, 0));
+        found = r.ok() && PQntuples(r.r) == 1;
+    }
+    PQfinish(c);
+    return found;
+}
+
+void dropPgFolder(const QString& conninfo, const QString& winFolder)
+{
+    const int secs = std::max(2, (busyTimeout() + 999) / 1000);
+    PGconn* c = PQconnectdb((conninfo + QStringLiteral(" connect_timeout=%1").arg(secs)).toUtf8().constData());
+    QString erro;
+    if (PQstatus(c) != CONNECTION_OK) {
+        erro = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+    } else {
+        const QByteArray f = normalisedFolder(winFolder).toUtf8();
+        const char* v[] = {f.constData()};
+        Result b(PQexec(c, "BEGIN"));
+        Result r(PQexecParams(c, "SELECT schema FROM paymora.folders WHERE folder = $1", 1, nullptr, v, nullptr, nullptr, 0));
+        bool ok = r.ok();
+        if (ok && PQntuples(r.r) == 1) {
+            const QByteArray drop = "DROP SCHEMA IF EXISTS " + quoted(QString::fromUtf8(PQgetvalue(r.r, 0, 0))).toUtf8() + " CASCADE";
+            Result d(PQexec(c, drop.constData()));
+            Result del(PQexecParams(c, "DELETE FROM paymora.folders WHERE folder = $1", 1, nullptr, v, nullptr, nullptr, 0));
+            ok = d.ok() && del.ok();
+        }
+        if (!ok) erro = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+        Result fim(PQexec(c, ok ? "COMMIT" : "ROLLBACK"));
+    }
+    PQfinish(c);
+    if (!erro.isEmpty()) throw DbError(QStringLiteral("Não foi possível remover as tabelas da pasta %1: %2").arg(winFolder, erro));
+}
+
+} // namespace plat

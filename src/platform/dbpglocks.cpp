@@ -1,0 +1,289 @@
+// Record, table and folder locks of the PostgreSQL driver: session advisory locks.
+#include "platform/dbpg_p.h"
+
+namespace plat::pg {
+
+class PgLocker : public Locker {
+public:
+    explicit PgLocker(PgDriver& d) : d(d) {}
+    ~PgLocker() override
+    {
+        for (qint64 k : std::set<qint64>(held)) d.unlockFor(this, k);
+    }
+    bool lock(qint64 key, bool exclusive) override
+    {
+        const bool ok = d.lockFor(this, key, exclusive);
+        if (ok) held.insert(key);
+        return ok;
+    }
+    bool lockThen(qint64 key, bool exclusive, DbStmt& then) override
+    {
+        auto* st = dynamic_cast<PgStmt*>(&then);
+        bool taken = false;
+        if (!exclusive || !st || !d.lockThenRead(this, key, *st, taken)) return lock(key, exclusive);
+        if (taken) held.insert(key);
+        return taken;
+    }
+    std::vector<bool> lockEach(const std::vector<qint64>& keys, DbStmt& then) override
+    {
+        auto* st = dynamic_cast<PgStmt*>(&then);
+        if (!st || st->user) return Locker::lockEach(keys, then);
+        std::vector<bool> taken = d.lockEachThenRead(this, keys, *st);
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (taken[i]) held.insert(keys[i]);
+        return taken;
+    }
+    void unlock(qint64 key) override
+    {
+        d.unlockFor(this, key);
+        held.erase(key);
+    }
+    PgDriver& d;
+    std::set<qint64> held;
+};
+
+std::unique_ptr<Locker> PgDriver::locker() { return std::make_unique<PgLocker>(*this); }
+
+PGconn* PgDriver::lockConnection()
+{
+    static const char* const sql[] = {"SELECT pg_try_advisory_lock($1::bigint)", "SELECT pg_try_advisory_lock_shared($1::bigint)",
+                                      "SELECT pg_advisory_unlock($1::bigint)", "SELECT pg_advisory_unlock_shared($1::bigint)",
+                                      "SELECT count(pg_advisory_unlock(k)) FROM unnest($1::bigint[]) AS k",
+                                      "SELECT count(pg_advisory_unlock_shared(k)) FROM unnest($1::bigint[]) AS k",
+                                      "SELECT pg_try_advisory_lock(k) FROM unnest($1::bigint[]) WITH ORDINALITY AS u(k, n) ORDER BY n"};
+    // Preparing them cannot join a pipeline.
+    PGconn* c = lockStatements ? joinFor(QByteArray("")) : checkFor(QByteArray(""));
+    if (!lockStatements) {
+        for (int i = 0; i < 7; ++i) {
+            Result p(PQprepare(c, kLockNames[i], sql[i], 1, nullptr));
+            if (!p.ok()) fail(p, QStringLiteral("bloqueio"));
+        }
+        lockStatements = true;
+    }
+    return c;
+}
+
+bool PgDriver::serverLock(qint64 key, bool exclusive, bool take)
+{
+    const QByteArray k = numberText(key);
+    const char* v[] = {k.constData()};
+    const char* name = kLockNames[(take ? 0 : 2) + (exclusive ? 0 : 1)];
+    if (!take && lockStatements && inBatch) {
+        // Inside a batch nobody waits for an unlock: it goes with the next round trip, at
+        // the latest the batch's commit.
+        if (flying) joinFor(QByteArray(""));
+        queueUnlock(key, !exclusive);
+        return true;
+    }
+    PGconn* c = lockConnection();
+    Result r = execPrepared(c, name, {v[0]});
+    if (!r.ok()) fail(r, QStringLiteral("bloqueio"));
+    return PQgetvalue(r.r, 0, 0)[0] == 't';
+}
+
+bool PgDriver::syncLock(qint64 key)
+{
+    Key& k = locks[key];
+    bool wantEx = false, wantSh = false;
+    for (const auto& [h, ex] : k.holders) (ex ? wantEx : wantSh) = true;
+    if (wantEx && !k.serverExclusive) {
+        if (!serverLock(key, true, true)) return false;
+        k.serverExclusive = true;
+    }
+    if (wantSh && !k.serverShared) {
+        if (!serverLock(key, false, true)) return false;
+        k.serverShared = true;
+    }
+    if (!wantEx && k.serverExclusive) { k.serverExclusive = false; serverLock(key, true, false); }
+    if (!wantSh && k.serverShared) { k.serverShared = false; serverLock(key, false, false); }
+    if (k.holders.empty()) locks.erase(key);
+    return true;
+}
+
+bool PgDriver::lockFor(const void* holder, qint64 key, bool exclusive)
+{
+    Key& k = locks[key];
+    for (const auto& [h, ex] : k.holders)
+        if (h != holder && h != &batchKeys && (exclusive || ex)) return false;
+    const auto before = k.holders;
+    k.holders[holder] = exclusive;
+    bool ok = false;
+    try {
+        ok = syncLock(key);
+    } catch (...) {
+        locks[key].holders = before;
+        throw;
+    }
+    if (!ok) {
+        locks[key].holders = before;
+        try { syncLock(key); } catch (const DbError&) {}
+    }
+    return ok;
+}
+
+void PgDriver::unlockFor(const void* holder, qint64 key)
+{
+    auto it = locks.find(key);
+    if (it == locks.end() || !it->second.holders.erase(holder)) return;
+    if (dead || !conn || PQstatus(conn) != CONNECTION_OK) { if (it->second.holders.empty()) locks.erase(it); return; }
+    try { syncLock(key); } catch (const DbError&) {}
+}
+
+void PgDriver::keepUntilBatchEnd(qint64 key)
+{
+    if (!inBatch || batchKeys.count(key)) return;
+    locks[key].holders[&batchKeys] = true;
+    batchKeys.insert(key);
+    syncLock(key);    // held already by the cursor that wrote the row: no round trip
+}
+
+void PgDriver::releaseBatchLocks()
+{
+    // A batch may have written thousands of rows: the locks that nobody else here holds go in
+    // one statement, the others one by one.
+    std::vector<qint64> alone;
+    for (qint64 k : std::set<qint64>(std::move(batchKeys))) {
+        auto it = locks.find(k);
+        if (it == locks.end()) continue;
+        Key& key = it->second;
+        if (key.holders.size() == 1 && key.holders.count(&batchKeys) && key.serverExclusive && !key.serverShared) {
+            locks.erase(it);
+            alone.push_back(k);
+        } else {
+            unlockFor(&batchKeys, k);
+        }
+    }
+    batchKeys.clear();
+    if (alone.empty() || dead || !conn || PQstatus(conn) != CONNECTION_OK) return;
+    const QByteArray keys = numberArray(alone);
+    const char* v[] = {keys.constData()};
+    Result r(PQexecParams(check(), "SELECT count(pg_advisory_unlock(k)) FROM unnest($1::bigint[]) AS k", 1, nullptr, v, nullptr, nullptr, 0));
+    if (!r.ok()) fail(r, QStringLiteral("bloqueio"));
+}
+
+std::vector<bool> PgDriver::lockEachThenRead(const void* holder, const std::vector<qint64>& keys, PgStmt& st)
+{
+    std::vector<bool> taken(keys.size(), false);
+    std::vector<size_t> asked;
+    std::vector<qint64> list;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (locks.count(keys[i])) continue;       // someone here has it
+        list.push_back(keys[i]);
+        asked.push_back(i);
+    }
+    if (asked.empty()) {
+        st.reset();
+        return taken;
+    }
+    const QByteArray name = st.serverName();
+    lockConnection();
+    joinFor(st.t.sql);
+    const QByteArray arr = numberArray(list);
+    const char* kv[] = {arr.constData()};
+    const std::vector<const char*> v = st.params();
+    Result out[2];
+    if (!pipelined([&](PGconn* pc) {
+            return PQsendQueryPrepared(pc, kLockNames[6], 1, kv, nullptr, nullptr, 0)
+                   && PQsendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary() ? 1 : 0);
+        }, out, 2))
+        lost();
+    if (!out[0].ok()) fail(out[0], QStringLiteral("bloqueio"));
+    bool any = false;
+    for (int r = 0; r < PQntuples(out[0].r) && size_t(r) < asked.size(); ++r) {
+        if (PQgetvalue(out[0].r, r, 0)[0] != 't') continue;
+        const qint64 key = keys[asked[size_t(r)]];
+        Key& k = locks[key];
+        k.holders[holder] = true;
+        k.serverExclusive = true;
+        taken[asked[size_t(r)]] = any = true;
+    }
+    if (!out[1].ok()) {
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (taken[i]) unlockFor(holder, keys[i]);
+        fail(out[1], st.named());
+    }
+    if (any) st.take(std::move(out[1]));
+    else st.reset();
+    return taken;
+}
+
+bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& taken)
+{
+    PgStmt* f = std::exchange(follower, nullptr);
+    if (locks.count(key) || st.user) return false;
+    const QByteArray name = st.serverName();
+    const QByteArray fname = f ? f->serverName() : QByteArray();
+    lockConnection();
+    joinFor(st.t.sql);                // held rows the reads need go first
+    if (f) joinFor(f->t.sql);
+    const QByteArray k = numberText(key);
+    const char* kv[] = {k.constData()};
+    const std::vector<const char*> v = st.params();
+    const std::vector<const char*> fv = f ? f->params() : std::vector<const char*>();
+    Result out[3];
+    if (!pipelined([&](PGconn* pc) {
+            return PQsendQueryPrepared(pc, kLockNames[0], 1, kv, nullptr, nullptr, 0)
+                   && PQsendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary() ? 1 : 0)
+                   && (!f || PQsendQueryPrepared(pc, fname.constData(), int(fv.size()), fv.data(), nullptr, nullptr, f->binary() ? 1 : 0));
+        }, out, f ? 3 : 2))
+        lost();
+    if (!out[0].ok()) fail(out[0], QStringLiteral("bloqueio"));
+    taken = PQgetvalue(out[0].r, 0, 0)[0] == 't';
+    if (!taken) {
+        st.reset();
+        return true;
+    }
+    Key& held = locks[key];
+    held.holders[holder] = true;
+    held.serverExclusive = true;
+    if (!out[1].ok()) {
+        unlockFor(holder, key);
+        taken = false;
+        fail(out[1], st.named());
+    }
+    st.take(std::move(out[1]));
+    // A failed follower runs again when it is stepped, and says why then.
+    if (f && out[2].ok()) f->take(std::move(out[2]));
+    return true;
+}
+
+// Named folder locks take the server's two 32-bit key form, which never meets the one 64-bit
+// keys of record and table locks; the keys come from the folder's schema and the name.
+bool PgDriver::namedLock(const char* sql, const QString& name)
+{
+    const QByteArray h = QCryptographicHash::hash(schemaUtf8 + '\0' + name.toUtf8(), QCryptographicHash::Sha256);
+    qint32 k[2];
+    std::memcpy(k, h.constData(), sizeof k);
+    const QByteArray k1 = QByteArray::number(k[0]), k2 = QByteArray::number(k[1]);
+    const char* v[] = {k1.constData(), k2.constData()};
+    Result r(PQexecParams(check(), sql, 2, nullptr, v, nullptr, nullptr, 0));
+    if (!r.ok()) fail(r, QStringLiteral("bloqueio"));
+    return PQgetvalue(r.r, 0, 0)[0] == 't';
+}
+
+bool PgDriver::holdNamed(const QString& name, bool take)
+{
+    auto it = namedHolds.find(name);
+    if (take) {
+        // Waits only while someone tests the name, which takes the exclusive lock for an instant.
+        if (it == namedHolds.end()) namedLock("SELECT true FROM pg_advisory_lock_shared($1::int, $2::int)", name);
+        ++namedHolds[name];
+        return true;
+    }
+    if (it == namedHolds.end() || --it->second > 0) return true;
+    namedHolds.erase(it);
+    if (broken()) return false;         // the hold went with the connection
+    return namedLock("SELECT pg_advisory_unlock_shared($1::int, $2::int)", name);
+}
+
+bool PgDriver::namedHeld(const QString& name)
+{
+    // The session's own holds would not conflict with its test on the server.
+    if (namedHolds.count(name)) return true;
+    if (!namedLock("SELECT pg_try_advisory_lock($1::int, $2::int)", name)) return true;
+    namedLock("SELECT pg_advisory_unlock($1::int, $2::int)", name);
+    return false;
+}
+
+
+} // namespace plat::pg

@@ -1,0 +1,222 @@
+// SQL typed by a user on a PostgreSQL folder: checked, then run with a row limit.
+#include "platform/dbpg_p.h"
+
+namespace plat::pg {
+
+// Names a restricted text may not use: the server's catalogues and other schemas, the layer's
+// catalogue, functions that read files, run programs, reach other servers or change session
+// and role settings.
+bool forbiddenName(const QString& lower)
+{
+    static const char* const prefixes[] = {"pg_", "_pm_", "lo_", "dblink", "query_to_xml", "cursor_to_xml", "table_to_xml",
+        "schema_to_xml", "database_to_xml", "set_config", "current_setting", "txid_", "paymora", "information_schema",
+        "load_extension", "fts3_tokenizer"};
+    for (const char* p : prefixes)
+        if (lower.startsWith(QLatin1String(p))) return true;
+    return false;
+}
+
+class PgUserSql : public UserSql {
+public:
+    PgUserSql(PgDriver& d, const QString& shown, bool restricted, int ms, bool forWrite)
+        : UserSql(shown, restricted, ms), d(d)
+    {
+        // Restricted text and a time limit hold inside a transaction of their own; a text
+        // that only reads runs in a read-only one.
+        own = (restricted || ms > 0) && !d.inTransaction();
+        if (!own) return;
+        d.runText(forWrite ? "BEGIN" : "BEGIN READ ONLY");
+        if (restricted) d.run(("SET LOCAL search_path = " + quoted(d.schema) + ", pg_catalog").toUtf8(), shown);
+        if (ms > 0) d.run(QByteArray("SET LOCAL statement_timeout = ") + QByteArray::number(ms), shown);
+    }
+    ~PgUserSql() override
+    {
+        if (own && !done) d.rollback();
+    }
+    bool next(const QByteArray& text, int& pos, std::unique_ptr<DbStmt>& out) override;
+    void finish(bool ok) override
+    {
+        if (!own || done) return;
+        done = true;
+        if (ok) d.commit();
+        else d.rollback();
+    }
+    void checkText(const std::vector<Token>& toks);
+    void checkPlan(const QByteArray& sql, const std::vector<const char*>& values);
+    [[noreturn]] void fail(const Result& r)
+    {
+        if (r.state() == u"57014" && ms > 0) {
+            d.rollback();
+            done = true;
+            timeUp();
+        }
+        if (restricted && (r.state() == u"42501" || r.state() == u"25006")) refuse();
+        d.fail(r, shown);
+    }
+
+    PgDriver& d;
+    bool own = false;
+    bool done = false;
+};
+
+// A user's statement hands out its rows as the server sends them, so a row limit ends an
+// endless result: what is left is cancelled.
+class PgUserStmt : public PgStmt {
+public:
+    PgUserStmt(PgUserSql& u, std::shared_ptr<Prepared> p, Translated t, bool ro) : PgStmt(u.d, std::move(p), std::move(t), ro, false), u(u)
+    {
+        user = true;
+        restricted = u.restricted;
+    }
+    ~PgUserStmt() override { stop(); }
+    void reset() override
+    {
+        stop();
+        PgStmt::reset();
+    }
+    bool step() override
+    {
+        if (!ran) {
+            ran = true;
+            const QByteArray& name = serverName();
+            std::vector<const char*> v(values.size());
+            for (size_t i = 0; i < values.size(); ++i) v[i] = nulls[i] ? nullptr : values[i].constData();
+            if (u.restricted && !v.empty()) u.checkPlan(t.sql, v);
+            // Inside a batch nobody waits for a savepoint to be set or released: it goes with
+            // the next round trip, and its failure dooms the batch.
+            if (d.inBatch && !u.restricted && u.ms == 0 && v.empty() &&
+                (leadingWord(t.sql) == "savepoint" || leadingWord(t.sql) == "release")) {
+                PGconn* c = d.pipeline(t.sql);
+                if (!PQsendQueryPrepared(c, name.constData(), 0, nullptr, nullptr, nullptr, 0)) d.lost();
+                d.sentLater({u.shown, QString()});
+                m_changes = 0;
+                return false;
+            }
+            PGconn* c = d.checkFor(t.sql);
+            if (!PQsendQueryPrepared(c, name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) d.lost();
+            PQsetSingleRowMode(c);
+            d.singleRowLeft = true;
+            streaming = true;
+        }
+        if (!streaming) return false;
+        res = Result(PQgetResult(d.conn));
+        row = 0;
+        if (!res.r) { streaming = false; d.lost(); }
+        switch (PQresultStatus(res.r)) {
+        case PGRES_SINGLE_TUPLE:
+            return true;
+        case PGRES_TUPLES_OK:
+        case PGRES_COMMAND_OK: {
+            const char* n = PQcmdTuples(res.r);
+            m_changes = n && *n ? QByteArray(n).toInt() : 0;
+            drain();
+            if (ddl) d.definitionsChanged(u.shown);
+            return false;
+        }
+        default: {
+            Result failed = std::move(res);
+            drain();
+            u.fail(failed);
+        }
+        }
+    }
+    void drain()
+    {
+        while (PGresult* r = PQgetResult(d.conn)) PQclear(r);
+        streaming = false;
+    }
+    void stop()
+    {
+        if (!streaming || !d.conn) return;
+        if (PGcancel* cn = PQgetCancel(d.conn)) {
+            char err[256];
+            PQcancel(cn, err, sizeof err);
+            PQfreeCancel(cn);
+        }
+        drain();
+    }
+    PgUserSql& u;
+    bool streaming = false;
+    bool ddl = false;                 // changes a table definition
+};
+
+void PgUserSql::checkText(const std::vector<Token>& toks)
+{
+    const QString first = firstWord(toks);
+    static const QSet<QString> allowed = {QStringLiteral("select"), QStringLiteral("with"), QStringLiteral("values"),
+        QStringLiteral("table"), QStringLiteral("insert"), QStringLiteral("update"), QStringLiteral("delete")};
+    if (!allowed.contains(first)) refuse();
+    for (size_t k = 0; k < toks.size(); ++k) {
+        const Token& t = toks[k];
+        if (t.kind != Token::Word && t.kind != Token::Quoted) continue;
+        const QString w = t.text.toLower();
+        if (forbiddenName(w)) refuse();
+        // SELECT ... INTO makes a table.
+        if (t.kind == Token::Word && w == u"into" && first != u"insert" && first != u"with") refuse();
+        // "x.y.z": a name in another database or schema.
+        if (k + 4 < toks.size() && toks[k + 1].text == u"." && toks[k + 3].text == u"." &&
+            (toks[k + 2].kind == Token::Word || toks[k + 2].kind == Token::Quoted))
+            refuse();
+    }
+}
+
+// Every table the statement reads or writes must be one of the folder's own.
+void PgUserSql::checkPlan(const QByteArray& sql, const std::vector<const char*>& values)
+{
+    const QByteArray explain = "EXPLAIN (VERBOSE, FORMAT JSON) " + sql;
+    Result r(PQexecParams(d.checkFor(sql), explain.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+    if (!r.ok()) fail(r);
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(PQgetvalue(r.r, 0, 0)));
+    std::function<void(const QJsonValue&)> walk = [&](const QJsonValue& v) {
+        if (v.isArray()) { for (const QJsonValue& x : v.toArray()) walk(x); return; }
+        if (!v.isObject()) return;
+        const QJsonObject o = v.toObject();
+        if (o.contains(QLatin1String("Relation Name"))) {
+            const QString rel = o.value(QLatin1String("Relation Name")).toString();
+            if (o.value(QLatin1String("Schema")).toString() != d.schema || rel.startsWith(QLatin1String("_pm_"))) refuse();
+        }
+        if (o.contains(QLatin1String("Function Name"))) {
+            if (forbiddenName(o.value(QLatin1String("Function Name")).toString().toLower())) refuse();
+        }
+        for (auto it = o.begin(); it != o.end(); ++it) walk(it.value());
+    };
+    walk(doc.array());
+}
+
+bool PgUserSql::next(const QByteArray& text, int& pos, std::unique_ptr<DbStmt>& out)
+{
+    out.reset();
+    if (pos >= text.size()) return false;
+    const QString rest = QString::fromUtf8(text.mid(pos));
+    const auto toks = tokenize(rest);
+    // One statement: up to the first ';' outside texts, names and comments.
+    size_t end = 0;
+    while (end < toks.size() && !(toks[end].kind == Token::Other && toks[end].text == u";")) ++end;
+    const int chars = end < toks.size() ? toks[end].end : int(rest.size());
+    std::vector<Token> stmt(toks.begin(), toks.begin() + qsizetype(end));
+    pos += int(rest.left(chars).toUtf8().size());
+    bool blank = true;
+    for (const Token& t : stmt) blank = blank && t.kind == Token::Space;
+    if (blank) return true;
+    if (restricted) checkText(stmt);
+    Translated t = translate(stmt);
+    Result failed;
+    std::shared_ptr<Prepared> p = d.serverStatement(t.sql, restricted, failed);
+    if (!p) fail(failed);
+    auto st = std::make_unique<PgUserStmt>(*this, std::move(p), std::move(t), readsOnly(stmt));
+    st->hideRowid = st->ro && !namesRowid(stmt);
+    st->ddl = PgDriver::changesDefinitions(stmt);
+    st->layout();
+    // Without parameters the tables it reaches are known now; else when it runs.
+    if (restricted && st->paramCount() == 0) checkPlan(st->t.sql, {});
+    out = std::move(st);
+    return true;
+}
+
+std::unique_ptr<UserSql> PgDriver::userSql(const QString& shown, bool restricted, int ms, bool forWrite)
+{
+    return std::make_unique<PgUserSql>(*this, shown, restricted, ms, forWrite);
+}
+
+
+} // namespace plat::pg

@@ -1,0 +1,132 @@
+// Values of the PostgreSQL driver: parameters as texts, results in their storage types.
+#include "platform/dbpg_p.h"
+
+namespace plat::pg {
+
+// The decimal digits of a number, added to `out`: QByteArray::number builds a text of its
+// own by insertion, and lock keys and rowids go by the thousand.
+void appendNumber(QByteArray& out, qint64 v)
+{
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, qsizetype(r.ptr - buf));
+}
+
+QByteArray numberText(qint64 v)
+{
+    QByteArray out;
+    appendNumber(out, v);
+    return out;
+}
+
+// Numbers as "{1,2,3}", the text of an array.
+QByteArray numberArray(const std::vector<qint64>& keys)
+{
+    QByteArray out;
+    out.reserve(qsizetype(keys.size()) * 12 + 2);
+    out += '{';
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i) out += ',';
+        appendNumber(out, keys[i]);
+    }
+    out += '}';
+    return out;
+}
+
+QByteArray paramText(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double: case QMetaType::Float: {
+        // The shortest text that reads back as the same number.
+        char buf[32];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v.toDouble());
+        return QByteArray(buf, qsizetype(r.ptr - buf));
+    }
+    case QMetaType::Bool: return v.toBool() ? "1" : "0";
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8();
+    case QMetaType::LongLong: case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short:
+        return numberText(v.toLongLong());
+    case QMetaType::QByteArray: return v.toByteArray();
+    default: return v.toString().toUtf8();
+    }
+}
+
+// One element of an array's text form: quoted, so that any text stays itself.
+void addElement(QByteArray& array, const QByteArray& value, bool null)
+{
+    array += array.size() > 1 ? "," : "";
+    if (null) {
+        array += "NULL";
+        return;
+    }
+    array += '"';
+    for (char c : value) {
+        if (c == '"' || c == '\\') array += '\\';
+        array += c;
+    }
+    array += '"';
+}
+
+// Types whose binary form is read here: numbers as the server holds them (nothing to print
+// there or parse here) and texts, whose binary form is their text.
+bool readsInBinary(Oid type)
+{
+    switch (type) {
+    case kBool: case kInt2: case kInt4: case kInt8: case kOid: case kFloat4: case kFloat8:
+    case kName: case kText: case kBpchar: case kVarchar: return true;
+    default: return false;
+    }
+}
+
+bool readsInBinary(const PGresult* r)
+{
+    for (int i = 0; i < PQnfields(r); ++i)
+        if (!readsInBinary(PQftype(r, i))) return false;
+    return true;
+}
+
+// Whether a column's values are read as texts (see resultValue).
+bool readsAsText(Oid type)
+{
+    switch (type) {
+    case kBool: case kInt2: case kInt4: case kInt8: case kOid: case kFloat4: case kFloat8: case kNumeric: return false;
+    default: return true;
+    }
+}
+
+// A value that is not NULL, of a column of the type.
+QVariant resultValue(const PGresult* r, int row, int col, Oid type)
+{
+    const char* s = PQgetvalue(r, row, col);
+    const int n = PQgetlength(r, row, col);
+    if (PQfformat(r, col) == 1) {
+        switch (type) {
+        case kBool: return QVariant(qint64(s[0] != 0));
+        case kInt2: return QVariant(qint64(qFromBigEndian<qint16>(s)));
+        case kInt4: return QVariant(qint64(qFromBigEndian<qint32>(s)));
+        case kOid: return QVariant(qint64(qFromBigEndian<quint32>(s)));
+        case kInt8: return QVariant(qint64(qFromBigEndian<qint64>(s)));
+        case kFloat4: return QVariant(double(std::bit_cast<float>(qFromBigEndian<quint32>(s))));
+        case kFloat8: return QVariant(std::bit_cast<double>(qFromBigEndian<quint64>(s)));
+        default: return QVariant(QString::fromUtf8(s, n));
+        }
+    }
+    switch (type) {
+    case kInt2: case kInt4: case kInt8: case kOid: {
+        qint64 v = 0;
+        std::from_chars(s, s + n, v);
+        return QVariant(v);
+    }
+    case kBool: return QVariant(qint64(s[0] == 't' ? 1 : 0));
+    case kFloat4: case kFloat8: case kNumeric: {
+        double v = 0;                 // "NaN" and "Infinity" too
+        std::from_chars(s, s + n, v);
+        return QVariant(v);
+    }
+    default: return QVariant(QString::fromUtf8(s, n));
+    }
+}
+
+
+} // namespace plat::pg
