@@ -215,6 +215,7 @@ void MotorCalculo::executa()
 {
     const CalculoEmAndamento emAndamento(m_base);   // seen by SEFIP and GRRF until the run ends
     m_retida.limpaLog();
+    m_calculados = 0;
     m_leitura.reset();
     m_retida.iniciaFuncionarios(tbCadFun.recordCount());
     tbFilial.first();
@@ -226,7 +227,6 @@ void MotorCalculo::executa()
     m_avisouTeto = false;
     m_avisadosSemItem.clear();
     m_insercoesEsperam = false;
-    m_calculados = 0;
     m_reflexosGrupo.clear();
     m_reflexosRecusados.clear();
     LeCatalogo();
