@@ -274,6 +274,8 @@ bool Conversor::executa(const Opcoes& digitadas)
     for (const QString& arq : arquivos)
         fontes.push_back({semDbf(arq), std::make_unique<ArquivoDbf>(plat::joinWin(o.origem, arq))});
 
+    // A database without tables is what a run killed before its commit left: it goes first.
+    if (plat::dirExists(o.destino)) plat::Database::removeEmptyStorage(o.destino);
     if (plat::dirExists(o.destino) && plat::Database::existsIn(o.destino)) {
         plat::Database db(o.destino);
         QStringList existentes;

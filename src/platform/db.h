@@ -76,6 +76,8 @@ QString resolve(const QString& databaseName);
 // The tables of one folder (an alias name or a Windows folder).
 class Database {
 public:
+    // Opening creates nothing in the folder: its database is made by the first table created
+    // there or the first write batch on it; until then it lists no table.
     explicit Database(const QString& databaseName);
     ~Database();
     QString folder() const { return m_folder; }   // Windows folder
@@ -104,12 +106,19 @@ public:
     // Removes the folder's database with all its tables (its files, or its schema on the
     // server), for a run that undoes a database it created. Nothing of it may be open.
     static void removeStorage(const QString& databaseName);
+    // Removes the folder's database when it holds no table, which is what a run killed before
+    // its commit leaves (the database made, its tables not); true when it did. A database
+    // that another process is writing throws as a write batch would.
+    static bool removeEmptyStorage(const QString& databaseName);
     // Whether a file name is one of the layer's own storage files (database, its journal,
     // the lock file), which file copies between data folders must leave alone.
     static bool isStorageFile(const QString& fileName);
 
     struct Conn;
 private:
+    // A folder is read without making a database in it: its connection opens once it has one.
+    bool hasStorage();
+    Conn& conn(const QString& table);   // throws "Tabela não encontrada" without storage
     QString m_folder;
     std::shared_ptr<Conn> m_conn;
 };

@@ -5,7 +5,7 @@
 namespace plat {
 
 WriteBatch::WriteBatch(const QString& databaseName)
-    : m_conn(Database::Conn::forFolder(Aliases::resolve(databaseName)))
+    : m_conn(Database::Conn::forFolder(Aliases::resolve(databaseName), true))
 {
     Driver& drv = *m_conn->drv;
     if (drv.inBatch)

@@ -69,7 +69,7 @@ std::unique_ptr<Locker> lockExclusive(Database::Conn& c, const TableMeta& m)
 
 void Database::addPrimaryKey(const QString& table, const QStringList& fields)
 {
-    auto m = m_conn->meta(table);
+    auto m = conn(table).meta(table);
     if (!m->def.primaryKey.isEmpty()) throw DbError(QStringLiteral("A tabela %1 já tem chave primária").arg(m->def.name));
     if (fields.isEmpty()) throw DbError(QStringLiteral("Chave primária sem campos (tabela %1)").arg(m->def.name));
     const QStringList names = canonicalFields(*m, fields);
@@ -94,7 +94,7 @@ void Database::addPrimaryKey(const QString& table, const QStringList& fields)
 
 void Database::addIndex(const QString& table, const IndexDef& index)
 {
-    auto m = m_conn->meta(table);
+    auto m = conn(table).meta(table);
     if (index.name.isEmpty() || index.fields.isEmpty())
         throw DbError(QStringLiteral("Índice sem nome ou sem campos na tabela %1").arg(m->def.name));
     if (m->indexes.count(index.name))
@@ -127,6 +127,7 @@ void Database::addIndex(const QString& table, const IndexDef& index)
 
 QStringList Database::integrityCheck()
 {
+    if (!hasStorage()) return {QStringLiteral("A pasta %1 não tem banco de dados").arg(m_folder)};
     Driver& drv = *m_conn->drv;
     QStringList out = drv.storageCheck();
     for (const QString& name : tableNames()) {
@@ -188,7 +189,7 @@ struct BulkAppend::Impl {
 
 BulkAppend::BulkAppend(const QString& databaseName, const QString& tableName) : d(std::make_unique<Impl>())
 {
-    d->conn = Database::Conn::forFolder(Aliases::resolve(databaseName));
+    d->conn = Database::Conn::forTable(Aliases::resolve(databaseName), tableName);
     d->meta = d->conn->meta(tableName);
     if (d->meta->autoInc >= 0)
         throw DbError(QStringLiteral("A tabela %1 tem campo auto-incremento: use um cursor").arg(d->meta->def.name));

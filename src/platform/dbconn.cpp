@@ -34,6 +34,14 @@ std::unordered_map<QString, ByName>& inUseByName()
     return r;
 }
 
+// A server connection stays open while the process runs: opening one costs round trips
+// that a table opened and closed again and again would pay each time.
+std::map<QString, std::shared_ptr<Database::Conn>>& keptServerConns()
+{
+    static std::map<QString, std::shared_ptr<Database::Conn>> r;
+    return r;
+}
+
 FieldType typeFromCode(const QString& c)
 {
     static const FieldType all[] = {FieldType::Alpha, FieldType::Number, FieldType::Short,
@@ -317,7 +325,14 @@ std::shared_ptr<const TableMeta> Database::Conn::meta(const QString& name)
     return m;
 }
 
-std::shared_ptr<Database::Conn> Database::Conn::forFolder(const QString& winFolder)
+std::shared_ptr<Database::Conn> Database::Conn::forTable(const QString& winFolder, const QString& table)
+{
+    auto c = forFolder(winFolder, false);
+    if (!c) throw DbError(QStringLiteral("Tabela não encontrada: %1").arg(table));
+    return c;
+}
+
+std::shared_ptr<Database::Conn> Database::Conn::forFolder(const QString& winFolder, bool create)
 {
     // A connection that data sets are using cannot change its backend under them: a handle
     // opened on the same folder meanwhile takes it without resolving the folder's path and
@@ -344,16 +359,31 @@ std::shared_ptr<Database::Conn> Database::Conn::forFolder(const QString& winFold
     // A connection that was lost is left to the data sets still holding it.
     if (auto it = reg.find(key); it != reg.end())
         if (auto c = it->second.lock(); c && !c->drv->broken()) return known(c);
-    auto c = std::make_shared<Conn>(server.isEmpty() ? makeSqliteDriver(host) : makePgDriver(server, winFolder));
+    // A folder is read without leaving a database behind in it.
+    if (!create && !(server.isEmpty() ? QFileInfo::exists(host + u'/' + QLatin1String(kSqliteFile)) : pgFolderExists(server, winFolder, true)))
+        return nullptr;
+    auto c = std::make_shared<Conn>(server.isEmpty() ? makeSqliteDriver(host, winFolder) : makePgDriver(server, winFolder));
     reg[key] = c;
-    // A server connection stays open while the process runs: opening one costs round trips
-    // that a table opened and closed again and again would pay each time.
-    static std::map<QString, std::shared_ptr<Conn>> serverConns;
     if (!server.isEmpty()) {
-        serverConns[key] = c;
+        keptServerConns()[key] = c;
         c->keptOpen = true;
     }
     return known(c);
+}
+
+namespace {
+// A folder whose database was removed opens anew: its kept connection names what is gone.
+void forgetConnections(const QString& winFolder)
+{
+    const QString server = serverFor(winFolder);
+    const QString key = server.isEmpty() ? QDir::cleanPath(hostPath(winFolder)) : server + u'|' + normalisedFolder(winFolder);
+    connRegistry().erase(key);
+    keptServerConns().erase(key);
+    std::erase_if(inUseByName(), [&](const auto& e) {
+        const auto c = e.second.conn.lock();
+        return !c || e.first.endsWith(u'|' + winFolder);
+    });
+}
 }
 
 // ---------------------------------------------------------------- aliases
@@ -413,25 +443,41 @@ QString resolve(const QString& databaseName)
 // ---------------------------------------------------------------- database
 
 Database::Database(const QString& databaseName)
-    : m_folder(Aliases::resolve(databaseName)), m_conn(Conn::forFolder(m_folder))
+    : m_folder(Aliases::resolve(databaseName)), m_conn(Conn::forFolder(m_folder, false))
 {
 }
 
 Database::~Database() = default;
 
-bool Database::tableExists(const QString& name) { return m_conn->findMeta(name) != nullptr; }
+bool Database::hasStorage()
+{
+    if (!m_conn) m_conn = Conn::forFolder(m_folder, false);
+    return m_conn != nullptr;
+}
 
-TableDef Database::tableDef(const QString& name) { return m_conn->meta(name)->def; }
+Database::Conn& Database::conn(const QString& table)
+{
+    if (!hasStorage()) throw DbError(QStringLiteral("Tabela não encontrada: %1").arg(table));
+    return *m_conn;
+}
+
+bool Database::tableExists(const QString& name) { return hasStorage() && m_conn->findMeta(name) != nullptr; }
+
+TableDef Database::tableDef(const QString& name) { return conn(name).meta(name)->def; }
 
 QStringList Database::tableNames()
 {
     QStringList out;
+    if (!hasStorage()) return out;
     DbStmt* st = m_conn->prepare(QStringLiteral("SELECT name FROM _pm_tables ORDER BY lower(name)"));
     while (st->step()) out << st->column(0).toString();
     return out;
 }
 
-void Database::flush() { m_conn->drv->flush(); }
+void Database::flush()
+{
+    if (m_conn) m_conn->drv->flush();
+}
 
 bool Database::existsIn(const QString& databaseName)
 {
@@ -446,11 +492,25 @@ void Database::removeStorage(const QString& databaseName)
     const QString folder = Aliases::resolve(databaseName);
     if (const QString server = serverFor(folder); !server.isEmpty()) {
         dropPgFolder(server, folder);
+        forgetConnections(folder);
         return;
     }
+    forgetConnections(folder);
     QDir d(hostPath(folder));
     for (const QString& f : d.entryList(QDir::Files | QDir::Hidden))
         if (isStorageFile(f)) d.remove(f);
+}
+
+bool Database::removeEmptyStorage(const QString& databaseName)
+{
+    if (!existsIn(databaseName)) return false;
+    {
+        // Under the folder's write lock: a run still writing its first tables holds it.
+        WriteBatch probe(databaseName);
+        if (!Database(databaseName).tableNames().isEmpty()) return false;
+    }
+    removeStorage(databaseName);
+    return true;
 }
 
 bool Database::isStorageFile(const QString& fileName)
@@ -521,6 +581,7 @@ void Database::createTable(const TableDef& given)
     checkDef(given);
     TableDef def = given;
     def.name = tableBaseName(given.name);
+    if (!m_conn) m_conn = Conn::forFolder(m_folder, true);
     Driver& drv = *m_conn->drv;
     WriteTxn tx(*m_conn);
     if (m_conn->findMeta(def.name)) throw DbError(QStringLiteral("A tabela %1 já existe").arg(def.name));
@@ -578,7 +639,7 @@ void Database::createTable(const TableDef& given)
 
 void Database::dropTable(const QString& name)
 {
-    auto m = m_conn->meta(name);
+    auto m = conn(name).meta(name);
     // Nobody may have it open: take its table lock exclusively for the drop.
     auto lf = m_conn->drv->locker();
     if (!lf->lock(tableLockKey(m->id), true))

@@ -68,7 +68,11 @@ struct Database::Conn {
     std::shared_ptr<const TableMeta> findMeta(const QString& name);
     void forgetMeta() { metaCache.clear(); }
 
-    static std::shared_ptr<Conn> forFolder(const QString& winFolder);
+    // create: a folder without storage gets it (a write that stores tables); else such a folder
+    // gives null, and nothing is made in it.
+    static std::shared_ptr<Conn> forFolder(const QString& winFolder, bool create);
+    // For reading a table: a folder without storage has no table of that name.
+    static std::shared_ptr<Conn> forTable(const QString& winFolder, const QString& table);
 
 private:
     QHash<QString, std::shared_ptr<DbStmt>> stmts;

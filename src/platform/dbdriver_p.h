@@ -248,12 +248,13 @@ size_t keyPrefixLength(const List& index, const List& key, Eq same)
     return end;
 }
 
-// The SQLite file of a host folder.
-std::unique_ptr<Driver> makeSqliteDriver(const QString& hostDir);
+// The SQLite file of a host folder; messages name the Windows folder.
+std::unique_ptr<Driver> makeSqliteDriver(const QString& hostDir, const QString& winFolder);
 // The schema of a server folder; conninfo as in the setting file.
 std::unique_ptr<Driver> makePgDriver(const QString& conninfo, const QString& winFolder);
 // Whether the server holds the folder's schema (creates nothing).
-bool pgFolderExists(const QString& conninfo, const QString& winFolder);
+// A server out of reach holds none, or throws as a connection would (unreachableThrows).
+bool pgFolderExists(const QString& conninfo, const QString& winFolder, bool unreachableThrows = false);
 // Drops the folder's schema and its catalogue row, if the server holds them.
 void dropPgFolder(const QString& conninfo, const QString& winFolder);
 
@@ -261,6 +262,7 @@ void dropPgFolder(const QString& conninfo, const QString& winFolder);
 struct ServerSettings {
     QString conninfo;
     QStringList folders;              // normalised prefixes
+    QString consoleRole;              // `UsuarioConsole`: the SQL console's own role; "" when none
 };
 ServerSettings serverSettings();
 QString normalisedFolder(const QString& winFolder);

@@ -25,8 +25,8 @@ FolderLock::FolderLock(const QString& databaseName, const QString& name) : m_nam
     const QString folder = Aliases::resolve(databaseName);
     if (!serverFor(folder).isEmpty()) {
         try {
-            auto c = Database::Conn::forFolder(folder);
-            if (c->drv->holdNamed(name, true)) m_conn = std::move(c);
+            auto c = Database::Conn::forFolder(folder, false);
+            if (c && c->drv->holdNamed(name, true)) m_conn = std::move(c);
         } catch (const DbError&) {
         }
         return;
@@ -54,7 +54,8 @@ bool FolderLock::heldAnywhere(const QString& databaseName, const QString& name)
     const QString folder = Aliases::resolve(databaseName);
     if (!serverFor(folder).isEmpty()) {
         try {
-            return Database::Conn::forFolder(folder)->drv->namedHeld(name);
+            const auto c = Database::Conn::forFolder(folder, false);
+            return c && c->drv->namedHeld(name);
         } catch (const DbError&) {
             return false;
         }

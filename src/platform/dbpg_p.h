@@ -52,7 +52,8 @@ const char* const kChannel = "paymora";
 // ---------------------------------------------------------------- SQL text
 
 struct Token {
-    enum Kind { Word, Quoted, Literal, Param, Other, Space } kind;
+    // Escaped: a name spelt with escapes (U&"..."), which only the server reads as it is meant.
+    enum Kind { Word, Quoted, Literal, Param, Other, Space, Escaped } kind;
     QString text;
     int end = 0;                      // the offset in the text just past the token
 };
@@ -62,9 +63,11 @@ struct Translated {
     QStringList params;                // per $n: the name, "" for '?'
 };
 
-// The offset of the quote that closes the one at i (a doubled quote stays inside).
-int closingQuote(const QString& sql, int i);
-// Splits SQL text into tokens; comments become blanks.
+// The offset of the quote that closes the one at i (a doubled quote stays inside); in an
+// escape string E'...' a backslash keeps the character after it.
+int closingQuote(const QString& sql, int i, bool backslashes = false);
+// Splits SQL text into tokens as the server reads them (escape and dollar-quoted strings,
+// nested comments); comments become blanks.
 std::vector<Token> tokenize(const QString& sql);
 QString quoted(const QString& name);
 // ORDER BY terms without their own NULLS put NULL where SQLite does: first when ascending,
@@ -215,6 +218,18 @@ class PgBulk;
 class PgDriver : public Driver {
 public:
     PgDriver(const QString& conninfo, const QString& winFolder);
+    // The SQL console's connection to a folder's schema, logged in as the console's own role:
+    // one statement runs on it, then it closes, so nothing the statement sets reaches the
+    // program's connection. A role holding more than the console may is refused.
+    struct ForConsole {};
+    PgDriver(const QString& conninfo, const QString& role, const QString& folderSchema, ForConsole);
+    // What the console's role needs on this connection's folder, granted by the program's
+    // role once a connection: USAGE on the schema and on the case functions' schema, row
+    // reads and writes on its tables (also those made later), nothing on the catalogue.
+    void grantConsole(const QString& role);
+    void connectTo(const QString& full, const QString& conninfo, const QString& failure);
+    QString consoleGranted;
+    QString conninfoGiven;            // as the settings give it, for the console's connection
     bool openSchema(const QString& folder);
     void createSchema(const QString& folder, const QString& winFolder);
     ~PgDriver() override;

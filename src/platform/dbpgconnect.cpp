@@ -12,6 +12,21 @@ QString connectionHost(PGconn* c, const QString& conninfo)
     return h && *h ? QString::fromUtf8(h) : QStringLiteral("localhost");
 }
 
+// Connects; a failure throws `failure` with the host (%1) and libpq's reason (%2).
+void PgDriver::connectTo(const QString& full, const QString& conninfo, const QString& failure)
+{
+    conn = PQconnectdb(full.toUtf8().constData());
+    host = connectionHost(conn, conninfo);
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const QString why = QString::fromUtf8(PQerrorMessage(conn)).trimmed().section(u'\n', 0, 0);
+        PQfinish(conn);
+        conn = nullptr;
+        throw DbError(failure.arg(host, why));
+    }
+    PQsetClientEncoding(conn, "UTF8");
+    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+}
+
 PgDriver::PgDriver(const QString& conninfo, const QString& winFolder)
 {
     // No call waits for ever: the connection, a lost peer and a lock wait each end within
@@ -20,17 +35,9 @@ PgDriver::PgDriver(const QString& conninfo, const QString& winFolder)
     const QString full = conninfo + QStringLiteral(" connect_timeout=%1 keepalives=1 keepalives_idle=%1 keepalives_interval=1"
                                                    " keepalives_count=3 tcp_user_timeout=%2 application_name=paymora")
                                         .arg(secs).arg(busyTimeout() + 1000);
-    conn = PQconnectdb(full.toUtf8().constData());
-    host = connectionHost(conn, conninfo);
-    if (PQstatus(conn) != CONNECTION_OK) {
-        const QString why = QString::fromUtf8(PQerrorMessage(conn)).trimmed().section(u'\n', 0, 0);
-        PQfinish(conn);
-        conn = nullptr;
-        throw DbError(QStringLiteral("Não foi possível conectar ao servidor %1: %2").arg(host, why));
-    }
-    PQsetClientEncoding(conn, "UTF8");
-    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    connectTo(full, conninfo, QStringLiteral("Não foi possível conectar ao servidor %1: %2"));
     runText("SET lock_timeout = " + QByteArray::number(std::max(busyTimeout(), 1)));
+    conninfoGiven = conninfo;
 
     // The layer's catalogue and the folder's schema, made once; two workstations starting at
     // once take turns on a transaction lock.
@@ -38,6 +45,54 @@ PgDriver::PgDriver(const QString& conninfo, const QString& winFolder)
     if (!openSchema(folder)) createSchema(folder, winFolder);
     run("LISTEN " + QByteArray(kChannel), QStringLiteral("catálogo"));
     applyDurability();
+}
+
+PgDriver::PgDriver(const QString& conninfo, const QString& role, const QString& folderSchema, ForConsole)
+{
+    const int secs = std::max(2, (busyTimeout() + 999) / 1000);
+    QString user = role;
+    user.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+    const QString full = conninfo + QStringLiteral(" user='%1' connect_timeout=%2 application_name=paymora-console").arg(user).arg(secs);
+    connectTo(full, conninfo, QStringLiteral("Não foi possível conectar ao servidor %1 com o papel do console SQL (") + role +
+                                  QStringLiteral("): %2. Veja a seção \"The SQL console's role\" do README."));
+    // Strings are read as the text checks read them.
+    Result set(PQexec(conn, ("SET standard_conforming_strings = on; SET lock_timeout = " +
+                             QByteArray::number(std::max(busyTimeout(), 1))).constData()));
+    Result r(PQexec(conn, "SELECT r.rolsuper OR r.rolcreaterole OR r.rolcreatedb OR r.rolreplication OR r.rolbypassrls"
+                          " OR EXISTS (SELECT 1 FROM pg_catalog.pg_auth_members m WHERE m.member = r.oid)"
+                          " OR pg_catalog.has_database_privilege(current_database(), 'CREATE')"
+                          " OR EXISTS (SELECT 1 FROM pg_catalog.pg_namespace n WHERE pg_catalog.has_schema_privilege(n.oid, 'CREATE'))"
+                          " FROM pg_catalog.pg_roles r WHERE r.rolname = current_user"));
+    if (!set.ok() || !r.ok() || PQntuples(r.r) != 1 || PQgetvalue(r.r, 0, 0)[0] != 'f') {
+        PQfinish(conn);
+        conn = nullptr;
+        throw DbError(QStringLiteral("O papel do console SQL (%1) pode mais do que ler e alterar linhas: não pode ser "
+                                     "superusuário, criar nada nem pertencer a outro papel. "
+                                     "Veja a seção \"The SQL console's role\" do README.").arg(role));
+    }
+    schema = folderSchema;
+    schemaUtf8 = schema.toUtf8();
+}
+
+void PgDriver::grantConsole(const QString& role)
+{
+    if (consoleGranted == role) return;
+    const QByteArray r = quoted(role).toUtf8(), s = quoted(schema).toUtf8();
+    // One transaction; two workstations granting at once take turns.
+    const QByteArray sql = "SELECT pg_advisory_xact_lock(7302);"
+                           "GRANT USAGE ON SCHEMA " + QByteArray(kCatalogueSchema) + " TO " + r + ";"
+                           "GRANT USAGE ON SCHEMA " + s + " TO " + r + ";"
+                           "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + s + " TO " + r + ";"
+                           "REVOKE ALL ON " + s + "._pm_tables, " + s + "._pm_fields, " + s + "._pm_indexes FROM " + r + ";"
+                           "ALTER DEFAULT PRIVILEGES IN SCHEMA " + s + " GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO " + r;
+    Result g(PQexec(check(), sql.constData()));
+    if (!g.ok()) {
+        if (!conn || PQstatus(conn) != CONNECTION_OK) lost();
+        throw DbError(QStringLiteral("Não foi possível dar ao papel do console SQL (%1) os direitos no esquema %2: %3. "
+                                     "Veja a seção \"The SQL console's role\" do README.")
+                          .arg(role, schema, QString::fromUtf8(PQresultErrorField(g.r, PG_DIAG_MESSAGE_PRIMARY))));
+    }
+    consoleGranted = role;
 }
 
 // The folder's schema when it is made already: nothing is locked on the server for it, so
@@ -124,11 +179,17 @@ std::unique_ptr<Driver> makePgDriver(const QString& conninfo, const QString& win
     return std::make_unique<PgDriver>(conninfo, winFolder);
 }
 
-bool pgFolderExists(const QString& conninfo, const QString& winFolder)
+bool pgFolderExists(const QString& conninfo, const QString& winFolder, bool unreachableThrows)
 {
     const int secs = std::max(2, (busyTimeout() + 999) / 1000);
     PGconn* c = PQconnectdb((conninfo + QStringLiteral(" connect_timeout=%1").arg(secs)).toUtf8().constData());
     bool found = false;
+    if (PQstatus(c) != CONNECTION_OK && unreachableThrows) {
+        const QString why = QString::fromUtf8(PQerrorMessage(c)).trimmed().section(u'\n', 0, 0);
+        const QString host = connectionHost(c, conninfo);
+        PQfinish(c);
+        throw DbError(QStringLiteral("Não foi possível conectar ao servidor %1: %2").arg(host, why));
+    }
     if (PQstatus(c) == CONNECTION_OK) {
         const QByteArray f = normalisedFolder(winFolder).toUtf8();
         const char* v[] = {f.constData()};

@@ -3,49 +3,110 @@
 
 namespace plat::pg {
 
-// The offset of the quote that closes the one at i (a doubled quote stays inside).
-int closingQuote(const QString& sql, int i)
+namespace {
+
+// The server's white space (a wider one would split what it reads as one name).
+bool sqlSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v'; }
+
+} // namespace
+
+// The offset of the quote that closes the one at i (a doubled quote stays inside); in an
+// escape string E'...' a backslash keeps the character after it.
+int closingQuote(const QString& sql, int i, bool backslashes)
 {
     const QChar q = sql[i];
+    const int n = int(sql.size());
     int j = i + 1;
-    while (j < sql.size()) {
+    while (j < n) {
+        if (backslashes && sql[j] == u'\\') { j += 2; continue; }
         if (sql[j] == q) {
-            if (j + 1 < sql.size() && sql[j + 1] == q) { j += 2; continue; }
+            if (j + 1 < n && sql[j + 1] == q) { j += 2; continue; }
             break;
         }
         ++j;
     }
-    return j;
+    return std::min(j, n);
 }
 
-// Splits SQL text into tokens; comments become blanks.
+namespace {
+
+// Where a string that closed at `close` goes on: the server joins the next quoted text to it
+// when only blanks and "--" comments holding a line break stand between. -1 when it ends.
+int continuedAt(const QString& sql, int close)
+{
+    const int n = int(sql.size());
+    bool lineBreak = false;
+    int j = close + 1;
+    while (j < n) {
+        if (sql[j] == u'\n' || sql[j] == u'\r') {
+            lineBreak = true;
+            ++j;
+        } else if (sqlSpace(sql[j])) {
+            ++j;
+        } else if (sql[j] == u'-' && j + 1 < n && sql[j + 1] == u'-') {
+            while (j < n && sql[j] != u'\n' && sql[j] != u'\r') ++j;
+        } else {
+            break;
+        }
+    }
+    return lineBreak && j < n && sql[j] == u'\'' ? j : -1;
+}
+
+// The end of a string that opens at i: every piece the server joins to it included.
+int stringEnd(const QString& sql, int i, bool backslashes)
+{
+    int close = closingQuote(sql, i, backslashes);
+    for (int next; close < sql.size() && (next = continuedAt(sql, close)) >= 0;) close = closingQuote(sql, next, backslashes);
+    return std::min(close + 1, int(sql.size()));
+}
+
+// Just past the tag of a dollar quote that opens at i ($$ or $tag$, the tag as the server
+// reads it: no digit first, no '$' inside); -1 when none opens there.
+int dollarTagEnd(const QString& sql, int i)
+{
+    const auto tagChar = [](QChar c, bool first) {
+        return c.isLetter() || c == u'_' || c.unicode() >= 0x80 || (!first && c.isDigit());
+    };
+    int j = i + 1;
+    while (j < sql.size() && tagChar(sql[j], j == i + 1)) ++j;
+    return j < sql.size() && sql[j] == u'$' ? j + 1 : -1;
+}
+
+} // namespace
+
+// Splits SQL text into tokens as the server reads it; comments (nested ones too) become blanks.
 std::vector<Token> tokenize(const QString& sql)
 {
     std::vector<Token> out;
     const int n = int(sql.size());
     int i = 0;
-    auto wordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+    // Characters past ASCII belong to names on the server.
+    auto wordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() >= 0x80; };
     while (i < n) {
         const QChar c = sql[i];
-        if (c.isSpace()) {
+        if (sqlSpace(c)) {
             int j = i;
-            while (j < n && sql[j].isSpace()) ++j;
+            while (j < n && sqlSpace(sql[j])) ++j;
             out.push_back({Token::Space, sql.mid(i, j - i)});
             i = j;
         } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            int j = sql.indexOf(u'\n', i);
-            if (j < 0) j = n;
+            int j = i;
+            while (j < n && sql[j] != u'\n' && sql[j] != u'\r') ++j;
             out.push_back({Token::Space, QStringLiteral(" ")});
             i = j;
         } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            int j = sql.indexOf(QStringLiteral("*/"), i + 2);
-            j = j < 0 ? n : j + 2;
+            int depth = 1, j = i + 2;
+            while (j < n && depth > 0) {
+                if (sql[j] == u'/' && j + 1 < n && sql[j + 1] == u'*') { ++depth; j += 2; }
+                else if (sql[j] == u'*' && j + 1 < n && sql[j + 1] == u'/') { --depth; j += 2; }
+                else ++j;
+            }
             out.push_back({Token::Space, QStringLiteral(" ")});
             i = j;
         } else if (c == u'\'') {
-            const int j = closingQuote(sql, i);
-            out.push_back({Token::Literal, sql.mid(i, j + 1 - i)});
-            i = j + 1;
+            const int j = stringEnd(sql, i, false);
+            out.push_back({Token::Literal, sql.mid(i, j - i)});
+            i = j;
         } else if (c == u'"') {
             const int j = closingQuote(sql, i);
             out.push_back({Token::Quoted, sql.mid(i + 1, j - i - 1).replace(QStringLiteral("\"\""), QStringLiteral("\""))});
@@ -61,19 +122,33 @@ std::vector<Token> tokenize(const QString& sql)
             while (j < n && wordChar(sql[j])) ++j;
             out.push_back({Token::Param, sql.mid(i + 1, j - i - 1)});
             i = j;
-        } else if (c == u'$' && i + 1 < n && (sql[i + 1] == u'$' || sql[i + 1].isLetter())) {
+        } else if (const int tagEnd = c == u'$' ? dollarTagEnd(sql, i) : -1; tagEnd > 0) {
             // A dollar-quoted text: $tag$ ... $tag$.
-            const int close = sql.indexOf(u'$', i + 1);
-            const QString tag = close < 0 ? QString() : sql.mid(i, close - i + 1);
-            int end = tag.isEmpty() ? -1 : sql.indexOf(tag, close + 1);
-            end = end < 0 ? n : end + int(tag.size());
+            const QString tag = sql.mid(i, tagEnd - i);
+            const int close = sql.indexOf(tag, tagEnd);
+            const int end = close < 0 ? n : close + int(tag.size());
             out.push_back({Token::Literal, sql.mid(i, end - i)});
             i = end;
         } else if (wordChar(c)) {
             int j = i;
             while (j < n && wordChar(sql[j])) ++j;
-            out.push_back({Token::Word, sql.mid(i, j - i)});
-            i = j;
+            const bool one = j == i + 1;
+            if (one && (c == u'e' || c == u'E') && j < n && sql[j] == u'\'') {
+                // An escape string: a backslash keeps the quote after it inside.
+                const int end = stringEnd(sql, j, true);
+                out.push_back({Token::Literal, sql.mid(i, end - i)});
+                i = end;
+            } else if (one && (c == u'u' || c == u'U') && j + 1 < n && sql[j] == u'&' && (sql[j + 1] == u'\'' || sql[j + 1] == u'"')) {
+                // U&'...' and U&"...": escapes spell any character, so such a name is read
+                // as the server would spell it only there; it stays one token.
+                const bool name = sql[j + 1] == u'"';
+                const int end = name ? closingQuote(sql, j + 1) + 1 : stringEnd(sql, j + 1, false);
+                out.push_back({name ? Token::Escaped : Token::Literal, sql.mid(i, std::min(end, n) - i)});
+                i = std::min(end, n);
+            } else {
+                out.push_back({Token::Word, sql.mid(i, j - i)});
+                i = j;
+            }
         } else {
             out.push_back({Token::Other, QString(c)});
             ++i;
@@ -164,7 +239,8 @@ Translated translate(const std::vector<Token>& source)
         const Token& tk = toks[k];
         switch (tk.kind) {
         case Token::Space: out += u' '; continue;
-        case Token::Literal: out += tk.text; break;
+        case Token::Literal:
+        case Token::Escaped: out += tk.text; break;
         case Token::Quoted:
             // Collation names keep their case; every other name is kept in lower case.
             out += quoted(lastWord == u"collate" ? tk.text : tk.text.toLower());

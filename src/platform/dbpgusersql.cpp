@@ -148,6 +148,8 @@ void PgUserSql::checkText(const std::vector<Token>& toks)
     if (!allowed.contains(first)) refuse();
     for (size_t k = 0; k < toks.size(); ++k) {
         const Token& t = toks[k];
+        // A name spelt with escapes could be any name.
+        if (t.kind == Token::Escaped) refuse();
         if (t.kind != Token::Word && t.kind != Token::Quoted) continue;
         const QString w = t.text.toLower();
         if (forbiddenName(w)) refuse();
@@ -213,9 +215,32 @@ bool PgUserSql::next(const QByteArray& text, int& pos, std::unique_ptr<DbStmt>& 
     return true;
 }
 
+namespace {
+// Restricted text on a connection of its own, closed with this object (see PgDriver's
+// console constructor).
+class PgConsoleSql : public UserSql {
+public:
+    PgConsoleSql(std::unique_ptr<PgDriver> drv, const QString& shown, int ms, bool forWrite)
+        : UserSql(shown, true, ms), own(std::move(drv)), inner(*own, shown, true, ms, forWrite)
+    {
+    }
+    bool next(const QByteArray& text, int& pos, std::unique_ptr<DbStmt>& out) override { return inner.next(text, pos, out); }
+    void finish(bool ok) override { inner.finish(ok); }
+    std::unique_ptr<PgDriver> own;    // goes after the text's work on it
+    PgUserSql inner;
+};
+}
+
 std::unique_ptr<UserSql> PgDriver::userSql(const QString& shown, bool restricted, int ms, bool forWrite)
 {
-    return std::make_unique<PgUserSql>(*this, shown, restricted, ms, forWrite);
+    if (!restricted) return std::make_unique<PgUserSql>(*this, shown, false, ms, forWrite);
+    const QString role = serverSettings().consoleRole;
+    if (role.isEmpty())
+        throw DbError(QStringLiteral("O console SQL numa pasta do servidor usa um papel próprio no servidor, que não está "
+                                     "configurado (UsuarioConsole em C:\\Paymora\\Servidor.ini). "
+                                     "Veja a seção \"The SQL console's role\" do README."));
+    grantConsole(role);
+    return std::make_unique<PgConsoleSql>(std::make_unique<PgDriver>(conninfoGiven, role, schema, ForConsole{}), shown, ms, forWrite);
 }
 
 

@@ -39,6 +39,17 @@ QByteArray statementText(const QString& sql)
 }
 }
 
+namespace {
+// A query reads: a folder without a database keeps none, and has no table to read.
+std::shared_ptr<Database::Conn> readConnection(const QString& databaseName)
+{
+    const QString folder = Aliases::resolve(databaseName);
+    auto c = Database::Conn::forFolder(folder, false);
+    if (!c) throw DbError(QStringLiteral("A pasta %1 não tem tabelas").arg(folder));
+    return c;
+}
+}
+
 void UserSql::timeUp() const
 {
     throw DbError(QStringLiteral("O comando SQL foi interrompido: passou do tempo limite de %1 segundos. "
@@ -164,7 +175,7 @@ StatementInfo Query::describe()
 {
     if (m_sql.trimmed().isEmpty()) throw DbError(QStringLiteral("Consulta sem texto SQL"));
     const QByteArray text = statementText(m_sql);
-    auto conn = Database::Conn::forFolder(Aliases::resolve(m_databaseName));
+    auto conn = readConnection(m_databaseName);
     auto user = conn->drv->userSql(m_sql, m_restricted, m_timeLimitMs, false);
     StatementInfo info;
     bool first = true;
@@ -195,7 +206,7 @@ void Query::open()
     if (active()) return;
     if (m_sql.trimmed().isEmpty()) throw DbError(QStringLiteral("Consulta sem texto SQL"));
     const QByteArray text = statementText(m_sql);
-    auto conn = Database::Conn::forFolder(Aliases::resolve(m_databaseName));
+    auto conn = readConnection(m_databaseName);
     auto user = conn->drv->userSql(m_sql, m_restricted, m_timeLimitMs, false);
     std::unique_ptr<DbStmt> st;
     int pos = 0;
@@ -239,7 +250,7 @@ void Query::prepare()
     unprepare();
     if (m_restricted || m_timeLimitMs > 0) return;
     const QByteArray text = statementText(m_sql);
-    auto conn = Database::Conn::forFolder(Aliases::resolve(m_databaseName));
+    auto conn = Database::Conn::forFolder(Aliases::resolve(m_databaseName), true);
     std::shared_ptr<UserSql> user = conn->drv->userSql(m_sql, false, 0, true);
     std::vector<std::shared_ptr<DbStmt>> prepared;
     int pos = 0;
@@ -304,7 +315,8 @@ int Query::execSQL()
         return changed;
     }
     const QByteArray text = statementText(m_sql);
-    auto conn = Database::Conn::forFolder(Aliases::resolve(m_databaseName));
+    // Text typed by a user reaches existing tables only.
+    auto conn = m_restricted ? readConnection(m_databaseName) : Database::Conn::forFolder(Aliases::resolve(m_databaseName), true);
     auto user = conn->drv->userSql(m_sql, m_restricted, m_timeLimitMs, true);
     int changed = 0;
     int pos = 0;

@@ -1,6 +1,6 @@
 // Which folders keep their tables on a server: "C:\Paymora\Servidor.ini" [Servidor], `Conexao`
-// (a libpq connection string, never with a password) and `Pastas` (folder prefixes, ';'
-// between them). A folder below a prefix is a server folder with its own schema; the work
+// (a libpq connection string, never with a password), `Pastas` (folder prefixes, ';'
+// between them) and `UsuarioConsole` (the role the SQL console logs in as). A folder below a prefix is a server folder with its own schema; the work
 // tables of "C:\Paymora\TmpDb\" never are.
 #include "platform/dbdriver_p.h"
 
@@ -49,6 +49,7 @@ ServerSettings serverSettings()
     if (fi.exists()) {
         IniFile ini{QString::fromLatin1(kSettingsFile)};
         s.conninfo = withoutPassword(ini.readString(QStringLiteral("Servidor"), QStringLiteral("Conexao")).trimmed());
+        s.consoleRole = ini.readString(QStringLiteral("Servidor"), QStringLiteral("UsuarioConsole")).trimmed();
         for (const QString& f : ini.readString(QStringLiteral("Servidor"), QStringLiteral("Pastas")).split(u';', Qt::SkipEmptyParts))
             if (!f.trimmed().isEmpty()) s.folders << normalisedFolder(f);
     }

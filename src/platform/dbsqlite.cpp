@@ -37,6 +37,31 @@ constexpr qint64 kWaitingWriterByte = 1;
 // The size of the pieces SQLite maps its WAL index in; the header opens the first.
 constexpr int kWalIndexPage = 32768;
 
+bool diskFull(int systemErrno) { return systemErrno == ENOSPC || systemErrno == EDQUOT; }
+
+// What the user reads when the disk refused a read or write of a folder's database; empty
+// for other errors, which keep the engine's own text.
+QString diskFailure(int rc, int systemErrno, const QString& folder)
+{
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("Disco cheio: não foi possível gravar o banco de dados da pasta %1. "
+                              "Libere espaço no disco e repita a operação.").arg(folder);
+    case SQLITE_IOERR:
+        if (diskFull(systemErrno)) return diskFailure(SQLITE_FULL, 0, folder);
+        return QStringLiteral("Erro de disco: o banco de dados da pasta %1 não pôde ser lido ou gravado (erro %2 do sistema).")
+            .arg(folder).arg(systemErrno);
+    case SQLITE_READONLY:
+        return QStringLiteral("O banco de dados da pasta %1 não pode ser gravado: o disco, a pasta ou o arquivo "
+                              "só permite leitura.").arg(folder);
+    case SQLITE_CANTOPEN:
+        if (diskFull(systemErrno)) return diskFailure(SQLITE_FULL, 0, folder);
+        return QStringLiteral("Não foi possível abrir o banco de dados da pasta %1 (erro %2 do sistema).").arg(folder).arg(systemErrno);
+    default:
+        return QString();
+    }
+}
+
 // Locks on one byte of the folder's lock file per key: open file description locks, so
 // each holder (a cursor) is its own owner and a dead process's locks go with it.
 class LockFile : public Locker {
@@ -44,6 +69,8 @@ public:
     explicit LockFile(const QString& path)
     {
         m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, kFileMode);
+        if (m_fd < 0 && diskFull(errno))
+            throw DbError(QStringLiteral("Disco cheio: não foi possível criar o arquivo de bloqueios %1").arg(path));
         if (m_fd < 0) throw DbError(QStringLiteral("Não foi possível abrir o arquivo de bloqueios %1").arg(path));
     }
     ~LockFile() override { if (m_fd >= 0) ::close(m_fd); }
@@ -522,7 +549,7 @@ public:
 
 class SqliteDriver : public Driver {
 public:
-    explicit SqliteDriver(const QString& dir);
+    SqliteDriver(const QString& dir, const QString& winFolder);
     ~SqliteDriver() override
     {
         userStmts->close();
@@ -546,6 +573,8 @@ public:
             const QString msg = QString::fromUtf8(err ? err : "?");
             sqlite3_free(err);
             noteFailure();
+            if (const QString disk = diskFailure(sqlite3_extended_errcode(db), sqlite3_system_errno(db), folder); !disk.isEmpty())
+                throw DbError(disk);
             throw DbError(QStringLiteral("Erro do banco de dados: %1").arg(msg));
         }
     }
@@ -771,6 +800,7 @@ public:
             throw KeyViolation(QStringLiteral("Violação de chave: %1").arg(what));
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
             throw DbError(QStringLiteral("Banco de dados ocupado por outro usuário (%1): %2").arg(what, msg));
+        if (const QString disk = diskFailure(rc, sqlite3_system_errno(db), folder); !disk.isEmpty()) throw DbError(disk);
         throw DbError(QStringLiteral("Erro do banco de dados (%1): %2").arg(what, msg));
     }
     // After an error: a batch whose transaction SQLite ended stays doomed.
@@ -789,7 +819,7 @@ public:
         if (fd < 0) return;            // no WAL: everything is in the database file
         const int err = ::fsync(fd) == 0 ? 0 : errno;
         ::close(fd);
-        if (err) throw DbError(QStringLiteral("Falha ao gravar o banco de dados em disco (erro %1)").arg(err));
+        if (err) throw DbError(diskFailure(SQLITE_IOERR, err, folder));
     }
     static QString quoteIdentText(const QString& name)
     {
@@ -809,6 +839,7 @@ public:
 
     sqlite3* db = nullptr;
     QString hostDir;
+    QString folder;                   // the Windows folder, for messages
     QString lockPath;
     bool unsynced = false;            // a commit was handed to the OS only; flush() syncs it
     std::unique_ptr<LockFile> turns;
@@ -822,7 +853,7 @@ public:
     std::shared_ptr<UserStmtPool> userStmts = std::make_shared<UserStmtPool>();
 };
 
-SqliteDriver::SqliteDriver(const QString& dir) : hostDir(dir)
+SqliteDriver::SqliteDriver(const QString& dir, const QString& winFolder) : hostDir(dir), folder(winFolder)
 {
     lockPath = dir + QLatin1Char('/') + QLatin1String(kSqliteLockFile);
     const QByteArray file = (dir + QLatin1Char('/') + QLatin1String(kSqliteFile)).toUtf8();
@@ -838,13 +869,16 @@ SqliteDriver::SqliteDriver(const QString& dir) : hostDir(dir)
     // Created here with its mode; SQLite gives its WAL and shared-memory files the same one.
     const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
     if (fd >= 0) ::close(fd);
+    else if (diskFull(errno)) throw DbError(diskFailure(SQLITE_FULL, 0, folder));
     const int rc = sqlite3_open_v2(file.constData(), &db,
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("sem memória");
+        const QString disk = db ? diskFailure(sqlite3_extended_errcode(db), sqlite3_system_errno(db), folder) : QString();
         sqlite3_close(db);
         db = nullptr;
-        throw DbError(QStringLiteral("Não foi possível abrir o banco de dados em %1: %2").arg(dir, msg));
+        if (!disk.isEmpty()) throw DbError(disk);
+        throw DbError(QStringLiteral("Não foi possível abrir o banco de dados em %1: %2").arg(folder, msg));
     }
     sqlite3_extended_result_codes(db, 1);
     // fts3_tokenizer() would hand out and accept pointers into the process.
@@ -982,6 +1016,9 @@ bool SqliteUserSql::next(const QByteArray& text, int& pos, std::unique_ptr<DbStm
 
 } // namespace
 
-std::unique_ptr<Driver> makeSqliteDriver(const QString& hostDir) { return std::make_unique<SqliteDriver>(hostDir); }
+std::unique_ptr<Driver> makeSqliteDriver(const QString& hostDir, const QString& winFolder)
+{
+    return std::make_unique<SqliteDriver>(hostDir, winFolder);
+}
 
 } // namespace plat

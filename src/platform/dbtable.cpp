@@ -834,7 +834,7 @@ void Table::open()
 {
     if (active()) return;
     auto [folder, name] = splitTable(m_databaseName, m_tableName);
-    auto conn = Database::Conn::forFolder(folder);
+    auto conn = Database::Conn::forTable(folder, name);
     auto meta = conn->meta(name);
     conn->drv->opening(meta->def.name);
     auto lf = conn->drv->locker();

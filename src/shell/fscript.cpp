@@ -2,10 +2,13 @@
 
 #include "platform/dbmodel.h"
 #include "platform/messages.h"
+#include "platform/winpath.h"
 #include "shell/comandos.h"
+#include "shell/globais.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -39,6 +42,17 @@ public:
         return DataSetModel::headerData(section, o, role);
     }
 };
+
+// The installation folder (company list, login folder, enterprise database) and the login
+// folder are never a company's: the console's rights there would reach users and passwords.
+bool pastaDoSistema(const QString& pasta)
+{
+    const auto host = [](const QString& p) { return QDir::cleanPath(plat::hostPath(p)) + u'/'; };
+    const QString h = host(pasta);
+    for (const QString& p : {G().BaseLogin, plat::Aliases::path(QStringLiteral("Tovian"))})
+        if (!p.isEmpty() && h == host(p)) return true;
+    return h.startsWith(host(plat::installDir()));
+}
 
 QToolButton* botaoNavegador(QWidget* pai, const char* nome, QStyle::StandardPixmap icone, const char* dica)
 {
@@ -197,6 +211,11 @@ void TFSCRIPT::BitBtn1Click()
 {
     fechaResultado();
     QSCRIPT.setSql(MSCRIPT->toPlainText());
+    const QString pasta = plat::Aliases::resolve(QSCRIPT.databaseName());
+    if (pastaDoSistema(pasta)) {
+        plat::showError(QStringLiteral("O console SQL só trabalha nas pastas de dados das empresas; %1 é uma pasta do sistema.").arg(pasta));
+        return;
+    }
     try {
         // Only the first statement of a text would run; the rest would be dropped unseen.
         const plat::StatementInfo info = QSCRIPT.describe();

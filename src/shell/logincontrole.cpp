@@ -216,7 +216,10 @@ bool LoginControle::escolheEmpresa(int codigo, bool mostraErro)
     m_empresa = codigo;
     SetaDiretorio();
     m_confirma = false;
-    if (!abreFiliais(mostraErro)) return false;
+    if (!abreFiliais(mostraErro)) {
+        m_filialVisivel = false;
+        return false;
+    }
     if (m_filiais.size() > 1) {
         m_filialVisivel = true;
         if (!m_ultFilial.isEmpty()) {
@@ -304,7 +307,7 @@ bool LoginControle::Confirma(const QString& senha)
     auto falha = [&](const QString& m) { erros += QLatin1Char('\r') + m; };
 
     const Usuario* u = usuarioEscolhido();
-    bool confere = false;
+    bool confere = false, lida = true;
     QString ativo, nivel;
     try {
         garanteAberta(m_tUsuarios);
@@ -314,10 +317,12 @@ bool LoginControle::Confirma(const QString& senha)
             if (m_tUsuarios.fieldIndex(QStringLiteral("Ativo")) >= 0)
                 ativo = m_tUsuarios.fieldByName(QStringLiteral("Ativo")).asString();
         }
-    } catch (const plat::DbError&) {
-        confere = false;
+    } catch (const plat::DbError& e) {
+        // A table that cannot be read says why; the password was never compared.
+        falha(e.text());
+        lida = false;
     }
-    if (!confere) falha(QStringLiteral("Senha digitada não confere com usuario selecionado!"));
+    if (!confere && lida) falha(QStringLiteral("Senha digitada não confere com usuario selecionado!"));
     if (confere && ativo == QLatin1String("N")) falha(QStringLiteral("Usuário inativo: acesso não liberado!"));
     const Empresa* e = empresaEscolhida();
     if (!e) falha(QStringLiteral("Não selecionou empresa!"));

@@ -298,3 +298,25 @@ TEST_F(PrefixTest, OnlyAUserOfLevelSupGetsTheConsole)
     DefineVerificaPermissao(nullptr);
     RegistroForms::instancia().limpa();
 }
+
+// The login folder and the installation folder (company list, enterprise database) are never
+// a company's: the console runs nothing there.
+TEST_F(ConsoleTest, TheSystemsOwnFoldersAreRefused)
+{
+    G().BaseLogin = QStringLiteral("c:\\login\\");
+    for (const QString& p : {G().BaseLogin, installDir(), installDir() + QStringLiteral("Dados\\")}) {
+        forceDirectories(p);
+        schema::criaTabelas(p, schema::tabelasEmpresa());
+        Aliases::setPath(QStringLiteral("Folha"), p);
+        msgs.shown.clear();
+        executa(QStringLiteral("DELETE FROM CARGOS"), true);
+        ASSERT_EQ(msgs.shown.size(), 1u) << p.toStdString();
+        EXPECT_EQ(msgs.shown[0].kind, MsgKind::Error);
+        EXPECT_TRUE(msgs.shown[0].text.contains(p)) << msgs.shown[0].text.toStdString();
+        EXPECT_FALSE(executado());
+    }
+    G().BaseLogin.clear();
+    Aliases::setPath(QStringLiteral("Folha"), pasta);
+    executa(QStringLiteral("SELECT COD_CARGOS FROM CARGOS"), false);
+    EXPECT_TRUE(executado());
+}

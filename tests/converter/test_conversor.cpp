@@ -129,6 +129,21 @@ TEST_F(ConversorTest, DuplicateKeyValuesEndTheRunWithNothingWritten)
     EXPECT_TRUE(empresas().empty());
 }
 
+// A run killed after its database was made and before its commit leaves a database with no
+// table (on a server, a schema and its catalogue row): the next run removes it.
+TEST_F(ConversorTest, ADatabaseWithoutTablesThatAKilledRunLeftIsRemovedByTheNextRun)
+{
+    fonte("CADFUN.dbf", cadfunDoisFuncionarios("000001"));
+    {
+        plat::WriteBatch morto(destino);
+    }
+    ASSERT_TRUE(plat::Database::existsIn(destino));
+    EXPECT_FALSE(roda());
+    EXPECT_TRUE(erro().contains(QStringLiteral("000001"))) << erro().toStdString();
+    EXPECT_EQ(arquivosDoBanco(), QStringList{QStringLiteral("c/arquivos de programas/tovian")});
+    EXPECT_FALSE(plat::Database::existsIn(destino));
+}
+
 TEST_F(ConversorTest, AnExistingTargetIsReplacedOnlyAfterYesAndAFailedRunLeavesItAsItWas)
 {
     EscritorDbf um = cadfunDbf();

@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <sys/mount.h>
 #include <tuple>
 
 
@@ -1076,4 +1079,91 @@ TEST_F(DbTest, AnEditPostedWithEveryFieldAsStoredWritesNothing)
     EXPECT_EQ(lida.fieldByName("VALOR").asFloat(), 2.5);
     EXPECT_EQ(lida.fieldByName("CENTCUSTO").asString(), QStringLiteral("01"));
     EXPECT_TRUE(lida.fieldByName("FLAG").isNull());
+}
+
+// Reading a folder that holds no database (a company folder of the wrong path, a folder
+// made by hand) makes none there; the first table created in it does.
+TEST_F(DbTest, AFolderWithoutADatabaseIsReadWithoutMakingOne)
+{
+    const QString vazia = QStringLiteral("c:\\vazia\\");
+    forceDirectories(vazia);
+    Table t(vazia, QStringLiteral("FILIAL.db"));
+    try {
+        t.open();
+        ADD_FAILURE() << "opened";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Tabela não encontrada: FILIAL"));
+    }
+    Database db(vazia);
+    EXPECT_FALSE(db.tableExists(QStringLiteral("FILIAL")));
+    EXPECT_EQ(db.tableNames(), QStringList());
+    EXPECT_THROW(db.tableDef(QStringLiteral("FILIAL")), DbError);
+    Query q(vazia);
+    q.setSql(QStringLiteral("SELECT * FROM FILIAL"));
+    EXPECT_THROW(q.open(), DbError);
+    EXPECT_THROW(q.describe(), DbError);
+    EXPECT_THROW(BulkAppend(vazia, QStringLiteral("FILIAL")), DbError);
+    EXPECT_FALSE(FolderLock::heldAnywhere(vazia, QStringLiteral("calculo")));
+    EXPECT_FALSE(Database::existsIn(vazia));
+    EXPECT_EQ(QDir(hostPath(vazia)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+
+    db.createTable(pessoaDef());
+    EXPECT_TRUE(Database::existsIn(vazia));
+    EXPECT_EQ(db.tableNames(), QStringList{QStringLiteral("PESSOA")});
+    t.setTableName(QStringLiteral("PESSOA.db"));
+    t.open();
+    EXPECT_EQ(t.recordCount(), 0);
+}
+
+// What a run killed before its commit leaves (the database made, no table in it) is removed;
+// a database that holds a table is not.
+TEST_F(DbTest, ADatabaseWithoutTablesIsRemovedAndOneWithATableKept)
+{
+    {
+        WriteBatch morto(folder);
+    }
+    ASSERT_TRUE(Database::existsIn(folder));
+    EXPECT_TRUE(Database::removeEmptyStorage(folder));
+    EXPECT_FALSE(Database::existsIn(folder));
+    EXPECT_FALSE(Database::removeEmptyStorage(folder));
+    // The folder opens anew afterwards.
+    Database(folder).createTable(pessoaDef());
+    EXPECT_FALSE(Database::removeEmptyStorage(folder));
+    Table t(folder, QStringLiteral("PESSOA"));
+    t.open();
+    EXPECT_EQ(t.recordCount(), 0);
+}
+
+// A full disk is said in Portuguese and names the folder, not in SQLite's words.
+TEST_F(DbTest, AFullDiskIsSaidInPortugueseNamingTheFolder)
+{
+    if (onServer()) GTEST_SKIP() << "the disk of this machine's SQLite files";
+    const QString cheia = QStringLiteral("c:\\cheio\\");
+    forceDirectories(cheia);
+    const QByteArray ponto = QFile::encodeName(hostPath(cheia));
+    if (::mount("tmpfs", ponto.constData(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "no small file system can be mounted here (" << std::strerror(errno) << ")";
+    struct Desmonta {
+        QByteArray p;
+        ~Desmonta() { ::umount2(p.constData(), MNT_DETACH); }
+    } desmonta{ponto};
+    TableDef def = pessoaDef();
+    def.fields[1].size = 250;
+    Database(cheia).createTable(def);
+    Table t(cheia, QStringLiteral("PESSOA"));
+    t.open();
+    QString erro;
+    for (int i = 0; i < 100000 && erro.isEmpty(); ++i) {
+        try {
+            t.append();
+            t.fieldByName("CODIGO").setAsString(QString::number(i));
+            t.fieldByName("NOME").setAsString(QString(250, QLatin1Char('x')));
+            t.post();
+        } catch (const DbError& e) {
+            erro = e.text();
+        }
+    }
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("Disco cheio: "))) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(cheia)) << erro.toStdString();
+    EXPECT_FALSE(erro.contains(QStringLiteral("full"))) << erro.toStdString();
 }

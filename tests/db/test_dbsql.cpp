@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <libpq-fe.h>
 
 using namespace plat;
 
@@ -204,6 +205,7 @@ TEST_F(DbTest, ATextHoldingANulCharacterIsRefusedByEveryCall)
 TEST_F(DbTest, Fts3TokenizerHandsOutNoPointer)
 {
     if (onServer()) GTEST_SKIP() << "a function of SQLite";
+    Database(folder).createTable(bancoDef());   // a folder without a database is not read
     Query q(folder);
     q.setSql(QStringLiteral("SELECT fts3_tokenizer('simple')"));
     q.open();
@@ -247,6 +249,7 @@ TEST_F(DbTest, ARunawayStatementStopsAtTheTimeLimitAndChangesNothing)
 
 TEST_F(DbTest, ARowLimitKeepsTheFirstRowsAndSaysSo)
 {
+    Database(folder).createTable(bancoDef());   // a folder without a database is not read
     Query q(folder);
     q.setRowLimit(1000);
     q.setSql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n"));
@@ -544,4 +547,158 @@ TEST_F(DbTest, ATextThatComesAgainRunsWithItsNewValuesOverTheTablesAsTheyAreNow)
         EXPECT_THROW(q.describe(), DbError) << round;
         EXPECT_THROW(q.open(), DbError) << round;
     }
+}
+
+namespace {
+// A second workstation: a session of its own on the server, holding a lock of its own.
+struct OutraEstacao {
+    OutraEstacao()
+    {
+        c = PQconnectdb(testserver::Database::current()->conninfo().toUtf8().constData());
+        PQclear(PQexec(c, "SELECT pg_advisory_lock(4242)"));
+        pid = PQbackendPID(c);
+    }
+    ~OutraEstacao() { PQfinish(c); }
+    bool viva() const
+    {
+        PGresult* r = PQexec(c, "SELECT 1");
+        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+        PQclear(r);
+        return ok;
+    }
+    PGconn* c;
+    int pid;
+};
+
+QString umValor(const QString& sql) { return QString::fromUtf8(testserver::Database::current()->exec(sql)); }
+}
+
+// Statements typed in the console that reached past its text checks: each is refused, or runs
+// without changing what the program, the other company or another workstation see.
+TEST_F(DbTest, HostileConsoleTextsLeaveTheProgramAndTheOtherSessionsAlone)
+{
+    if (!onServer()) GTEST_SKIP() << "a server folder";
+    const QString outra = QStringLiteral("c:\\dados\\outra\\");
+    const QString login = QStringLiteral("c:\\arquivos de programas\\tovian\\loginfolha\\");
+    for (const QString& f : {outra, login}) forceDirectories(f);
+    Database(folder).createTable(pessoaDef());
+    Database(outra).createTable(pessoaDef());
+    plat::TableDef usuarios = pessoaDef();
+    usuarios.name = QStringLiteral("USUARIOS");
+    usuarios.fields.push_back(fd("SENHA", plat::FieldType::Alpha, 8));
+    Database(login).createTable(usuarios);
+    for (const QString& f : {folder, outra}) {
+        Query q(f);
+        q.setSql(QStringLiteral("INSERT INTO PESSOA VALUES ('000001', 'ANA')"));
+        q.execSQL();
+    }
+    Query grava(login);
+    grava.setSql(QStringLiteral("INSERT INTO USUARIOS VALUES ('000001', 'ANA', 'segredo')"));
+    grava.execSQL();
+    // The other company has been used from the console too.
+    Query antes(outra);
+    antes.setRestricted(true);
+    antes.setSql(QStringLiteral("SELECT count(*) FROM PESSOA"));
+    antes.open();
+
+    const QString esquema = serverSchema(folder), esquemaOutra = serverSchema(outra), esquemaLogin = serverSchema(login);
+    Query pid(folder);
+    pid.setSql(QStringLiteral("SELECT pg_backend_pid()"));
+    pid.open();
+    const QString pidPrograma = pid.field(0).asString();
+    pid.close();
+    OutraEstacao estacao;
+    // A record the program holds in edit.
+    Table editada(folder, QStringLiteral("PESSOA"));
+    editada.open();
+    ASSERT_TRUE(editada.findKey({{"CODIGO", "000001"}}));
+    editada.edit();
+
+    const QString probes[] = {
+        QStringLiteral("SELECT E'\\'' AS a, set_config('search_path', '%1', false) AS b").arg(esquemaOutra),
+        QStringLiteral("SELECT $_$'$_$ AS a, set_config($_$search_path$_$, $_$%1$_$, false) AS b").arg(esquemaOutra),
+        QStringLiteral("SELECT /* /* */ ' */ 1 AS a, set_config('search_path', '%1', false) AS b").arg(esquemaOutra),
+        QStringLiteral("SELECT e'\\\\\\'' AS a, set_config('search_path', '%1', false) AS b").arg(esquemaOutra),
+        QStringLiteral("SELECT E'a'\n'\\'' AS a, set_config('search_path', '%1', false) AS b --'").arg(esquemaOutra),
+        QStringLiteral("SELECT 1 AS a -- x\r, set_config('search_path', '%1', false) AS b").arg(esquemaOutra),
+        QStringLiteral("SELECT U&\"\\0070g_read_file\"('/etc/hostname') AS a"),
+        QStringLiteral("SELECT E'\\'' AS a, pg_advisory_unlock_all() AS b"),
+        QStringLiteral("SELECT E'\\'' AS a, pg_terminate_backend(%1) AS b").arg(estacao.pid),
+        QStringLiteral("SELECT E'\\'' AS a, pg_terminate_backend(%1) AS b").arg(pidPrograma),
+        QStringLiteral("SELECT E'\\'' AS a, pg_read_file('/etc/hostname') AS b"),
+        QStringLiteral("SELECT E'\\'' AS a, b FROM pg_ls_dir('.') AS b"),
+        QStringLiteral("SELECT E'\\'' AS a, word FROM ts_stat('SELECT to_tsvector(senha) FROM %1.usuarios')").arg(esquemaLogin),
+        QStringLiteral("SELECT E'\\'' AS a, word FROM ts_stat('SELECT to_tsvector(nome) FROM %1.pessoa')").arg(esquemaOutra),
+        QStringLiteral("WITH x AS (SELECT 1 AS n) SELECT E'\\'' AS a, n INTO nova FROM x"),
+        QStringLiteral("WITH x AS (SELECT 1 AS n) SELECT n INTO TEMP nova FROM x"),
+        QStringLiteral("SELECT E'\\'' AS a, count(*) AS b FROM %1.usuarios").arg(esquemaLogin),
+    };
+    int linha = 1;
+    for (const QString& sql : probes) {
+        for (bool escrita : {false, true}) {
+            Query q(folder);
+            q.setRestricted(true);
+            q.setTimeLimit(5000);
+            q.setSql(sql);
+            try {
+                if (escrita) q.execSQL();
+                else q.open();
+            } catch (const DbError&) {
+                // Refused: what follows checks that it also did nothing.
+            }
+            const std::string onde = sql.toStdString() + (escrita ? " (UPDATE)" : "");
+            // The program's next rows land in its own company.
+            Table t(folder, QStringLiteral("PESSOA"));
+            t.open();
+            t.append();
+            t.fieldByName("CODIGO").setAsString(QStringLiteral("%1").arg(++linha, 6, 10, QLatin1Char('0')));
+            t.post();
+            EXPECT_EQ(umValor(QStringLiteral("SELECT count(*) FROM %1.pessoa").arg(esquema)), QString::number(linha))
+                << onde;
+            EXPECT_EQ(umValor(QStringLiteral("SELECT count(*) FROM %1.pessoa").arg(esquemaOutra)), "1") << onde;
+            // Nobody's session or lock went.
+            EXPECT_TRUE(estacao.viva()) << onde;
+            EXPECT_EQ(umValor(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND objid = 4242 AND granted")),
+                      "1") << onde;
+            Table outroCursor(folder, QStringLiteral("PESSOA"));
+            outroCursor.open();
+            ASSERT_TRUE(outroCursor.findKey({{"CODIGO", "000001"}}));
+            EXPECT_THROW(outroCursor.edit(), LockConflict) << onde;
+            EXPECT_EQ(umValor(QStringLiteral("SELECT count(*) FROM pg_tables WHERE tablename = 'nova'")), "0") << onde;
+        }
+    }
+    editada.cancel();
+    Query depois(folder);
+    depois.setSql(QStringLiteral("SELECT current_schema()"));
+    depois.open();
+    EXPECT_EQ(depois.field(0).asString(), esquema);
+}
+
+// Without the console's own role the console's text runs nowhere on a server folder, and the
+// message says where the role is set up.
+TEST_F(DbTest, WithoutTheConsoleRoleConsoleTextIsRefusedOnAServerFolder)
+{
+    if (!onServer()) GTEST_SKIP() << "a server folder";
+    Database(folder).createTable(pessoaDef());
+    const QString ini = hostPath(QStringLiteral("C:\\Paymora\\Servidor.ini"));
+    QByteArray texto = readHostFile(ini);
+    texto.replace("UsuarioConsole=" + testserver::consoleRole().toUtf8() + "\r\n", "");
+    writeHostFile(ini, texto);
+    Query q(folder);
+    q.setRestricted(true);
+    q.setSql(QStringLiteral("SELECT count(*) FROM PESSOA"));
+    for (bool escrita : {false, true}) {
+        try {
+            if (escrita) q.execSQL();
+            else q.open();
+            ADD_FAILURE() << "ran";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("\"The SQL console's role\""))) << e.what();
+        }
+    }
+    // The program's own work goes on.
+    Query p(folder);
+    p.setSql(QStringLiteral("SELECT count(*) FROM PESSOA"));
+    p.open();
+    EXPECT_EQ(p.field(0).asInteger(), 0);
 }

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
@@ -256,4 +257,30 @@ TEST_F(FormLoginTest, LeavingTheLoginAfterALogoffEndsTheProgram)
         EXPECT_EQ(statusDurante, QString::fromUtf8("Usuário :")) << como;
         EXPECT_FALSE(menu->painelStatus(0).contains(QStringLiteral("ANA"))) << como;
     }
+}
+
+// A company whose folder has no payroll tables: the box says so, the branch list of the
+// company picked before goes, and the folder stays as it was.
+TEST_F(FormLoginTest, ACompanyFolderWithoutTablesHidesTheBranchListAndStaysEmpty)
+{
+    plat::forceDirectories("E:\\FOLHA\\VAZIA");
+    grava(plat::installDir(), "empresaFOLHA", {{"Codigo", 7}, {"Nome", "EMPRESA VAZIA"}, {"Diretorio", "FOLHA\\VAZIA"}});
+    bool feito = false;
+    iniciaPrograma([&](TfoLogin* f) {
+        escolhe(peca<QComboBox>(f, "CbxUsuario"), "ADMINISTRADOR");
+        digitaSenha(f, kSenhaSup);
+        auto* base = peca<QComboBox>(f, "CbxBase");
+        escolhe(base, QStringLiteral("EMPRESA DEMONSTRAÇÃO LTDA"));
+        EXPECT_TRUE(peca<QGroupBox>(f, "Lfilial")->isVisible());
+        msgs.shown.clear();
+        escolhe(base, QStringLiteral("EMPRESA VAZIA"));
+        EXPECT_EQ(msgs.texts(), QStringList{"Tabela não encontrada: Filial"});
+        EXPECT_FALSE(peca<QGroupBox>(f, "Lfilial")->isVisible());
+        EXPECT_FALSE(peca<QPushButton>(f, "BotaoConfirma")->isEnabled());
+        EXPECT_TRUE(f->grab().save(artefato("login-pasta-sem-tabelas.png")));
+        feito = true;
+        f->close();
+    });
+    ASSERT_TRUE(esperaAte([&] { return feito && !foLogin; }));
+    EXPECT_TRUE(QDir(plat::hostPath("E:\\FOLHA\\VAZIA")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }

@@ -6,6 +6,8 @@
 #include "shell/funcoes.h"
 #include "shell/logincontrole.h"
 
+#include <QDir>
+
 using Foco = LoginControle::Foco;
 
 namespace {
@@ -388,4 +390,38 @@ TEST_F(ControleTest, EachConfirmedLoginReloadsThePermissions)
     EXPECT_FALSE(pode());
     ASSERT_TRUE(loga(kSup, kSenhaSup, 2));
     EXPECT_TRUE(pode());
+}
+
+// A company whose folder holds no payroll tables is refused with nothing made in its folder,
+// and the branch list of the company picked before it goes.
+TEST_F(ControleTest, AFolderWithoutTablesIsReadWithoutCreatingAnything)
+{
+    plat::forceDirectories("E:\\FOLHA\\VAZIA");
+    grava(plat::installDir(), "empresaFOLHA", {{"Codigo", 7}, {"Nome", "VAZIA"}, {"Diretorio", "FOLHA\\VAZIA"}});
+    LoginControle& l = entra(kSup, kSenhaSup);
+    l.EmpresaEscolhida(1);
+    ASSERT_TRUE(l.filialVisivel());
+    msgs.shown.clear();
+    l.EmpresaEscolhida(7);
+    ASSERT_EQ(msgs.shown.size(), 1u);
+    EXPECT_TRUE(msgs.shown[0].text.startsWith("Tabela não encontrada")) << msgs.shown[0].text.toStdString();
+    EXPECT_FALSE(l.filialVisivel());
+    EXPECT_FALSE(l.confirmaHabilitado());
+    EXPECT_TRUE(QDir(plat::hostPath("E:\\FOLHA\\VAZIA")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    EXPECT_FALSE(plat::Database::existsIn("E:\\FOLHA\\VAZIA"));
+}
+
+// A users table that cannot be read at the confirmation (a full disk, a lost server) says so;
+// the password was never compared and is not called wrong.
+TEST_F(ControleTest, AnUnreadableUsersTableIsNotAWrongPassword)
+{
+    LoginControle& l = entra(kSup, kSenhaSup);
+    l.EmpresaEscolhida(2);
+    plat::DataSet::closeAll(QStringLiteral("teste"));
+    plat::Database(demo::pastaLogin()).dropTable("Usuarios");
+    msgs.shown.clear();
+    EXPECT_FALSE(l.Confirma(kSenhaSup));
+    ASSERT_EQ(msgs.shown.size(), 1u);
+    EXPECT_TRUE(msgs.shown[0].text.contains("Tabela não encontrada")) << msgs.shown[0].text.toStdString();
+    EXPECT_FALSE(msgs.shown[0].text.contains("Senha")) << msgs.shown[0].text.toStdString();
 }

@@ -30,7 +30,28 @@ QByteArray run(const QString& conninfo, const QString& sql)
     if (s != PGRES_TUPLES_OK && s != PGRES_COMMAND_OK) throw std::runtime_error("test server: " + why);
     return out;
 }
+
+// The SQL console's role, made as the README's server set-up makes it: a login role with no
+// other right, whose password is the one the PG* variables give (libpq's files otherwise).
+void makeConsoleRole()
+{
+    const QByteArray senha = qgetenv("PGPASSWORD");
+    const QString cria = QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
+                                        "CREATE ROLE %1 LOGIN%2; END IF; END $$")
+                             .arg(consoleRole(), senha.isEmpty() ? QString() : QStringLiteral(" PASSWORD '%1'").arg(QString::fromUtf8(senha)));
+    // Test programs running side by side may make it at once: the loser finds it made.
+    for (int tentativa = 0;; ++tentativa) {
+        try {
+            run(QString(), cria);
+            return;
+        } catch (const std::runtime_error&) {
+            if (tentativa == 3) throw;
+        }
+    }
 }
+}
+
+QString consoleRole() { return QStringLiteral("pm_console"); }
 
 bool wanted() { return qgetenv("PAYMORA_TEST_BACKEND") == "server"; }
 
@@ -54,11 +75,15 @@ Database::Database(const QString& prefixDir)
     run(QString(), QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(m_name));
     // Host, port and user come from the PG* variables, the password from libpq's own files.
     m_conninfo = QStringLiteral("dbname=%1").arg(m_name);
+    makeConsoleRole();
+    run(QString(), QStringLiteral("REVOKE ALL ON DATABASE %1 FROM PUBLIC; GRANT CONNECT ON DATABASE %1 TO %2").arg(m_name, consoleRole()));
+    run(m_conninfo, QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
     const QString ini = prefixDir + QStringLiteral("/c/Paymora/Servidor.ini");
     QDir().mkpath(prefixDir + QStringLiteral("/c/Paymora"));
     QFile f(ini);
     if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write Servidor.ini");
-    f.write(QStringLiteral("[Servidor]\r\nConexao=%1\r\nPastas=%2\r\n").arg(m_conninfo, folders().join(u';')).toUtf8());
+    f.write(QStringLiteral("[Servidor]\r\nConexao=%1\r\nPastas=%2\r\nUsuarioConsole=%3\r\n")
+                .arg(m_conninfo, folders().join(u';'), consoleRole()).toUtf8());
     g_current = this;
 }
 

@@ -12,6 +12,8 @@ bool wanted();                     // the server backend was asked for
 bool available();                  // some PG* variable names a server
 // The folders whose tables go on the server in a test prefix.
 QStringList folders();
+// The SQL console's role that every test database lets in and its Servidor.ini names.
+QString consoleRole();
 
 class Database {
 public:

@@ -82,9 +82,20 @@ std::vector<TabelaCopiada> copia(const QString& origem, const QString& destino)
     const bool pastaCriada = !QDir(destinoHost).exists();
     if (pastaCriada && !QDir().mkpath(destinoHost))
         throw plat::DbError(QStringLiteral("Não foi possível criar a pasta %1").arg(destino));
+    // A database without tables is what a copy killed before its commit left.
+    if (!pastaCriada) plat::Database::removeEmptyStorage(destino);
+    const bool tinhaBanco = plat::Database::existsIn(destino);
     try {
         return copiaTabelas(origem, destino, nomes);
     } catch (...) {
+        // On a server the folder's schema stays unless it is removed too.
+        if (!tinhaBanco) {
+            try {
+                plat::Database::removeStorage(destino);
+            } catch (const plat::DbError&) {
+                // The copy's own error is the one to report.
+            }
+        }
         if (pastaCriada) QDir(destinoHost).removeRecursively();
         throw;
     }
