@@ -1,6 +1,11 @@
 // Connecting the PostgreSQL driver to a folder's schema; making and removing it.
 #include "platform/dbpg_p.h"
 
+#include "platform/sysinfo.h"
+
+#include <QCoreApplication>
+#include <QSysInfo>
+
 namespace plat::pg {
 
 QString connectionHost(PGconn* c, const QString& conninfo)
@@ -12,22 +17,66 @@ QString connectionHost(PGconn* c, const QString& conninfo)
     return h && *h ? QString::fromUtf8(h) : QStringLiteral("localhost");
 }
 
+namespace {
+// What the server shows as the connection's program (pg_stat_activity, and the lock box of
+// another workstation): the program, the account and this workstation's host name.
+QByteArray applicationName()
+{
+    QString program = QCoreApplication::applicationName();
+    if (program.isEmpty()) program = QStringLiteral("paymora");
+    QString user = currentUserName();
+    QString name = program + u' ' + (user.isEmpty() ? QString() : user + u'@') + QSysInfo::machineHostName();
+    QByteArray b = name.toUtf8();
+    // The server keeps 63 bytes: cut at a whole character.
+    while (b.size() > 63) {
+        name.chop(1);
+        b = name.toUtf8();
+    }
+    return b;
+}
+} // namespace
+
+static PGconn* connectWith(const QString& conninfo, std::vector<std::pair<QByteArray, QByteArray>> options, QString& error)
+{
+    const PgParams p = pgParams(conninfo, options);
+    if (!p.error.isEmpty()) {
+        error = p.error;
+        return nullptr;
+    }
+    PGconn* c = PQconnectdbParams(p.keyPtrs.data(), p.valuePtrs.data(), 0);
+    if (PQstatus(c) == CONNECTION_OK) return c;
+    // libpq's whole message: each attempt (a host tried in turn, with or without SSL) says why.
+    QStringList lines;
+    for (const QString& l : QString::fromUtf8(PQerrorMessage(c)).split(u'\n', Qt::SkipEmptyParts)) lines << l.trimmed();
+    error = lines.join(u' ');
+    // A password file that others may read is passed over with a warning on standard error
+    // only; the clerk sees just "no password supplied" otherwise.
+    if (error.contains(QLatin1String("no password supplied"))) {
+        QString passfile;
+        if (PQconninfoOption* o = PQconninfo(c)) {
+            for (PQconninfoOption* i = o; i->keyword; ++i)
+                if (qstrcmp(i->keyword, "passfile") == 0 && i->val) passfile = QString::fromUtf8(i->val);
+            PQconninfoFree(o);
+        }
+        if (const QString why = ignoredPasswordFile(passfile); !why.isEmpty()) error += QStringLiteral(" (") + why + u')';
+    }
+    PQfinish(c);
+    return nullptr;
+}
+
 PgDriver::PgDriver(const QString& conninfo, const QString& winFolder)
 {
     // No call waits for ever: the connection, a lost peer and a lock wait each end within
     // the layer's busy timeout.
-    const int secs = std::max(2, (busyTimeout() + 999) / 1000);
-    const QString full = conninfo + QStringLiteral(" connect_timeout=%1 keepalives=1 keepalives_idle=%1 keepalives_interval=1"
-                                                   " keepalives_count=3 tcp_user_timeout=%2 application_name=paymora")
-                                        .arg(secs).arg(busyTimeout() + 1000);
-    conn = PQconnectdb(full.toUtf8().constData());
+    const QByteArray secs = QByteArray::number(std::max(2, (busyTimeout() + 999) / 1000));
+    QString why;
+    conn = connectWith(conninfo,
+                       {{"connect_timeout", secs}, {"keepalives", "1"}, {"keepalives_idle", secs}, {"keepalives_interval", "1"},
+                        {"keepalives_count", "3"}, {"tcp_user_timeout", QByteArray::number(busyTimeout() + 1000)},
+                        {"application_name", applicationName()}},
+                       why);
     host = connectionHost(conn, conninfo);
-    if (PQstatus(conn) != CONNECTION_OK) {
-        const QString why = QString::fromUtf8(PQerrorMessage(conn)).trimmed().section(u'\n', 0, 0);
-        PQfinish(conn);
-        conn = nullptr;
-        throw DbError(QStringLiteral("Não foi possível conectar ao servidor %1: %2").arg(host, why));
-    }
+    if (!conn) throw DbError(QStringLiteral("Não foi possível conectar ao servidor %1: %2").arg(host, why));
     PQsetClientEncoding(conn, "UTF8");
     PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
     runText("SET lock_timeout = " + QByteArray::number(std::max(busyTimeout(), 1)));
@@ -124,12 +173,17 @@ std::unique_ptr<Driver> makePgDriver(const QString& conninfo, const QString& win
     return std::make_unique<PgDriver>(conninfo, winFolder);
 }
 
+static PGconn* connectBriefly(const QString& conninfo, QString& error)
+{
+    return connectWith(conninfo, {{"connect_timeout", QByteArray::number(std::max(2, (busyTimeout() + 999) / 1000))}}, error);
+}
+
 bool pgFolderExists(const QString& conninfo, const QString& winFolder)
 {
-    const int secs = std::max(2, (busyTimeout() + 999) / 1000);
-    PGconn* c = PQconnectdb((conninfo + QStringLiteral(" connect_timeout=%1").arg(secs)).toUtf8().constData());
+    QString why;
+    PGconn* c = connectBriefly(conninfo, why);
     bool found = false;
-    if (PQstatus(c) == CONNECTION_OK) {
+    if (c) {
         const QByteArray f = normalisedFolder(winFolder).toUtf8();
         const char* v[] = {f.constData()};
         Result r(PQexecParams(c, "SELECT 1 FROM paymora.folders WHERE folder = $1", 1, nullptr, v, nullptr, nullptr, 0));
@@ -141,12 +195,9 @@ bool pgFolderExists(const QString& conninfo, const QString& winFolder)
 
 void dropPgFolder(const QString& conninfo, const QString& winFolder)
 {
-    const int secs = std::max(2, (busyTimeout() + 999) / 1000);
-    PGconn* c = PQconnectdb((conninfo + QStringLiteral(" connect_timeout=%1").arg(secs)).toUtf8().constData());
     QString erro;
-    if (PQstatus(c) != CONNECTION_OK) {
-        erro = QString::fromUtf8(PQerrorMessage(c)).trimmed();
-    } else {
+    PGconn* c = connectBriefly(conninfo, erro);
+    if (c) {
         const QByteArray f = normalisedFolder(winFolder).toUtf8();
         const char* v[] = {f.constData()};
         Result b(PQexec(c, "BEGIN"));
