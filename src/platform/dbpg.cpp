@@ -641,9 +641,12 @@ bool PgDriver::broken() const
 void PgDriver::flush()
 {
     if (!unsynced || inBatch || !conn) return;
-    // An empty transaction commits without a record, so the commit takes an identity; its
-    // synchronous commit waits for the WAL up to it, the unsynced batches' before it.
-    run("BEGIN; SET LOCAL synchronous_commit = on; SELECT txid_current(); COMMIT", QStringLiteral("sincronização"));
+    // The server waits for the disk only at the commit of a transaction that wrote to its log,
+    // and then for the log up to it, the unsynced batches' commits before it included: the
+    // folder's own catalogue row, stored again unchanged, is that write.
+    run("BEGIN; SET LOCAL synchronous_commit = on;"
+        " UPDATE paymora.folders SET folder = folder WHERE schema = current_schema(); COMMIT",
+        QStringLiteral("sincronização"));
     unsynced = false;
 }
 

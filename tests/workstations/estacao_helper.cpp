@@ -182,7 +182,10 @@ int ocorrencia(const QString& pasta, const QString& tovian, const QString& codfu
     for (std::string l = leLinha(); l == "go"; l = leLinha()) {
         caixas.shown.clear();
         if (!c.pendente()) {
-            if (!c.insere()) return 3;
+            // As "Incluir" leaves the screen, without the permission service (no login folder here).
+            c.TabelaPadraoForm.insert();
+            c.Modo = QStringLiteral("I");
+            c.PodeFechar = false;
             plat::DataSource& ds = c.dsTabelaPadraoForm;
             for (const auto& [campo, valor] : {std::pair{"OCORRANO", "2026"}, std::pair{"OCORRMES", "03"}, std::pair{"TIPOFOLHA", "F"},
                                                std::pair{"HCODIGO", "701"}, std::pair{"REFER", "10"}})

@@ -9,6 +9,7 @@
 #include "registration/membros.h"
 #include "shell/globais.h"
 
+#include <QCoreApplication>
 #include <QSysInfo>
 
 class EstacoesMesmoMesTest : public EstacoesTest {};

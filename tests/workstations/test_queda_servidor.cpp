@@ -39,6 +39,9 @@ TEST_F(QuedaServidorTest, EveryRowOfAFinishedRunOutlivesAServerCrash)
     calcula({}, {}, true, [](MotorCalculo& m) {
         m.funcionariosPorLote = 4;   // several groups
     });
+    EXPECT_TRUE(interacao.mensagens.isEmpty()) << interacao.mensagens.join(u'|').toStdString();
+    ASSERT_EQ(servidor->exec(QStringLiteral("SELECT count(*) FROM \"%1\".ocorrenc WHERE flag = '*'").arg(esquema)),
+              QByteArray::number(2 * kFuncionarios));
     const qint64 sessao = servidor->exec(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = current_database()"
                                                         " AND pid <> pg_backend_pid() ORDER BY pid LIMIT 1"))
                               .toLongLong();
