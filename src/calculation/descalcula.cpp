@@ -22,11 +22,13 @@ QString DescalculaControle::Falta() const
 
 int DescalculaControle::Apaga() const
 {
-    // The engine's records and the rows in one write batch: an error between the two deletes
-    // would otherwise leave "*" rows whose records are gone.
+    // The employee's calculation lock first (a calculation of hers open elsewhere stores its
+    // group), then the engine's records and the rows in one write batch: an error between the
+    // two deletes would otherwise leave "*" rows whose records are gone.
+    const calculadas::TravaCalculo trava(m_base, valores.codFun);
     plat::WriteBatch lote(m_base);
-    const int n =
-        calculadas::ApagaLinhasCalculadas(m_base, {valores.ano, valores.mes, valores.tipoFolha.left(1), valores.codFun});
+    const int n = calculadas::ApagaLinhasCalculadas(m_base, {valores.ano, valores.mes, valores.tipoFolha.left(1), valores.codFun},
+                                                    &trava);
     lote.commit();
     return n;
 }
@@ -40,7 +42,15 @@ bool DescalculaControle::Descalcular() const
     }
     if (!plat::confirmYesNo(QStringLiteral("Tem certeza que deseja descalcular a folha?"))) return false;
     // Nothing deleted is not a success: the code or the period named no calculated row.
-    if (Apaga() == 0) {
+    int n = 0;
+    try {
+        n = Apaga();
+    } catch (const plat::DbError& e) {
+        // The employee being calculated elsewhere, or the server out of reach: nothing undone.
+        plat::showError(e.text());
+        return false;
+    }
+    if (n == 0) {
         plat::showWarning(QString::fromUtf8("Nenhuma linha calculada encontrada para este funcionário, período e tipo "
                                             "de folha: nada foi descalculado!"));
         return false;

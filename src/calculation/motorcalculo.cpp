@@ -4,6 +4,7 @@
 #include "calculation/fimcalculo.h"
 #include "calculation/itensfolha.h"
 
+#include "platform/clock.h"
 #include "platform/messages.h"
 #include "schema/codigos.h"
 #include "schema/criacao.h"
@@ -12,6 +13,7 @@
 #include "shell/funcoes.h"
 #include "shell/linhascalculadas.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cmath>
@@ -20,6 +22,8 @@
 namespace {
 
 const QString kIndiceEventos = QStringLiteral("id_ocor_func");
+// How long a held employee record is waited for before the clerk is asked.
+constexpr qint64 kEsperaTravaCurta = 1000;
 
 } // namespace
 
@@ -213,6 +217,12 @@ void MotorCalculo::fecha()
 
 void MotorCalculo::executa()
 {
+    // Tables opened before the server went away (a restart, a dropped network) are opened
+    // again on a new connection, so that the open form calculates again.
+    if (tbCadFun.active() && tbCadFun.connectionLost()) {
+        fecha();
+        abre();
+    }
     const CalculoEmAndamento emAndamento(m_base);   // seen by SEFIP and GRRF until the run ends
     m_retida.limpaLog();
     m_calculados = 0;
@@ -337,6 +347,17 @@ bool MotorCalculo::travaFuncionario()
             // The group holds whole employees only: committed, so that no batch is open while
             // the question waits.
             confirmaLote();
+            // An event save of the employee holds her record for a moment only: no question
+            // for that.
+            const QDateTime inicio = plat::clock().now();
+            while (inicio.msecsTo(plat::clock().now()) < kEsperaTravaCurta) {
+                plat::pause(20);
+                try {
+                    tbCadFun.edit();
+                    return true;
+                } catch (const plat::LockConflict&) {
+                }
+            }
             if (!m_retida.tentaNovamente()) return false;
         }
     }

@@ -421,6 +421,9 @@ public:
     void cancel();
     void deleteRecord();
     void emptyTable();
+    // Whether the connection under the open table is gone (a server restarted, the network
+    // dropped): nothing more can be read through it, and it is opened again on a new one.
+    bool connectionLost() const;
     // Syncs posted changes of this table's database to disk.
     void flush();
 

@@ -573,25 +573,28 @@ DataSourceModel::DataSourceModel(DataSource* src, QObject* parent) : QAbstractTa
 
 void DataSourceModel::refresh()
 {
-    beginResetModel();
-    m_rows.clear();
-    m_fields.clear();
+    // Read first: a read that fails (a lost connection) leaves the rows the grid shows whole.
+    std::vector<Line> rows;
+    std::vector<BoundField> fields;
     DataSet* ds = m_src ? m_src->dataSet() : nullptr;
     if (ds && ds->active()) {
-        m_fields = m_src->fields();
+        fields = m_src->fields();
         const auto& defs = ds->fieldDefs();
         std::vector<int> idx;
-        for (const BoundField& f : m_fields) idx.push_back(ds->fieldIndex(f.isLookup() ? f.keyField : f.name));
+        for (const BoundField& f : fields) idx.push_back(ds->fieldIndex(f.isLookup() ? f.keyField : f.name));
         for (Row& r : ds->snapshot()) {
             Line l;
-            for (size_t c = 0; c < m_fields.size(); ++c) {
+            for (size_t c = 0; c < fields.size(); ++c) {
                 const QString t = idx[c] < 0 ? QString() : formatFieldValue(defs[size_t(idx[c])], r.v[size_t(idx[c])]);
-                l.texts << (m_fields[c].isLookup() ? m_src->lookupText(m_fields[c], t) : t);
+                l.texts << (fields[c].isLookup() ? m_src->lookupText(fields[c], t) : t);
             }
             l.row = std::move(r);
-            m_rows.push_back(std::move(l));
+            rows.push_back(std::move(l));
         }
     }
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_fields = std::move(fields);
     applyFilter();
     endResetModel();
 }

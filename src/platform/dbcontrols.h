@@ -278,6 +278,7 @@ public:
     explicit DataSourceModel(DataSource* src, QObject* parent = nullptr);
     DataSource* dataSource() const { return m_src; }
     // Reads every row of the data set again (its order), the filter kept; empty when inactive.
+    // A read that fails throws and leaves the rows shown as they were.
     void refresh();
     void setFilter(const QString& fieldName, const QString& text);
     void clearFilter() { setFilter(QString(), QString()); }

@@ -81,6 +81,9 @@ public:
     }
     // unlock() inside a write batch may return before the backend let go (a server sends it
     // with the connection's next round trip, at the latest the batch's commit).
+    // Who holds the key elsewhere, as the lock box names it (a server: the holder's program,
+    // user and workstation); empty where the backend cannot tell.
+    virtual QString holderOf(qint64 /*key*/) { return QString(); }
 };
 inline qint64 tableLockKey(qint64 tableId) { return tableId << 32; }
 
@@ -265,6 +268,22 @@ struct ServerSettings {
     QString consoleRole;              // `UsuarioConsole`: the SQL console's own role; "" when none
 };
 ServerSettings serverSettings();
+// A connection string read by libpq's own parser ("key=value" pairs or a postgresql:// URI),
+// as "key=value" pairs without the password, which belongs in libpq's password file. A text
+// that libpq cannot parse stays as it is, so that connecting says why.
+QString conninfoWithoutPassword(const QString& conninfo);
+// The keywords and values of a connection string (as above, the password left out) with the
+// layer's own options on top, for PQconnectdbParams; `error` holds libpq's reason when the
+// text does not parse. Keys and values are NUL-terminated lists.
+struct PgParams {
+    std::vector<QByteArray> keys, values;
+    std::vector<const char*> keyPtrs, valuePtrs;
+    QString error;
+};
+PgParams pgParams(const QString& conninfo, const std::vector<std::pair<QByteArray, QByteArray>>& options);
+// Why libpq passes over the password file at `path` (empty: the one it reads by default,
+// PGPASSFILE or ~/.pgpass): others may read it. Empty when it is not so.
+QString ignoredPasswordFile(const QString& path);
 QString normalisedFolder(const QString& winFolder);
 // The server's schema name of a folder (at most 63 bytes).
 QString schemaNameFor(const QString& winFolder);

@@ -220,7 +220,13 @@ void PgDriver::commitBatch(bool sync)
     // A batch handed to the OS only may commit without waiting for the server's sync: where
     // the session waits for it, the setting for this transaction and the commit go in one
     // round trip.
-    if ((sync && durability() == Durability::PowerSafe) || syncApplied == 0) return commit();
+    if (sync && durability() == Durability::PowerSafe) return commit();
+    if (syncApplied == 0) {
+        // The session commits unsynced already.
+        commit();
+        unsynced = true;
+        return;
+    }
     Result out[2];
     checkFor(QByteArray("COMMIT"));
     if (!pipelined([&](PGconn* pc) {
@@ -230,6 +236,7 @@ void PgDriver::commitBatch(bool sync)
         lost();
     if (!out[0].ok()) fail(out[0], QStringLiteral("SET LOCAL synchronous_commit = off"));
     if (!out[1].ok()) fail(out[1], QStringLiteral("COMMIT"));
+    unsynced = true;
 }
 
 quint32 PgDriver::dataVersion()
@@ -559,6 +566,10 @@ bool PgDriver::readLater() noexcept
         } else if (PQresultStatus(r.r) == PGRES_PIPELINE_ABORTED) {
             skipped(l.what);
         } else if (!r.ok()) {
+            if (gone(r)) {
+                connectionGone();
+                return false;
+            }
             doom(failureText(r, l.what));
         } else if (!l.noRows.isEmpty()) {
             const char* n = PQcmdTuples(r.r);
@@ -597,12 +608,46 @@ void PgDriver::unlockStale() noexcept
     }
 }
 
-void PgDriver::lost()
+void PgDriver::lost(const QString& reason)
 {
-    QString why = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QString();
+    QString why = reason.trimmed();
+    if (why.isEmpty() && conn) why = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
     why = why.section(u'\n', 0, 0);
     dead = true;
     throw DbError(QStringLiteral("Conexão com o servidor perdida: %1: %2").arg(host, why.isEmpty() ? QStringLiteral("sem resposta") : why));
+}
+
+bool PgDriver::gone(const Result& r) const
+{
+    if (!conn || PQstatus(conn) != CONNECTION_OK) return true;
+    const QString state = r.state();
+    if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"))) return true;
+    if (!state.isEmpty() || (r.r && PQresultStatus(r.r) == PGRES_PIPELINE_ABORTED)) return false;
+    // No word from the server: libpq's own failure. After a server restart PQstatus may still
+    // say the connection is fine; the socket tells.
+    if (PQsocket(conn) < 0 || PQconsumeInput(conn) == 0 || PQstatus(conn) != CONNECTION_OK) return true;
+    return !r.r || PQresultStatus(r.r) == PGRES_FATAL_ERROR;
+}
+
+bool PgDriver::broken() const
+{
+    if (dead || !conn || PQstatus(conn) != CONNECTION_OK) return true;
+    // Outside a batch nothing is owed on the socket but notifications: a read finds a server
+    // that closed it. Inside one the connection is in use and its next call tells.
+    if (inBatch || flying || !later.empty()) return false;
+    return PQconsumeInput(conn) == 0 || PQstatus(conn) != CONNECTION_OK;
+}
+
+void PgDriver::flush()
+{
+    if (!unsynced || inBatch || !conn) return;
+    // The server waits for the disk only at the commit of a transaction that wrote to its log,
+    // and then for the log up to it, the unsynced batches' commits before it included: the
+    // folder's own catalogue row, stored again unchanged, is that write.
+    run("BEGIN; SET LOCAL synchronous_commit = on;"
+        " UPDATE paymora.folders SET folder = folder WHERE schema = current_schema(); COMMIT",
+        QStringLiteral("sincronização"));
+    unsynced = false;
 }
 
 void PgDriver::run(const QByteArray& sql, const QString& what)
@@ -611,21 +656,33 @@ void PgDriver::run(const QByteArray& sql, const QString& what)
     if (!r.ok()) fail(r, what);
 }
 
+namespace {
+// A failed result's reason: the server's primary message, else libpq's own text.
+QString reasonOf(const Result& r, PGconn* conn)
+{
+    const char* primary = r.r ? PQresultErrorField(r.r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    if (primary && *primary) return QString::fromUtf8(primary);
+    const char* own = r.r ? PQresultErrorMessage(r.r) : nullptr;
+    if (own && *own) return QString::fromUtf8(own).trimmed().section(u'\n', 0, 0);
+    return conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed().section(u'\n', 0, 0) : QString();
+}
+} // namespace
+
 QString PgDriver::failureText(const Result& r, const QString& what) const
 {
     const QString state = r.state();
-    const QString msg = r.r ? QString::fromUtf8(PQresultErrorField(r.r, PG_DIAG_MESSAGE_PRIMARY)) : QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    const QString msg = reasonOf(r, conn);
     if (state == u"23505") return QStringLiteral("Violação de chave: %1").arg(what);
     if (state == u"55P03" || state == u"40P01" || state == u"40001")
         return QStringLiteral("Banco de dados ocupado por outro usuário (%1): %2").arg(what, msg);
-    if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P")))
-        return QStringLiteral("Conexão com o servidor perdida: %1: %2").arg(host, msg);
+    // The statement's text says nothing to the clerk here: the server does.
+    if (gone(r)) return QStringLiteral("Conexão com o servidor perdida: %1: %2").arg(host, msg.isEmpty() ? QStringLiteral("sem resposta") : msg);
     return QStringLiteral("Erro do banco de dados (%1): %2").arg(what, msg);
 }
 
 void PgDriver::fail(const Result& r, const QString& what)
 {
-    if (!conn || PQstatus(conn) != CONNECTION_OK) lost();
+    if (gone(r)) lost(reasonOf(r, conn));
     const QString state = r.state();
     // The server ended the transaction's work: a batch cannot commit any more.
     if (inBatch && PQtransactionStatus(conn) == PQTRANS_INERROR) batchBroken = true;

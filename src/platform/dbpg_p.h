@@ -227,7 +227,7 @@ public:
     // role once a connection: USAGE on the schema and on the case functions' schema, row
     // reads and writes on its tables (also those made later), nothing on the catalogue.
     void grantConsole(const QString& role);
-    void connectTo(const QString& full, const QString& conninfo, const QString& failure);
+    void connectTo(const QString& conninfo, std::vector<std::pair<QByteArray, QByteArray>> options, const QString& failure);
     QString consoleGranted;
     QString conninfoGiven;            // as the settings give it, for the console's connection
     bool openSchema(const QString& folder);
@@ -283,7 +283,9 @@ public:
     // This connection's statements are prepared anew; other workstations read the table
     // definitions afresh.
     void definitionsChanged(const QString& what);
-    bool broken() const override { return dead || !conn || PQstatus(conn) != CONNECTION_OK; }
+    // Also a connection that looks idle and whole while its server went away: the socket
+    // is read (no round trip) to find it closed, so that it is not handed out again.
+    bool broken() const override;
     qint64 insert(DbStmt& st, const QString& table) override;
     qint64 insertLater(DbStmt& st, const QString& quotedTable, const QString& table) override;
     // Identities of a table's rows drawn ahead from its sequence, in blocks, for the inserts
@@ -320,6 +322,9 @@ public:
     quint32 dataVersion() override;
     qint64 schemaVersion() override;
     std::unique_ptr<Locker> locker() override;
+    // The program, user and workstation of another session holding a record lock; empty
+    // when none does or the server does not say.
+    QString lockHolder(qint64 key);
     bool followNextLock(DbStmt* st) override;
     PgStmt* follower = nullptr;
     void keepUntilBatchEnd(qint64 key) override;
@@ -331,7 +336,10 @@ public:
     bool namedLock(const char* sql, const QString& name);
     void applyDurability() override;
     int syncApplied = -1;             // the session's synchronous_commit as set here; -1 unknown
-    void flush() override {}          // every commit is on the server's disk when it returns
+    // A batch committed unsynced is on the server's disk only once its WAL is flushed: a
+    // run that committed such batches ends with one synchronous commit, which flushes them.
+    void flush() override;
+    bool unsynced = false;            // a batch was committed unsynced since the last flush()
 
     QString catalogueSql() override { return QString(); }   // made when the schema is
     QString columnSql(const FieldDef& f) override;
@@ -476,7 +484,11 @@ public:
     // A failure found late: the batch cannot commit any more.
     void doom(const QString& why, bool key = false) noexcept;
     void unlockStale() noexcept;
-    [[noreturn]] void lost();
+    [[noreturn]] void lost(const QString& reason = QString());
+    // Whether a failed statement's result means that the connection is gone: the status, a
+    // SQLSTATE of classes 08 and 57P, or a failure of libpq's own (no SQLSTATE) on a socket
+    // that the server closed.
+    bool gone(const Result& r) const;
     // Runs a statement text without parameters.
     void run(const QByteArray& sql, const QString& what);
     void runText(const char* sql) { run(QByteArray(sql), QString::fromLatin1(sql)); }

@@ -1,6 +1,11 @@
 // Connecting the PostgreSQL driver to a folder's schema; making and removing it.
 #include "platform/dbpg_p.h"
 
+#include "platform/sysinfo.h"
+
+#include <QCoreApplication>
+#include <QSysInfo>
+
 namespace plat::pg {
 
 QString connectionHost(PGconn* c, const QString& conninfo)
@@ -12,17 +17,62 @@ QString connectionHost(PGconn* c, const QString& conninfo)
     return h && *h ? QString::fromUtf8(h) : QStringLiteral("localhost");
 }
 
-// Connects; a failure throws `failure` with the host (%1) and libpq's reason (%2).
-void PgDriver::connectTo(const QString& full, const QString& conninfo, const QString& failure)
+namespace {
+// What the server shows as the connection's program (pg_stat_activity, and the lock box of
+// another workstation): the program, the account and this workstation's host name.
+QByteArray applicationName()
 {
-    conn = PQconnectdb(full.toUtf8().constData());
-    host = connectionHost(conn, conninfo);
-    if (PQstatus(conn) != CONNECTION_OK) {
-        const QString why = QString::fromUtf8(PQerrorMessage(conn)).trimmed().section(u'\n', 0, 0);
-        PQfinish(conn);
-        conn = nullptr;
-        throw DbError(failure.arg(host, why));
+    QString program = QCoreApplication::applicationName();
+    if (program.isEmpty()) program = QStringLiteral("paymora");
+    QString user = currentUserName();
+    QString name = program + u' ' + (user.isEmpty() ? QString() : user + u'@') + QSysInfo::machineHostName();
+    QByteArray b = name.toUtf8();
+    // The server keeps 63 bytes: cut at a whole character.
+    while (b.size() > 63) {
+        name.chop(1);
+        b = name.toUtf8();
     }
+    return b;
+}
+} // namespace
+
+static PGconn* connectWith(const QString& conninfo, std::vector<std::pair<QByteArray, QByteArray>> options, QString& error)
+{
+    const PgParams p = pgParams(conninfo, options);
+    if (!p.error.isEmpty()) {
+        error = p.error;
+        return nullptr;
+    }
+    PGconn* c = PQconnectdbParams(p.keyPtrs.data(), p.valuePtrs.data(), 0);
+    if (PQstatus(c) == CONNECTION_OK) return c;
+    // libpq's whole message: each attempt (a host tried in turn, with or without SSL) says why.
+    QStringList lines;
+    for (const QString& l : QString::fromUtf8(PQerrorMessage(c)).split(u'\n', Qt::SkipEmptyParts)) lines << l.trimmed();
+    error = lines.join(u' ');
+    // A password file that others may read is passed over with a warning on standard error
+    // only; the clerk sees just "no password supplied" otherwise.
+    if (error.contains(QLatin1String("no password supplied"))) {
+        QString passfile;
+        if (PQconninfoOption* o = PQconninfo(c)) {
+            for (PQconninfoOption* i = o; i->keyword; ++i)
+                if (qstrcmp(i->keyword, "passfile") == 0 && i->val) passfile = QString::fromUtf8(i->val);
+            PQconninfoFree(o);
+        }
+        if (const QString why = ignoredPasswordFile(passfile); !why.isEmpty()) error += QStringLiteral(" (") + why + u')';
+    }
+    PQfinish(c);
+    return nullptr;
+}
+
+// Connects with the layer's options; a failure throws `failure` with the host (%1) and libpq's
+// reason (%2).
+void PgDriver::connectTo(const QString& conninfo, std::vector<std::pair<QByteArray, QByteArray>> options,
+                         const QString& failure)
+{
+    QString why;
+    conn = connectWith(conninfo, std::move(options), why);
+    host = connectionHost(conn, conninfo);
+    if (!conn) throw DbError(failure.arg(host, why));
     PQsetClientEncoding(conn, "UTF8");
     PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
 }
@@ -31,11 +81,12 @@ PgDriver::PgDriver(const QString& conninfo, const QString& winFolder)
 {
     // No call waits for ever: the connection, a lost peer and a lock wait each end within
     // the layer's busy timeout.
-    const int secs = std::max(2, (busyTimeout() + 999) / 1000);
-    const QString full = conninfo + QStringLiteral(" connect_timeout=%1 keepalives=1 keepalives_idle=%1 keepalives_interval=1"
-                                                   " keepalives_count=3 tcp_user_timeout=%2 application_name=paymora")
-                                        .arg(secs).arg(busyTimeout() + 1000);
-    connectTo(full, conninfo, QStringLiteral("Não foi possível conectar ao servidor %1: %2"));
+    const QByteArray secs = QByteArray::number(std::max(2, (busyTimeout() + 999) / 1000));
+    connectTo(conninfo,
+              {{"connect_timeout", secs}, {"keepalives", "1"}, {"keepalives_idle", secs}, {"keepalives_interval", "1"},
+               {"keepalives_count", "3"}, {"tcp_user_timeout", QByteArray::number(busyTimeout() + 1000)},
+               {"application_name", applicationName()}},
+              QStringLiteral("Não foi possível conectar ao servidor %1: %2"));
     runText("SET lock_timeout = " + QByteArray::number(std::max(busyTimeout(), 1)));
     conninfoGiven = conninfo;
 
@@ -49,12 +100,11 @@ PgDriver::PgDriver(const QString& conninfo, const QString& winFolder)
 
 PgDriver::PgDriver(const QString& conninfo, const QString& role, const QString& folderSchema, ForConsole)
 {
-    const int secs = std::max(2, (busyTimeout() + 999) / 1000);
-    QString user = role;
-    user.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
-    const QString full = conninfo + QStringLiteral(" user='%1' connect_timeout=%2 application_name=paymora-console").arg(user).arg(secs);
-    connectTo(full, conninfo, QStringLiteral("Não foi possível conectar ao servidor %1 com o papel do console SQL (") + role +
-                                  QStringLiteral("): %2. Veja a seção \"The SQL console's role\" do README."));
+    connectTo(conninfo,
+              {{"user", role.toUtf8()}, {"connect_timeout", QByteArray::number(std::max(2, (busyTimeout() + 999) / 1000))},
+               {"application_name", "paymora-console"}},
+              QStringLiteral("Não foi possível conectar ao servidor %1 com o papel do console SQL (") + role +
+                  QStringLiteral("): %2. Veja a seção \"The SQL console's role\" do README."));
     // Strings are read as the text checks read them.
     Result set(PQexec(conn, ("SET standard_conforming_strings = on; SET lock_timeout = " +
                              QByteArray::number(std::max(busyTimeout(), 1))).constData()));
@@ -179,18 +229,19 @@ std::unique_ptr<Driver> makePgDriver(const QString& conninfo, const QString& win
     return std::make_unique<PgDriver>(conninfo, winFolder);
 }
 
+static PGconn* connectBriefly(const QString& conninfo, QString& error)
+{
+    return connectWith(conninfo, {{"connect_timeout", QByteArray::number(std::max(2, (busyTimeout() + 999) / 1000))}}, error);
+}
+
 bool pgFolderExists(const QString& conninfo, const QString& winFolder, bool unreachableThrows)
 {
-    const int secs = std::max(2, (busyTimeout() + 999) / 1000);
-    PGconn* c = PQconnectdb((conninfo + QStringLiteral(" connect_timeout=%1").arg(secs)).toUtf8().constData());
+    QString why;
+    PGconn* c = connectBriefly(conninfo, why);
     bool found = false;
-    if (PQstatus(c) != CONNECTION_OK && unreachableThrows) {
-        const QString why = QString::fromUtf8(PQerrorMessage(c)).trimmed().section(u'\n', 0, 0);
-        const QString host = connectionHost(c, conninfo);
-        PQfinish(c);
-        throw DbError(QStringLiteral("Não foi possível conectar ao servidor %1: %2").arg(host, why));
-    }
-    if (PQstatus(c) == CONNECTION_OK) {
+    if (!c && unreachableThrows)
+        throw DbError(QStringLiteral("Não foi possível conectar ao servidor %1: %2").arg(connectionHost(nullptr, conninfo), why));
+    if (c) {
         const QByteArray f = normalisedFolder(winFolder).toUtf8();
         const char* v[] = {f.constData()};
         Result r(PQexecParams(c, "SELECT 1 FROM paymora.folders WHERE folder = $1", 1, nullptr, v, nullptr, nullptr, 0));
@@ -202,12 +253,9 @@ bool pgFolderExists(const QString& conninfo, const QString& winFolder, bool unre
 
 void dropPgFolder(const QString& conninfo, const QString& winFolder)
 {
-    const int secs = std::max(2, (busyTimeout() + 999) / 1000);
-    PGconn* c = PQconnectdb((conninfo + QStringLiteral(" connect_timeout=%1").arg(secs)).toUtf8().constData());
     QString erro;
-    if (PQstatus(c) != CONNECTION_OK) {
-        erro = QString::fromUtf8(PQerrorMessage(c)).trimmed();
-    } else {
+    PGconn* c = connectBriefly(conninfo, erro);
+    if (c) {
         const QByteArray f = normalisedFolder(winFolder).toUtf8();
         const char* v[] = {f.constData()};
         Result b(PQexec(c, "BEGIN"));

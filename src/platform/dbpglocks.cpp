@@ -38,11 +38,28 @@ public:
         d.unlockFor(this, key);
         held.erase(key);
     }
+    QString holderOf(qint64 key) override { return d.lockHolder(key); }
     PgDriver& d;
     std::set<qint64> held;
 };
 
 std::unique_ptr<Locker> PgDriver::locker() { return std::make_unique<PgLocker>(*this); }
+
+QString PgDriver::lockHolder(qint64 key)
+{
+    // A bigint advisory key shows as its high and low halves.
+    const QByteArray k = numberText(key);
+    const char* v[] = {k.constData()};
+    Result r(PQexecParams(checkFor(QByteArray("")),
+                          "SELECT a.application_name FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid"
+                          " WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1 AND l.pid <> pg_backend_pid()"
+                          " AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())"
+                          " AND (l.classid::bigint << 32) + l.objid::bigint = $1::bigint LIMIT 1",
+                          1, nullptr, v, nullptr, nullptr, 0));
+    if (!r.ok() || PQntuples(r.r) < 1) return QString();
+    const QString app = QString::fromUtf8(PQgetvalue(r.r, 0, 0));
+    return app.isEmpty() ? QString() : QStringLiteral("em uso por ") + app;
+}
 
 PGconn* PgDriver::lockConnection()
 {

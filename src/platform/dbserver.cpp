@@ -1,6 +1,7 @@
 // Which folders keep their tables on a server: "C:\Paymora\Servidor.ini" [Servidor], `Conexao`
-// (a libpq connection string, never with a password), `Pastas` (folder prefixes, ';'
-// between them) and `UsuarioConsole` (the role the SQL console logs in as). A folder below a prefix is a server folder with its own schema; the work
+// (a libpq connection string or URI; a password in it is dropped), `Pastas` (folder prefixes,
+// ';' between them) and `UsuarioConsole` (the role the SQL console logs in as). A folder below
+// a prefix is a server folder with its own schema; the work
 // tables of "C:\Paymora\TmpDb\" never are.
 #include "platform/dbdriver_p.h"
 
@@ -9,21 +10,89 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
+#include <algorithm>
+#include <libpq-fe.h>
 
 namespace plat {
 
 namespace {
 const char* const kSettingsFile = "C:\\Paymora\\Servidor.ini";
 
-// A password in the connection string is dropped: it belongs in libpq's password file.
-QString withoutPassword(const QString& conninfo)
+// A value as libpq's "key=value" form reads it back.
+QString quotedValue(const QString& v)
 {
+    if (!v.isEmpty() && !v.contains(u' ') && !v.contains(u'\'') && !v.contains(u'\\')) return v;
+    QString q = v;
+    q.replace(u'\\', QLatin1String("\\\\"));
+    q.replace(u'\'', QLatin1String("\\'"));
+    return u'\'' + q + u'\'';
+}
+}
+
+QString conninfoWithoutPassword(const QString& conninfo)
+{
+    char* err = nullptr;
+    PQconninfoOption* opts = PQconninfoParse(conninfo.toUtf8().constData(), &err);
+    if (!opts) {
+        PQfreemem(err);
+        return conninfo;
+    }
     QStringList kept;
-    for (const QString& part : conninfo.split(u' ', Qt::SkipEmptyParts))
-        if (!part.trimmed().startsWith(QLatin1String("password"), Qt::CaseInsensitive)) kept << part;
+    for (PQconninfoOption* o = opts; o->keyword; ++o) {
+        // The password belongs in libpq's password file: dropped in either form.
+        if (!o->val || qstrcmp(o->keyword, "password") == 0) continue;
+        kept << QString::fromUtf8(o->keyword) + u'=' + quotedValue(QString::fromUtf8(o->val));
+    }
+    PQconninfoFree(opts);
     return kept.join(u' ');
 }
+
+PgParams pgParams(const QString& conninfo, const std::vector<std::pair<QByteArray, QByteArray>>& options)
+{
+    PgParams p;
+    char* err = nullptr;
+    PQconninfoOption* opts = PQconninfoParse(conninfo.toUtf8().constData(), &err);
+    if (!opts) {
+        p.error = err ? QString::fromUtf8(err).trimmed() : QStringLiteral("texto de conexão inválido");
+        PQfreemem(err);
+    } else {
+        for (PQconninfoOption* o = opts; o->keyword; ++o) {
+            if (!o->val || qstrcmp(o->keyword, "password") == 0) continue;
+            if (std::any_of(options.begin(), options.end(), [&](const auto& op) { return op.first == o->keyword; })) continue;
+            p.keys.emplace_back(o->keyword);
+            p.values.emplace_back(o->val);
+        }
+        PQconninfoFree(opts);
+    }
+    for (const auto& [k, v] : options) {
+        p.keys.push_back(k);
+        p.values.push_back(v);
+    }
+    for (size_t i = 0; i < p.keys.size(); ++i) {
+        p.keyPtrs.push_back(p.keys[i].constData());
+        p.valuePtrs.push_back(p.values[i].constData());
+    }
+    p.keyPtrs.push_back(nullptr);
+    p.valuePtrs.push_back(nullptr);
+    return p;
+}
+
+QString ignoredPasswordFile(const QString& path)
+{
+    QString file = path;
+    if (file.isEmpty()) file = qEnvironmentVariable("PGPASSFILE");
+    if (file.isEmpty()) file = QDir::homePath() + QStringLiteral("/.pgpass");
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return QString();
+    if ((st.st_mode & (S_IRWXG | S_IRWXO)) == 0) return QString();
+    return QString::fromUtf8("o arquivo de senhas %1 não é usado porque outros podem lê-lo (modo %2); "
+                             "deixe-o legível só para esta conta (chmod 600)")
+        .arg(file)
+        .arg(QString::number(st.st_mode & 07777, 8).rightJustified(4, u'0'));
 }
 
 QString normalisedFolder(const QString& winFolder)
@@ -48,7 +117,7 @@ ServerSettings serverSettings()
     ServerSettings s;
     if (fi.exists()) {
         IniFile ini{QString::fromLatin1(kSettingsFile)};
-        s.conninfo = withoutPassword(ini.readString(QStringLiteral("Servidor"), QStringLiteral("Conexao")).trimmed());
+        s.conninfo = conninfoWithoutPassword(ini.readString(QStringLiteral("Servidor"), QStringLiteral("Conexao")).trimmed());
         s.consoleRole = ini.readString(QStringLiteral("Servidor"), QStringLiteral("UsuarioConsole")).trimmed();
         for (const QString& f : ini.readString(QStringLiteral("Servidor"), QStringLiteral("Pastas")).split(u';', Qt::SkipEmptyParts))
             if (!f.trimmed().isEmpty()) s.folders << normalisedFolder(f);

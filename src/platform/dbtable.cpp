@@ -400,6 +400,18 @@ struct Table::Impl {
     std::shared_ptr<Database::Conn> conn;
     std::shared_ptr<const TableMeta> meta;
     std::unique_ptr<Locker> lf;
+    // The lock box's text, with the holder where the backend names it.
+    QString lockedText(qint64 key)
+    {
+        QString holder;
+        try {
+            if (lf) holder = lf->holderOf(key);
+        } catch (const DbError&) {
+            // The conflict is the news; who holds it is a courtesy.
+        }
+        const QString text = QStringLiteral("Registro bloqueado por outro usuário (tabela %1)").arg(meta->def.name);
+        return holder.isEmpty() ? text : text + QStringLiteral(": ") + holder;
+    }
     std::vector<int> ixCols;
     bool desc = false;
     QStringList colExprs;            // index columns, then rowid where byRowid
@@ -1189,7 +1201,7 @@ void Table::edit()
         if (read) read->reset();
         // Nothing of the walk stays held while the caller decides what to do.
         d->dropPrelocked();
-        throw LockConflict(QStringLiteral("Registro bloqueado por outro usuário (tabela %1)").arg(d->meta->def.name));
+        throw LockConflict(d->lockedText(key));
     }
     d->lockChecked = checked;
     if (checked) c.checkedEdits.insert(key);
@@ -1213,6 +1225,8 @@ void Table::setFieldValue(int i, QVariant storage)
     if (m_state == DataSetState::Edit) d->saved.v[k] = std::exchange(m_row.v[k], std::move(storage));
     else m_row.v[k] = std::move(storage);
 }
+
+bool Table::connectionLost() const { return d && d->conn && d->conn->drv->broken(); }
 
 void Table::releaseLock()
 {
@@ -1373,7 +1387,7 @@ void Table::deleteRecord()
     if (m_state == DataSetState::Browse) {
         const qint64 key = tableLockKey(d->meta->id) + rowid;
         if (d->conn->checkedEdits.count(key) || !d->lf->lock(key, true))
-            throw LockConflict(QStringLiteral("Registro bloqueado por outro usuário (tabela %1)").arg(d->meta->def.name));
+            throw LockConflict(d->lockedText(key));
         d->locked = rowid;
     }
     try {

@@ -237,14 +237,17 @@ bool CadastroControle::grava(const QString& texto)
         plat::showError(textoErro(e));
         return false;
     }
-    if (Modo == QLatin1String("I") || Modo == QLatin1String("E"))
-        GravaLog(G().CodFilial, m_d.janela, Modo, G().CodUsuario, QString(), texto);
     try {
-        TabelaPadraoForm.post();
+        const auto posta = [this] { TabelaPadraoForm.post(); };
+        if (envolve) envolve(Operacao::Gravacao, posta);
+        else posta();
     } catch (const std::exception& e) {
         plat::showError(textoErro(e));
         return false;
     }
+    // Only a stored post leaves its audit row.
+    if (Modo == QLatin1String("I") || Modo == QLatin1String("E"))
+        GravaLog(G().CodFilial, m_d.janela, Modo, G().CodUsuario, QString(), texto);
     PodeFechar = true;
     SalvaAlteracoes(TabelaPadraoForm);
     if (LeModelo) modelo.refresh();
@@ -265,13 +268,15 @@ void CadastroControle::cancela()
 
 bool CadastroControle::exclui(const QString& texto)
 {
-    GravaLog(G().CodFilial, m_d.janela, QStringLiteral("X"), G().CodUsuario, QString(), texto);
     try {
-        TabelaPadraoForm.deleteRecord();
+        const auto apaga = [this] { TabelaPadraoForm.deleteRecord(); };
+        if (envolve) envolve(Operacao::Exclusao, apaga);
+        else apaga();
     } catch (const std::exception& e) {
         plat::showError(textoErro(e));
         return false;
     }
+    GravaLog(G().CodFilial, m_d.janela, QStringLiteral("X"), G().CodUsuario, QString(), texto);
     if (LeModelo) modelo.refresh();
     dsTabelaPadraoForm.recordChanged();
     return true;
@@ -1067,8 +1072,13 @@ void TfoCadastro::aplicaPesquisa()
 
 void TfoCadastro::AtualizaGrid()
 {
-    if (m_c.LeModelo) m_c.modelo.refresh();
-    if (&ModeloGrid() != &m_c.modelo) ModeloGrid().refresh();
+    try {
+        if (m_c.LeModelo) m_c.modelo.refresh();
+        if (&ModeloGrid() != &m_c.modelo) ModeloGrid().refresh();
+    } catch (const plat::DbError& e) {
+        // The grid keeps the rows it showed.
+        plat::showError(e.text());
+    }
     const int atual = ModeloGrid().rowOfCurrent();
     VaiParaLinha(atual >= 0 ? atual : 0);
 }

@@ -19,8 +19,8 @@
 // - PodeFechar and Modo change only once the table is in insert or edit mode. A save sets
 //   PodeFechar only after a successful post: after a failed post the row stays pending and
 //   the close box stays refused. F12 closes in any state and drops the pending row.
-// - The audit row is written before the post or delete it describes; a successful post is
-//   flushed to disk (SalvaAlteracoes); a deletion is not.
+// - The audit row is written once the post or delete it describes is stored (none for a
+//   failed one); a successful post is flushed to disk (SalvaAlteracoes); a deletion is not.
 // - While a row is pending, F2, F3, F4, F6 and F9 do nothing.
 // - Enter typed anywhere in the window moves the focus to the next control in tab order
 //   (except on a push button, which the platform presses); the function keys belong to the
@@ -56,6 +56,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -195,6 +196,12 @@ public:
     void cancela();
     // Delete without the permission and confirmation (the form asks them).
     bool exclui(const QString& textoLog);
+    // A member whose save or delete writes more than the row (the events screen deletes the
+    // employee's calculated rows) runs the post or delete it is handed inside its own write
+    // batch with that work. A throw before the call leaves the row as it was (still pending
+    // for a save); a throw after it undoes the batch. The audit row follows a stored change.
+    enum class Operacao { Gravacao, Exclusao };
+    std::function<void(Operacao, const std::function<void()>&)> envolve;
     // The audit text of literal, field, literal, field... with the fields' current texts.
     QString textoLog(const QStringList& partes) const;
     // Drops a pending row and closes every table.

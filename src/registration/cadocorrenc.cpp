@@ -7,6 +7,8 @@
 #include "shell/dmfolhageral.h"
 #include "shell/funcoes.h"
 #include "shell/globais.h"
+#include "shell/codigofuncionario.h"
+#include "shell/linhascalculadas.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,6 +21,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 const QString kNaoEncontrado = QString::fromUtf8("Registro não encontrado!");
@@ -93,7 +96,46 @@ const DescricaoCadastro& DescricaoCadOcorrenc()
 
 // ---------------------------------------------------------------- controller
 
-CadOcorrencControle::CadOcorrencControle(CadastroControle& c) : cadastro(c) {}
+CadOcorrencControle::CadOcorrencControle(CadastroControle& c) : cadastro(c)
+{
+    cadastro.envolve = [this](CadastroControle::Operacao op, const std::function<void()>& faz) { GravaNoLote(op, faz); };
+}
+
+void CadOcorrencControle::GravaNoLote(CadastroControle::Operacao op, const std::function<void()>& faz)
+{
+    // The employees whose calculated rows go with this change: the saved row's and, after an
+    // edit that moved it, the former one's; none for a deleted calculated row.
+    std::vector<ChaveOcorrencia> periodos;
+    if (op == CadastroControle::Operacao::Gravacao) {
+        periodos.push_back(m_chaveGravada);
+        if (m_chaveAnterior && (m_chaveAnterior->codfun != m_chaveGravada.codfun || m_chaveAnterior->ano != m_chaveGravada.ano ||
+                                m_chaveAnterior->mes != m_chaveGravada.mes || m_chaveAnterior->tipoFolha != m_chaveGravada.tipoFolha))
+            periodos.push_back(*m_chaveAnterior);
+    } else if (!m_excluidaCalculada) {
+        periodos.push_back(m_chaveExcluida);
+    }
+    // Each employee's calculation lock before the change: a calculation of hers that is open
+    // elsewhere commits first and its rows go here, or the change waits unmade. Taken before
+    // the batch, whose write lock a calculation waiting for its next group would otherwise
+    // hold us against.
+    const QString base = cadastro.TabelaPadraoForm.databaseName();
+    std::vector<std::unique_ptr<calculadas::TravaCalculo>> travas;
+    for (const ChaveOcorrencia& p : periodos) {
+        const bool mesmo = std::any_of(travas.begin(), travas.end(), [&](const auto& t) {
+            return t->codfun() == codfun::Gravado(base, p.codfun);
+        });
+        if (!p.codfun.trimmed().isEmpty() && !mesmo) travas.push_back(std::make_unique<calculadas::TravaCalculo>(base, p.codfun));
+    }
+    plat::WriteBatch lote(base);
+    faz();
+    for (const ChaveOcorrencia& p : periodos) {
+        const calculadas::TravaCalculo* trava = nullptr;
+        for (const auto& t : travas)
+            if (t->codfun() == codfun::Gravado(base, p.codfun)) trava = t.get();
+        ApagaCalculados(p, trava);
+    }
+    lote.commit();
+}
 
 void CadOcorrencControle::PeriodoAtual()
 {
@@ -161,17 +203,7 @@ void CadOcorrencControle::AntesGravar()
 
 int CadOcorrencControle::AposGravar()
 {
-    const std::optional<ChaveOcorrencia> anterior = std::exchange(m_chaveAnterior, std::nullopt);
-    if (!Consultar()) return -1;
-    try {
-        ApagaCalculados(m_chaveGravada);
-        if (anterior && (anterior->codfun != m_chaveGravada.codfun || anterior->ano != m_chaveGravada.ano ||
-                         anterior->mes != m_chaveGravada.mes || anterior->tipoFolha != m_chaveGravada.tipoFolha))
-            ApagaCalculados(*anterior);
-    } catch (const plat::DbError& e) {
-        plat::showError(e.text());
-        return -1;
-    }
+    m_chaveAnterior.reset();
     if (!Consultar()) return -1;
     return consulta.LinhaDaChave(m_chaveGravada);
 }
@@ -183,18 +215,7 @@ void CadOcorrencControle::AntesExcluir()
     m_excluidaCalculada = schema::geradoPorCalculo(t.fieldByName(QStringLiteral("FLAG")).asString());
 }
 
-void CadOcorrencControle::AposExcluir()
-{
-    if (!m_excluidaCalculada) {
-        try {
-            ApagaCalculados(m_chaveExcluida);
-        } catch (const plat::DbError& e) {
-            plat::showError(e.text());
-            return;
-        }
-    }
-    Consultar();
-}
+void CadOcorrencControle::AposExcluir() { Consultar(); }
 
 // ---------------------------------------------------------------- form
 

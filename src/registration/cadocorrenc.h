@@ -12,12 +12,15 @@
 // - F2 presets the new row from the filter: employee (digits), payroll type (first character),
 //   year and month. F3 and F4 find the grid row's event in the edited table by its five key
 //   values, passing F11's filter; "Registro não encontrado!" when it is not there.
-// - A save stores the employee's cost centre (empty for an unknown employee), then deletes the
-//   calculated rows (FLAG "*") of the saved row's employee, year, month and payroll type and,
-//   after an edit that changed those, of the former ones too; the grid then stands on the
-//   saved row when the filter shows it, else on its first row.
+// - A save stores the employee's cost centre (empty for an unknown employee) and, in the same
+//   write batch, deletes the calculated rows (FLAG "*") of the saved row's employee, year,
+//   month and payroll type and, after an edit that changed those, of the former ones too;
+//   the grid then stands on the saved row when the filter shows it, else on its first row.
 // - A delete of a typed event (FLAG not "*") deletes the calculated rows of its employee,
 //   period and type the same way; a calculated row goes alone.
+// - Both wait for the employee's calculation lock: a calculation holding her on another
+//   workstation commits first, else (past the busy timeout) the clerk is told and the typed
+//   row stays pending.
 // - Every value that reaches SQL is a bound parameter.
 #include "cadastro.h"
 #include "ocorrencias.h"
@@ -62,13 +65,17 @@ public:
     void InicioAlteracao();
     // Before the post: the cost centre of the row's employee; the row's key is kept.
     void AntesGravar();
-    // After a successful post: the calculated rows of the saved (and former) employee and period
-    // go and the query runs; the grid row of the saved event, -1 when the grid does not show it.
-    // Errors are shown; the steps before stay done.
+    // The post or delete in one write batch with the deletes of the calculated rows of the
+    // saved (and former) employee and period, or of a deleted typed event's, under each
+    // employee's calculation lock (calculadas::TravaCalculo): a calculation of hers open on
+    // another workstation ends first. Errors propagate with the batch undone.
+    void GravaNoLote(CadastroControle::Operacao op, const std::function<void()>& faz);
+    // After a successful post: the query runs; the grid row of the saved event, -1 when the
+    // grid does not show it. Errors are shown.
     int AposGravar();
     // Before a delete: the row about to go.
     void AntesExcluir();
-    // After the delete: a typed event invalidates its employee and period; the query runs.
+    // After the delete: the query runs.
     void AposExcluir();
 
 private:

@@ -200,10 +200,10 @@ bool FiltroTabelaOcorrencias::aceita(plat::DataSet& ds) const
            igual(codFun, k.codfun);
 }
 
-int ApagaCalculados(const ChaveOcorrencia& p)
+int ApagaCalculados(const ChaveOcorrencia& p, const calculadas::TravaCalculo* trava)
 {
     // A row without an employee names none (padding would make it "000000").
     if (p.codfun.trimmed().isEmpty()) return 0;
     // Through the calculation's record, so that its entries go with the rows.
-    return calculadas::ApagaLinhasCalculadas(kAliasFolha, {p.ano, p.mes, p.tipoFolha, p.codfun});
+    return calculadas::ApagaLinhasCalculadas(kAliasFolha, {p.ano, p.mes, p.tipoFolha, p.codfun}, trava);
 }

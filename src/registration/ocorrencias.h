@@ -11,9 +11,10 @@
 // - A payroll-type field holds an item text ("F - Folha") or a bare letter ("F"); its code is
 //   the first character either way.
 // - Calculated rows (FLAG "*") of one employee, year, month and payroll type are deleted in one
-//   statement, without further locking; typed rows stay.
+//   statement under the employee's calculation lock; typed rows stay.
 #include "platform/db.h"
 #include "platform/dbcontrols.h"
+#include "shell/linhascalculadas.h"
 
 #include <QString>
 #include <QStringList>
@@ -82,6 +83,7 @@ struct FiltroTabelaOcorrencias {
 // Deletes from "OCORRENC.db" on the alias "Folha" the rows marked FLAG "*" of the key's
 // employee, year, month and payroll type (its item is ignored), with the calculation's record
 // of them (calculadas::ApagaLinhasCalculadas: year, month and employee padded with leading
-// zeros); a key without an employee deletes nothing. Returns how many went; errors of the
-// data layer propagate.
-int ApagaCalculados(const ChaveOcorrencia& periodo);
+// zeros) inside the caller's write batch, under the employee's calculation lock (the
+// caller's `trava`, else its own); a key without an employee deletes nothing. Returns how
+// many went; errors of the data layer propagate.
+int ApagaCalculados(const ChaveOcorrencia& periodo, const calculadas::TravaCalculo* trava = nullptr);

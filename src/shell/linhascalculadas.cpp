@@ -2,7 +2,11 @@
 
 #include "codigofuncionario.h"
 #include "funcoes.h"
+#include "platform/clock.h"
 #include "platform/db.h"
+
+#include <QDateTime>
+#include <optional>
 #include "schema/codigos.h"
 
 namespace calculadas {
@@ -123,11 +127,50 @@ void GuardaRecalculo::apagaRegistro(const Chave& chave, const QString& hcodigo)
 
 int ApagaGravadasPeloMotor(const QString& baseDados, const Chave& chave) { return GuardaRecalculo(baseDados).apaga(chave); }
 
-int ApagaLinhasCalculadas(const QString& baseDados, const Chave& chave)
+TravaCalculo::TravaCalculo(const QString& baseDados, const QString& codfun)
+    : m_codfun(codfun::Gravado(baseDados, codfun))
+{
+    if (m_codfun.isEmpty()) return;
+    m_cadfun = std::make_unique<plat::Table>(baseDados, QStringLiteral("CADFUN.db"));
+    m_cadfun->open();
+    const QDateTime inicio = plat::clock().now();
+    for (;;) {
+        if (!m_cadfun->findKey({{QStringLiteral("CODFUN"), m_codfun}})) {
+            m_codfun.clear();
+            m_cadfun.reset();
+            return;
+        }
+        try {
+            m_cadfun->edit();
+            return;
+        } catch (const plat::LockConflict&) {
+            // A calculation's group ends within moments: wait for it as a write waits.
+            if (inicio.msecsTo(plat::clock().now()) >= plat::busyTimeout())
+                throw FuncionarioEmCalculo(QString::fromUtf8("O funcionário %1 está sendo calculado (ou tem o cadastro em edição) "
+                                                             "em outra estação: nada foi alterado. Tente de novo em instantes.")
+                                               .arg(m_codfun));
+            plat::pause(20);
+        }
+    }
+}
+
+TravaCalculo::~TravaCalculo()
+{
+    if (!m_cadfun) return;
+    try {
+        m_cadfun->cancel();
+    } catch (const plat::DbError&) {
+        // A lost connection took the lock with it.
+    }
+}
+
+int ApagaLinhasCalculadas(const QString& baseDados, const Chave& chave, const TravaCalculo* trava)
 {
     Chave c = completa(chave);
     // An employee stored under a shorter code (a converted company) has her rows under it.
-    if (const QString gravado = codfun::Gravado(baseDados, chave.codfun); !gravado.isEmpty()) c.codfun = gravado;
+    std::optional<TravaCalculo> propria;
+    if (!trava) trava = &propria.emplace(baseDados, chave.codfun);
+    if (!trava->codfun().isEmpty()) c.codfun = trava->codfun();
     // The records go first: a crash in between leaves "*" rows that a second undo removes,
     // never a record that would later take a caller's row.
     if (existe(baseDados)) apagaRegistros(baseDados, c);

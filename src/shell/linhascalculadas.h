@@ -15,14 +15,10 @@
 // A calculation that writes its own "*" rows of a period and then runs the engine (vacation,
 // 13th salary, termination) releases those keys with LiberaLinhaCalculada after writing them, so
 // that the engine's guard keeps them even when the engine wrote the same key in an earlier run.
-#include "platform/dbdefs.h"
+#include "platform/db.h"
 
 #include <QString>
 #include <memory>
-
-namespace plat {
-class Query;
-}
 
 namespace calculadas {
 
@@ -63,11 +59,36 @@ private:
     std::unique_ptr<plat::Query> m_linhas, m_registros, m_linha, m_registro;
 };
 
+// The employee's calculation lock: the lock of her record in "CADFUN.db", which the monthly
+// engine holds from the start of her calculation until the commit of the group that holds
+// her (on a server, other workstations write while that group is open and could not see its
+// rows). Whoever deletes her calculated rows holds it first, so that a calculation never
+// commits rows that were to go. Waits for it at most the layer's busy timeout, then throws
+// FuncionarioEmCalculo; an employee without a record (none to calculate) takes none.
+class FuncionarioEmCalculo : public plat::LockConflict {
+    using plat::LockConflict::LockConflict;
+};
+class TravaCalculo {
+public:
+    TravaCalculo(const QString& baseDados, const QString& codfun);
+    ~TravaCalculo();
+    TravaCalculo(const TravaCalculo&) = delete;
+    TravaCalculo& operator=(const TravaCalculo&) = delete;
+    // The employee's code as her record holds it ("" for none).
+    const QString& codfun() const { return m_codfun; }
+
+private:
+    QString m_codfun;
+    std::unique_ptr<plat::Table> m_cadfun;
+};
+
 // The undo and the event save: deletes every row marked "*" of the employee, period and type
-// and the matching records. Year and month are padded with leading zeros to the key widths;
-// the employee is the one the code names (codfun::Gravado), else the code padded to six.
+// and the matching records, inside the caller's write batch on the folder, so that both go
+// or neither does. Year and month are padded with leading zeros to the key widths; the
+// employee is the one the code names (codfun::Gravado), else the code padded to six. Holds
+// the employee's calculation lock for the deletes unless the caller holds it (`trava`).
 // Returns the number of event rows deleted.
-int ApagaLinhasCalculadas(const QString& baseDados, const Chave& chave);
+int ApagaLinhasCalculadas(const QString& baseDados, const Chave& chave, const TravaCalculo* trava = nullptr);
 
 // Takes one key out of the record, so that the engine's guard keeps the row under it.
 void LiberaLinhaCalculada(const QString& baseDados, const Chave& chave, const QString& hcodigo);

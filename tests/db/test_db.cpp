@@ -666,6 +666,62 @@ TEST_F(DbTest, ServerSettingsReachTheNextConnectionNotTheOneInUse)
     EXPECT_THROW(q.open(), DbError);
 }
 
+// The setting as a URI with a password in it: the password is dropped (the server takes the
+// one of libpq's own sources, here PGPASSWORD), and the layer's options reach the connection
+// all the same.
+TEST_F(DbTest, AConnectionUriWithAPasswordConnectsWithoutIt)
+{
+    if (!onServer()) GTEST_SKIP() << "a server connection";
+    testserver::Database* server = testserver::Database::current();
+    ASSERT_NE(server, nullptr);
+    const QString banco = server->conninfo().section(u'=', 1);
+    const QString host = qEnvironmentVariable("PGHOST", QStringLiteral("localhost"));
+    const QString uri = QStringLiteral("postgresql://%1:senha-errada@%2:%3/%4?sslmode=prefer")
+                            .arg(qEnvironmentVariable("PGUSER", QStringLiteral("postgres")),
+                                 host.startsWith(u'/') ? QStringLiteral("localhost") : host,
+                                 qEnvironmentVariable("PGPORT", QStringLiteral("5432")), banco);
+    writeHostFile(prefix.host(QStringLiteral("c/Paymora/Servidor.ini")),
+                  QStringLiteral("[Servidor]\r\nConexao=%1\r\nPastas=C:\\URI\r\n").arg(uri).toUtf8());
+    forceDirectories(QStringLiteral("c:\\uri"));
+    Database(QStringLiteral("c:\\uri")).createTable(bancoDef());
+    EXPECT_EQ(server->exec(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'c__uri_' AND tablename = 'banco'")),
+              QByteArray("1"));
+}
+
+// A password file that others may read is passed over by libpq with a warning on standard
+// error only: the failed connection says so, naming the file and its mode.
+TEST_F(DbTest, APasswordFileOthersMayReadIsNamedWhenTheConnectionFails)
+{
+    if (!onServer() || qEnvironmentVariableIsEmpty("PGPASSWORD")) GTEST_SKIP() << "a server that asks for a password";
+    const QByteArray senha = qgetenv("PGPASSWORD"), arquivoAntes = qgetenv("PGPASSFILE");
+    const QString arquivo = prefix.host(QStringLiteral("pgpass"));
+    writeHostFile(arquivo, "*:*:*:*:" + senha + "\n");
+    QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    qunsetenv("PGPASSWORD");
+    qputenv("PGPASSFILE", QFile::encodeName(arquivo));
+    QString erro;
+    forceDirectories(QStringLiteral("c:\\dados\\senha"));
+    try {
+        Database(QStringLiteral("c:\\dados\\senha")).createTable(bancoDef());
+    } catch (const DbError& e) {
+        erro = e.text();
+    }
+    QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner);
+    bool depois = false;
+    try {
+        depois = Database(QStringLiteral("c:\\dados\\senha")).tableNames().isEmpty();
+    } catch (const DbError& e) {
+        ADD_FAILURE() << e.what();
+    }
+    qputenv("PGPASSWORD", senha);
+    if (arquivoAntes.isEmpty()) qunsetenv("PGPASSFILE");
+    else qputenv("PGPASSFILE", arquivoAntes);
+    EXPECT_TRUE(erro.contains(QLatin1String("no password supplied"))) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QString::fromUtf8("o arquivo de senhas %1 não é usado porque outros podem lê-lo (modo 0644)").arg(arquivo)))
+        << erro.toStdString();
+    EXPECT_TRUE(depois);
+}
+
 TEST_F(DbTest, RepointingAnAliasClosesOpenDataSets)
 {
     forceDirectories(QStringLiteral("c:\\outra"));

@@ -1,4 +1,5 @@
 #include "dbfixture.h"
+#include "support/rele.h"
 
 #include <QProcess>
 #include <functional>
@@ -424,7 +425,7 @@ TEST_F(DbBatchTest, ALostServerConnectionLosesTheBatchWholeAndTheNextOpenReconne
         t.fieldByName("NOME").setAsString(QStringLiteral("B"));
         t.post();
         server->exec(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
-                                    " WHERE datname = current_database() AND application_name = 'paymora'"));
+                                    " WHERE datname = current_database() AND application_name LIKE 'test_db %'"));
         try {
             addPessoa(t, "000051");
             b.commit();
@@ -442,6 +443,65 @@ TEST_F(DbBatchTest, ALostServerConnectionLosesTheBatchWholeAndTheNextOpenReconne
     EXPECT_EQ(t.fieldByName("NOME").asString(), QStringLiteral("A"));
     t.edit();                                    // the lock went with the old connection
     t.post();
+}
+
+// The server goes away with no word (a restart, a dropped network: the relay cuts every
+// connection) while the workstation is idle. The first call on an open table says so once,
+// naming the server and not the statement; the other folder's connection to the same server
+// is found gone before it is used, with no message of its own; new handles connect again, and
+// the open table does once it is opened again.
+TEST_F(DbBatchTest, AServerGoneWhileIdleIsToldOnceAndTheNextCallsConnectAgain)
+{
+    if (!onServer()) GTEST_SKIP() << "a server connection";
+    testserver::Database* server = testserver::Database::current();
+    ASSERT_NE(server, nullptr);
+    testserver::Rele rele;
+    writeHostFile(prefix.host(QStringLiteral("c/Paymora/Servidor.ini")),
+                  QStringLiteral("[Servidor]\r\nConexao=host=127.0.0.1 port=%1 %2 sslmode=disable\r\nPastas=C:\\RELE\\\r\n")
+                      .arg(rele.porta())
+                      .arg(server->conninfo())
+                      .toUtf8());
+    const QString a = QStringLiteral("c:\\rele\\a\\"), b = QStringLiteral("c:\\rele\\b\\");
+    for (const QString& pasta : {a, b}) {
+        forceDirectories(pasta);
+        Database(pasta).createTable(pessoaDef());
+        Table t(pasta, QStringLiteral("PESSOA"));
+        t.open();
+        addPessoa(t, "000001");
+    }
+    Table aberta(a, QStringLiteral("PESSOA"));
+    aberta.open();
+    ASSERT_EQ(rows(b, "PESSOA"), 1);
+
+    rele.corta();
+    QStringList erros;
+    const auto conta = [&](const QString& pasta) {
+        try {
+            Query q(pasta);
+            q.setSql(QStringLiteral("SELECT COUNT(*) FROM PESSOA"));
+            q.open();
+            return int(q.field(0).asInteger());
+        } catch (const DbError& e) {
+            erros << e.text();
+            return -1;
+        }
+    };
+    try {
+        aberta.first();
+        (void)aberta.snapshot();
+        ADD_FAILURE() << "the lost connection went unnoticed";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().startsWith(QString::fromUtf8("Conexão com o servidor perdida: 127.0.0.1: "))) << e.what();
+        EXPECT_FALSE(e.text().contains(QStringLiteral("SELECT"), Qt::CaseInsensitive)) << e.what();
+    }
+    EXPECT_TRUE(aberta.connectionLost());
+    EXPECT_EQ(conta(b), 1);
+    EXPECT_EQ(conta(a), 1);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'|').toStdString();
+    aberta.close();
+    aberta.open();
+    EXPECT_FALSE(aberta.connectionLost());
+    EXPECT_EQ(aberta.recordCount(), 1);
 }
 
 // A server's batch sends an edit's write without waiting for it. When the server refuses it

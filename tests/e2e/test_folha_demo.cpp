@@ -475,4 +475,18 @@ TEST_F(FolhaDemoTest, ACopiedCompanyFolderHoldsTheSameTablesAndCalculatesTheSame
     ASSERT_NE(linhas(), calculadas);
     calcula();
     EXPECT_EQ(linhas(), calculadas);
+
+    // The company list pointed at the copy: the next login on company 1 opens it.
+    EXPECT_THROW(copiapasta::mudaPastaDaEmpresa(9, copia), plat::DbError);
+    copiapasta::mudaPastaDaEmpresa(1, copia);
+    plat::DataSet::closeAll(QStringLiteral("novo login"));
+    LoginControle l;
+    l.FormCreate();
+    l.FormShow();
+    l.UsuarioEscolhido(QStringLiteral("000001"));
+    l.EnterSenha(kSenhaSup);
+    l.EmpresaEscolhida(1);
+    l.FilialEscolhida(filial);
+    ASSERT_TRUE(l.Confirma(kSenhaSup)) << msgs.texts().join('\n').toStdString();
+    EXPECT_EQ(G().DiretorioEmpresaAtual + QLatin1Char('\\'), copia);
 }

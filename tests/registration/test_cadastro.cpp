@@ -231,15 +231,15 @@ TEST_F(CadastroTest, AFailedPostKeepsTheRowPendingAndTheCloseBoxRefused)
     f->BotaoGravar->click();
     ASSERT_EQ(msgs.shown.size(), 1u);
     EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Error);
-    // The audit row is written before the post it describes.
-    EXPECT_EQ(auditoria().size(), 1);
+    // A post that was not stored leaves no audit row.
+    EXPECT_TRUE(auditoria().isEmpty());
     EXPECT_TRUE(emEdicao(f));
     EXPECT_TRUE(f->controle().pendente());
     EXPECT_FALSE(f->controle().PodeFechar);
 
-    // A second save after the failed one writes a second audit row.
+    // Nor does a second failed save.
     f->BotaoGravar->click();
-    EXPECT_EQ(auditoria().size(), 2);
+    EXPECT_TRUE(auditoria().isEmpty());
 
     msgs.shown.clear();
     f->close();

@@ -147,3 +147,25 @@ TEST_F(CadastroTest, TheColumnChooserKeepsAtLeastOneColumn)
     EXPECT_TRUE(f->DbGrid->isColumnHidden(0));
     EXPECT_FALSE(f->DbGrid->isColumnHidden(1));
 }
+
+// The grid's rows cannot be read again (the table gone, as with a lost connection) when the
+// edit is cancelled: the grid keeps showing the rows it had and the error is told.
+TEST_F(CadastroTest, AFailedReadOfTheGridRowsKeepsTheRowsItShowed)
+{
+    ScriptedMessages msgs;
+    TfoCadastro* f = abre();
+    f->DbGrid->setCurrentIndex(f->DbGrid->model()->index(1, 0));
+    f->Act_Alterar->trigger();
+    ASSERT_TRUE(f->controle().pendente());
+    plat::Query sql(pasta);
+    sql.setSql("DROP TABLE TESTE");
+    sql.execSQL();
+    f->BotaoCancelar->click();
+    ASSERT_EQ(msgs.shown.size(), 1u);
+    EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Error);
+    plat::DataSourceModel& m = f->controle().modelo;
+    ASSERT_EQ(m.totalRows(), 3);
+    ASSERT_EQ(m.rowCount(), 3);
+    EXPECT_EQ(colunaGrid(f, 1), QStringList({"ALFA", "BETA", "GAMA"}));
+    EXPECT_FALSE(f->DbGrid->grab().isNull());
+}

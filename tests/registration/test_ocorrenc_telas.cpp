@@ -340,7 +340,7 @@ TEST_F(OcorrencTest, BothScreensAreMenuCommands)
     RegistroForms::instancia().limpa();
 }
 
-TEST_F(OcorrencTest, AFailedPostLeavesTheAuditRowAndTheCalculatedRows)
+TEST_F(OcorrencTest, AFailedPostLeavesNoAuditRowAndTheCalculatedRows)
 {
     ScriptedMessages msgs;
     TfoCadOcorrenc* f = abreEntrada(escolhe("000012"));
@@ -352,7 +352,7 @@ TEST_F(OcorrencTest, AFailedPostLeavesTheAuditRowAndTheCalculatedRows)
     EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Error);
     EXPECT_TRUE(f->controle().pendente());
     EXPECT_EQ(eventos(), antes);
-    EXPECT_EQ(auditoria().size(), 1);
+    EXPECT_TRUE(auditoria().isEmpty());   // nothing was stored
     f->BotaoCancelar->click();
     EXPECT_EQ(itensFuncsDe(f).size(), 3);
 }

@@ -20,11 +20,17 @@
 //                                           "altera" says "ALTERANDO" or "RECUSADO <box>",
 //                                           "nome X" stores X through "Gravar" and says
 //                                           "GRAVADO", "le" says "NOME <name>" as read afresh
+//   estacao_helper ocorrencia FOLDER TOVIAN CODFUN [BUSY_MS]   the events screen's controller:
+//                                           says "PRONTA"; each "go" types and saves the event
+//                                           701 (10 hours, March 2026, "F") of the employee, or
+//                                           saves the pending one again, and says "GRAVADO" or
+//                                           "RECUSADO <1 pending, else 0> <boxes>"
 #include "calculation/motorcalculo.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "registration/cadastro.h"
+#include "registration/cadocorrenc.h"
 #include "registration/membros.h"
 #include "shell/calculoemandamento.h"
 #include "shell/globais.h"
@@ -162,6 +168,42 @@ int cargo(const QString& pasta, const QString& tovian, const QString& codigo)
     return 0;
 }
 
+int ocorrencia(const QString& pasta, const QString& tovian, const QString& codfun)
+{
+    plat::Aliases::setPath(QStringLiteral("Folha"), pasta);
+    plat::Aliases::setPath(QStringLiteral("Tovian"), tovian);
+    plat::ScriptedMessages caixas;
+    G().NivelUsuario = QStringLiteral("SUP");
+    G().CodUsuario = QStringLiteral("ESTACAO2");
+    CadastroControle c(DescricaoCadOcorrenc());
+    CadOcorrencControle o(c);
+    c.abreTabelas();
+    diz(QStringLiteral("PRONTA"));
+    for (std::string l = leLinha(); l == "go"; l = leLinha()) {
+        caixas.shown.clear();
+        if (!c.pendente()) {
+            // As "Incluir" leaves the screen, without the permission service (no login folder here).
+            c.TabelaPadraoForm.insert();
+            c.Modo = QStringLiteral("I");
+            c.PodeFechar = false;
+            plat::DataSource& ds = c.dsTabelaPadraoForm;
+            for (const auto& [campo, valor] : {std::pair{"OCORRANO", "2026"}, std::pair{"OCORRMES", "03"}, std::pair{"TIPOFOLHA", "F"},
+                                               std::pair{"HCODIGO", "701"}, std::pair{"REFER", "10"}})
+                ds.setFieldText(QString::fromLatin1(campo), QString::fromLatin1(valor));
+            ds.setFieldText(QStringLiteral("CODFUN"), codfun);
+        }
+        o.AntesGravar();
+        if (c.grava(c.textoLog(c.descricao().logInclusao))) {
+            o.AposGravar();
+            diz(QStringLiteral("GRAVADO"));
+        } else {
+            diz(QStringLiteral("RECUSADO %1 ").arg(c.pendente() ? 1 : 0) + caixas.texts().join(u'|'));
+        }
+    }
+    c.fechaTabelas();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -185,6 +227,10 @@ int main(int argc, char** argv)
         if (modo == "eventos" && argc == 5) return eventos(pasta, arg(argv, 3), std::atoi(argv[4]));
         if (modo == "segura" && argc == 5) return segura(pasta, arg(argv, 3), arg(argv, 4));
         if (modo == "cargo" && argc == 5) return cargo(pasta, arg(argv, 3), arg(argv, 4));
+        if (modo == "ocorrencia" && argc >= 5) {
+            if (argc == 6) plat::setBusyTimeout(std::atoi(argv[5]));
+            return ocorrencia(pasta, arg(argv, 3), arg(argv, 4));
+        }
     } catch (const plat::DbError& e) {
         diz(QStringLiteral("ERRO ") + e.text());
         return 1;

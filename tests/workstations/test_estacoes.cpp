@@ -9,6 +9,9 @@
 #include "registration/membros.h"
 #include "shell/globais.h"
 
+#include <QCoreApplication>
+#include <QSysInfo>
+
 class EstacoesMesmoMesTest : public EstacoesTest {};
 
 namespace {
@@ -56,6 +59,71 @@ TEST_F(EstacoesMesmoMesTest, EventsOfAnotherEmployeeSavedWhileTheMonthIsCalculat
     for (int i = 701; i <= 705; ++i) depois.insert(depois.end() - 1, {QString::number(i), "10.00", "100.00", "CC01", ""});
     EXPECT_EQ(linhasDe(1), depois);
     EXPECT_EQ(registros(codigo(1)), 2);
+}
+
+// The events screen of the other workstation saves an event of employee 3 while this run's
+// group, which holds her calculated, is still open (a pause scripted in the run, before
+// employee 4). The save waits for the group's commit and then takes her calculated rows, so
+// that she is to be calculated again with the event; past its busy timeout it tells the
+// clerk and keeps the event pending. Either way she never stands calculated without it.
+struct CasoEventoNoGrupo {
+    const char* nome;
+    const char* esperaMs;   // the other's busy timeout
+    bool gravaNaEspera;     // its save gets through once the group ends
+};
+
+class EventoNoGrupoTest : public EstacoesTest, public testing::WithParamInterface<CasoEventoNoGrupo> {};
+
+INSTANTIATE_TEST_SUITE_P(Esperas, EventoNoGrupoTest,
+                         testing::Values(CasoEventoNoGrupo{"EsperaOGrupo", "10000", true},
+                                         CasoEventoNoGrupo{"DesisteEAvisa", "1000", false}),
+                         [](const testing::TestParamInfo<CasoEventoNoGrupo>& i) { return std::string(i.param.nome); });
+
+TEST_P(EventoNoGrupoTest, AnEventSavedBesideTheOpenGroupOfItsEmployee)
+{
+    const CasoEventoNoGrupo caso = GetParam();
+    const QString tovian = QStringLiteral("c:\\arquivos de programas\\tovian\\Dados\\");
+    plat::forceDirectories(tovian);
+    funcionarios(5);
+    Estacao outra({QStringLiteral("ocorrencia"), pasta, tovian, codigo(3), QString::fromLatin1(caso.esperaMs)});
+    ASSERT_EQ(outra.linha(), QStringLiteral("PRONTA"));
+    QString noGrupo;
+    bool pausou = false;
+    calcula({}, {}, true, [&](MotorCalculo& m) {
+        m.msPorLote = 60000;   // one group for the five
+        antesDoPasso(m, 1, [&](MotorCalculo& m) {
+            if (m.func().func.CODFUN != codigo(4) || std::exchange(pausou, true)) return;
+            outra.diz("go");
+            // Longer than the refusing save waits, shorter than the waiting one.
+            noGrupo = outra.linha(5000);
+        });
+    });
+    ASSERT_TRUE(pausou);
+    const QString depois = noGrupo.isEmpty() ? outra.linha() : QString();
+    std::vector<Linha> pendente = {{"601", "10.00", "100.00", "CC01", ""}, {"701", "10.00", "0.00", "CC01", ""}};
+    if (caso.gravaNaEspera) {
+        EXPECT_EQ(noGrupo, QString()) << "saved beside the open group";
+        EXPECT_EQ(depois, QStringLiteral("GRAVADO"));
+    } else {
+        EXPECT_TRUE(noGrupo.startsWith(QLatin1String("RECUSADO 1 "))) << noGrupo.toStdString();
+        if (testserver::wanted()) {
+            EXPECT_TRUE(noGrupo.contains(QString::fromUtf8("O funcionário 000003 está sendo calculado"))) << noGrupo.toStdString();
+        }
+        // Calculated without the event, which waits typed on the other screen.
+        EXPECT_EQ(linhasDe(3), calculado());
+        EXPECT_EQ(registros(codigo(3)), 2);
+        outra.diz("go");
+        EXPECT_EQ(outra.linha(), QStringLiteral("GRAVADO"));
+    }
+    EXPECT_EQ(linhasDe(3), pendente);
+    EXPECT_EQ(registros(codigo(3)), 0);
+    for (int i : {1, 2, 4, 5}) EXPECT_EQ(linhasDe(i), calculado()) << i;
+    EXPECT_TRUE(interacao.mensagens.isEmpty()) << interacao.mensagens.join(u'|').toStdString();
+    calcula(codigo(3), codigo(3));
+    std::vector<Linha> comEvento = calculado();
+    comEvento.back().valor = QStringLiteral("200.00");
+    comEvento.insert(comEvento.end() - 1, {"701", "10.00", "100.00", "CC01", ""});
+    EXPECT_EQ(linhasDe(3), comEvento);
 }
 
 // The other workstation edits an event row of an employee of the run: the engine meets the
@@ -155,10 +223,15 @@ TEST_F(EstacoesMesmoMesTest, ARowPostedInABatchIsEditedByTheOtherWorkstationOnly
         EXPECT_EQ(outroCursor->state(), plat::DataSetState::Edit);
         outroCursor->cancel();
         const QString durante = seguraFora();
-        if (testserver::wanted())
-            EXPECT_EQ(durante, QString::fromUtf8("ERRO Registro bloqueado por outro usuário (tabela OCORRENC)"));
-        else
+        if (testserver::wanted()) {
+            // The box names the workstation that holds the row: this one's program, user and host.
+            EXPECT_TRUE(durante.startsWith(QString::fromUtf8("ERRO Registro bloqueado por outro usuário (tabela OCORRENC): em uso por ") +
+                                           QCoreApplication::applicationName() + u' '))
+                << durante.toStdString();
+            EXPECT_TRUE(durante.contains(QSysInfo::machineHostName().left(8))) << durante.toStdString();
+        } else {
             EXPECT_EQ(durante, QStringLiteral("SEGURO 10"));   // the batch shuts out its write
+        }
         lote.commit();
     }
     EXPECT_EQ(seguraFora(), QStringLiteral("SEGURO 12"));

@@ -140,4 +140,21 @@ std::vector<TabelaCopiada> copiaTabelas(const QString& origem, const QString& de
 
 } // namespace
 
+void mudaPastaDaEmpresa(int codigo, const QString& pasta)
+{
+    // The login joins the drive of the alias "Folha" with this text.
+    QString dir = plat::Aliases::resolve(pasta).toUpper().mid(3);
+    while (dir.endsWith(u'\\')) dir.chop(1);
+    plat::Table lista(plat::installDir(), QStringLiteral("empresaFOLHA.DB"));
+    lista.open();
+    if (!lista.locate({{QStringLiteral("Codigo"), codigo}}))
+        throw plat::DbError(QStringLiteral("A empresa %1 não está na lista de empresas").arg(codigo));
+    plat::Field f = lista.fieldByName(QStringLiteral("Diretorio"));
+    if (dir.isEmpty() || dir.size() > f.def().size)
+        throw plat::DbError(QStringLiteral("A pasta %1 não cabe na lista de empresas").arg(pasta));
+    lista.edit();
+    f.setAsString(dir);
+    lista.post();
+}
+
 } // namespace copiapasta

@@ -20,4 +20,9 @@ struct TabelaCopiada {
 // origem, destino: alias names or Windows folders. Throws plat::DbError (nothing written).
 std::vector<TabelaCopiada> copia(const QString& origem, const QString& destino);
 
+// Points the company `codigo` of the installation's company list at the folder (a Windows
+// folder; the list keeps it without its drive, in upper case). Throws plat::DbError when the
+// list holds no such company or the folder does not fit (nothing changed then).
+void mudaPastaDaEmpresa(int codigo, const QString& pasta);
+
 } // namespace copiapasta

@@ -11,9 +11,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QStringList args = app.arguments().mid(1);
-    if (args.size() != 2) {
-        err << "usage: paymora-copia-pasta ORIGEM DESTINO   (Windows folders or alias names)\n";
+    QStringList args = app.arguments().mid(1);
+    int empresa = 0;
+    if (const int i = args.indexOf(QStringLiteral("--empresa")); i >= 0 && i + 1 < args.size()) {
+        empresa = args[i + 1].toInt();
+        args.remove(i, 2);
+    }
+    if (args.size() != 2 || args.contains(QStringLiteral("--empresa"))) {
+        err << "usage: paymora-copia-pasta ORIGEM DESTINO [--empresa CODIGO]   (Windows folders or alias names;\n"
+               "       --empresa points that company of the company list at DESTINO once the copy is done)\n";
         return 2;
     }
     try {
@@ -23,6 +29,10 @@ int main(int argc, char** argv)
             total += t.linhas;
         }
         out << "Tabelas copiadas para " << args[1] << ", " << total << " linhas.\n";
+        if (empresa > 0) {
+            copiapasta::mudaPastaDaEmpresa(empresa, args[1]);
+            out << "Empresa " << empresa << " agora na pasta " << args[1] << ".\n";
+        }
     } catch (const plat::DbError& e) {
         err << "paymora-copia-pasta: " << e.text() << "\n";
         return 1;

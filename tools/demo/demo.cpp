@@ -524,6 +524,16 @@ void escreveServidor(const QString& conexao)
     ini.flush();
 }
 
+void criaEstacao(const QString& conexao)
+{
+    escreveServidor(conexao);
+    escreveIni();
+    // Each server folder is a folder on the workstation too, for its other files.
+    for (const QString& p : {pastaLogin(), pastaTovian(), pastaEmpresa(1), pastaEmpresa(2)}) plat::forceDirectories(p);
+    plat::forceDirectories(QStringLiteral("c:\\CAIXA\\GRRF\\"));
+    plat::forceDirectories(QStringLiteral("C:\\StruTmpFolha"));
+}
+
 Resultado criaInstalacao(const Opcoes& op)
 {
     Resultado r;

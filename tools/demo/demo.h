@@ -29,6 +29,10 @@ struct Resultado {
 bool instalacaoExiste();
 // Creates or brings up to date; running it again leaves one consistent installation.
 Resultado criaInstalacao(const Opcoes& op);
+// Another workstation of an installation whose tables are on the server: only its own files
+// (the INI files of the program and installation folders, Servidor.ini with the connection
+// string, the empty working folders); no table is opened or written.
+void criaEstacao(const QString& conexao);
 
 // Fixed places of the demo installation.
 QString pastaLogin();          // "c:\\arquivos de programas\\tovian\\LoginFolha\\"

@@ -12,6 +12,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     demo::Opcoes op;
     bool seFaltar = false;
+    QString estacao;
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = app.arguments().mid(1);
@@ -21,11 +22,23 @@ int main(int argc, char** argv)
         else if (a == QLatin1String("--password") && i + 1 < args.size()) op.senhaSup = args[++i];
         else if (a == QLatin1String("--user-password") && i + 1 < args.size()) op.senhaUsuario = args[++i];
         else if (a == QLatin1String("--servidor") && i + 1 < args.size()) op.servidor = args[++i];
+        else if (a == QLatin1String("--estacao") && i + 1 < args.size()) estacao = args[++i];
         else {
             err << "usage: paymora-demo [--if-missing] [--password SUP_PASSWORD] [--user-password PASSWORD]"
-               " [--servidor CONNINFO]\n";
+               " [--servidor CONNINFO]\n"
+               "       paymora-demo --estacao CONNINFO   (another workstation: its own files only)\n";
             return 2;
         }
+    }
+    if (!estacao.isEmpty()) {
+        try {
+            demo::criaEstacao(estacao);
+        } catch (const std::exception& e) {
+            err << "paymora-demo: " << e.what() << "\n";
+            return 1;
+        }
+        out << "Workstation files ready in " << plat::prefix() << "\n";
+        return 0;
     }
     if (seFaltar && demo::instalacaoExiste()) return 0;
     try {
