@@ -81,6 +81,12 @@ private:
             }
         }
         const Moeda perc = valor(m_cadfun, "PERC_ADI");
+        if (perc < Moeda()) {
+            // A negative percentage would write a negative advance: the employee is left as is.
+            m_avisos << QString::fromUtf8("Funcionário %1 - %2: % Adicional negativo (%3); adiantamento não calculado")
+                            .arg(codfun, texto(m_cadfun, "NOME"), perc.texto(2, QLatin1Char(',')));
+            return false;
+        }
         Moeda adiantamento;
         if (base > Moeda() && inteiro(m_cadfun, "CONDICAO") == 1 && inteiro(m_cadfun, "CALCULO") == 1) {
             const bool horista = baseSalario && inteiro(m_cadfun, "TIPO_PAG") == 5;
@@ -127,6 +133,10 @@ private:
         return item;
     }
 
+public:
+    QStringList m_avisos;
+
+private:
     const OpcoesAdiantamento& m_o;
     plat::Table m_cadfun, m_ocorrenc, m_filial, m_histfp, m_fixa;
     QString m_base;
@@ -161,5 +171,7 @@ int CalculoAdiantamento::executa(const OpcoesAdiantamento& o)
     recusa = RecusaFolhaFilial(LeFolhaFilial(m_base));
     if (!recusa.isEmpty()) return 0;
     Execucao e(m_base, o);
-    return e.executa();
+    const int escritos = e.executa();
+    avisos = e.m_avisos;
+    return escritos;
 }

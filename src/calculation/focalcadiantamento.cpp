@@ -122,7 +122,9 @@ void TfoCalcAdiantamento::Button1Click()
         plat::showError(calculo.recusa);
         return;
     }
-    plat::showMessage(QString::fromUtf8("Procedimento concluído!"));
+    QString fim = QString::fromUtf8("Procedimento concluído!");
+    if (!calculo.avisos.isEmpty()) fim += QStringLiteral("\n\n") + calculo.avisos.join(QLatin1Char('\n'));
+    plat::showMessage(fim);
 }
 
 void TfoCalcAdiantamento::Button2Click() { close(); }

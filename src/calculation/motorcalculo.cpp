@@ -266,7 +266,7 @@ void MotorCalculo::executa()
                     const QString codfun = campoDe(tbCadFun, "CODFUN").asString();
                     if (faixa && codfun > CodFinal) break;
                     m_retida.avancaFuncionario();
-                    if (!faixa || codfun >= CodInicial) calculaFuncionario();
+                    if (!faixa || codfun >= CodInicial) calculaNomeandoEstouro();
                     tbCadFun.next();
                 }
                 confirmaLote();
@@ -289,6 +289,22 @@ void MotorCalculo::executa()
     plat::Database(m_base).flush();
     m_retida.terminaFuncionarios();
     if (!estado.ChamadaExterna) m_retida.mensagem(QString::fromUtf8("Procedimento concluído!"));
+}
+
+void MotorCalculo::calculaNomeandoEstouro()
+{
+    try {
+        calculaFuncionario();
+    } catch (const std::overflow_error& e) {
+        // The run ends; the message says whose amount and which item left the money range.
+        QString texto = QString::fromUtf8(e.what());
+        if (!texto.contains(QStringLiteral("(campo "))) texto += QStringLiteral(" (campo VALOR calculado)");
+        const QString item = func().HcodigoEvento;
+        throw std::overflow_error((QString::fromUtf8("Funcionário ") + campoDe(tbCadFun, "CODFUN").asString() + QStringLiteral(" - ") +
+                                   campoDe(tbCadFun, "NOME").asString() +
+                                   (item.isEmpty() ? QString() : QStringLiteral(", item ") + item) + QStringLiteral(": ") + texto)
+                                      .toStdString());
+    }
 }
 
 void MotorCalculo::calculaFuncionario()
@@ -350,6 +366,10 @@ void MotorCalculo::carregaFilial()
     // reflexes.
     f.HorasDescansoMes = MoedaCampo(campoDe(tbFilial, "HORAS_DESC"));
     f.HorasUteisMes = MoedaCampo(campoDe(tbFilial, "HORAS_MES"));
+    // Without the month's working hours no rest reflex is worked out: said once per run.
+    if (f.HorasUteisMes.zero() && m_avisadosSemItem.insert(QStringLiteral("#HORAS_MES")).second)
+        m_retida.log(QString::fromUtf8("Filial sem horas úteis do mês (HORAS_MES): os reflexos no descanso semanal "
+                                       "remunerado não foram calculados"));
     f.FVALOR = MoedaCampo(campoDe(tbFilial, "FVALOR"));
     const calc::TabelasTaxas& tabelas = TabelasDaExecucao();
     if (const auto teto = tabelas.find(CompletaEsquerda(QString::number(13), 3, QLatin1Char('0'))); teto != tabelas.end()) {
@@ -666,6 +686,15 @@ std::optional<QString> MotorCalculo::LocalizaOcorrenciaFixa(const QString& papel
     return item;
 }
 
+void MotorCalculo::AvisaPapelAusente(const QString& papel)
+{
+    // An amount of a role FIXAOCOR lacks is not written (a net without its income tax): said
+    // once per role and run.
+    if (m_avisadosSemItem.insert(papel + QLatin1Char('/')).second)
+        m_retida.log(QStringLiteral("Ocorrencia Fixa nao cadastrada:") + papel +
+                     QString::fromUtf8(" - valores do papel não gravados; cadastre a Ocorrencia Fixa e Descalcule a Folha"));
+}
+
 void MotorCalculo::avisaPapel(const QStringList& textos, AvisoPapelEm em)
 {
     for (const QString& texto : textos) {
@@ -855,7 +884,10 @@ bool MotorCalculo::GravaPapel(const QString& papel, Moeda valor, Moeda refer, bo
     f.ValorEvento = valor;
     f.ReferEvento = refer;
     const auto item = LocalizaOcorrenciaFixa(papel, textos);
-    if (!item) return false;
+    if (!item) {
+        if (!valor.zero()) AvisaPapelAusente(papel);
+        return false;
+    }
     f.HcodigoEvento = *item;
     if (!GravaOcorrenciaFolha()) return false;
     if (acumula) IncidenciaFolha();
