@@ -1044,7 +1044,7 @@ TEST_F(DbBatchTest, ATableMadeAgainWithOtherTypesIsWrittenAndReadByItsNewDefinit
 // journal for it outgrows memory and must spill to its file without failing.
 TEST_F(DbBatchTest, ALargeTableIsReplacedInsideABatch)
 {
-    constexpr int kLinhas = 60000;
+    constexpr int kLinhas = 120000;
     {
         WriteBatch b(folder);
         BulkAppend in(folder, QStringLiteral("OCORRENC"));
