@@ -12,6 +12,7 @@
 #include "shell/linhascalculadas.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -689,7 +690,16 @@ std::optional<QString> MotorCalculo::LocalizaOcorrenciaFixa(const QString& papel
 void MotorCalculo::AvisaPapelAusente(const QString& papel)
 {
     // An amount of a role FIXAOCOR lacks is not written (a net without its income tax): said
-    // once per role and run.
+    // once per role and run. Roles that only inform (hours, the contract salary, the bases and
+    // ceilings, the totals and nets, worked out again from the rows) change no pay when absent.
+    static const QSet<QString> soInformam = {
+        schema::papel::SalarioContratual, schema::papel::HorasNormais, schema::papel::HorasDescansoHorista, schema::papel::HorasAutomaticas,
+        schema::papel::HorasNoturnasReduzidas, schema::papel::HorasLei3999, schema::papel::HorasFerias, schema::papel::HorasAbono, schema::papel::FaltasFerias,
+        schema::papel::Horas13, schema::papel::BaseInss, schema::papel::TetoInss, schema::papel::BaseInssFeriasSeguinte, schema::papel::BaseInss13,
+        schema::papel::TetoInss13, schema::papel::BaseIrrf, schema::papel::DeducaoDependentes, schema::papel::BaseIrrf13, schema::papel::DeducaoDependentes13,
+        schema::papel::BaseIrrfFerias, schema::papel::DeducaoDependentesFerias, schema::papel::BaseFgts, schema::papel::TotalProventos,
+        schema::papel::TotalDescontos, schema::papel::Liquido, schema::papel::LiquidoRescisao, schema::papel::LiquidoFerias};
+    if (soInformam.contains(papel)) return;
     if (m_avisadosSemItem.insert(papel + QLatin1Char('/')).second)
         m_retida.log(QStringLiteral("Ocorrencia Fixa nao cadastrada:") + papel +
                      QString::fromUtf8(" - valores do papel não gravados; cadastre a Ocorrencia Fixa e Descalcule a Folha"));

@@ -776,8 +776,11 @@ TEST_F(MotorTest, NegativeDependantsCountAsNone)
     const std::vector<Linha> semDependentes = {{"116", "0.00", "224.51", "", "*"}, {"604", "0.00", "4000.00", "CC01", ""}};
     EXPECT_EQ(linhas("000001"), semDependentes);
     EXPECT_EQ(linhas("000002"), semDependentes);
+    // The fixture's FIXAOCOR has no rounding role: its amount is said to be dropped.
     EXPECT_EQ(interacao.linhas,
-              QStringList{QString::fromUtf8("Funcionário 000001 FUNC 000001: dependentes -3 negativos, contados como 0")});
+              (QStringList{QString::fromUtf8("Funcionário 000001 FUNC 000001: dependentes -3 negativos, contados como 0"),
+                           QString::fromUtf8("Ocorrencia Fixa nao cadastrada:025 - valores do papel não gravados; cadastre a "
+                                             "Ocorrencia Fixa e Descalcule a Folha")}));
 }
 
 TEST_F(MotorTest, AnInvalidSalaryPricesNothing)
