@@ -24,7 +24,9 @@ static void BM_PaginaDeListagem(benchmark::State& state)
     Globais& g = G();
     g.PrefixoImpressora = QString(QChar(15));
     g.TipoImpressao = QLatin1Char('T');
-    g.DestinoImpressao = QLatin1Char('V');
+    // The text file of the graphic viewer's destination, with no viewer to wait for.
+    g.DestinoImpressao = QLatin1Char('@');
+    SetVisualizaRelatorioGrafico([](const QString&) {});
     g.TamanhoPagina = 66;
     g.LarguraPagina = 132;
     g.PaginaAtual = 0;
