@@ -8,6 +8,8 @@
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include "umavez.h"
 #include <shapefil.h>
 #include <sqlite3.h>
 
@@ -147,6 +149,6 @@ void BM_PlainSqlite(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Datrella)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PlainSqlite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Datrella)->Unit(benchmark::kMillisecond)->Apply(bench::tempoMinimo<2>);
+BENCHMARK(BM_PlainSqlite)->Unit(benchmark::kMillisecond)->Apply(bench::tempoMinimo<2>);
 BENCHMARK_MAIN();

@@ -262,7 +262,9 @@ void BM_Sqlite_WalkEdit(benchmark::State& state)
 
 void args(benchmark::internal::Benchmark* b)
 {
-    b->Args({2000, 0})->Args({100000, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Args({2000, 0});
+    if (!bench::umaVez()) b->Args({100000, 1});
+    b->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 // SQLite and the server side by side, both PowerSafe; the server only when one is named.
@@ -270,7 +272,8 @@ void layerArgs(benchmark::internal::Benchmark* b)
 {
     b->Args({2000, 0, 0});
     if (bench::serverNamed()) b->Args({2000, 0, 1});
-    b->Args({100000, 1, 0})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    if (!bench::umaVez()) b->Args({100000, 1, 0});
+    b->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 void batchArgs(benchmark::internal::Benchmark* b)

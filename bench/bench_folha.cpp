@@ -11,6 +11,7 @@
 #include "platform/winpath.h"
 #include "schema/criacao.h"
 #include "schema/tabelas.h"
+#include "memoria.h"
 #include "servidor.h"
 #include "shell/globais.h"
 #include "shell/relatoriopadrao.h"
@@ -43,23 +44,6 @@ void Acrescenta(const QString& tabela, const std::vector<plat::FieldValues>& lin
 {
     plat::BulkAppend b(kPasta, tabela);
     for (const plat::FieldValues& l : linhas) Acrescenta(b, l);
-}
-
-// A value of /proc/self/status in MB ("VmRSS", "VmHWM").
-double MemoriaMB(const char* campo)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith(campo)) return l.mid(qsizetype(std::strlen(campo)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-// Sets the kernel's peak resident set back to the current one.
-void ZeraPicoMemoria()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
 void CriaEmpresa(int funcionarios)
@@ -128,8 +112,8 @@ static void BM_Folha(benchmark::State& state)
     o.fim = QStringLiteral("999999");
     o.vinculos = {"0", "0", "0", "0", "0"};
     int paginas = 0;
-    const double rss = MemoriaMB("VmRSS:");
-    ZeraPicoMemoria();
+    const double rss = bench::MemoriaMB("VmRSS:");
+    bench::ZeraPicoMemoria();
     const auto inicio = std::chrono::steady_clock::now();
     for (auto _ : state) {
         EmissaoFolha folha;
@@ -138,7 +122,7 @@ static void BM_Folha(benchmark::State& state)
     }
     const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
     bench::ratioToSqlite(state, "folha", state.range(0), servidor, segundos / double(state.iterations()));
-    const double pico = MemoriaMB("VmHWM:");
+    const double pico = bench::MemoriaMB("VmHWM:");
     setMotorImpressao(nullptr);
     state.counters["rss_MB"] = rss;
     state.counters["pico_MB"] = pico;
@@ -150,7 +134,7 @@ static void BM_Folha(benchmark::State& state)
 // SQLite run of the same size.
 BENCHMARK(BM_Folha)
     ->Apply([](benchmark::internal::Benchmark* b) { bench::sqliteAndServer(b, {10000, 25000, 50000}); })
-    ->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->Unit(benchmark::kMillisecond)->Apply(bench::iteracoes<3>);
 
 int main(int argc, char** argv)
 {

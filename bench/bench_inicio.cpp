@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "umavez.h"
+
 namespace {
 
 QProcessEnvironment ambiente(const QString& prefixo)
@@ -49,7 +51,7 @@ void BM_InicioAteOLogin(benchmark::State& state)
         state.SetIterationTime(segundos);
     }
 }
-BENCHMARK(BM_InicioAteOLogin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_InicioAteOLogin)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(bench::iteracoes<10>);
 
 } // namespace
 

@@ -2,6 +2,9 @@
 #include "shell/globais.h"
 #include "shell/impressao.h"
 
+#include "umavez.h"
+
+#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -12,7 +15,7 @@ static void BM_LimpaPagina(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_LimpaPagina);
+BENCHMARK(BM_LimpaPagina)->Apply(bench::soUmaVez);
 
 static void BM_PaginaDeListagem(benchmark::State& state)
 {
@@ -21,7 +24,9 @@ static void BM_PaginaDeListagem(benchmark::State& state)
     Globais& g = G();
     g.PrefixoImpressora = QString(QChar(15));
     g.TipoImpressao = QLatin1Char('T');
-    g.DestinoImpressao = QLatin1Char('V');
+    // The text file of the graphic viewer's destination, with no viewer to wait for.
+    g.DestinoImpressao = QLatin1Char('@');
+    SetVisualizaRelatorioGrafico([](const QString&) {});
     g.TamanhoPagina = 66;
     g.LarguraPagina = 132;
     g.PaginaAtual = 0;
@@ -34,6 +39,15 @@ static void BM_PaginaDeListagem(benchmark::State& state)
     DescarregaPagina();
     FechaImpressao();
 }
-BENCHMARK(BM_PaginaDeListagem);
+BENCHMARK(BM_PaginaDeListagem)->Apply(bench::soUmaVez);
 
-BENCHMARK_MAIN();
+// The page engine measures text with the application's fonts.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -3,7 +3,8 @@
 // row and kOutrosItens other items (about 5 million rows for 10,000 employees, as a December
 // of a large company); every tenth is dismissed in December with its INSS bases, so that the
 // run also writes records 32 and works out the 13th-salary base from the year's rows.
-// Goal: under 3 seconds for 10,000 employees.
+// Goals: under 3 seconds for 10,000 employees; a peak under 300 MB at 40,000 (counter
+// "pico_MB": the run's own peak, from the resident set left by the set-up).
 #include "platform/db.h"
 #include "platform/ini.h"
 #include "platform/messages.h"
@@ -12,6 +13,7 @@
 #include "schema/tabelas.h"
 #include "shell/configsistema.h"
 #include "shell/globais.h"
+#include "memoria.h"
 #include "servidor.h"
 #include "statutory/gerasefip.h"
 
@@ -127,6 +129,8 @@ void GeraSefip(benchmark::State& state)
         r.textos.ewTipo = "P";
         return r;
     });
+    const double rss = bench::MemoriaMB("VmRSS:");
+    bench::ZeraPicoMemoria();
     const auto inicio = std::chrono::steady_clock::now();
     for (auto _ : state) {
         msgs.shown.clear();
@@ -134,6 +138,8 @@ void GeraSefip(benchmark::State& state)
     }
     const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
     bench::ratioToSqlite(state, "sefip", n, servidor, segundos / double(state.iterations()));
+    state.counters["rss_MB"] = rss;
+    state.counters["pico_MB"] = bench::MemoriaMB("VmHWM:");
     state.SetItemsProcessed(state.iterations() * n);
 }
 
@@ -143,6 +149,6 @@ void GeraSefip(benchmark::State& state)
 // (skipped when none is named); its counter "sefip_x_sqlite" is its time as a multiple of the
 // SQLite run of the same size.
 BENCHMARK(GeraSefip)
-    ->Apply([](benchmark::internal::Benchmark* b) { bench::sqliteAndServer(b, {10000}); })
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Apply([](benchmark::internal::Benchmark* b) { bench::sqliteAndServer(b, {2000, 10000, 40000}); })
+    ->Apply(bench::soUmaVez)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

@@ -10,6 +10,8 @@
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
+#include "umavez.h"
+
 #include <cstdint>
 #include <map>
 #include <stdexcept>
@@ -83,6 +85,7 @@ inline void sqliteAndServer(benchmark::internal::Benchmark* b, std::initializer_
     for (std::int64_t n : sizes) {
         b->Args({n, 0});
         if (serverNamed()) b->Args({n, 1});
+        if (umaVez()) break;
     }
 }
 

@@ -88,6 +88,12 @@ private:
         if (calcula && baseSalario && !salario && !perc.zero())
             m_linhas << quem(codfun) + QString::fromUtf8(": sem salário (VLR_SALAR vazio, inválido ou negativo);"
                                                          " adiantamento não calculado");
+        if (calcula && perc < Moeda()) {
+            // A negative percentage would write a negative advance: the employee is left as is.
+            m_linhas << QString::fromUtf8("Funcionário %1 - %2: % Adicional negativo (%3); adiantamento não calculado")
+                            .arg(codfun, texto(m_cadfun, "NOME"), perc.texto(2, QLatin1Char(',')));
+            return false;
+        }
         Moeda adiantamento;
         if (base > Moeda() && calcula) {
             const bool horista = baseSalario && inteiro(m_cadfun, "TIPO_PAG") == 5;

@@ -8,7 +8,8 @@
 // Rules:
 // - Employees are walked in CODFUN order from the first code at or after the initial code;
 //   with both codes given, codes outside them (as texts) are passed over. CALC_FLAG 1 is
-//   passed over; only CONDICAO 1 and CALCULO 1 get an advance; PERC_ADI 0 gives none.
+//   passed over; only CONDICAO 1 and CALCULO 1 get an advance; PERC_ADI 0 gives none; a
+//   negative PERC_ADI refuses the employee (nothing written) with a line in the log.
 // - amount = Arredonda(PERC_ADI x base, 2) / 100, held with four decimals; an hourly-paid
 //   employee (TIPO_PAG 5) on the salary base has an hourly rate: x 220, rounded to the cent.
 // - Rounding: an amount that is not a multiple of the unit goes up to the next multiple. For a

@@ -76,7 +76,10 @@ GeradorItens::Gravado GeradorItens::escrevePapel(const QString& papel, Moeda val
                                                  bool acumula, AvisoPapel aviso)
 {
     const std::optional<ItemPapel> item = m_ctx.localizaPapel(papel, aviso);
-    if (!item) return {};
+    if (!item) {
+        if (!valor.zero()) m_ctx.papelAusente(papel);
+        return {};
+    }
     escreveLocalizado(item->codigo, valor, refer, acumula);
     return {true, item->codigo};
 }

@@ -117,6 +117,8 @@ public:
     // The role's item, or nothing when the role has no row. Shows the message boxes of an
     // unconfigured role (item below "001") and goes on.
     virtual std::optional<ItemPapel> localizaPapel(const QString& papel, AvisoPapel aviso) = 0;
+    // An amount of a role that FIXAOCOR lacks was not written.
+    virtual void papelAusente(const QString& papel) { Q_UNUSED(papel); }
     // HPERC of an item named directly by an employee field; nothing when not in the catalogue.
     virtual std::optional<Moeda> percItem(const QString& item) = 0;
     // Writes the calculated row (never called with a zero amount); false when the write is

@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -266,7 +267,7 @@ void MotorCalculo::executa()
                     const QString codfun = campoDe(tbCadFun, "CODFUN").asString();
                     if (faixa && codfun > CodFinal) break;
                     m_retida.avancaFuncionario();
-                    if (!faixa || codfun >= CodInicial) calculaFuncionario();
+                    if (!faixa || codfun >= CodInicial) calculaNomeandoEstouro();
                     tbCadFun.next();
                 }
                 confirmaLote();
@@ -298,6 +299,22 @@ void MotorCalculo::avisaReflexosRecusados()
 {
     for (const auto& [item, funcionarios] : std::exchange(m_reflexosRecusados, {}))
         m_retida.mensagem(calc::MensagemReflexoComissaoRecusado(item, funcionarios));
+}
+
+void MotorCalculo::calculaNomeandoEstouro()
+{
+    try {
+        calculaFuncionario();
+    } catch (const std::overflow_error& e) {
+        // The run ends; the message says whose amount and which item left the money range.
+        QString texto = QString::fromUtf8(e.what());
+        if (!texto.contains(QStringLiteral("(campo "))) texto += QStringLiteral(" (campo VALOR calculado)");
+        const QString item = func().HcodigoEvento;
+        throw std::overflow_error((QString::fromUtf8("Funcionário ") + campoDe(tbCadFun, "CODFUN").asString() + QStringLiteral(" - ") +
+                                   campoDe(tbCadFun, "NOME").asString() +
+                                   (item.isEmpty() ? QString() : QStringLiteral(", item ") + item) + QStringLiteral(": ") + texto)
+                                      .toStdString());
+    }
 }
 
 void MotorCalculo::calculaFuncionario()
@@ -370,6 +387,10 @@ void MotorCalculo::carregaFilial()
     // reflexes.
     f.HorasDescansoMes = MoedaCampo(campoDe(tbFilial, "HORAS_DESC"));
     f.HorasUteisMes = MoedaCampo(campoDe(tbFilial, "HORAS_MES"));
+    // Without the month's working hours no rest reflex is worked out: said once per run.
+    if (f.HorasUteisMes.zero() && m_avisadosSemItem.insert(QStringLiteral("#HORAS_MES")).second)
+        m_retida.log(QString::fromUtf8("Filial sem horas úteis do mês (HORAS_MES): os reflexos no descanso semanal "
+                                       "remunerado não foram calculados"));
     f.FVALOR = MoedaCampo(campoDe(tbFilial, "FVALOR"));
     const calc::TabelasTaxas& tabelas = TabelasDaExecucao();
     if (const auto teto = tabelas.find(CompletaEsquerda(QString::number(13), 3, QLatin1Char('0'))); teto != tabelas.end()) {
@@ -692,6 +713,24 @@ std::optional<QString> MotorCalculo::LocalizaOcorrenciaFixa(const QString& papel
     return item;
 }
 
+void MotorCalculo::AvisaPapelAusente(const QString& papel)
+{
+    // An amount of a role FIXAOCOR lacks is not written (a net without its income tax): said
+    // once per role and run. Roles that only inform (hours, the contract salary, the bases and
+    // ceilings, the totals and nets, worked out again from the rows) change no pay when absent.
+    static const QSet<QString> soInformam = {
+        schema::papel::SalarioContratual, schema::papel::HorasNormais, schema::papel::HorasDescansoHorista, schema::papel::HorasAutomaticas,
+        schema::papel::HorasNoturnasReduzidas, schema::papel::HorasLei3999, schema::papel::HorasFerias, schema::papel::HorasAbono, schema::papel::FaltasFerias,
+        schema::papel::Horas13, schema::papel::BaseInss, schema::papel::TetoInss, schema::papel::BaseInssFeriasSeguinte, schema::papel::BaseInss13,
+        schema::papel::TetoInss13, schema::papel::BaseIrrf, schema::papel::DeducaoDependentes, schema::papel::BaseIrrf13, schema::papel::DeducaoDependentes13,
+        schema::papel::BaseIrrfFerias, schema::papel::DeducaoDependentesFerias, schema::papel::BaseFgts, schema::papel::TotalProventos,
+        schema::papel::TotalDescontos, schema::papel::Liquido, schema::papel::LiquidoRescisao, schema::papel::LiquidoFerias};
+    if (soInformam.contains(papel)) return;
+    if (m_avisadosSemItem.insert(papel + QLatin1Char('/')).second)
+        m_retida.log(QStringLiteral("Ocorrencia Fixa nao cadastrada:") + papel +
+                     QString::fromUtf8(" - valores do papel não gravados; cadastre a Ocorrencia Fixa e Descalcule a Folha"));
+}
+
 void MotorCalculo::avisaPapel(const QStringList& textos, AvisoPapelEm em)
 {
     for (const QString& texto : textos) {
@@ -885,7 +924,10 @@ bool MotorCalculo::GravaPapel(const QString& papel, Moeda valor, Moeda refer, bo
     f.ValorEvento = valor;
     f.ReferEvento = refer;
     const auto item = LocalizaOcorrenciaFixa(papel, textos);
-    if (!item) return false;
+    if (!item) {
+        if (!valor.zero()) AvisaPapelAusente(papel);
+        return false;
+    }
     f.HcodigoEvento = *item;
     if (!GravaOcorrenciaFolha()) return false;
     if (acumula) IncidenciaFolha();

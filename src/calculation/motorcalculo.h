@@ -173,6 +173,8 @@ public:
     // ---- Item routines for the steps ----
     // The item code of the role, or none when "FIXAOCOR.db" has no row for it. Leaves the
     // current catalogue item on the role's item (or on none).
+    // Logs once per role and run that an amount of a role FIXAOCOR lacks was not written.
+    void AvisaPapelAusente(const QString& papel);
     std::optional<QString> LocalizaOcorrenciaFixa(const QString& papel, TextosPapel textos = TextosPapel::Padrao,
                                                   AvisoPapelEm em = AvisoPapelEm::Caixa);
     // Makes the item the current catalogue item; false when the catalogue lacks it. The
@@ -234,6 +236,7 @@ public:
 private:
     enum class Fim { Calculado, Bloqueado };
     void calculaFuncionario();
+    void calculaNomeandoEstouro();
     void carregaFilial();
     void carregaFuncionario();
     Fim calculaNoLote();

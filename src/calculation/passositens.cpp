@@ -24,6 +24,7 @@ public:
         const ItemCatalogo* c = m_m.itemAtual();
         return ItemPapel{*item, c ? c->HPERC : Moeda()};
     }
+    void papelAusente(const QString& papel) override { m_m.AvisaPapelAusente(papel); }
     std::optional<Moeda> percItem(const QString& item) override
     {
         if (!m_m.LocalizaItem(item)) return std::nullopt;

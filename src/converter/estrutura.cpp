@@ -94,17 +94,33 @@ constexpr int MaxAlgarismos = 15;
 bool inteiro(FieldType t) { return t == FieldType::Short || t == FieldType::Long || t == FieldType::AutoInc; }
 
 template <class T>
-T converteNumero(QByteArrayView t)
+std::errc leNumero(QByteArrayView t, T& v)
 {
     const char* p = t.data();
     const char* fim = p + t.size();
     if (p < fim && *p == '+') ++p;
+    return std::from_chars(p, fim, v).ec;
+}
+
+template <class T>
+T converteNumero(QByteArrayView t)
+{
     T v{};
-    std::from_chars(p, fim, v);
+    leNumero(t, v);
     return v;
 }
 
-QVariant numero(const CampoDbf& c, QByteArrayView bruto, const FieldDef& alvo)
+// A number beyond the type's range ("1e400" for a double) is refused: the library leaves it 0.
+template <class T>
+T numeroNaFaixa(QByteArrayView t, const CampoDbf& c, const QString& tabela)
+{
+    T v{};
+    if (leNumero(t, v) == std::errc::result_out_of_range)
+        throw Erro(QStringLiteral("o valor '%1' está fora da faixa dos números (tabela %2, campo %3)").arg(latin1(t), tabela, c.nome));
+    return v;
+}
+
+QVariant numero(const CampoDbf& c, QByteArrayView bruto, const FieldDef& alvo, const QString& tabela)
 {
     const QByteArrayView t = semBrancos(bruto);
     if (t.isEmpty()) return QVariant();
@@ -112,8 +128,8 @@ QVariant numero(const CampoDbf& c, QByteArrayView bruto, const FieldDef& alvo)
     if (!numeroValido(t, &semFracao))
         throw Erro(QStringLiteral("valor numérico inválido '%1' no campo %2").arg(latin1(t), c.nome));
     if (inteiro(alvo.type)) {
-        if (semFracao && t.size() < 18) return QVariant(converteNumero<qint64>(t));
-        const double d = converteNumero<double>(t);
+        if (semFracao && t.size() < 18) return QVariant(numeroNaFaixa<qint64>(t, c, tabela));
+        const double d = numeroNaFaixa<double>(t, c, tabela);
         if (d != std::floor(d) || std::fabs(d) > 9.0e15)
             throw Erro(QStringLiteral("'%1' não é um número inteiro (campo %2)").arg(latin1(t), c.nome));
         return QVariant(qint64(d));
@@ -122,7 +138,7 @@ QVariant numero(const CampoDbf& c, QByteArrayView bruto, const FieldDef& alvo)
     if (algarismosSignificativos(t) > MaxAlgarismos)
         throw Erro(QStringLiteral("o valor '%1' tem mais de %2 algarismos significativos e não cabe exatamente no campo %3")
                        .arg(latin1(t)).arg(MaxAlgarismos).arg(c.nome));
-    return QVariant(converteNumero<double>(t));
+    return QVariant(numeroNaFaixa<double>(t, c, tabela));
 }
 
 QVariant data(const CampoDbf& c, QByteArrayView bruto, const FieldDef& alvo)
@@ -253,7 +269,7 @@ void ConversorRegistro::converte(const char* registro, std::vector<QVariant>& ou
             break;
         }
         case 'N':
-        case 'F': out[i] = numero(c, bruto, alvo); break;
+        case 'F': out[i] = numero(c, bruto, alvo, m_e.alvo.name); break;
         case 'D': out[i] = data(c, bruto, alvo); break;
         case 'L': out[i] = logico(c, bruto, alvo); break;
         case 'M': break;

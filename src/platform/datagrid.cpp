@@ -175,9 +175,9 @@ std::vector<GridColumn> DataGrid::readLayout(const QString& winPath)
 
 void DataGrid::writeLayout(const QString& winPath, const std::vector<GridColumn>& cols)
 {
-    if (fileExists(winPath) && !deleteFile(winPath))
-        throw std::runtime_error(("Não foi possível substituir " + winPath).toStdString());
+    // Written whole over the old layout, which stays should the write fail.
     IniFile ini(winPath);
+    ini.clear();
     ini.setDeferred(true);
     ini.writeInteger(QStringLiteral("Columns"), QStringLiteral("Count"), static_cast<int>(cols.size()));
     for (size_t i = 0; i < cols.size(); ++i) {

@@ -1,6 +1,7 @@
 // Local SQL: table names mapped to the layer's names, parameters bound by name, results as
 // read-only cursors.
 #include "platform/dbconn_p.h"
+#include "platform/dbstream.h"
 
 #include <QHash>
 #include <QLocale>
@@ -201,6 +202,19 @@ StatementInfo Query::describe()
     return info;
 }
 
+namespace {
+// The first statement of the text, which must be a query that returns rows.
+std::unique_ptr<DbStmt> rowsStatement(UserSql& user, const QByteArray& text, const QString& sql)
+{
+    std::unique_ptr<DbStmt> st;
+    int pos = 0;
+    while (user.next(text, pos, st) && !st) {}
+    if (!st || !st->readOnly() || st->columnCount() == 0)
+        throw DbError(QStringLiteral("Open pede uma consulta que devolve linhas; use ExecSQL: %1").arg(sql));
+    return st;
+}
+} // namespace
+
 void Query::open()
 {
     if (active()) return;
@@ -208,11 +222,7 @@ void Query::open()
     const QByteArray text = statementText(m_sql);
     auto conn = readConnection(m_databaseName);
     auto user = conn->drv->userSql(m_sql, m_restricted, m_timeLimitMs, false);
-    std::unique_ptr<DbStmt> st;
-    int pos = 0;
-    while (user->next(text, pos, st) && !st) {}
-    if (!st || !st->readOnly() || st->columnCount() == 0)
-        throw DbError(QStringLiteral("Open pede uma consulta que devolve linhas; use ExecSQL: %1").arg(m_sql));
+    std::unique_ptr<DbStmt> st = rowsStatement(*user, text, m_sql);
     bindParams(*st, m_params);
     std::vector<FieldDef> defs;
     const int nc = st->columnCount();
@@ -242,6 +252,27 @@ void Query::open()
     m_closedWhy.clear();
     m_state = DataSetState::Browse;
     first();
+}
+
+void forEachQueryRow(const QString& databaseName, const QString& sql, const std::vector<std::pair<QString, QVariant>>& params,
+                     const std::function<void(const std::vector<QVariant>& row)>& fn)
+{
+    if (sql.trimmed().isEmpty()) throw DbError(QStringLiteral("Consulta sem texto SQL"));
+    const QByteArray text = statementText(sql);
+    auto conn = Database::Conn::forFolder(Aliases::resolve(databaseName));
+    auto user = conn->drv->userSql(sql, false, 0, false);
+    std::unique_ptr<DbStmt> st = rowsStatement(*user, text, sql);
+    bindParams(*st, params);
+    const int nc = st->columnCount();
+    std::vector<QVariant> row;
+    row.reserve(size_t(nc));
+    while (st->step()) {
+        row.clear();
+        st->columns(nc, row);
+        fn(row);
+    }
+    st.reset();
+    user->finish(true);
 }
 
 void Query::prepare()

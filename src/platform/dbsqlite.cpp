@@ -30,8 +30,9 @@ const char* const kSqliteLockFile = "paymora.locks";
 
 namespace {
 
-// New database and lock files: owner and group only (the login tables hold passwords).
-constexpr mode_t kFileMode = 0660;
+// New database and lock files: their owner only (the login tables hold passwords, the company
+// tables names and pay). A folder of SQLite tables serves one machine's account.
+constexpr mode_t kFileMode = 0600;
 // Below every table's range: the mark of writers waiting for their turn.
 constexpr qint64 kWaitingWriterByte = 1;
 // The size of the pieces SQLite maps its WAL index in; the header opens the first.
@@ -861,11 +862,9 @@ SqliteDriver::SqliteDriver(const QString& dir, const QString& winFolder) : hostD
     // takes effect before SQLite's first use in the process.
     static const bool noMemStatus = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     Q_UNUSED(noMemStatus);
-    // A savepoint inside a batch (one per employee of a calculation) keeps the pages it
-    // changes in its sub-journal; past SQLite's 64 KiB that went to a temporary file, one
-    // write per page. Held in memory up to a few megabytes instead.
-    static const bool stmtJournal = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 8 << 20) == SQLITE_OK;
-    Q_UNUSED(stmtJournal);
+    // The statement journal keeps SQLite's own spill size (64 KiB): a larger one made a big
+    // statement inside a batch (dropping a table of a few megabytes) fail as "database or disk
+    // is full" once its journal went to the temporary file (seen with SQLite 3.40).
     // Created here with its mode; SQLite gives its WAL and shared-memory files the same one.
     const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
     if (fd >= 0) ::close(fd);

@@ -23,6 +23,10 @@ char cp1252Byte(QChar c)
     const char16_t u = c.unicode();
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
         return static_cast<char>(u);
+    // The five bytes the code page leaves undefined are read as the same code points; they go
+    // back as they came.
+    if (u >= 0x80 && u <= 0x9F && kHigh[u - 0x80] == 0)
+        return static_cast<char>(u);
     for (int i = 0; i < 32; ++i)
         if (kHigh[i] == u && u != 0)
             return static_cast<char>(0x80 + i);

@@ -1,6 +1,7 @@
 #include "formstorage.h"
 
 #include "ini.h"
+#include "messages.h"
 #include "winpath.h"
 
 #include <QAbstractButton>
@@ -90,6 +91,8 @@ void FormStorage::save()
 {
     if (!m_storage || m_storage->fileName.isEmpty()) return;
     IniFile ini(m_storage->fileName);
+    // One write of the whole file: a full disk then leaves the old one whole.
+    ini.setDeferred(true);
     const QString s = section();
     const bool maximised = m_form->windowState() & Qt::WindowMaximized;
     const QRect g = maximised ? m_form->normalGeometry() : m_form->geometry();
@@ -107,6 +110,12 @@ void FormStorage::save()
         if (!v.isValid()) continue;
         ini.writeString(s, entry, v.typeId() == QMetaType::Bool ? (v.toBool() ? QStringLiteral("1") : QStringLiteral("0"))
                                                                  : v.toString());
+    }
+    try {
+        ini.flush();
+    } catch (const std::exception& e) {
+        // The form is going away: say so instead of losing the settings without a word.
+        showError(QString::fromStdString(e.what()));
     }
 }
 

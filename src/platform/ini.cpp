@@ -1,13 +1,14 @@
 #include "ini.h"
 
 #include "encoding.h"
+#include "safefile.h"
 #include "winpath.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace plat {
 
@@ -37,57 +38,93 @@ QString oneLine(const QString& value)
 
 IniFile::IniFile(const QString& winPath) : m_winPath(winPath) { load(); }
 
+namespace {
+QByteArray withoutLineEnd(const QByteArray& raw)
+{
+    qsizetype n = raw.size();
+    if (n && raw[n - 1] == '\n') --n;
+    if (n && raw[n - 1] == '\r') --n;
+    return raw.left(n);
+}
+QByteArray lineEnd(const QByteArray& raw) { return raw.mid(withoutLineEnd(raw).size()); }
+const QByteArray kCrLf("\r\n");
+}
+
 void IniFile::load()
 {
-    m_sections.clear();
+    m_lines.clear();
     QFile f(hostPath(m_winPath));
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    const QString text = fromCp1252(f.readAll());
-    Section* cur = nullptr;
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = f.readAll();
+        qsizetype from = 0;
+        while (from < bytes.size()) {
+            const qsizetype nl = bytes.indexOf('\n', from);
+            const qsizetype to = nl < 0 ? bytes.size() : nl + 1;
+            m_lines.push_back(bytes.mid(from, to - from));
+            from = to;
+        }
+    }
+    parse();
+}
+
+// The sections and keys as read; the lines themselves are what is written back.
+void IniFile::parse()
+{
+    m_sections.clear();
+    int cur = -1;           // index into m_sections
+    bool firstBlock = false;
+    for (int i = 0; i < int(m_lines.size()); ++i) {
+        const QString line = fromCp1252(withoutLineEnd(m_lines[i]));
         const QString t = line.trimmed();
         if (t.isEmpty() || t.startsWith(QLatin1Char(';')))
             continue;
         if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
             const QString name = t.mid(1, t.size() - 2).trimmed();
-            cur = findSection(name);
-            if (!cur) {
-                m_sections.push_back({name, {}});
-                cur = &m_sections.back();
-            }
+            const Section* found = findSection(name);
+            firstBlock = !found;
+            if (!found) m_sections.push_back({name, {}, i + 1});
+            cur = found ? int(found - m_sections.data()) : int(m_sections.size()) - 1;
             continue;
         }
-        if (!cur) continue;
+        if (cur < 0) continue;
         const int eq = line.indexOf(QLatin1Char('='));
         if (eq < 0) continue;
+        Section& s = m_sections[cur];
+        if (firstBlock) s.insertAt = i + 1;
         const QString key = line.left(eq).trimmed();
         const QString value = line.mid(eq + 1).trimmed();
         bool found = false;
-        for (auto& e : cur->entries)
+        for (auto& e : s.entries)
             if (e.key.compare(key, Qt::CaseInsensitive) == 0) { found = true; break; }
-        if (!found) cur->entries.push_back({key, value}); // first occurrence wins, as on Windows
+        if (!found) s.entries.push_back({key, value, i}); // first occurrence wins, as on Windows
     }
 }
 
 void IniFile::save() const
 {
-    QString text;
-    for (const auto& s : m_sections) {
-        text += QLatin1Char('[') + s.name + QStringLiteral("]\r\n");
-        for (const auto& e : s.entries)
-            text += e.key + QLatin1Char('=') + e.value + QStringLiteral("\r\n");
-        text += QStringLiteral("\r\n");
-    }
+    QByteArray bytes;
+    for (const QByteArray& l : m_lines) bytes += l;
     const QString host = hostPath(m_winPath);
     QDir().mkpath(QFileInfo(host).absolutePath());
-    QSaveFile f(host);
-    if (!f.open(QIODevice::WriteOnly))
-        throw std::runtime_error(("Cannot write " + m_winPath).toStdString());
-    f.write(toCp1252(text));
-    if (!f.commit())
-        throw std::runtime_error(("Cannot write " + m_winPath).toStdString());
+    // A file replaced keeps the mode it was given; a new one gets the usual one.
+    const QFileInfo old(host);
+    unsigned mode = 0644;
+    if (old.exists()) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(host).constData(), &st) == 0) mode = st.st_mode & 0777;
+    }
+    writeFileSafely(host, bytes, mode | 0600, m_winPath);
+}
+
+void IniFile::clear()
+{
+    m_lines.clear();
+    parse();
+}
+
+void IniFile::endLastLine()
+{
+    if (!m_lines.empty() && lineEnd(m_lines.back()).isEmpty()) m_lines.back() += kCrLf;
 }
 
 IniFile::Section* IniFile::findSection(const QString& name)
@@ -155,15 +192,29 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     checkName(section, key);
     const QString value = oneLine(given);
     if (!m_deferred) load(); // another writer may have changed the file since we read it
-    Section* s = findSection(section);
-    if (!s) {
-        m_sections.push_back({section, {}});
-        s = &m_sections.back();
+    if (Section* s = findSection(section)) {
+        for (const auto& e : s->entries)
+            if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
+                QByteArray& raw = m_lines[e.line];
+                const QByteArray end = lineEnd(raw);
+                raw = toCp1252(e.key + QLatin1Char('=') + value) + end;
+                return finishWrite();
+            }
+        if (s->insertAt >= int(m_lines.size())) endLastLine();
+        m_lines.insert(m_lines.begin() + s->insertAt, toCp1252(key + QLatin1Char('=') + value) + kCrLf);
+        return finishWrite();
     }
-    bool done = false;
-    for (auto& e : s->entries)
-        if (e.key.compare(key, Qt::CaseInsensitive) == 0) { e.value = value; done = true; break; }
-    if (!done) s->entries.push_back({key, value});
+    endLastLine();
+    if (!m_lines.empty() && !withoutLineEnd(m_lines.back()).trimmed().isEmpty()) m_lines.push_back(kCrLf);
+    m_lines.push_back(toCp1252(QLatin1Char('[') + section + QLatin1Char(']')) + kCrLf);
+    m_lines.push_back(toCp1252(key + QLatin1Char('=') + value) + kCrLf);
+    m_lines.push_back(kCrLf);
+    finishWrite();
+}
+
+void IniFile::finishWrite()
+{
+    parse();
     if (!m_deferred) save();
 }
 
@@ -180,8 +231,17 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value)
 void IniFile::eraseSection(const QString& section)
 {
     load();
-    for (auto it = m_sections.begin(); it != m_sections.end(); ++it)
-        if (it->name.compare(section, Qt::CaseInsensitive) == 0) { m_sections.erase(it); break; }
+    // Every block of the section goes, from its heading to the next one.
+    std::vector<QByteArray> kept;
+    bool inside = false;
+    for (const QByteArray& raw : m_lines) {
+        const QString t = fromCp1252(withoutLineEnd(raw)).trimmed();
+        if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']')))
+            inside = t.mid(1, t.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+        if (!inside) kept.push_back(raw);
+    }
+    m_lines.swap(kept);
+    parse();
     save();
 }
 
@@ -189,8 +249,12 @@ void IniFile::deleteKey(const QString& section, const QString& key)
 {
     load();
     if (Section* s = findSection(section))
-        for (auto it = s->entries.begin(); it != s->entries.end(); ++it)
-            if (it->key.compare(key, Qt::CaseInsensitive) == 0) { s->entries.erase(it); break; }
+        for (const auto& e : s->entries)
+            if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
+                m_lines.erase(m_lines.begin() + e.line);
+                break;
+            }
+    parse();
     save();
 }
 

@@ -1,6 +1,7 @@
 #include "textpages.h"
 
 #include "encoding.h"
+#include "safefile.h"
 #include "xlsxbook.h"
 
 #include <QFile>
@@ -120,13 +121,6 @@ void paintAll(QPainter& painter, QPagedPaintDevice& device, const std::vector<Te
     }
 }
 
-void writeFile(const QString& hostFile, const QByteArray& bytes)
-{
-    QFile f(hostFile);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush())
-        throw std::runtime_error("Não foi possível gravar " + hostFile.toStdString());
-}
-
 QString htmlEscaped(const QString& s) { return visibleText(s).toHtmlEscaped(); }
 
 QByteArray rtfEscaped(const QString& s)
@@ -151,8 +145,11 @@ QByteArray rtfEscaped(const QString& s)
 
 void writeTextPdf(const QString& hostFile, const QString& title, const std::vector<TextPage>& pages)
 {
+    // The writer paints into a hidden file beside the final one; a short write (a full disk)
+    // shows when it is committed, and the previous file stays.
+    SafeFile out(hostFile);
     {
-        QPdfWriter pdf(hostFile);
+        QPdfWriter pdf(out.device());
         pdf.setTitle(title);
         pdf.setResolution(600);
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
@@ -161,7 +158,7 @@ void writeTextPdf(const QString& hostFile, const QString& title, const std::vect
         paintAll(painter, pdf, pages);
         painter.end();
     }
-    if (!QFile::exists(hostFile)) throw std::runtime_error("Não foi possível gravar " + hostFile.toStdString());
+    out.commit();
 }
 
 void printTextPages(QPrinter& printer, const std::vector<TextPage>& pages)
@@ -207,12 +204,12 @@ QByteArray textPagesRtf(const std::vector<TextPage>& pages)
 
 void writeTextHtml(const QString& hostFile, const QString& title, const std::vector<TextPage>& pages)
 {
-    writeFile(hostFile, textPagesHtml(title, pages));
+    writeFileSafely(hostFile, textPagesHtml(title, pages));
 }
 
 void writeTextRtf(const QString& hostFile, const std::vector<TextPage>& pages)
 {
-    writeFile(hostFile, textPagesRtf(pages));
+    writeFileSafely(hostFile, textPagesRtf(pages));
 }
 
 bool readsAsNumber(const QString& text, double* value)

@@ -1,5 +1,7 @@
 #include "xlsxbook.h"
 
+#include "safefile.h"
+
 #include <QFile>
 #include <stdexcept>
 #include <xlsxwriter.h>
@@ -7,6 +9,8 @@
 namespace plat {
 
 struct XlsxBook::Impl {
+    // The library writes the hidden file beside the final one, renamed over it once complete.
+    std::unique_ptr<SafeFile> out;
     lxw_workbook* book = nullptr;
     lxw_worksheet* sheet = nullptr;
     lxw_format* text = nullptr;
@@ -33,7 +37,8 @@ QByteArray cellText(const QString& s)
 
 XlsxBook::XlsxBook(const QString& hostFile, const QString& sheetName) : d(std::make_unique<Impl>())
 {
-    d->book = workbook_new(QFile::encodeName(hostFile).constData());
+    d->out = std::make_unique<SafeFile>(hostFile);
+    d->book = workbook_new(QFile::encodeName(d->out->temporaryPath()).constData());
     if (!d->book) throw std::runtime_error("Não foi possível criar a planilha " + hostFile.toStdString());
     const QByteArray name = sheetName.left(31).toUtf8();
     d->sheet = workbook_add_worksheet(d->book, name.isEmpty() ? nullptr : name.constData());
@@ -84,7 +89,11 @@ void XlsxBook::close()
     if (!d->book) return;
     lxw_workbook* b = d->book;
     d->book = nullptr;
-    check(workbook_close(b), "Erro ao gravar a planilha");
+    const lxw_error e = workbook_close(b);
+    if (e != LXW_NO_ERROR)
+        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                                     .arg(d->out->shownName(), QString::fromUtf8(lxw_strerror(e))).toStdString());
+    d->out->commit();
 }
 
 } // namespace plat

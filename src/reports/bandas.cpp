@@ -1,5 +1,7 @@
 #include "bandas.h"
 
+#include "platform/safefile.h"
+
 
 #include <QBuffer>
 #include <QFile>
@@ -259,14 +261,6 @@ QByteArray paginasRtf(const std::vector<Pagina>& paginas)
     return r;
 }
 
-namespace {
-void gravaArquivo(const QString& hostArquivo, const QByteArray& bytes)
-{
-    QFile f(hostArquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush())
-        throw std::runtime_error("Não foi possível gravar " + hostArquivo.toStdString());
-}
-} // namespace
 
 DocumentoBandas::DocumentoBandas(std::vector<Pagina> paginas, Planilha planilha)
     : m_paginas(std::move(paginas)), m_planilha(std::move(planilha))
@@ -282,8 +276,8 @@ void DocumentoBandas::exporta(FormatoExportacao formato, const QString& hostArqu
 {
     switch (formato) {
     case FormatoExportacao::Pdf: GravaPdfDocumento(*this, hostArquivo, titulo); break;
-    case FormatoExportacao::PaginaWeb: gravaArquivo(hostArquivo, paginasHtml(titulo, m_paginas)); break;
-    case FormatoExportacao::RichText: gravaArquivo(hostArquivo, paginasRtf(m_paginas)); break;
+    case FormatoExportacao::PaginaWeb: plat::writeFileSafely(hostArquivo, paginasHtml(titulo, m_paginas)); break;
+    case FormatoExportacao::RichText: plat::writeFileSafely(hostArquivo, paginasRtf(m_paginas)); break;
     case FormatoExportacao::Planilha:
         if (!m_planilha) throw std::runtime_error("Este relatório não se exporta como planilha");
         m_planilha(hostArquivo, titulo);

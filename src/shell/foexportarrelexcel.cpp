@@ -7,6 +7,7 @@
 #include "platform/formstorage.h"
 #include "platform/launcher.h"
 #include "platform/messages.h"
+#include "platform/safefile.h"
 #include "platform/winpath.h"
 
 #include <QCheckBox>
@@ -112,10 +113,7 @@ void TfoExportarRelExcel::BotaoExportarClick()
     const QString arquivo = eNomeArqRelTxt->text();
     try {
         plat::forceDirectories(plat::extractFilePath(m_arquivoCfg));
-        QFile cfg(plat::hostPath(m_arquivoCfg));
-        if (!cfg.open(QIODevice::WriteOnly) || cfg.write(plat::toCp1252(colunasTexto) + "\r\n") < 0)
-            throw std::runtime_error(("Não foi possível gravar " + m_arquivoCfg).toStdString());
-        cfg.close();
+        plat::writeFileSafely(plat::hostPath(m_arquivoCfg), plat::toCp1252(colunasTexto) + "\r\n", 0644, m_arquivoCfg);
 
         const auto colunas = ColunasDaEspecificacao(colunasTexto);
         if (colunas.empty()) {

@@ -3,6 +3,7 @@
 #include "relatorios_saida.h"
 #include "platform/messages.h"
 #include "platform/printing.h"
+#include "platform/safefile.h"
 #include "platform/textpages.h"
 
 #include <QComboBox>
@@ -48,8 +49,11 @@ void DocumentoPaginas::imprime(QPrinter& printer) const
 void GravaPdfDocumento(const DocumentoPaginas& documento, const QString& hostArquivo, const QString& titulo)
 {
     const std::string erro = "Não foi possível gravar " + hostArquivo.toStdString();
+    // Painted into a hidden file beside the final one: a full disk shows at the commit and the
+    // previous file stays.
+    plat::SafeFile saida(hostArquivo);
     {
-        QPdfWriter pdf(hostArquivo);
+        QPdfWriter pdf(saida.device());
         pdf.setTitle(titulo);
         pdf.setResolution(600);
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
@@ -58,7 +62,7 @@ void GravaPdfDocumento(const DocumentoPaginas& documento, const QString& hostArq
         pintaTodas(documento, painter, pdf);
         painter.end();
     }
-    if (!QFile::exists(hostArquivo)) throw std::runtime_error(erro);
+    saida.commit();
 }
 
 PaginaPreview::PaginaPreview(QWidget* parent) : QWidget(parent)

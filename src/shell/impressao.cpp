@@ -255,6 +255,8 @@ bool AbreImpressao()
                       .arg(g.DispositivoImpressao, f->errorString()));
             return false;
         }
+        // The report's lines hold names and pay: for the owner's eyes only.
+        f->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         s.arquivo = std::move(f);
         s.tipo = Saida::Arquivo;
         return true;

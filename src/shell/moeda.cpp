@@ -271,6 +271,14 @@ Moeda Arredonda(const Fracao& valor, int decimais)
 Moeda Arredonda(Moeda valor, int decimais) { return Arredonda(Fracao(valor), decimais); }
 
 // asFloat reads NULL as 0.
-Moeda MoedaCampo(const plat::Field& campo) { return Moeda::deDouble(campo.asFloat()); }
+Moeda MoedaCampo(const plat::Field& campo)
+{
+    try {
+        return Moeda::deDouble(campo.asFloat());
+    } catch (const std::overflow_error&) {
+        // The stored value is what has to be mended: its field is named.
+        throw std::overflow_error(("Valor fora da faixa do tipo monetario (campo " + campo.fieldName() + ")").toStdString());
+    }
+}
 
 void GravaMoedaCampo(const plat::Field& campo, Moeda valor) { campo.setAsFloat(valor.toDouble()); }

@@ -8,13 +8,16 @@
 // destruction without confirma() deletes it. The final file is therefore the complete new one
 // or the previous one untouched, and no other file is left.
 //
-// The files hold PIS numbers, names and pay: they are made readable by owner and group only
-// (0640, as the database files). An error names the system's own reason ("No space left on
-// device").
+// The files hold PIS numbers, names and pay: they are made readable by their owner only. The
+// hidden temporary files of an interrupted run are removed by the next one. An error names the
+// system's own reason ("No space left on device").
 #include "statutory/erros.h"
+
+#include "platform/safefile.h"
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 
 class ArquivoSaida {
 public:
@@ -38,12 +41,10 @@ public:
     bool confirmado() const { return m_confirmado; }
 
 private:
-    [[noreturn]] void falha(const char* acao, int erro);
-    void fechaTemporario();
+    template <typename F> static auto traduz(F&& f);
 
     QString m_winPath;
-    QByteArray m_final, m_temporario;   // host paths
-    int m_fd = -1;
+    std::unique_ptr<plat::SafeFile> m_arquivo;
     int m_linhas = 0;
     bool m_confirmado = false;
 };

@@ -1,6 +1,7 @@
 #include "gerasefip.h"
 
 #include "platform/db.h"
+#include "platform/dbstream.h"
 #include "platform/encoding.h"
 #include "platform/messages.h"
 #include "platform/winpath.h"
@@ -195,21 +196,71 @@ FuncionarioSefip FuncionarioSefip::le(plat::DataSet& t)
     return r;
 }
 
+namespace {
+bool compacta(const QString& anoMes, const QString& tipo, qint32* periodo)
+{
+    if (anoMes.size() != 6 || tipo.size() != 1) return false;
+    bool ok = false;
+    *periodo = anoMes.toInt(&ok);
+    return ok && *periodo >= 0;
+}
+} // namespace
+
+void LancamentosSefip::limpa()
+{
+    m_itens.clear();
+    m_porFuncionario.clear();
+    m_outras.clear();
+}
+
+const LancamentosSefip::Linha* LancamentosSefip::acha(const QString& hcodigo, const QString& anoMes, const QString& tipo,
+                                                      const QString& codfun) const
+{
+    qint32 periodo = 0;
+    if (!compacta(anoMes, tipo, &periodo)) return nullptr;
+    const qsizetype item = m_itens.indexOf(hcodigo);
+    if (item < 0) return nullptr;
+    const auto it = m_porFuncionario.constFind(codfun);
+    if (it == m_porFuncionario.constEnd()) return nullptr;
+    for (const Linha& l : *it)
+        if (l.anoMes == periodo && l.item == item && l.tipo == tipo.at(0).unicode()) return &l;
+    return nullptr;
+}
+
 void LancamentosSefip::adiciona(const QString& anoMes, const QString& tipo, const QString& hcodigo,
                                 const QString& codfun, Moeda valor)
 {
-    m_valores.insert(chave(hcodigo, anoMes, tipo, codfun), valor);
+    qint32 periodo = 0;
+    if (!compacta(anoMes, tipo, &periodo)) {
+        m_outras.insert(chave(hcodigo, anoMes, tipo, codfun), valor);
+        return;
+    }
+    qsizetype item = m_itens.indexOf(hcodigo);
+    if (item < 0) {
+        m_itens << hcodigo;
+        item = m_itens.size() - 1;
+    }
+    const char16_t t = tipo.at(0).unicode();
+    std::vector<Linha>& linhas = m_porFuncionario[codfun];
+    // A later row of the same key takes the place of the earlier one.
+    for (Linha& l : linhas)
+        if (l.anoMes == periodo && l.item == item && l.tipo == t) {
+            l.valor = valor;
+            return;
+        }
+    linhas.push_back({periodo, t, quint16(item), valor});
 }
 
 Moeda LancamentosSefip::V(const QString& hcodigo, const QString& anoMes, const QString& tipo, const QString& codfun) const
 {
     if (hcodigo.isEmpty()) return Moeda(0);
-    return m_valores.value(chave(hcodigo, anoMes, tipo, codfun), Moeda(0));
+    if (const Linha* l = acha(hcodigo, anoMes, tipo, codfun)) return l->valor;
+    return m_outras.value(chave(hcodigo, anoMes, tipo, codfun), Moeda(0));
 }
 
 bool LancamentosSefip::existe(const QString& hcodigo, const QString& anoMes, const QString& tipo, const QString& codfun) const
 {
-    return !hcodigo.isEmpty() && m_valores.contains(chave(hcodigo, anoMes, tipo, codfun));
+    return !hcodigo.isEmpty() && (acha(hcodigo, anoMes, tipo, codfun) || m_outras.contains(chave(hcodigo, anoMes, tipo, codfun)));
 }
 
 Moeda Decimo(const ContextoProcFun& c, const LancamentosSefip& l, const QString& codfun, int mes)
@@ -583,22 +634,21 @@ void GeradorSefip::Execucao::leEmpresa()
     if (!salMat.isEmpty() && !itens.contains(salMat)) itens << salMat;
     lancamentos.limpa();
     if (itens.isEmpty()) return;
-    plat::Query q(tabelas.pasta());
+    // Read as they come, never held as a whole result: a year of a large company's rows.
+    std::vector<std::pair<QString, QVariant>> parametros;
     QStringList marcas;
     for (int i = 0; i < itens.size(); ++i) {
         marcas << QStringLiteral(":h%1").arg(i);
-        q.setParam(QStringLiteral("h%1").arg(i), itens[i]);
+        parametros.emplace_back(QStringLiteral("h%1").arg(i), itens[i]);
     }
-    q.setParam(QStringLiteral("ano"), ctx.PeriodoFolha.left(4));
-    q.setSql(QStringLiteral("SELECT OCORRANO, OCORRMES, TIPOFOLHA, HCODIGO, CODFUN, VALOR FROM OCORRENC "
-                            "WHERE OCORRANO = :ano AND HCODIGO IN (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')'));
-    q.open();
-    const plat::Field fAno = q.fieldByName(QStringLiteral("OCORRANO")), fMes = q.fieldByName(QStringLiteral("OCORRMES")),
-                      fTipo = q.fieldByName(QStringLiteral("TIPOFOLHA")), fHist = q.fieldByName(QStringLiteral("HCODIGO")),
-                      fFun = q.fieldByName(QStringLiteral("CODFUN")), fValor = q.fieldByName(QStringLiteral("VALOR"));
-    for (q.first(); !q.eof(); q.next())
-        lancamentos.adiciona(fAno.asString() + fMes.asString(), fTipo.asString(), fHist.asString(), fFun.asString(),
-                             MoedaCampo(fValor));
+    parametros.emplace_back(QStringLiteral("ano"), ctx.PeriodoFolha.left(4));
+    plat::forEachQueryRow(tabelas.pasta(),
+                          QStringLiteral("SELECT OCORRANO, OCORRMES, TIPOFOLHA, HCODIGO, CODFUN, VALOR FROM OCORRENC "
+                                         "WHERE OCORRANO = :ano AND HCODIGO IN (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')'),
+                          parametros, [&](const std::vector<QVariant>& v) {
+                              lancamentos.adiciona(v[0].toString() + v[1].toString(), v[2].toString(), v[3].toString(),
+                                                   v[4].toString(), Moeda::deDouble(v[5].toDouble()));
+                          });
 }
 
 QString GeradorSefip::Execucao::motivoPulo(plat::Table& fil) const

@@ -124,9 +124,20 @@ public:
     // V(item, period, type): the row's VALOR, zero without a row or for an empty item code.
     Moeda V(const QString& hcodigo, const QString& anoMes, const QString& tipo, const QString& codfun) const;
     bool existe(const QString& hcodigo, const QString& anoMes, const QString& tipo, const QString& codfun) const;
-    void limpa() { m_valores.clear(); }
+    void limpa();
 private:
-    QHash<QString, Moeda> m_valores;
+    // A large company holds a year of rows of a few items for each worker: kept compact, the
+    // texts of the key once (the worker's code) or as an index (the item), the rest as numbers.
+    struct Linha {
+        qint32 anoMes;
+        char16_t tipo;
+        quint16 item;      // into m_itens
+        Moeda valor;
+    };
+    const Linha* acha(const QString& hcodigo, const QString& anoMes, const QString& tipo, const QString& codfun) const;
+    QStringList m_itens;
+    QHash<QString, std::vector<Linha>> m_porFuncionario;
+    QHash<QString, Moeda> m_outras;   // keys that do not fit a Linha (not a six-digit period, a longer type)
 };
 
 // Run values that ProcFun reads beyond the record state.

@@ -18,6 +18,9 @@
 #include <tuple>
 #include <vector>
 
+// A failed comparison of texts shows the texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 // Scripted boxes, log and retry answers.
 class InteracaoTeste : public InteracaoCalculo {
 public:

@@ -143,6 +143,21 @@ TEST_F(AdiantamentoTest, RangeAndSkips)
     EXPECT_EQ(linhas("000005", "A").size(), 1u);
 }
 
+// A negative percentage gave a negative advance (-1,000.00 for -50% of 2,000.00) that the
+// monthly engine then deducted as a credit.
+TEST_F(AdiantamentoTest, ANegativePercentageRefusesTheEmployeeWithANote)
+{
+    funcionario("000001", {{"PERC_ADI", -50.0}, {"VLR_SALAR", 2000.0}, {"NOME", "ANA"}});
+    funcionario("000002", {{"PERC_ADI", 40.0}, {"VLR_SALAR", 1000.0}});
+    CalculoAdiantamento c;
+    OpcoesAdiantamento o;
+    o.gravaLiquido = true;
+    EXPECT_EQ(c.executa(o), 1);
+    EXPECT_TRUE(linhas("000001", "A").empty());
+    EXPECT_EQ(linhas("000002", "A").size(), 3u);
+    EXPECT_EQ(c.linhas, QStringList{QString::fromUtf8("Funcionário 000001 - ANA: % Adicional negativo (-50,00); adiantamento não calculado")});
+}
+
 TEST_F(AdiantamentoTest, AMissingRoleWritesNothing)
 {
     plat::Query q(pasta);

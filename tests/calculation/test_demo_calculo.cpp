@@ -35,7 +35,12 @@ TEST_F(DemoCalculoTest, TheDemoMonthIsCalculatedFromItsEvents)
     m.passosGerados[0].executa = [&](MotorCalculo& m) { vistos[m.func().func.CODFUN] = m.acum(); };
     m.executa();
     m.fecha();
-    EXPECT_TRUE(interacao.linhas.isEmpty()) << interacao.linhas.join(QLatin1Char('\n')).toStdString();
+    // The demo company's FIXAOCOR lacks the two one-third vacation roles: their amounts are
+    // said to be dropped, once each.
+    const QString cadastre = QString::fromUtf8(" - valores do papel não gravados; cadastre a Ocorrencia Fixa e Descalcule a Folha");
+    EXPECT_EQ(interacao.linhas, (QStringList{QStringLiteral("Ocorrencia Fixa nao cadastrada:009") + cadastre,
+                                             QStringLiteral("Ocorrencia Fixa nao cadastrada:010") + cadastre}))
+        << interacao.linhas.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(vistos.size(), 5u);
     // 220 normal hours give the salary; 10 overtime hours at 50% of 2500.00 / 220 = 170.45.
     EXPECT_EQ(vistos[QStringLiteral("000001")].TotalProventos.texto(2), QStringLiteral("2670.45"));

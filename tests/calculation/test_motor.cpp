@@ -726,6 +726,58 @@ TEST_F(MotorTest, ARoleAtAnItemTheCatalogueLacksWritesNothingAndIsShownOncePerRu
     }
 }
 
+// FIXAOCOR without the income-tax role: its amount was dropped without a word, and the net
+// came out without the tax.
+TEST_F(MotorTest, AnAmountOfARoleFixaocorLacksIsLoggedOncePerRoleAndRun)
+{
+    funcionario("000001");
+    funcionario("000002");
+    plat::Query q(pasta);
+    q.setSql(QStringLiteral("DELETE FROM FIXAOCOR WHERE FCODIGO IN ('012', '016')"));
+    q.execSQL();
+    calcula({}, {}, true, [](MotorCalculo& m) {
+        noPasso(m, 12, [](MotorCalculo& m) {
+            m.GravaPapel(schema::papel::Inss, Moeda(), Moeda(), true);   // nothing to lose: no line
+            m.GravaPapel(QStringLiteral("016"), Moeda(100), Moeda(), true);
+            m.GravaPapel(QStringLiteral("016"), Moeda(5), Moeda(), true);
+        });
+    });
+    for (const char* c : {"000001", "000002"}) EXPECT_TRUE(linhas(c).empty()) << c;
+    EXPECT_EQ(interacao.linhas, QStringList{QString::fromUtf8("Ocorrencia Fixa nao cadastrada:016 - valores do papel não gravados; "
+                                                              "cadastre a Ocorrencia Fixa e Descalcule a Folha")});
+}
+
+TEST_F(MotorTest, ABranchWithoutTheMonthsWorkingHoursIsLoggedOnce)
+{
+    funcionario("000001");
+    funcionario("000002");
+    for (const char* horas : {"0", "NULL"}) {
+        SCOPED_TRACE(horas);
+        interacao.linhas.clear();
+        plat::Query q(pasta);
+        q.setSql(QStringLiteral("UPDATE FILIAL SET HORAS_MES = %1").arg(QLatin1String(horas)));
+        q.execSQL();
+        calcula();
+        EXPECT_EQ(interacao.linhas, QStringList{QString::fromUtf8("Filial sem horas úteis do mês (HORAS_MES): os reflexos no "
+                                                                  "descanso semanal remunerado não foram calculados")});
+    }
+}
+
+TEST_F(MotorTest, AnAmountBeyondTheMoneyRangeNamesTheEmployeeTheItemAndTheField)
+{
+    item("604", {{"HPARAMETRO", 3}});
+    funcionario("000001");
+    funcionario("000002");
+    evento("000002", "604", 0, 1e300);
+    try {
+        calcula();
+        ADD_FAILURE() << "the run went through";
+    } catch (const std::overflow_error& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QString::fromUtf8("Funcionário 000002 - FUNC 000002, item 604: Valor fora da faixa do tipo monetario (campo VALOR)"));
+    }
+}
+
 TEST_F(MotorTest, NegativeDependantsCountAsNone)
 {
     // 4000.00 of taxable income in "004": r2(0.225 x 4000) - 675.49 = 224.51 with no dependants.
@@ -747,8 +799,11 @@ TEST_F(MotorTest, NegativeDependantsCountAsNone)
     const std::vector<Linha> semDependentes = {{"116", "0.00", "224.51", "", "*"}, {"604", "0.00", "4000.00", "CC01", ""}};
     EXPECT_EQ(linhas("000001"), semDependentes);
     EXPECT_EQ(linhas("000002"), semDependentes);
+    // The fixture's FIXAOCOR has no rounding role: its amount is said to be dropped.
     EXPECT_EQ(interacao.linhas,
-              QStringList{QString::fromUtf8("Funcionário 000001 FUNC 000001: dependentes -3 negativos, contados como 0")});
+              (QStringList{QString::fromUtf8("Funcionário 000001 FUNC 000001: dependentes -3 negativos, contados como 0"),
+                           QString::fromUtf8("Ocorrencia Fixa nao cadastrada:025 - valores do papel não gravados; cadastre a "
+                                             "Ocorrencia Fixa e Descalcule a Folha")}));
 }
 
 TEST_F(MotorTest, AnInvalidSalaryPricesNothing)

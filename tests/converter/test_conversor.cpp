@@ -52,7 +52,8 @@ TEST_F(ConversorTest, CatalogueTablesGetTheirTypesCodesAndKeyAndBadRecordsAreLog
         .linha({"000005", "Estrela", "", "", "***"})
         .linha({"000006", "Data", "", "", "", "20261345"})
         .linha({"000007", "Grande", "", "99999"})
-        .linha({"000008", "  Ok", "I1", "12", "-10.00", "", "", "  e  "});
+        .linha({"000008", "  Ok", "I1", "12", "-10.00", "", "", "  e  "})
+        .linha({"000009", "Enorme", "", "", "1e400"});
     fonte("CadFun.DBF", e);
     ASSERT_TRUE(roda()) << erro().toStdString();
 
@@ -62,7 +63,8 @@ TEST_F(ConversorTest, CatalogueTablesGetTheirTypesCodesAndKeyAndBadRecordsAreLog
         QStringLiteral("Linha 5 não foi importada: valor numérico inválido '***' no campo VLR_SALAR"),
         QStringLiteral("Linha 6 não foi importada: data inválida '20261345' no campo DT_ADMIS"),
         QStringLiteral("Linha 7 não foi importada: Valor 99999 fora dos limites do campo CARGO"),
-        QStringLiteral("Diferença no numero de reg. importados: CadFun.dbf -  Origem: 7 Destino: 3")}));
+        QString::fromUtf8("Linha 9 não foi importada: o valor '1e400' está fora da faixa dos números (tabela CADFUN, campo VLR_SALAR)"),
+        QStringLiteral("Diferença no numero de reg. importados: CadFun.dbf -  Origem: 8 Destino: 3")}));
 
     plat::Database db(destino);
     const plat::TableDef def = db.tableDef(QStringLiteral("cadfun"));

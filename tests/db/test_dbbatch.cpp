@@ -1099,3 +1099,31 @@ TEST_F(DbBatchTest, ATableMadeAgainWithOtherTypesIsWrittenAndReadByItsNewDefinit
                      .arg(s));
     EXPECT_EQ(escreveLe(3.5, 4.75), (QList<QVariant>{3.5, 4.75}));
 }
+
+// A table of tens of megabytes dropped in a batch that already wrote: SQLite's statement
+// journal for it outgrows memory and must spill to its file without failing.
+TEST_F(DbBatchTest, ALargeTableIsReplacedInsideABatch)
+{
+    constexpr int kLinhas = 120000;
+    {
+        WriteBatch b(folder);
+        BulkAppend in(folder, QStringLiteral("OCORRENC"));
+        const QString centro(10, u'C');
+        for (int i = 0; i < kLinhas; ++i)
+            in.append({QStringLiteral("2026"), QStringLiteral("11"), QStringLiteral("M"), QStringLiteral("%1").arg(i % 1000, 3, 10, QChar(u'0')),
+                       QStringLiteral("%1").arg(i / 1000, 6, 10, QChar(u'0')), i, i * 1.25, centro, QStringLiteral("S")});
+        b.commit();
+    }
+    {
+        WriteBatch b(folder);
+        Table p(folder, QStringLiteral("PESSOA"));
+        p.open();
+        addPessoa(p, "000003");
+        Database db(folder);
+        ASSERT_NO_THROW(db.dropTable(QStringLiteral("OCORRENC")));
+        db.createTable(ocorrencDef());
+        b.commit();
+    }
+    EXPECT_EQ(rows(folder, "OCORRENC"), 0);
+    EXPECT_EQ(rows(folder, "PESSOA"), 3);
+}

@@ -88,26 +88,51 @@ TEST_F(ArquivoSaidaTest, AMissingFolderIsAnErrorThatCreatesNothing)
     EXPECT_FALSE(QDir(prefix.host("c/CAIXA/GRRF")).exists());
 }
 
-TEST_F(ArquivoSaidaTest, TheFileIsReadableByOwnerAndGroupOnlyWhateverItReplaces)
+TEST_F(ArquivoSaidaTest, TheFileIsReadableByItsOwnerOnlyWhateverItReplacesAndTheUmask)
 {
     const QString host = pasta() + "/SEFIP.TXT";
-    for (const bool existia : {false, true}) {
-        SCOPED_TRACE(existia);
-        if (existia) {
-            writeHostFile(host, "anterior\r\n");
-            ASSERT_EQ(::chmod(QFile::encodeName(host).constData(), 0666), 0);
+    for (const bool existia : {false, true})
+        for (const mode_t mascara : {mode_t(0), mode_t(022), mode_t(077)}) {
+            SCOPED_TRACE(testing::Message() << existia << " umask " << std::oct << mascara);
+            if (existia) {
+                writeHostFile(host, "anterior\r\n");
+                ASSERT_EQ(::chmod(QFile::encodeName(host).constData(), 0666), 0);
+            } else {
+                QFile::remove(host);
+            }
+            const mode_t antes = ::umask(mascara);
+            {
+                ArquivoSaida a(nome);
+                a.grava("linha\r\n");
+                a.confirma();
+            }
+            ::umask(antes);
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(host).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
         }
-        const mode_t antes = ::umask(0);   // no umask to narrow it by chance
-        {
-            ArquivoSaida a(nome);
-            a.grava("linha\r\n");
-            a.confirma();
-        }
-        ::umask(antes);
-        struct stat st {};
-        ASSERT_EQ(::stat(QFile::encodeName(host).constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(ArquivoSaidaTest, TheTemporaryFileOfAnInterruptedRunGoesAtTheNextButNotOneInUse)
+{
+    // A run killed mid-way leaves its hidden file; a run still writing holds its own.
+    writeHostFile(pasta() + "/.SEFIP.TXT.Ab12Cd", "metade");
+    writeHostFile(pasta() + "/.OUTRO.TXT.Ab12Cd", "de outro arquivo");
+    ArquivoSaida emCurso(nome);
+    emCurso.grava("linha\r\n");
+    {
+        ArquivoSaida a(nome);
+        a.grava("nova\r\n");
+        a.confirma();
     }
+    QStringList restam = arquivos();
+    restam.sort();
+    ASSERT_EQ(restam.size(), 3) << restam.join(' ').toStdString();
+    EXPECT_EQ(restam[0], QStringLiteral(".OUTRO.TXT.Ab12Cd"));
+    EXPECT_TRUE(restam[1].startsWith(QStringLiteral(".SEFIP.TXT.")) && restam[1] != QStringLiteral(".SEFIP.TXT.Ab12Cd"));
+    EXPECT_EQ(restam[2], QStringLiteral("SEFIP.TXT"));
+    emCurso.confirma();
+    EXPECT_EQ(readHostFile(pasta() + "/SEFIP.TXT"), QByteArray("linha\r\n"));
 }
 
 TEST_F(ArquivoSaidaTest, AFailedWriteNamesTheSystemsReason)

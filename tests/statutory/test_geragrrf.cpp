@@ -491,7 +491,7 @@ TEST_F(GeraGrrfTest, AsksWhileTheCompanyIsCalculatedAndWarnsOfUncalculatedWorker
     EXPECT_EQ(linhas(arquivoGrrf()).size(), 5);
 }
 
-TEST_F(GeraGrrfTest, TheFilesAreReadableByOwnerAndGroupOnly)
+TEST_F(GeraGrrfTest, TheFilesAreReadableByTheirOwnerOnly)
 {
     funcionario(1, "000001", "12000000001");
     const mode_t antes = ::umask(0);
@@ -501,7 +501,7 @@ TEST_F(GeraGrrfTest, TheFilesAreReadableByOwnerAndGroupOnly)
     for (const QString& a : {grrf::ArquivoGrrf(), grrf::ArquivoGrrfRe()}) {
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(plat::hostPath(a)).constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0640u) << a.toStdString();
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << a.toStdString();
     }
 }
 
