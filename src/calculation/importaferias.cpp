@@ -34,6 +34,9 @@ const std::vector<std::pair<QString, QString>>& listaCopia()
         mesmo(papel::TercoFerias);
         mesmo(papel::Terco13N);
         for (int i = 0; i < 5; ++i) mesmo(papel::mediaFeriasHoras(i));
+        // The value averages are paid in the vacation net that 057 deducts: without them the
+        // employee would lose their amount.
+        for (int i = 0; i < 2; ++i) mesmo(papel::mediaFeriasValor(i));
         v.emplace_back(papel::Arredondamento, papel::ArredondamentoFerias);
         mesmo(papel::HorasAbono);
         return v;

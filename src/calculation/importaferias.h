@@ -10,7 +10,9 @@
 //   `LiquidoFerias`; `HorasTrabalhadas` takes the REFER of the monthly 077 row (plus 078 for an
 //   hourly-paid employee), which the generated fixed items prorate by; the vacation INSS base
 //   (013 less 049) and FGTS base (031 less 075) join the month's bases; then the copy list, in
-//   its order, each copied only when its vacation row is above 0 (025 goes to 060).
+//   its order, each copied only when its vacation row is above 0 (025 goes to 060); the value
+//   averages 751 and 752 follow the hour averages, since the vacation net deducted under 057
+//   holds them.
 // - Without: the automatic hours (077, 078, or 092 for category 11) when the form's
 //   "Automatico" box is ticked, written with the placeholder amount 1.00; then 059, and 073
 //   only when 059 was there.

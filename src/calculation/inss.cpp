@@ -76,9 +76,11 @@ std::optional<Moeda> CotaSalarioFamilia(Moeda renda, const TabelasTaxas& tabelas
 
 void GeradorItens::parcelaInssFerias()
 {
-    if (feriasAlemDoMes()) {
+    if (m_e.exe.modo == 3 && tipo("I")) {
+        // The vacation pay always bears the INSS of its payroll, also when the vacation ends
+        // within the month; only the share of the days after the month waits for the next one.
         acc().BaseInss += acc().BaseInssFerias;
-        if (acc().BaseInssFerias > Moeda() && DataVazia(m_e.fun.dtAfast))
+        if (feriasAlemDoMes() && acc().BaseInssFerias > Moeda() && DataVazia(m_e.fun.dtAfast))
             escreveParcelaFerias(papel::BaseInssFeriasSeguinte, acc().BaseInssFerias);
     }
     if (tipo("F")) {

@@ -61,7 +61,7 @@ TEST_F(ImportaFeriasTest, VacationNetWithItsBasesAndTheCopyListThroughTheRoles)
     for (const char* r : {"013", "049", "031", "075"}) papelItem(r, nullptr, 2);
     // The copy list, each role under an item of its own; 025 goes to 060.
     const char* copiadas[] = {"051", "020", "021", "201", "202", "036", "038", "002", "064",
-                              "041", "074", "551", "552", "553", "554", "555", "068"};
+                              "041", "074", "551", "552", "553", "554", "555", "751", "752", "068"};
     int n = 0;
     for (const char* r : copiadas) {
         const QByteArray hcodigo = QByteArray::number(800 + n++);

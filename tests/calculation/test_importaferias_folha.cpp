@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class FolhaComFerias : public CalcTest {
@@ -210,6 +212,87 @@ TEST_F(FeriasEFolha, TheVacationCalculationsPayrollBroughtIntoTheMonth)
                                                   {"912", "0.0000", "7562.48", "*"},
                                                   {"913", "0.0000", "2613.00", "*"}}));
     EXPECT_EQ(rows("000001", "202603", "I"), vacation);
+    EXPECT_TRUE(interacao.linhas.isEmpty()) << interacao.linhas.join(" | ").toStdString();
+    EXPECT_TRUE(interacao.mensagens.isEmpty()) << interacao.mensagens.join(" | ").toStdString();
+}
+
+TEST_F(FeriasEFolha, TheMonthsInssTakesTheVacationDaysOfTheMonthOnceAndTheValueAverageComesBack)
+{
+    // 2200.00 a month (10.00 an hour), no dependants; 20 days of vacation, either wholly inside
+    // March or from 22/03 to 10/04; value item 701 of 200.00 + 123.40 in the acquisition months;
+    // payrolls of 31/03/2026. The INSS of March must be the table applied once to the month's own
+    // hours plus the vacation base of its March days.
+    item("751", {{"HPARAMETRO", 3}, {"HFLAGINPS", 3}, {"HFLAGIRRF", 3}, {"HFLAGFGTS", 1}, {"HFLAGFEN", 1}});
+    papeis({"701", "751"});
+    // Rows common to both: the vacation payroll's events and generated items that do not
+    // depend on the days after the month.
+    //   051: 44 / 6 x 20 = 146.67 h, r2(146.67 x 2200 / 220) = 1466.70; 751 = r2(323.40 / 12) = 26.95.
+    //   041 = r2(1493.65 / 3) = 497.88; vacation bases 1466.70 + 26.95 + 497.88 = 1991.53.
+    //   012: 1991.53 in "011" (9%): 179.2377 -> 179.23; 013 = 1991.53.
+    //   021 = 1991.53 - 179.23 = 1812.30, free of tax; 031 = 1991.53; 032 = r2(159.3224) = 159.32.
+    //   Earnings 1991.53, deductions 179.23, net 1812.30.
+    const Rows ferias = {{"012", "0.0000", "179.23", "*"}, {"013", "0.0000", "1991.53", "*"},
+                         {"021", "0.0000", "1812.30", "*"}, {"031", "0.0000", "1991.53", "*"},
+                         {"032", "0.0000", "159.32", "*"},  {"041", "0.0000", "497.88", "*"},
+                         {"051", "146.6700", "1466.70", "*"}, {"058", "0.0000", "2200.00", "*"},
+                         {"751", "0.0000", "26.95", "*"},   {"911", "0.0000", "179.23", "*"},
+                         {"912", "0.0000", "1991.53", "*"}, {"913", "0.0000", "1812.30", "*"}};
+    struct Caso {
+        const char* codfun;
+        QDate inicio, fim;
+        double horas;    // the month's own hours, typed
+        Rows alemDoMes;  // the vacation payroll's rows of the days after March
+        Rows mensal;
+    };
+    const Caso casos[] = {
+        // 10/03 to 29/03: no share after the month. The monthly payroll: 057 = 1812.30; 051, 021,
+        //   041 and 751 copied; INSS base 1991.53 + 77: 66 h x 10 = 660.00 -> 2651.53 in "011":
+        //   238.6377 -> 238.63; 017 = 660.00 (free); 031 = 2651.53, 032 = r2(212.1224) = 212.12.
+        //   Earnings 497.88 + 1466.70 + 660.00 + 26.95 = 2651.53, deductions 1812.30 + 238.63 =
+        //   2050.93, net 600.60; 025 = 0.40: earnings 2651.93, net 601.00.
+        {"000001", QDate(2026, 3, 10), QDate(2026, 3, 29), 66, {},
+         {{"012", "0.0000", "238.63", "*"}, {"013", "0.0000", "2651.53", "*"}, {"017", "0.0000", "660.00", "*"},
+          {"021", "0.0000", "1812.30", "*"}, {"025", "0.0000", "0.40", "*"}, {"031", "0.0000", "2651.53", "*"},
+          {"032", "0.0000", "212.12", "*"}, {"041", "0.0000", "497.88", "*"}, {"051", "146.6700", "1466.70", "*"},
+          {"057", "0.0000", "1812.30", "*"}, {"058", "0.0000", "2200.00", "*"}, {"077", "66.0000", "660.00", ""},
+          {"751", "0.0000", "26.95", "*"}, {"911", "0.0000", "2050.93", "*"}, {"912", "0.0000", "2651.93", "*"},
+          {"913", "0.0000", "601.00", "*"}}},
+        // 22/03 to 10/04: 10 of the 20 days after 31/03, r4(10 / 20) = 0.5; 049 = 075 =
+        //   r2(995.765) = 995.77. The monthly payroll: INSS base 1991.53 - 995.77 + 154 h x 10 =
+        //   1540.00 -> 2535.76 in "011": 228.2184 -> 228.21; 017 = 1540.00; 031 = 2535.76, 032 =
+        //   r2(202.8608) = 202.86. Earnings 497.88 + 1466.70 + 1540.00 + 26.95 = 3531.53,
+        //   deductions 1812.30 + 228.21 = 2040.51, net 1491.02; 025 = 0.98: earnings 3532.51, net 1492.00.
+        {"000002", QDate(2026, 3, 22), QDate(2026, 4, 10), 154,
+         {{"049", "0.0000", "995.77", "*"}, {"075", "0.0000", "995.77", "*"}},
+         {{"012", "0.0000", "228.21", "*"}, {"013", "0.0000", "2535.76", "*"}, {"017", "0.0000", "1540.00", "*"},
+          {"021", "0.0000", "1812.30", "*"}, {"025", "0.0000", "0.98", "*"}, {"031", "0.0000", "2535.76", "*"},
+          {"032", "0.0000", "202.86", "*"}, {"041", "0.0000", "497.88", "*"}, {"051", "146.6700", "1466.70", "*"},
+          {"057", "0.0000", "1812.30", "*"}, {"058", "0.0000", "2200.00", "*"}, {"077", "154.0000", "1540.00", ""},
+          {"751", "0.0000", "26.95", "*"}, {"911", "0.0000", "2040.51", "*"}, {"912", "0.0000", "3532.51", "*"},
+          {"913", "0.0000", "1492.00", "*"}}},
+    };
+    const auto porItem = [](Rows r) {
+        std::sort(r.begin(), r.end(), [](const Row& a, const Row& b) { return a.item < b.item; });
+        return r;
+    };
+    for (const Caso& c : casos) {
+        funcionario(c.codfun, {{"DT_INIFERI", QDate(2025, 3, 1)}, {"DT_FINFERI", QDate(2026, 2, 28)},
+                               {"DT_IGOZFER", c.inicio}, {"DT_FGOZFER", c.fim}});
+        ocorrencia(c.codfun, "202505", "F", "701", 0, 200.00);
+        ocorrencia(c.codfun, "202511", "F", "701", 0, 123.40);
+        ocorrencia(c.codfun, "202603", "F", "077", c.horas, 0);
+    }
+    folha(QDate(2026, 3, 31), "I");
+    ASSERT_EQ(CalculoFerias(&caixas).executa(OpcoesFerias{}), medias::FimMedias::Concluido);
+    folha(QDate(2026, 3, 31), "F");
+    calcula();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.codfun);
+        Rows esperadas = ferias;
+        esperadas.insert(esperadas.end(), c.alemDoMes.begin(), c.alemDoMes.end());
+        EXPECT_EQ(rows(c.codfun, "202603", "I"), porItem(esperadas));
+        EXPECT_EQ(rows(c.codfun, "202603", "F"), c.mensal);
+    }
     EXPECT_TRUE(interacao.linhas.isEmpty()) << interacao.linhas.join(" | ").toStdString();
     EXPECT_TRUE(interacao.mensagens.isEmpty()) << interacao.mensagens.join(" | ").toStdString();
 }
