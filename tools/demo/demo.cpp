@@ -206,6 +206,8 @@ void criaEmpresa(int n)
                 {QStringLiteral("CGC"), n == 1 ? QStringLiteral("12345678000195") : QStringLiteral("98765432000198")},
                 {QStringLiteral("HORAS_MES"), 220.0}, {QStringLiteral("HORAS_DESC"), 30.0},
                 {QStringLiteral("TETO_INSS"), 8157.41}, {QStringLiteral("FVALOR"), 0.01},
+                // The minimum wage of 2025 (Decreto n. 12.342/2024), the insalubrity's base.
+                {QStringLiteral("VLR_MINIMO"), 1518.00},
                 {QStringLiteral("DATA_FOLHA"), fimDoMes},
                 {QStringLiteral("TIPO_FOL"), QStringLiteral("F")}});
     if (n == 1)
