@@ -104,8 +104,17 @@ QString tableBaseName(const QString& fileName)
 void setDurability(Durability d)
 {
     g_durability = d;
-    for (auto& [k, w] : connRegistry())
-        if (auto c = w.lock()) c->drv->applyDurability();
+    for (auto& [k, w] : connRegistry()) {
+        auto c = w.lock();
+        if (!c || c->drv->broken()) continue;
+        try {
+            c->drv->applyDurability();
+        } catch (const DbError&) {
+            // A kept-open session the server ended meanwhile is now marked lost: the next open of
+            // its folder connects anew. Any other refusal is the caller's to see.
+            if (!c->drv->broken()) throw;
+        }
+    }
 }
 
 Durability durability() { return g_durability; }

@@ -35,19 +35,17 @@ TEST_F(DemoCalculoTest, TheDemoMonthIsCalculatedFromItsEvents)
     m.passosGerados[0].executa = [&](MotorCalculo& m) { vistos[m.func().func.CODFUN] = m.acum(); };
     m.executa();
     m.fecha();
-    // The demo company's FIXAOCOR lacks the two one-third vacation roles: their amounts are
-    // said to be dropped, once each.
-    const QString cadastre = QString::fromUtf8(" - valores do papel não gravados; cadastre a Ocorrencia Fixa e Descalcule a Folha");
-    EXPECT_EQ(interacao.linhas, (QStringList{QStringLiteral("Ocorrencia Fixa nao cadastrada:009") + cadastre,
-                                             QStringLiteral("Ocorrencia Fixa nao cadastrada:010") + cadastre}))
-        << interacao.linhas.join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(vistos.size(), 5u);
+    EXPECT_TRUE(interacao.linhas.isEmpty()) << interacao.linhas.join(QLatin1Char('\n')).toStdString();
+    // All eight: the employee to be dismissed is still active until his termination.
+    ASSERT_EQ(vistos.size(), 8u);
     // 220 normal hours give the salary; 10 overtime hours at 50% of 2500.00 / 220 = 170.45.
     EXPECT_EQ(vistos[QStringLiteral("000001")].TotalProventos.texto(2), QStringLiteral("2670.45"));
     EXPECT_EQ(vistos[QStringLiteral("000001")].BaseInss.texto(2), QStringLiteral("2670.45"));
     EXPECT_EQ(vistos[QStringLiteral("000002")].Liquido.texto(2), QStringLiteral("4050.00"));
-    // 8 hours of absence of 3100.00 / 220: 112.73.
-    EXPECT_EQ(vistos[QStringLiteral("000005")].TotalDescontos.texto(2), QStringLiteral("112.73"));
+    // 8 hours of absence of 4500.00 / 220: 163.64.
+    EXPECT_EQ(vistos[QStringLiteral("000005")].TotalDescontos.texto(2), QStringLiteral("163.64"));
+    // Paid by the hour: 183.33 + 36.67 hours at 15.00.
+    EXPECT_EQ(vistos[QStringLiteral("000007")].TotalProventos.texto(2), QStringLiteral("3300.00"));
 
     // The form on the demo company, after a run from the menu.
     plat::Aliases::setPath(QStringLiteral("Folha"), pasta);
@@ -68,6 +66,7 @@ TEST_F(DemoCalculoTest, TheDemoMonthIsCalculatedFromItsEvents)
     plat::Query o(pasta);
     o.setSql(QStringLiteral("SELECT COUNT(*) FROM OCORRENC WHERE FLAG IS NULL OR FLAG <> '*'"));
     o.open();
-    // The month's ten events and the three rows of the employee dismissed in the month (GRRF).
-    EXPECT_EQ(o.field(0).asInteger(), 13) << "the month's events, besides the calculated rows";
+    // The month's ten events of the base staff and three of the two employees added, and the
+    // past months' rows of the vacation (six) and of the termination (three).
+    EXPECT_EQ(o.field(0).asInteger(), 22) << "the typed events, besides the calculated rows";
 }

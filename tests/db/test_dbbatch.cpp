@@ -504,6 +504,29 @@ TEST_F(DbBatchTest, AServerGoneWhileIdleIsToldOnceAndTheNextCallsConnectAgain)
     EXPECT_EQ(aberta.recordCount(), 1);
 }
 
+// Server connections stay open while the process runs; one the server ended since (a restart, a
+// database dropped) must not fail a later change of durability, which asks each open session.
+TEST_F(DbBatchTest, AKeptConnectionTheServerEndedDoesNotFailAChangeOfDurability)
+{
+    if (!onServer()) GTEST_SKIP() << "a server connection";
+    testserver::Database* server = testserver::Database::current();
+    ASSERT_NE(server, nullptr);
+    {
+        Table t(folder, QStringLiteral("PESSOA"));
+        t.open();
+    }
+    const Durability antes = durability();
+    server->exec(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
+                                " WHERE datname = current_database() AND application_name LIKE 'test_db %'"));
+    // Whatever the session was set to, one of the two changes asks it again.
+    EXPECT_NO_THROW(setDurability(Durability::PowerSafe));
+    EXPECT_NO_THROW(setDurability(Durability::CrashSafe));
+    setDurability(antes);
+    Table t(folder, QStringLiteral("PESSOA"));
+    t.open();
+    EXPECT_EQ(t.recordCount(), 2);
+}
+
 // A server's batch sends an edit's write without waiting for it. When the server refuses it
 // later (a trigger here) or finds the row gone (another workstation deleted it meanwhile), the
 // batch is doomed: the next statement or the commit says why, and nothing of it is stored.

@@ -1,16 +1,22 @@
 // The demo month from end to end: the SUP user logs in on company 1, the monthly payroll is
-// calculated for everyone, then the payroll sheet, the payslips, the SEFIP and the GRRF are
-// made from the same rows. Each output must tell the same amounts as the rows the engine wrote,
+// calculated for everyone and the dismissed employee's termination, then the payroll sheet,
+// the payslips, the SEFIP and the GRRF are made from the same rows; the vacation, the
+// termination and the 13th salary follow the month and the advance. Each output must tell the same amounts as the rows the engine wrote,
 // and every output is pinned by golden bytes: the same files hold on the server backend.
 #include "login/loginfixture.h"
 #include "relatoriofixture.h"
 
 #include "calculation/adiantamento.h"
+#include "calculation/decimo.h"
+#include "calculation/descalcula.h"
+#include "calculation/ferias.h"
 #include "calculation/motorcalculo.h"
+#include "calculation/rescisao.h"
 #include "copiapasta/copiapasta.h"
 #include "platform/clock.h"
 #include "platform/launcher.h"
 #include "platform/winpath.h"
+#include "reports/documentos.h"
 #include "reports/envelope.h"
 #include "reports/folhapagamento.h"
 #include "schema/papeis.h"
@@ -146,23 +152,29 @@ protected:
         MotorCalculo m(&interacao);
         m.abre();
         m.estado.ChamadaExterna = true;
+        m.estado.SalarioFamilia = true;
         m.executa();
         m.fecha();
         EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('\n').toStdString();
         msgs.shown.clear();
     }
 
-    // Every row of the month, every field, in key order.
-    QByteArray linhasDoMes() const
+    // Every row of the month, every field, in key order; `tipo` and `codfun` narrow it.
+    QByteArray linhasDoMes(const QString& tipo = QString(), const QString& codfun = QString()) const
     {
         const plat::TableDef def = plat::Database(pasta()).tableDef(QStringLiteral("OCORRENC"));
         QStringList campos;
         for (const plat::FieldDef& f : def.fields) campos << f.name;
         plat::Query q(pasta());
-        q.setSql(QStringLiteral("SELECT %1 FROM OCORRENC WHERE OCORRANO = :a AND OCORRMES = :m ORDER BY %2")
-                     .arg(campos.join(QStringLiteral(", ")), def.primaryKey.join(QStringLiteral(", "))));
+        QString filtro;
+        if (!tipo.isEmpty()) filtro += QStringLiteral(" AND TIPOFOLHA = :t");
+        if (!codfun.isEmpty()) filtro += QStringLiteral(" AND CODFUN = :c");
+        q.setSql(QStringLiteral("SELECT %1 FROM OCORRENC WHERE OCORRANO = :a AND OCORRMES = :m%3 ORDER BY %2")
+                     .arg(campos.join(QStringLiteral(", ")), def.primaryKey.join(QStringLiteral(", ")), filtro));
         q.setParam(QStringLiteral("a"), ano);
         q.setParam(QStringLiteral("m"), mes);
+        if (!tipo.isEmpty()) q.setParam(QStringLiteral("t"), tipo);
+        if (!codfun.isEmpty()) q.setParam(QStringLiteral("c"), codfun);
         q.open();
         return linhasDe(q);
     }
@@ -203,8 +215,52 @@ protected:
         return i == f->second.end() ? QStringLiteral("0.00") : i->second.section(QLatin1Char('/'), 0, 0);
     }
 
+    // The branch's payroll type, as the clerk sets it before the vacation or the 13th salary.
+    void tipoFolha(const char* tipo)
+    {
+        plat::Table t(pasta(), QStringLiteral("FILIAL.db"));
+        t.open();
+        ASSERT_TRUE(t.findKey({{QStringLiteral("CODIGO"), QStringLiteral("001")}}));
+        t.edit();
+        t.fieldByName(QStringLiteral("TIPO_FOL")).setValue(QString::fromLatin1(tipo));
+        t.post();
+    }
+    void funcionario(const char* codfun, const char* campo, const QVariant& valor)
+    {
+        plat::Table t(pasta(), QStringLiteral("CADFUN.db"));
+        t.open();
+        ASSERT_TRUE(t.findKey({{QStringLiteral("CODFUN"), QString::fromLatin1(codfun)}}));
+        t.edit();
+        t.fieldByName(QString::fromLatin1(campo)).setValue(valor);
+        t.post();
+    }
+    // The month was calculated with the dismissed employee among the others: his month is undone
+    // and his termination calculated.
+    void rescisao()
+    {
+        DescalculaControle d;
+        d.valores = {ano, mes, QStringLiteral("F"), demitido};
+        d.Apaga();
+        InteracaoCalculo interacao;
+        EXPECT_EQ(CalculoRescisao(&interacao).executa(demitido, demitido), FimRescisao::Concluido);
+        EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('\n').toStdString();
+        EXPECT_TRUE(interacao.linhas.isEmpty()) << interacao.linhas.join('\n').toStdString();
+        msgs.shown.clear();
+    }
+    // The payslip lines of one employee in the branch's current payroll.
+    QByteArray envelope(const QString& codfun)
+    {
+        GeradorEnvelope g;
+        PedidoEnvelope p;
+        p.codInicial = p.codFinal = codfun;
+        EXPECT_TRUE(g.gera(p));
+        return linhasDe(g.tbTmp0001) + linhasDe(g.tbTmp0002);
+    }
+
     const QStringList ativos = {QStringLiteral("000001"), QStringLiteral("000002"), QStringLiteral("000003"),
-                                QStringLiteral("000004"), QStringLiteral("000005")};
+                                QStringLiteral("000004"), QStringLiteral("000005"), QStringLiteral("000007"),
+                                QStringLiteral("000008")};
+    const QString demitido = QStringLiteral("000006");
     QString ano, mes;
     plat::RecordingLauncher visualizador;
 };
@@ -222,6 +278,13 @@ INSTANTIATE_TEST_SUITE_P(Filiais, FolhaDemoFilialTest, ::testing::Values("001", 
 TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculationWrote)
 {
     calcula();
+    // Calculating again gives the same rows.
+    {
+        const Linhas primeira = linhas();
+        calcula();
+        EXPECT_EQ(linhas(), primeira);
+    }
+    rescisao();
     golden("ocorrenc", linhasDoMes());
     const Linhas l = linhas();
     const QString iProv = item(papel::TotalProventos), iDesc = item(papel::TotalDescontos), iLiq = item(papel::Liquido);
@@ -241,12 +304,26 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
     // r2(1.5 x 1.3636) = 2.05 and r2(2500.00 / 220 x 2.05) = 23.30; the night hours too.
     EXPECT_EQ(valor(l, QStringLiteral("000001"), item(papel::DsrExtra70e50)), QStringLiteral("23.30"));
     EXPECT_EQ(valor(l, QStringLiteral("000004"), item(papel::DsrAdicional)), QStringLiteral("3.80"));
-    // The employee dismissed in the month is not calculated.
-    EXPECT_EQ(valor(l, QStringLiteral("000006"), iLiq), QStringLiteral("0.00"));
+    // ANA by hand: 1518.00 + night 20 h at 0.2, r2(4.00 x 1518.00 / 220) = 27.60, + its reflex
+    // 3.80 = 1549.40, INSS 9%: 139.44; two children under 14 and a base under 1906.04: 2 x 65.00
+    // of family allowance; no income tax (1549.40 - 2 x 189.59 - 139.44 = 1030.78); FGTS 8%
+    // 123.95; net 1549.40 + 130.00 - 139.44 = 1539.96.
+    const QString ana = QStringLiteral("000004");
+    EXPECT_EQ(valor(l, ana, item(papel::SalarioFamilia)), QStringLiteral("130.00"));
+    EXPECT_EQ(valor(l, ana, item(papel::Inss)), QStringLiteral("139.44"));
+    EXPECT_EQ(valor(l, ana, item(papel::Irrf)), QStringLiteral("0.00"));
+    EXPECT_EQ(valor(l, ana, item(papel::Fgts)), QStringLiteral("123.95"));
+    EXPECT_EQ(valor(l, ana, iLiq), QStringLiteral("1539.96"));
+    // MARCOS, paid by the hour at 15.00: 183.33 h worked 2749.95 and 36.67 rest hours 550.05,
+    // 3300.00; INSS 12% 396.00; income tax r2(0.15 x (3300.00 - 396.00)) - 394.16 = 41.44;
+    // FGTS 264.00; net 2862.56.
+    const QString marcos = QStringLiteral("000007");
+    EXPECT_EQ(valor(l, marcos, iProv), QStringLiteral("3300.00"));
+    EXPECT_EQ(valor(l, marcos, item(papel::Inss)), QStringLiteral("396.00"));
+    EXPECT_EQ(valor(l, marcos, item(papel::Irrf)), QStringLiteral("41.44"));
+    EXPECT_EQ(valor(l, marcos, item(papel::Fgts)), QStringLiteral("264.00"));
+    EXPECT_EQ(valor(l, marcos, iLiq), QStringLiteral("2862.56"));
 
-    // Calculating again gives the same rows.
-    calcula();
-    EXPECT_EQ(linhas(), l);
 
     // The payroll sheet printed to a file: each employee's three totals.
     {
@@ -270,7 +347,8 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
         QString atual;
         for (const QString& linha : saida.split(QLatin1Char('\n'))) {
             if (const auto m = funcionario.match(linha); m.hasMatch()) atual = m.captured(1);
-            if (const auto m = totais.match(linha); m.hasMatch() && !atual.isEmpty())
+            // The company's totals follow the last employee's: the first totals line is his.
+            if (const auto m = totais.match(linha); m.hasMatch() && !atual.isEmpty() && !naFolha.count(atual))
                 naFolha[atual] = {textoDaFolha(m.captured(1)), textoDaFolha(m.captured(2)), textoDaFolha(m.captured(3))};
         }
         for (const QString& c : ativos)
@@ -306,6 +384,8 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
                 if (x.descontos) desc += *x.descontos;
             }
             EXPECT_EQ(venc, e.totalVencimentos) << c;
+            // A termination's total deductions also hold its net (role 055), which is no line.
+            if (e.funcCod == demitido) desc += Moeda::deTexto(valor(l, demitido, item(papel::LiquidoRescisao)));
             EXPECT_EQ(desc, e.totalDescontos) << c;
         }
         for (const QString& c : ativos) EXPECT_EQ(vistas[c], 2) << c.toStdString();
@@ -352,7 +432,8 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
             EXPECT_EQ(remuneracao[c], QStringLiteral("%1").arg(base.texto(2).remove(QLatin1Char('.')), 15, QLatin1Char('0')))
                 << c.toStdString();
         }
-        // The worker dismissed in the month: the INSS base of his termination, as in the GRRF.
+        // The worker dismissed in the month: the INSS base of his termination, the salary
+        // balance 1250.00.
         EXPECT_EQ(remuneracao[QStringLiteral("000006")], QStringLiteral("000000000125000"));
     }
 
@@ -360,9 +441,9 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
     {
         grrf::FormularioGrrf f;
         f.evDtaPagFgts = plat::today().toString(QStringLiteral("dd/MM/yyyy"));
-        // The worked notice starts before the dismissal on the 15th of the month.
+        // The indemnified notice is given on the day of the dismissal, the 15th of the month.
         const QDate mes(plat::today().year(), plat::today().month(), 1);
-        f.evDtaAvPrev = mes.addDays(14).addMonths(-1).toString(QStringLiteral("dd/MM/yyyy"));
+        f.evDtaAvPrev = mes.addDays(14).toString(QStringLiteral("dd/MM/yyyy"));
         f.evCodSaque = QStringLiteral("01");
         f.empresas = GradeEmpresasUsuario();
         ASSERT_TRUE(grrf::GeradorGrrf().Gera(f)) << msgs.texts().join('\n').toStdString();
@@ -373,8 +454,9 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
         ASSERT_EQ(rs.size(), 4);
         EXPECT_EQ(rs[2].left(2), "40");
         EXPECT_EQ(rs[2].mid(32, 11), "12345678919");
-        // The remuneration of the month of the termination: his FGTS base.
-        EXPECT_EQ(rs[2].mid(223, 15), "000000000125000");
+        // The remuneration of the month of the termination: his FGTS base 4636.60 less the 13th
+        // salary on the notice and its average (HACUM13), 208.30 + 2.16.
+        EXPECT_EQ(rs[2].mid(223, 15), "000000000442614");
     }
 }
 
@@ -412,6 +494,162 @@ TEST_F(FolhaDemoTest, TheAdvanceIsDeductedByTheNextMonthlyCalculation)
         if (o != c) {
             EXPECT_EQ(depois.at(o), antes.at(o)) << o.toStdString();
         }
+}
+
+// What a clerk does after the month and the advance: the vacation of PEDRO (000005), the month
+// calculated again with it, the termination of LUCAS (000006) and the 13th salary. One employee
+// of each is worked out by hand below from the rules and the demo's 2025 tables:
+//   INSS: the band's rate on the whole base, truncated to the cent (010: to 1518.00 7.5%,
+//   011: to 2793.88 9%, 012: to 4190.83 12%, 013: to 8157.41 14%);
+//   income tax: r2(rate x (base - 189.59 a dependant - INSS)) less the band's deduction, none
+//   below 10.01 (to 2428.80 0; to 2826.65 7.5% - 182.16; ...);
+//   an hour item: r2(r2(factor x hours) x salary / (HR_SEMAN x 5)); 44 h a week: 220 h.
+TEST_F(FolhaDemoTest, VacationTerminationAndThirteenthSalaryFollowTheMonthAndTheAdvance)
+{
+    calcula();
+    {
+        OpcoesAdiantamento o;
+        o.codInicial = o.codFinal = QStringLiteral("000002");
+        o.gravaLiquido = true;
+        EXPECT_EQ(CalculoAdiantamento().executa(o), 1);
+        EXPECT_EQ(valor(linhas(QStringLiteral("A")), QStringLiteral("000002"), item(papel::Adiantamento)), QStringLiteral("1680.00"));
+    }
+    calcula();
+    const auto v = [this](const Linhas& l, const QString& c, const QString& p) { return valor(l, c, item(p)); };
+
+    // ---- Vacation of PEDRO: 4500.00 a month, 44 h a week, one dependant.
+    const QString pedro = QStringLiteral("000005");
+    tipoFolha("I");
+    {
+        OpcoesFerias o;
+        o.codInicial = o.codFinal = pedro;
+        EXPECT_EQ(CalculoFerias().executa(o), medias::FimMedias::Concluido);
+        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Procedimento concluído!")});
+        msgs.shown.clear();
+    }
+    golden("ferias", linhasDoMes(QStringLiteral("I")));
+    const Linhas fer = linhas(QStringLiteral("I"));
+    // 22 days from the 2nd to the 23rd: r2(44 / 6 x 22) = 161.33 h; 7 days of absence fall in
+    // row "31" (6 to 14): 6 days lost, r2(7.3334 x 6) = 44.00 h, so 117.33 h, and
+    // 117.33 x 4500 / 220 = 2399.93. 8 days sold: 58.67 h, 1200.07. Overtime of the acquisition
+    // period 10 + 8 + 6 = 24 h / 12 = 2 h at 1.5: 3.00 x 4500 / 220 = 61.36; its bonus 660.00
+    // / 12 = 55.00. One-third of 2399.93 + 61.36 + 55.00 = 838.76; of the sold days
+    // 1200.07 / 3 = 400.02.
+    EXPECT_EQ(fer.at(pedro).at(item(papel::HorasFerias)), QStringLiteral("2399.93/117.33/*"));
+    EXPECT_EQ(fer.at(pedro).at(item(papel::HorasAbono)), QStringLiteral("1200.07/58.67/*"));
+    EXPECT_EQ(v(fer, pedro, papel::mediaFeriasHoras(0)), QStringLiteral("61.36"));
+    EXPECT_EQ(v(fer, pedro, papel::mediaFeriasValor(0)), QStringLiteral("55.00"));
+    EXPECT_EQ(v(fer, pedro, papel::TercoFerias), QStringLiteral("838.76"));
+    EXPECT_EQ(v(fer, pedro, papel::Terco13N), QStringLiteral("400.02"));
+    // Gross 2399.93 + 1200.07 + 61.36 + 55.00 + 838.76 + 400.02 = 4955.14. INSS on the vacation
+    // base without the exempt sold days, 2399.93 + 61.36 + 55.00 + 838.76 = 3355.05 at 12%:
+    // 402.60. Income tax on 3355.05 - 189.59 - 402.60 = 2762.86: r2(0.075 x 2762.86) - 182.16
+    // = 25.05. FGTS 8% of 3355.05: 268.40. Net 4955.14 - 402.60 - 25.05 = 4527.49.
+    EXPECT_EQ(v(fer, pedro, papel::TotalProventos), QStringLiteral("4955.14"));
+    EXPECT_EQ(v(fer, pedro, papel::BaseInss), QStringLiteral("3355.05"));
+    EXPECT_EQ(v(fer, pedro, papel::Inss), QStringLiteral("402.60"));
+    EXPECT_EQ(v(fer, pedro, papel::BaseIrrfFerias), QStringLiteral("2762.86"));
+    EXPECT_EQ(v(fer, pedro, papel::IrrfFerias), QStringLiteral("25.05"));
+    EXPECT_EQ(v(fer, pedro, papel::Fgts), QStringLiteral("268.40"));
+    EXPECT_EQ(v(fer, pedro, papel::TotalDescontos), QStringLiteral("427.65"));
+    EXPECT_EQ(v(fer, pedro, papel::Liquido), QStringLiteral("4527.49"));
+    golden("envelope_ferias", envelope(pedro));
+    {
+        DestinoRoteirizado destino;
+        setMotorImpressao(&destino);
+        const QDate inicio(plat::today().year(), plat::today().month(), 1);
+        documento::OpcoesAvisoFerias o;
+        o.codigoInicial = o.codigoFinal = pedro;
+        o.dataInicial = inicio.toString(QStringLiteral("dd/MM/yyyy"));
+        o.dataFinal = inicio.addMonths(1).addDays(-1).toString(QStringLiteral("dd/MM/yyyy"));
+        o.dataEmissao = o.dataRecebimento = plat::today().toString(QStringLiteral("dd/MM/yyyy"));
+        ASSERT_TRUE(documento::ImprimeAvisoFerias(o)) << msgs.texts().join('\n').toStdString();
+        msgs.shown.clear();
+        golden("aviso_ferias", readHostFile(plat::hostPath(G().DispositivoImpressao)));
+        setMotorImpressao(nullptr);
+    }
+
+    // ---- The month again, with the vacation brought in: 8 days worked, 58.67 h = 1200.07, less
+    // 8 h of absence 163.64. INSS once on the month's 1036.43 and the vacation's 3355.05:
+    // 4391.48 at 14% = 614.80. FGTS 8% of 4391.48 = 351.32. The vacation's earnings brought back
+    // (4955.14) less its income tax 25.05 and its net 4527.49 give back its INSS, so the net is
+    // 1200.07 + 4955.14 - 163.64 - 614.80 - 25.05 - 4527.49 = 824.23.
+    tipoFolha("F");
+    calcula();
+    golden("ferias_mes", linhasDoMes(QStringLiteral("F"), pedro));
+    const Linhas mesF = linhas();
+    EXPECT_EQ(v(mesF, pedro, papel::LiquidoFerias), QStringLiteral("4527.49"));
+    EXPECT_EQ(v(mesF, pedro, papel::mediaFeriasValor(0)), QStringLiteral("55.00"));
+    EXPECT_EQ(v(mesF, pedro, papel::BaseInss), QStringLiteral("4391.48"));
+    EXPECT_EQ(v(mesF, pedro, papel::Inss), QStringLiteral("614.80"));
+    EXPECT_EQ(v(mesF, pedro, papel::Fgts), QStringLiteral("351.32"));
+    EXPECT_EQ(v(mesF, pedro, papel::TotalProventos), QStringLiteral("6155.21"));
+    EXPECT_EQ(v(mesF, pedro, papel::Liquido), QStringLiteral("824.23"));
+
+    // ---- Termination of LUCAS: 2500.00 a month, admitted 10/05/2021, dismissed without cause
+    // on the 15th with indemnified notice, no dependant, FGTS balance 9600.00; overtime of 10 h
+    // and 8 h in the two months before.
+    rescisao();
+    golden("rescisao", linhasDoMes(QStringLiteral("F"), demitido));
+    const Linhas res = linhas();
+    // Salary balance 15 days: 110.00 h = 1250.00. 13th on the notice 18.33 h = 208.30, its
+    // overtime average 18 / 12 / 12 = 0.125 h at 1.5 (0.19) = 2.16. Proportional 13th 3/12:
+    // 55.00 h = 625.00, average 1.5 h at 1.5 = 25.57. Notice 220.00 h = 2500.00, average 25.57.
+    // Vested vacation 220.00 h = 2500.00 and its third 833.33. Proportional vacation 310 days
+    // / 30.41 = 10 twelfths + 1 of the notice: 201.67 h = 2291.70, average 25.57, third of
+    // 2317.27 = 772.42.
+    EXPECT_EQ(res.at(demitido).at(item(papel::SaldoSalario)), QStringLiteral("1250.00/110.00/*"));
+    EXPECT_EQ(res.at(demitido).at(item(papel::DecimoSobreAviso)), QStringLiteral("208.30/18.33/*"));
+    EXPECT_EQ(v(res, demitido, papel::mediaRescisaoHoras(0, 0)), QStringLiteral("2.16"));
+    EXPECT_EQ(res.at(demitido).at(item(papel::DecimoProporcional)), QStringLiteral("625.00/55.00/*"));
+    EXPECT_EQ(res.at(demitido).at(item(papel::AvisoIndenizado)), QStringLiteral("2500.00/220.00/*"));
+    EXPECT_EQ(res.at(demitido).at(item(papel::FeriasVencidas)), QStringLiteral("2500.00/220.00/*"));
+    EXPECT_EQ(res.at(demitido).at(item(papel::FeriasProporcionais)), QStringLiteral("2291.70/201.67/*"));
+    for (int s : {1, 2, 4}) EXPECT_EQ(v(res, demitido, papel::mediaRescisaoHoras(s, 0)), QStringLiteral("25.57")) << s;
+    EXPECT_EQ(v(res, demitido, papel::mediaRescisaoHoras(3, 0)), QStringLiteral("0.00"));
+    EXPECT_EQ(v(res, demitido, papel::TercoFeriasVencidas), QStringLiteral("833.33"));
+    EXPECT_EQ(v(res, demitido, papel::TercoFeriasProporcionais), QStringLiteral("772.42"));
+    // Gross 11059.62. INSS 7.5% of the balance 1250.00: 93.75; of the 13th salary
+    // 208.30 + 2.16 + 625.00 + 25.57 = 861.03: 64.57. No income tax (1156.25 and 796.46 are
+    // below the table). FGTS base: all but the vacation, 4636.60; deposit 370.93; fine 40% of
+    // 9600.00 + 370.93 = 3988.37. Net 11059.62 - 93.75 - 64.57 = 10901.30.
+    EXPECT_EQ(v(res, demitido, papel::TotalProventos), QStringLiteral("11059.62"));
+    EXPECT_EQ(v(res, demitido, papel::Inss), QStringLiteral("93.75"));
+    EXPECT_EQ(v(res, demitido, papel::Inss13), QStringLiteral("64.57"));
+    EXPECT_EQ(v(res, demitido, papel::BaseInss13), QStringLiteral("861.03"));
+    EXPECT_EQ(v(res, demitido, papel::Irrf), QStringLiteral("0.00"));
+    EXPECT_EQ(v(res, demitido, papel::Irrf13), QStringLiteral("0.00"));
+    EXPECT_EQ(v(res, demitido, papel::BaseFgts), QStringLiteral("4636.60"));
+    EXPECT_EQ(v(res, demitido, papel::FgtsRescisao), QStringLiteral("370.93"));
+    EXPECT_EQ(v(res, demitido, papel::MultaFgts), QStringLiteral("3988.37"));
+    EXPECT_EQ(v(res, demitido, papel::LiquidoRescisao), QStringLiteral("10901.30"));
+    EXPECT_EQ(v(res, demitido, papel::TotalDescontos), QStringLiteral("11059.62"));
+    golden("envelope_rescisao", envelope(demitido));
+
+    // ---- 13th salary, the dismissed employee no longer active: BEATRIZ, 3500.00 a month,
+    // admitted on 20 January, 11 months: r2(44 / 6 x 2.5 x 11) = 201.67 h = 3208.39. INSS 12%:
+    // 385.00. Income tax on 3208.39 - 385.00 = 2823.39: r2(0.075 x 2823.39) - 182.16 = 29.59.
+    // FGTS 8%: 256.67. Net 3208.39 - 385.00 - 29.59 = 2793.80.
+    funcionario("000006", "CONDICAO", 0);
+    tipoFolha("D");
+    {
+        OpcoesDecimo o;
+        o.meses = QStringLiteral("12");
+        EXPECT_EQ(CalculoDecimo().executa(o), medias::FimMedias::Concluido);
+        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Procedimento concluído!")});
+        msgs.shown.clear();
+    }
+    golden("decimo", linhasDoMes(QStringLiteral("D")));
+    const Linhas dec = linhas(QStringLiteral("D"));
+    const QString beatriz = QStringLiteral("000008");
+    EXPECT_EQ(dec.at(beatriz).at(item(papel::Horas13)), QStringLiteral("3208.39/201.67/*"));
+    EXPECT_EQ(v(dec, beatriz, papel::Inss13), QStringLiteral("385.00"));
+    EXPECT_EQ(v(dec, beatriz, papel::Irrf13), QStringLiteral("29.59"));
+    EXPECT_EQ(v(dec, beatriz, papel::Fgts), QStringLiteral("256.67"));
+    EXPECT_EQ(v(dec, beatriz, papel::Liquido), QStringLiteral("2793.80"));
+    for (const QString& c : ativos) EXPECT_NE(v(dec, c, papel::Liquido), QStringLiteral("0.00")) << c.toStdString();
+    EXPECT_EQ(v(dec, demitido, papel::Liquido), QStringLiteral("0.00"));
+    golden("envelope_decimo", envelope(beatriz));
 }
 
 // A company's tables copied into another folder (as onto the server): the same tables,

@@ -35,8 +35,8 @@ TEST_F(PrefixTest, DemoInstallationIsCompleteAndRebuildingItChangesNothing)
         EXPECT_EQ(linhas(demo::pastaLogin(), "Usuarios.DB"), 2);
         EXPECT_EQ(linhas(demo::pastaEmpresa(1), "FILIAL.db"), 2);
         EXPECT_EQ(linhas(demo::pastaEmpresa(2), "FILIAL.db"), 1);
-        // Five active employees and one dismissed in the payroll month (the GRRF).
-        EXPECT_EQ(linhas(demo::pastaEmpresa(1), "CADFUN.db"), 6);
+        // Seven employees and one to be dismissed in the payroll month.
+        EXPECT_EQ(linhas(demo::pastaEmpresa(1), "CADFUN.db"), 8);
     };
     confere();
 
@@ -100,5 +100,24 @@ TEST_F(PrefixTest, DemoTotalsRolesNameTheItemsThePayrollSheetReads)
             ASSERT_TRUE(t.findKey({{"FCODIGO", papel}})) << papel;
             EXPECT_EQ(t.fieldByName("FHISTORICO").asString(), item) << papel;
         }
+    }
+}
+
+// A role mapped to a code the catalogue lacks would be written and counted in no total.
+TEST_F(PrefixTest, DemoRolesNameItemsOfTheCatalogue)
+{
+    demo::criaInstalacao({});
+    for (int n : {1, 2}) {
+        Query q(demo::pastaEmpresa(n));
+        q.setSql("SELECT F.FCODIGO FROM FIXAOCOR F LEFT JOIN HISTFP H ON H.HCODIGO = F.FHISTORICO "
+                 "WHERE H.HCODIGO IS NULL");
+        q.open();
+        QStringList semItem;
+        for (; !q.eof(); q.next()) semItem << q.field(0).asString();
+        EXPECT_EQ(semItem, QStringList()) << n;
+        Query c(demo::pastaEmpresa(n));
+        c.setSql("SELECT COUNT(*) FROM FIXAOCOR");
+        c.open();
+        EXPECT_GT(c.field(0).asInteger(), 100) << n;
     }
 }

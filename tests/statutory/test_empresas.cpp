@@ -119,6 +119,6 @@ TEST_F(EmpresasTest, TheDemoCompanyGivesASefipFile)
     });
     ASSERT_TRUE(g.Gera(f)) << msgs.texts().join("\n").toStdString();
     const QByteArray txt = readHostFile(prefix.host("c/CAIXA/SEFIP/SEFIP.TXT"));
-    // Header, company, five employees, the one dismissed in the month with his movement, trailer.
-    EXPECT_EQ(txt.size(), 10 * 362);
+    // Header, company, seven employees, the one dismissed in the month with his movement, trailer.
+    EXPECT_EQ(txt.size(), 12 * 362);
 }

@@ -531,18 +531,20 @@ TEST(GrrfDemo, TheDemoCompanyHasADismissalOfItsPayrollMonth)
     G().CodigoEmpresaAtual = QStringLiteral("001");
     FormularioGrrf f;
     f.evDtaPagFgts = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    // The worked notice of the demo's dismissal on the 15th of the month starts a month before.
+    // The demo's dismissal on the 15th of the month, with the notice indemnified that day.
     const QDate mes(QDate::currentDate().year(), QDate::currentDate().month(), 1);
-    f.evDtaAvPrev = mes.addDays(14).addMonths(-1).toString(QStringLiteral("dd/MM/yyyy"));
+    f.evDtaAvPrev = mes.addDays(14).toString(QStringLiteral("dd/MM/yyyy"));
     f.chkMesAnterior = true;
     f.empresas = {{1, QStringLiteral("EMPRESA DEMONSTRAÇÃO LTDA"), true, QStringLiteral("FOLHA\\EMPRESA1")}};
     msgs.answer(plat::BtnYes);
     ASSERT_TRUE(GeradorGrrf().Gera(f)) << msgs.texts().join('\n').toStdString();
-    // The demo's month is not calculated: the warning names its five active employees.
+    // The demo's month is not calculated: the warning names its eight employees, the one to be
+    // dismissed among them, and his termination has no FGTS base yet; the month before's INSS
+    // base 2500.00 is there.
     ASSERT_EQ(msgs.texts().size(), 1) << msgs.texts().join('\n').toStdString();
     EXPECT_TRUE(msgs.texts()[0].startsWith(QString::fromUtf8(
-        "Na empresa 1 - EMPRESA DEMONSTRAÇÃO LTDA, 5 funcionário(s) ativo(s) sem cálculo da folha")));
+        "Na empresa 1 - EMPRESA DEMONSTRAÇÃO LTDA, 8 funcionário(s) ativo(s) sem cálculo da folha")));
     const QList<QByteArray> ls = linhas(readHostFile(plat::hostPath(grrf::ArquivoGrrf())));
     ASSERT_EQ(ls.size(), 4);
-    ConfereFatias(ls[2], {{33, 43, "12345678919"}, {209, 238, "000000000250000000000000125000"}});
+    ConfereFatias(ls[2], {{33, 43, "12345678919"}, {209, 238, "000000000250000000000000000000"}});
 }

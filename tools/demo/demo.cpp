@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QRandomGenerator>
+#include <functional>
 #include <stdexcept>
 
 namespace demo {
@@ -166,8 +167,11 @@ void criaListaEmpresas()
 void criaTabelasTaxas(const QString& p)
 {
     struct Linha { const char* cod; double c1, c2, c3, c4; };
-    // INSS brackets (rate in percent, ceiling in "013"), income tax brackets (rate as a
-    // fraction and the amount deducted), family allowance and the dependant deduction.
+    // The tables of 2025. INSS bands (rate in percent, the ceiling in "013") and the family
+    // allowance (quota up to the pay limit): Portaria Interministerial MPS/MF n. 6 of 10 January
+    // 2025. Income tax from May 2025 (rate as a fraction and the amount deducted) and the
+    // dependant deduction: Medida Provisoria n. 1.294 of 11 April 2025, made Lei n. 15.191/2025.
+    // The vacation days lost by absences ("31".."34"): CLT art. 130.
     const Linha linhas[] = {
         {"001", 0, 2428.80, 0, 0},          {"002", 2428.81, 2826.65, 0.075, 182.16},
         {"003", 2826.66, 3751.05, 0.15, 394.16}, {"004", 3751.06, 4664.68, 0.225, 675.49},
@@ -183,7 +187,7 @@ void criaTabelasTaxas(const QString& p)
                     {QStringLiteral("COL3_TAB"), l.c3}, {QStringLiteral("COL4_TAB"), l.c4}});
 }
 
-void criaFolha(const QString& p, const QDate& mes);
+void criaFolha(const QString& p, const QDate& mes, const QStringList& funcionarios);
 
 void criaEmpresa(int n)
 {
@@ -191,6 +195,9 @@ void criaEmpresa(int n)
     plat::forceDirectories(p);
     schema::criaTabelas(p, schema::tabelasEmpresa());
     const QDate hoje = plat::today();
+    // The payroll date is the month's last day, the date its pay and its vacation days are
+    // measured against.
+    const QDate fimDoMes = QDate(hoje.year(), hoje.month(), 1).addMonths(1).addDays(-1);
     gravaLinha(p, QStringLiteral("FILIAL"), {{QStringLiteral("CODIGO"), QStringLiteral("001")}},
                {{QStringLiteral("NOME"), n == 1 ? QString::fromUtf8("EMPRESA DEMONSTRAÇÃO LTDA")
                                                 : QStringLiteral("COMERCIO EXEMPLO LTDA")},
@@ -199,7 +206,9 @@ void criaEmpresa(int n)
                 {QStringLiteral("CGC"), n == 1 ? QStringLiteral("12345678000195") : QStringLiteral("98765432000198")},
                 {QStringLiteral("HORAS_MES"), 220.0}, {QStringLiteral("HORAS_DESC"), 30.0},
                 {QStringLiteral("TETO_INSS"), 8157.41}, {QStringLiteral("FVALOR"), 0.01},
-                {QStringLiteral("DATA_FOLHA"), QDate(hoje.year(), hoje.month(), 1)},
+                // The minimum wage of 2025 (Decreto n. 12.342/2024), the insalubrity's base.
+                {QStringLiteral("VLR_MINIMO"), 1518.00},
+                {QStringLiteral("DATA_FOLHA"), fimDoMes},
                 {QStringLiteral("TIPO_FOL"), QStringLiteral("F")}});
     if (n == 1)
         gravaLinha(p, QStringLiteral("FILIAL"), {{QStringLiteral("CODIGO"), QStringLiteral("002")}},
@@ -207,7 +216,7 @@ void criaEmpresa(int n)
                     {QStringLiteral("FIL_CIDADE"), QStringLiteral("CAMPINAS")},
                     {QStringLiteral("FIL_ESTADO"), QStringLiteral("SP")},
                     {QStringLiteral("CGC"), QStringLiteral("12345678000276")},
-                    {QStringLiteral("DATA_FOLHA"), QDate(hoje.year(), hoje.month(), 1)},
+                    {QStringLiteral("DATA_FOLHA"), fimDoMes},
                     {QStringLiteral("TIPO_FOL"), QStringLiteral("F")}});
 
     const std::pair<const char*, const char*> cargos[] = {
@@ -230,7 +239,7 @@ void criaEmpresa(int n)
         {"000002", "MARIA APARECIDA SOUZA", 4200.00, 2, "01", 2},
         {"000003", "JOSÉ CARLOS PEREIRA", 9800.00, 3, "01", 0},
         {"000004", "ANA PAULA D'ÁVILA", 1518.00, 1, "02", 0},
-        {"000005", "PEDRO HENRIQUE LIMA", 3100.00, 1, "02", 1},
+        {"000005", "PEDRO HENRIQUE LIMA", 4500.00, 1, "02", 1},
     };
     for (const Func& f : funcs)
         gravaLinha(p, QStringLiteral("CADFUN"), {{QStringLiteral("CODFUN"), QString::fromLatin1(f.cod)}},
@@ -241,12 +250,34 @@ void criaEmpresa(int n)
                     {QStringLiteral("DEPENDEN"), f.dep},
                     {QStringLiteral("DT_ADMIS"), QDate(2020, 2, 3)},
                     {QStringLiteral("HR_SEMAN"), 44}});
-    criaFolha(p, QDate(hoje.year(), hoje.month(), 1));
+    QStringList codigos;
+    for (const Func& f : funcs) codigos << QString::fromLatin1(f.cod);
+    criaFolha(p, QDate(hoje.year(), hoje.month(), 1), codigos);
 }
 
 
 // The item catalogue of a monthly payroll: kind (1 earning, 0 deduction, 2 base), pricing rule
 // (1 quantity x hours, 3 amount as entered), factor, and the incidences that make the bases.
+// One typed row of the monthly payroll "F" of the month of `mes`.
+void gravaEvento(const QString& p, const QDate& mes, const QString& codfun, const QString& item, double refer, double valor)
+{
+    gravaLinha(p, QStringLiteral("OCORRENC"),
+               {{QStringLiteral("OCORRANO"), mes.toString(QStringLiteral("yyyy"))}, {QStringLiteral("OCORRMES"), mes.toString(QStringLiteral("MM"))},
+                {QStringLiteral("TIPOFOLHA"), QStringLiteral("F")}, {QStringLiteral("HCODIGO"), item},
+                {QStringLiteral("CODFUN"), codfun}},
+               {{QStringLiteral("REFER"), refer}, {QStringLiteral("VALOR"), valor}});
+}
+
+void apagaEvento(const QString& p, const QDate& mes, const QString& codfun, const QString& item)
+{
+    plat::Table t(p, QStringLiteral("OCORRENC.db"));
+    t.open();
+    if (t.locate({{QStringLiteral("OCORRANO"), mes.toString(QStringLiteral("yyyy"))}, {QStringLiteral("OCORRMES"), mes.toString(QStringLiteral("MM"))},
+                  {QStringLiteral("TIPOFOLHA"), QStringLiteral("F")}, {QStringLiteral("HCODIGO"), item}, {QStringLiteral("CODFUN"), codfun}}))
+        t.deleteRecord();
+    t.close();
+}
+
 struct ItemDemo {
     const char* cod;
     const char* nome;
@@ -255,8 +286,12 @@ struct ItemDemo {
     int inss, irrf, fgts;
     const char* outros;   // further flags set to 1, separated by blanks
 };
+// HACUMNOR and HACUM13 mark the indemnified notice and its 13th salary for the GRRF.
+// Kinds: 1 earning, 0 deduction, 2 base. Incidence of INSS and income tax: 1 normal, 2 13th
+// salary, 3 vacation; by law the sold vacation days, the indemnified vacation and its third and
+// the indemnified notice bear no INSS and no income tax, and only the notice keeps the FGTS.
 const ItemDemo kItens[] = {
-    {"001", "HORAS NORMAIS", 1, 1, 1.0, 1, 1, 1, "HFLAGFEN HFLAGFEV HFLAGFEP HFLAG13N"},
+    {"001", "HORAS NORMAIS", 1, 1, 1.0, 1, 1, 1, ""},
     {"002", "HORAS EXTRAS 50%", 1, 1, 1.5, 1, 1, 1, "HFLAGRE50"},
     {"003", "HORAS EXTRAS 100%", 1, 1, 2.0, 1, 1, 1, "HFLAGRE100"},
     {"004", "ADICIONAL NOTURNO", 1, 1, 0.2, 1, 1, 1, "HFLAGREAD"},
@@ -264,6 +299,7 @@ const ItemDemo kItens[] = {
     {"005", "DSR S/ HORAS EXTRAS 50%", 1, 3, 1.5, 1, 1, 1, ""},
     {"009", "DSR S/ HORAS EXTRAS 100%", 1, 3, 2.0, 1, 1, 1, ""},
     {"006", "FALTAS (HORAS)", 0, 1, 1.0, 1, 1, 1, ""},
+    // Typed under an item of its own: the rest reflex goes under the commission role's item.
     {"007", "COMISSOES", 1, 3, 0, 1, 1, 1, "HFLAG13I"},
     {"008", "DSR S/ COMISSOES", 1, 3, 0, 1, 1, 1, ""},
     {"010", "ADIANTAMENTO SALARIAL", 1, 3, 0, 0, 0, 0, ""},
@@ -275,11 +311,19 @@ const ItemDemo kItens[] = {
     {"016", "CONTRIBUICAO ASSISTENCIAL", 0, 3, 0, 0, 0, 0, ""},
     {"017", "DSR S/ HORAS EXTRAS 60%", 1, 3, 1.6, 1, 1, 1, ""},
     {"018", "DSR S/ ADICIONAL NOTURNO", 1, 3, 0.2, 1, 1, 1, ""},
+    {"019", "HORAS EXTRAS 70%", 1, 1, 1.7, 1, 1, 1, "HFLAGRE70"},
     {"020", "INSS", 0, 3, 0, 0, 0, 0, ""},
     {"021", "IMPOSTO DE RENDA", 0, 3, 0, 0, 0, 0, ""},
     {"022", "INSS 13o SALARIO", 0, 3, 0, 0, 0, 0, ""},
     {"023", "IRRF 13o SALARIO", 0, 3, 0, 0, 0, 0, ""},
     {"024", "IRRF FERIAS", 0, 3, 0, 0, 0, 0, ""},
+    {"025", "HORAS EXTRAS 60%", 1, 1, 1.6, 1, 1, 1, "HFLAGRE60"},
+    {"026", "GRATIFICACAO", 1, 3, 0, 1, 1, 1, ""},
+    {"027", "PREMIO PRODUTIVIDADE", 1, 3, 0, 1, 1, 1, ""},
+    {"028", "DSR HORISTA", 1, 1, 1.0, 1, 1, 1, ""},
+    // Days of unjustified absence of the acquisition period, typed in the monthly payroll:
+    // informative, they only shorten the vacation.
+    {"029", "FALTAS P/ FERIAS (DIAS)", 2, 3, 0, 0, 0, 0, ""},
     {"030", "SALARIO CONTRATUAL", 2, 3, 0, 0, 0, 0, ""},
     {"031", "BASE INSS", 2, 3, 0, 0, 0, 0, ""},
     {"032", "BASE FGTS", 2, 3, 0, 0, 0, 0, ""},
@@ -294,13 +338,35 @@ const ItemDemo kItens[] = {
     {"041", "ARREDONDAMENTO MES ANTERIOR", 0, 3, 0, 0, 0, 0, ""},
     {"042", "SALDO NEGATIVO MES ANTERIOR", 0, 3, 0, 0, 0, 0, ""},
     {"043", "SALDO NEGATIVO", 1, 3, 0, 0, 0, 0, ""},
-    {"050", "HORAS DE FERIAS", 1, 1, 1.0, 3, 3, 1, ""},
+    {"044", "TETO INSS 13o SALARIO", 2, 3, 0, 0, 0, 0, ""},
+    {"045", "BASE INSS FERIAS MES SEGUINTE", 2, 3, 0, 0, 0, 0, ""},
+    {"046", "BASE FGTS FERIAS", 2, 3, 0, 0, 0, 0, ""},
+    {"047", "FGTS RESCISAO", 2, 3, 0, 0, 0, 0, ""},
+    // Paid by the employer through the GRRF, not in the employee's pay.
+    {"048", "MULTA FGTS 40%", 2, 3, 0, 0, 0, 0, ""},
+    {"049", "DEDUCAO DEPENDENTES IRRF 13o", 2, 3, 0, 0, 0, 0, ""},
+    {"050", "HORAS DE FERIAS", 1, 1, 1.0, 3, 3, 1, "HFLAGFEN"},
     {"051", "1/3 DE FERIAS", 1, 3, 0, 3, 3, 1, ""},
     {"052", "13o SALARIO", 1, 1, 1.0, 2, 2, 1, ""},
-    {"055", "LIQUIDO DE FERIAS", 1, 3, 0, 0, 0, 0, ""},
-    {"059", "ADIANTAMENTO 13o SALARIO", 1, 3, 0, 0, 0, 0, ""},
+    // The sold days and their third (through the HFLAG13N base) are exempt.
+    {"053", "ABONO PECUNIARIO", 1, 1, 1.0, 0, 0, 0, "HFLAG13N"},
+    {"054", "1/3 ABONO PECUNIARIO", 1, 3, 0, 0, 0, 0, ""},
+    // The vacation was paid before the month: its net comes off the month's pay.
+    {"055", "LIQUIDO DE FERIAS", 0, 3, 0, 0, 0, 0, ""},
+    {"056", "DEDUCAO DEPENDENTES IRRF FERIAS", 2, 3, 0, 0, 0, 0, ""},
+    {"058", "ARREDONDAMENTO ADIANTAMENTO", 0, 3, 0, 0, 0, 0, ""},
+    {"059", "ADIANTAMENTO 13o SALARIO", 1, 3, 0, 0, 0, 1, ""},
     {"060", "VALOR CARNE CONTRIBUINTE", 2, 3, 0, 0, 0, 0, ""},
     {"061", "INSS CARNE CONTRIBUINTE", 2, 3, 0, 0, 0, 0, ""},
+    {"062", "SALDO DE SALARIO", 1, 1, 1.0, 1, 1, 1, ""},
+    {"063", "13o SALARIO PROPORCIONAL", 1, 1, 1.0, 2, 2, 1, ""},
+    {"064", "AVISO PREVIO INDENIZADO", 1, 1, 1.0, 0, 0, 1, "HACUMNOR"},
+    {"065", "FERIAS VENCIDAS INDENIZADAS", 1, 1, 1.0, 0, 0, 0, "HFLAGFEV"},
+    {"066", "FERIAS PROPORCIONAIS INDENIZADAS", 1, 1, 1.0, 0, 0, 0, "HFLAGFEP"},
+    {"067", "13o SALARIO S/ AVISO INDENIZADO", 1, 1, 1.0, 2, 2, 1, "HACUM13"},
+    {"068", "1/3 FERIAS VENCIDAS", 1, 3, 0, 0, 0, 0, ""},
+    {"069", "1/3 FERIAS PROPORCIONAIS", 1, 3, 0, 0, 0, 0, ""},
+    {"070", "DESCONTO ADIANTAMENTO 13o", 0, 3, 0, 0, 0, 0, ""},
     {"911", "TOTAL DE DESCONTOS", 2, 3, 0, 0, 0, 0, ""},
     {"912", "TOTAL DE PROVENTOS", 2, 3, 0, 0, 0, 0, ""},
     {"913", "LIQUIDO A RECEBER", 2, 3, 0, 0, 0, 0, ""},
@@ -311,8 +377,11 @@ const ItemDemo kItens[] = {
 // the totals under "912", "911" and "913".
 const std::pair<const QString*, const char*> kPapeis[] = {
     {&schema::papel::SalarioContratual, "030"}, {&schema::papel::HorasNormais, "001"},
-    {&schema::papel::HoraExtra50, "002"},        {&schema::papel::HoraExtra100, "003"},
-    {&schema::papel::AdicionalNoturno, "004"},   {&schema::papel::DsrExtra100, "009"},
+    {&schema::papel::HorasDescansoHorista, "028"},
+    {&schema::papel::HoraExtra50, "002"},        {&schema::papel::VariavelHoras602, "019"},
+    {&schema::papel::VariavelHoras603, "025"},   {&schema::papel::HoraExtra100, "003"},
+    {&schema::papel::AdicionalNoturno, "004"},   {&schema::papel::VariavelValor701, "026"},
+    {&schema::papel::VariavelValor702, "027"},   {&schema::papel::DsrExtra100, "009"},
     {&schema::papel::DsrExtra70e50, "005"},      {&schema::papel::DsrExtra60, "017"},
     {&schema::papel::DsrAdicional, "018"},       {&schema::papel::Comissao079, "008"},
     {&schema::papel::Adiantamento, "010"},       {&schema::papel::DescontoAdiantamento, "011"},
@@ -325,43 +394,112 @@ const std::pair<const QString*, const char*> kPapeis[] = {
     {&schema::papel::BaseIrrf, "034"},           {&schema::papel::DeducaoDependentes, "035"},
     {&schema::papel::TetoInss, "036"},           {&schema::papel::BaseInss13, "037"},
     {&schema::papel::BaseIrrf13, "038"},         {&schema::papel::BaseIrrfFerias, "039"},
+    {&schema::papel::TetoInss13, "044"},         {&schema::papel::DeducaoDependentes13, "049"},
+    {&schema::papel::DeducaoDependentesFerias, "056"},
+    {&schema::papel::BaseInssFeriasSeguinte, "045"}, {&schema::papel::FgtsFerias, "046"},
+    {&schema::papel::FgtsRescisao, "047"},       {&schema::papel::MultaFgts, "048"},
     {&schema::papel::Arredondamento, "040"},
     {&schema::papel::ArredondamentoAnterior, "041"}, {&schema::papel::SaldoNegativoAnterior, "042"},
-    {&schema::papel::SaldoNegativo, "043"},      {&schema::papel::HorasFerias, "050"},
-    {&schema::papel::TercoFerias, "051"},        {&schema::papel::Horas13, "052"},
-    {&schema::papel::LiquidoFerias, "055"},      {&schema::papel::TotalProventos, "912"},
+    {&schema::papel::SaldoNegativo, "043"},      {&schema::papel::ArredondamentoAdiantamento, "058"},
+    // Vacation: its hours and third, the sold days and their third, the absences.
+    {&schema::papel::HorasFerias, "050"},        {&schema::papel::TercoFerias, "051"},
+    {&schema::papel::HorasAbono, "053"},         {&schema::papel::Terco13N, "054"},
+    {&schema::papel::FaltasFerias, "029"},       {&schema::papel::LiquidoFerias, "055"},
+    {&schema::papel::Horas13, "052"},
+    {&schema::papel::Adiantamento13Pago, "059"}, {&schema::papel::DescontoAdiantamento13, "070"},
+    // Termination.
+    {&schema::papel::SaldoSalario, "062"},       {&schema::papel::DecimoProporcional, "063"},
+    {&schema::papel::AvisoIndenizado, "064"},    {&schema::papel::FeriasVencidas, "065"},
+    {&schema::papel::FeriasProporcionais, "066"}, {&schema::papel::DecimoSobreAviso, "067"},
+    {&schema::papel::TercoFeriasVencidas, "068"}, {&schema::papel::TercoFeriasProporcionais, "069"},
+    {&schema::papel::TotalProventos, "912"},
     {&schema::papel::TotalDescontos, "911"},     {&schema::papel::Liquido, "913"},
-    {&schema::papel::LiquidoRescisao, "914"},   {&schema::papel::Adiantamento13Pago, "059"},
+    {&schema::papel::LiquidoRescisao, "914"},
     // The SEFIP run looks these up too.
     {&schema::papel::CarneContribuinte, "060"}, {&schema::papel::InssCarne, "061"},
 };
 
-// The catalogue, the fixed roles and the month's events of a company; the employees become
-// active monthly-paid staff calculated in the payroll.
-void criaFolha(const QString& p, const QDate& mes)
-{
-    for (const ItemDemo& i : kItens) {
-        FieldValues v = {{QStringLiteral("HNOME"), QString::fromUtf8(i.nome)}, {QStringLiteral("HPRODESC"), i.tipo},
-                         {QStringLiteral("HPARAMETRO"), i.regra}, {QStringLiteral("HPERC"), i.perc},
-                         {QStringLiteral("HFLAGINPS"), i.inss}, {QStringLiteral("HFLAGIRRF"), i.irrf},
-                         {QStringLiteral("HFLAGFGTS"), i.fgts}};
-        for (const QString& f : QString::fromLatin1(i.outros).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            v.emplace_back(f, 1);
-        gravaLinha(p, QStringLiteral("HISTFP"), {{QStringLiteral("HCODIGO"), QString::fromLatin1(i.cod)}}, v);
-    }
-    for (const auto& [papel, item] : kPapeis)
-        gravaLinha(p, QStringLiteral("FIXAOCOR"), {{QStringLiteral("FCODIGO"), *papel}},
-                   {{QStringLiteral("FDESCRICAO"), valorAtual(p, QStringLiteral("HISTFP"), {{QStringLiteral("HCODIGO"), QString::fromLatin1(item)}}, QStringLiteral("HNOME"))},
-                    {QStringLiteral("FHISTORICO"), QString::fromLatin1(item)}});
+// An average of a variable item: booked under an item of the role's own code, priced as its
+// source (hours by the source's factor, amounts as written) and with the incidence of the pay
+// it belongs to.
+struct MediaDemo {
+    QString papel;
+    QString nome;
+    double perc;      // 0: an amount
+    int inss, irrf, fgts;
+    const char* outros;
+};
 
-    plat::Table cad(p, QStringLiteral("CADFUN.db"));
-    cad.open();
-    QStringList funcionarios;
-    // A dismissed employee (the GRRF's) stays out of the month's payroll.
-    for (cad.first(); !cad.eof(); cad.next())
-        if (cad.fieldByName(QStringLiteral("DT_AFAST")).isNull())
-            funcionarios << cad.fieldByName(QStringLiteral("CODFUN")).asString();
-    cad.close();
+std::vector<MediaDemo> medias()
+{
+    struct Fonte { const char* nome; double perc; };
+    const Fonte horas[] = {{"HE 50%", 1.5}, {"HE 70%", 1.7}, {"HE 60%", 1.6}, {"HE 100%", 2.0}, {"AD.NOT", 0.2}};
+    const char* valores[] = {"GRATIF.", "PREMIO"};
+    const char* comissoes[] = {"COMISSOES", "COMISSOES 080"};
+    struct Destino { const char* nome; int inss, irrf, fgts; const char* outros; };
+    std::vector<MediaDemo> r;
+    const auto todas = [&](const Destino& d, const std::function<QString(int)>& hora, const std::function<QString(int)>& valor,
+                           const std::function<QString(int)>& comissao) {
+        const auto nome = [&](const char* fonte) {
+            return QStringLiteral("MEDIA %1 %2").arg(QLatin1String(fonte), QLatin1String(d.nome));
+        };
+        for (int i = 0; i < 5; ++i) r.push_back({hora(i), nome(horas[i].nome), horas[i].perc, d.inss, d.irrf, d.fgts, d.outros});
+        for (int i = 0; i < 2; ++i) r.push_back({valor(i), nome(valores[i]), 0, d.inss, d.irrf, d.fgts, d.outros});
+        if (comissao)
+            for (int i = 0; i < 2; ++i) r.push_back({comissao(i), nome(comissoes[i]), 0, d.inss, d.irrf, d.fgts, d.outros});
+    };
+    namespace p = schema::papel;
+    todas({"FERIAS", 3, 3, 1, "HFLAGFEN"}, p::mediaFeriasHoras, p::mediaFeriasValor, p::mediaFeriasComissao);
+    todas({"13o", 2, 2, 1, ""}, p::media13Horas, p::media13Valor, p::media13Comissao);
+    // The termination averages only the hour and value items (no commission average).
+    const Destino rescisao[] = {{"13o AVISO", 2, 2, 1, "HACUM13"}, {"13o PROP.", 2, 2, 1, ""}, {"AVISO IND.", 0, 0, 1, "HACUMNOR"},
+                                {"FER.VENC.", 0, 0, 0, "HFLAGFEV"}, {"FER.PROP.", 0, 0, 0, "HFLAGFEP"}};
+    for (int s = 0; s < 5; ++s)
+        todas(rescisao[s], [s](int i) { return p::mediaRescisaoHoras(s, i); },
+              [s](int i) { return p::mediaRescisaoValor(s, i); }, {});
+    return r;
+}
+
+void gravaItem(const QString& p, const QString& cod, const QString& nome, int tipo, int regra, double perc, int inss,
+               int irrf, int fgts, const char* outros)
+{
+    FieldValues v = {{QStringLiteral("HNOME"), nome.left(30)}, {QStringLiteral("HPRODESC"), tipo},
+                     {QStringLiteral("HPARAMETRO"), regra}, {QStringLiteral("HPERC"), perc},
+                     {QStringLiteral("HFLAGINPS"), inss}, {QStringLiteral("HFLAGIRRF"), irrf},
+                     {QStringLiteral("HFLAGFGTS"), fgts}};
+    // Every flag is written, so that running the builder again clears one taken off.
+    static const char* const kOutros[] = {"HFLAGFEN", "HFLAGFEV", "HFLAGFEP", "HFLAG13N", "HFLAG13I", "HFLAGRE100",
+                                          "HFLAGRE70", "HFLAGRE60", "HFLAGRE50", "HFLAGREAD", "HACUMNOR", "HACUM13"};
+    const QStringList ligados = QString::fromLatin1(outros).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const char* f : kOutros) v.emplace_back(QString::fromLatin1(f), ligados.contains(QLatin1String(f)) ? 1 : 0);
+    gravaLinha(p, QStringLiteral("HISTFP"), {{QStringLiteral("HCODIGO"), cod}}, v);
+}
+
+void gravaPapel(const QString& p, const QString& papel, const QString& item)
+{
+    gravaLinha(p, QStringLiteral("FIXAOCOR"), {{QStringLiteral("FCODIGO"), papel}},
+               {{QStringLiteral("FDESCRICAO"), valorAtual(p, QStringLiteral("HISTFP"), {{QStringLiteral("HCODIGO"), item}}, QStringLiteral("HNOME"))},
+                {QStringLiteral("FHISTORICO"), item}});
+}
+
+// The catalogue and the fixed roles of a company.
+void criaCatalogo(const QString& p)
+{
+    for (const ItemDemo& i : kItens)
+        gravaItem(p, QString::fromLatin1(i.cod), QString::fromUtf8(i.nome), i.tipo, i.regra, i.perc, i.inss, i.irrf,
+                  i.fgts, i.outros);
+    for (const auto& [papel, item] : kPapeis) gravaPapel(p, *papel, QString::fromLatin1(item));
+    for (const MediaDemo& m : medias()) {
+        gravaItem(p, m.papel, m.nome, 1, m.perc > 0 ? 1 : 3, m.perc, m.inss, m.irrf, m.fgts, m.outros);
+        gravaPapel(p, m.papel, m.papel);
+    }
+}
+
+// The month's events of the base staff, who become active monthly-paid employees calculated in
+// the payroll.
+void criaFolha(const QString& p, const QDate& mes, const QStringList& funcionarios)
+{
+    criaCatalogo(p);
     for (const QString& f : funcionarios)
         gravaLinha(p, QStringLiteral("CADFUN"), {{QStringLiteral("CODFUN"), f}},
                    {{QStringLiteral("CONDICAO"), 1}, {QStringLiteral("CALCULO"), 1}, {QStringLiteral("CALC_FLAG"), 0},
@@ -375,13 +513,7 @@ void criaFolha(const QString& p, const QDate& mes)
                              {3, "004", 20, 0}};
     for (const Evento& e : outros)
         if (e.func < int(funcionarios.size())) eventos.push_back(e);
-    const QString ano = QStringLiteral("%1").arg(mes.year(), 4, 10, QLatin1Char('0'));
-    const QString m = QStringLiteral("%1").arg(mes.month(), 2, 10, QLatin1Char('0'));
-    for (const Evento& e : eventos)
-        gravaLinha(p, QStringLiteral("OCORRENC"),
-                   {{QStringLiteral("OCORRANO"), ano}, {QStringLiteral("OCORRMES"), m}, {QStringLiteral("TIPOFOLHA"), QStringLiteral("F")},
-                    {QStringLiteral("HCODIGO"), QString::fromLatin1(e.item)}, {QStringLiteral("CODFUN"), funcionarios[e.func]}},
-                   {{QStringLiteral("REFER"), e.refer}, {QStringLiteral("VALOR"), e.valor}});
+    for (const Evento& e : eventos) gravaEvento(p, mes, funcionarios[e.func], QString::fromLatin1(e.item), e.refer, e.valor);
 }
 
 // A PIS number from its first ten digits and its check digit, so that the statutory programs
@@ -443,10 +575,8 @@ void criaDadosSefip(int n)
                {{QStringLiteral("PIS"), pis(1)}, {QStringLiteral("VALOR"), 2500.0}});
 }
 
-// The GRRF of the demo month: its responsible party and one employee dismissed without cause
-// ("I1", worked notice) with his rows of the month's FGTS and INSS bases (the SEFIP reports the
-// INSS base of a worker dismissed in the month) and of the previous month's INSS base.
-void criaDemissaoGrrf(const QString& p, const QDate& mes)
+// The GRRF's responsible party.
+void criaResponsavelGrrf(const QString& p)
 {
     gravaLinha(p, QStringLiteral("RESPONSA"), {{QStringLiteral("COD_RES"), QStringLiteral("999")}},
                {{QStringLiteral("NOME"), QStringLiteral("ESCRITORIO CONTABIL DEMO")}, {QStringLiteral("TIPO"), QStringLiteral("1")},
@@ -455,26 +585,107 @@ void criaDemissaoGrrf(const QString& p, const QDate& mes)
                 {QStringLiteral("CEP"), QStringLiteral("01310100")}, {QStringLiteral("CIDADE"), QString::fromUtf8("SÃO PAULO")},
                 {QStringLiteral("UF"), QStringLiteral("SP")}, {QStringLiteral("DDDFONE"), QStringLiteral("011")},
                 {QStringLiteral("FONE"), QStringLiteral("33334444")}});
-    gravaLinha(p, QStringLiteral("CADFUN"), {{QStringLiteral("CODFUN"), QStringLiteral("000006")}},
-               {{QStringLiteral("NOME"), QStringLiteral("LUCAS MARTINS ROCHA")}, {QStringLiteral("VLR_SALAR"), 2500.00},
-                {QStringLiteral("CARGO"), 1}, {QStringLiteral("CENTCUSTO"), QStringLiteral("02")}, {QStringLiteral("HR_SEMAN"), 44},
-                {QStringLiteral("NR_PIS"), 12345678919.0}, {QStringLiteral("NR_CPF"), 52998224725.0}, {QStringLiteral("CBO"), 411010.0},
-                {QStringLiteral("NR_CART"), 10006.0}, {QStringLiteral("SERIE"), 1.0},
-                {QStringLiteral("SEXO"), QStringLiteral("M")}, {QStringLiteral("INSTRUCAO"), 7},
-                {QStringLiteral("DT_NASC"), QDate(1992, 8, 14)}, {QStringLiteral("DT_ADMIS"), QDate(2021, 5, 10)},
-                {QStringLiteral("DT_OPCAO"), QDate(2021, 5, 10)}, {QStringLiteral("VINCULO"), 1}, {QStringLiteral("CONDICAO"), 0},
-                {QStringLiteral("CAUS_RESC"), QStringLiteral("I1")}, {QStringLiteral("DT_AFAST"), mes.addDays(14)},
-                {QStringLiteral("FLAG_13I"), QStringLiteral("N")}, {QStringLiteral("FLAG_AVISO"), QStringLiteral("N")}});
-    const QString baseFgts = valorAtual(p, QStringLiteral("FIXAOCOR"), {{QStringLiteral("FCODIGO"), schema::papel::BaseFgts}}, QStringLiteral("FHISTORICO"));
-    const QString baseInss = valorAtual(p, QStringLiteral("FIXAOCOR"), {{QStringLiteral("FCODIGO"), schema::papel::BaseInss}}, QStringLiteral("FHISTORICO"));
-    const struct { QDate mes; QString item; double valor; } linhas[] = {
-        {mes, baseFgts, 1250.00}, {mes, baseInss, 1250.00}, {mes.addMonths(-1), baseInss, 2500.00}};
-    for (const auto& l : linhas)
-        gravaLinha(p, QStringLiteral("OCORRENC"),
-                   {{QStringLiteral("OCORRANO"), l.mes.toString(QStringLiteral("yyyy"))}, {QStringLiteral("OCORRMES"), l.mes.toString(QStringLiteral("MM"))},
-                    {QStringLiteral("TIPOFOLHA"), QStringLiteral("F")}, {QStringLiteral("HCODIGO"), l.item},
-                    {QStringLiteral("CODFUN"), QStringLiteral("000006")}},
-                   {{QStringLiteral("VALOR"), l.valor}});
+}
+
+// The company's own cases, each in the state a clerk has before calculating it: the advance,
+// the family allowance, a vacation in the month, a dismissal in the month, an hourly-paid
+// employee, one admitted in the year and the service taker of SEFIP's record 20. Past months'
+// rows stand for the payrolls calculated before the demo month.
+void criaCasos(const QString& p, const QDate& mes)
+{
+    auto func = [&](const char* cod, const FieldValues& v) {
+        gravaLinha(p, QStringLiteral("CADFUN"), {{QStringLiteral("CODFUN"), QString::fromLatin1(cod)}}, v);
+    };
+    auto dependente = [&](const char* cod, const char* numero, const char* nome, const QDate& nascimento) {
+        gravaLinha(p, QStringLiteral("DEPENDE"),
+                   {{QStringLiteral("CODFUN"), QString::fromLatin1(cod)}, {QStringLiteral("NUMERO"), QString::fromLatin1(numero)}},
+                   {{QStringLiteral("NOME_DEPEN"), QString::fromUtf8(nome)}, {QStringLiteral("DT_NASC"), nascimento}});
+    };
+    const int ano = mes.year();
+
+    // Service taker of SEFIP's record 20.
+    func("000001", {{QStringLiteral("COD_TOMAD"), 1}});
+    dependente("000001", "01", "MARCOS DA SILVA", QDate(2008, 4, 12));
+    // The advance: 40% of the salary.
+    func("000002", {{QStringLiteral("PERC_ADI"), 40.0}});
+    dependente("000002", "01", "CARLA SOUZA", QDate(2005, 9, 3));
+    dependente("000002", "02", "RAFAEL SOUZA", QDate(2009, 1, 27));
+    // Two children under 14 and a pay under the family-allowance limit.
+    func("000004", {{QStringLiteral("DEPENDEN"), 2}});
+    dependente("000004", "01", "BRUNO D'ÁVILA", QDate(ano - 9, 6, 10));
+    dependente("000004", "02", "LIVIA D'ÁVILA", QDate(ano - 5, 9, 22));
+
+    // Vacation in the month: the acquisition period ended the month before last, 22 days
+    // enjoyed from the 2nd, 8 days sold, 7 days of absence (24 days left), overtime and a bonus
+    // in it.
+    {
+        const QDate inicio = QDate(ano - 1, mes.month(), 1).addMonths(-1);
+        const QDate admissao(2020, inicio.month(), 1);
+        func("000005", {{QStringLiteral("DT_ADMIS"), admissao}, {QStringLiteral("DT_OPCAO"), admissao},
+                        {QStringLiteral("DT_INIFERI"), inicio}, {QStringLiteral("DT_FINFERI"), inicio.addYears(1).addDays(-1)},
+                        {QStringLiteral("DT_IGOZFER"), mes.addDays(1)}, {QStringLiteral("DT_FGOZFER"), mes.addDays(22)},
+                        {QStringLiteral("DT_IABOFER"), mes.addDays(23)}, {QStringLiteral("DT_FABOFER"), mes.addDays(30)}});
+        dependente("000005", "01", "JULIA LIMA", QDate(2007, 11, 5));
+        gravaEvento(p, inicio.addMonths(2), QStringLiteral("000005"), QStringLiteral("029"), 3, 0);
+        gravaEvento(p, inicio.addMonths(6), QStringLiteral("000005"), QStringLiteral("029"), 4, 0);
+        gravaEvento(p, inicio.addMonths(1), QStringLiteral("000005"), QStringLiteral("002"), 10, 0);
+        gravaEvento(p, inicio.addMonths(4), QStringLiteral("000005"), QStringLiteral("002"), 8, 0);
+        gravaEvento(p, inicio.addMonths(9), QStringLiteral("000005"), QStringLiteral("002"), 6, 0);
+        gravaEvento(p, inicio.addMonths(3), QStringLiteral("000005"), QStringLiteral("026"), 0, 660.00);
+        // The 8 days of the month outside the vacation.
+        gravaEvento(p, mes, QStringLiteral("000005"), QStringLiteral("001"), 58.67, 0);
+    }
+
+    // Dismissed without cause on the 15th with indemnified notice: salary balance, 13th salary,
+    // the vested period not yet enjoyed and the proportional one, the FGTS fine on the balance.
+    {
+        const QDate admissao(2021, 5, 10);
+        const QDate afastamento = mes.addDays(14);
+        QDate aquisicao(afastamento.year() - 1, admissao.month(), admissao.day());
+        if (aquisicao.addYears(1).addDays(-1) >= afastamento) aquisicao = aquisicao.addYears(-1);
+        func("000006", {{QStringLiteral("NOME"), QStringLiteral("LUCAS MARTINS ROCHA")}, {QStringLiteral("VLR_SALAR"), 2500.00},
+                        {QStringLiteral("CARGO"), 1}, {QStringLiteral("CENTCUSTO"), QStringLiteral("02")}, {QStringLiteral("HR_SEMAN"), 44},
+                        {QStringLiteral("NR_PIS"), 12345678919.0}, {QStringLiteral("NR_CPF"), 52998224725.0}, {QStringLiteral("CBO"), 411010.0},
+                        {QStringLiteral("NR_CART"), 10006.0}, {QStringLiteral("SERIE"), 1.0},
+                        {QStringLiteral("SEXO"), QStringLiteral("M")}, {QStringLiteral("INSTRUCAO"), 7},
+                        {QStringLiteral("DT_NASC"), QDate(1992, 8, 14)}, {QStringLiteral("DT_ADMIS"), admissao},
+                        {QStringLiteral("DT_OPCAO"), admissao}, {QStringLiteral("VINCULO"), 1},
+                        {QStringLiteral("CONDICAO"), 1}, {QStringLiteral("CALCULO"), 1}, {QStringLiteral("CALC_FLAG"), 0},
+                        {QStringLiteral("TIPO_PAG"), 1}, {QStringLiteral("DEPENDEN"), 0},
+                        {QStringLiteral("CAUS_RESC"), QStringLiteral("I1")}, {QStringLiteral("DT_AFAST"), afastamento},
+                        {QStringLiteral("DT_INIFERI"), aquisicao}, {QStringLiteral("DT_FINFERI"), aquisicao.addYears(1).addDays(-1)},
+                        {QStringLiteral("FLAG_SALDO"), QStringLiteral("S")}, {QStringLiteral("FLAG_13"), QStringLiteral("S")},
+                        {QStringLiteral("FLAG_13I"), QStringLiteral("S")}, {QStringLiteral("FLAG_AVISO"), QStringLiteral("S")},
+                        {QStringLiteral("FLAG_FERVC"), QStringLiteral("S")}, {QStringLiteral("FLAG_FERPR"), QStringLiteral("S")},
+                        {QStringLiteral("VLR_FGTSBA"), 9600.00}});
+        // The previous month's INSS base (SEFIP and GRRF report it) and overtime of the two
+        // months before, which the termination averages.
+        gravaEvento(p, mes.addMonths(-1), QStringLiteral("000006"), QStringLiteral("031"), 0, 2500.00);
+        gravaEvento(p, mes.addMonths(-2), QStringLiteral("000006"), QStringLiteral("002"), 10, 0);
+        gravaEvento(p, mes.addMonths(-1), QStringLiteral("000006"), QStringLiteral("002"), 8, 0);
+        // Bases an earlier builder typed for the month: the termination now calculates them.
+        for (const char* item : {"031", "032"}) apagaEvento(p, mes, QStringLiteral("000006"), QString::fromLatin1(item));
+    }
+
+    // Paid by the hour: hours worked and the rest hours of the month.
+    func("000007", {{QStringLiteral("NOME"), QStringLiteral("MARCOS ANTONIO FERREIRA")}, {QStringLiteral("VLR_SALAR"), 15.00},
+                    {QStringLiteral("CARGO"), 1}, {QStringLiteral("CENTCUSTO"), QStringLiteral("02")}, {QStringLiteral("HR_SEMAN"), 44},
+                    {QStringLiteral("TIPO_PAG"), 5}, {QStringLiteral("DT_ADMIS"), QDate(2023, 8, 1)}});
+    gravaEvento(p, mes, QStringLiteral("000007"), QStringLiteral("001"), 183.33, 0);
+    gravaEvento(p, mes, QStringLiteral("000007"), QStringLiteral("028"), 36.67, 0);
+    // Admitted in the demo year: 11 months of the 13th salary.
+    func("000008", {{QStringLiteral("NOME"), QStringLiteral("BEATRIZ COSTA NUNES")}, {QStringLiteral("VLR_SALAR"), 3500.00},
+                    {QStringLiteral("CARGO"), 2}, {QStringLiteral("CENTCUSTO"), QStringLiteral("01")}, {QStringLiteral("HR_SEMAN"), 44},
+                    {QStringLiteral("TIPO_PAG"), 1}, {QStringLiteral("DT_ADMIS"), QDate(ano, 1, 20)}});
+    gravaEvento(p, mes, QStringLiteral("000008"), QStringLiteral("001"), 220, 0);
+    const struct { const char* cod; int i; QDate admissao, nascimento; const char* sexo; } novos[] = {
+        {"000007", 7, QDate(2023, 8, 1), QDate(1990, 3, 8), "M"}, {"000008", 8, QDate(ano, 1, 20), QDate(1998, 12, 1), "F"}};
+    for (const auto& n : novos)
+        func(n.cod, {{QStringLiteral("CONDICAO"), 1}, {QStringLiteral("CALCULO"), 1}, {QStringLiteral("CALC_FLAG"), 0},
+                     {QStringLiteral("NR_PIS"), pisValido(1200000010LL + n.i).toDouble()}, {QStringLiteral("VINCULO"), 1},
+                     {QStringLiteral("CBO"), 411005.0}, {QStringLiteral("NR_CART"), 10000.0 + n.i}, {QStringLiteral("SERIE"), 1.0},
+                     {QStringLiteral("DT_OPCAO"), n.admissao}, {QStringLiteral("DT_NASC"), n.nascimento},
+                     {QStringLiteral("SEXO"), QString::fromLatin1(n.sexo)}, {QStringLiteral("DEPENDEN"), 0}});
 }
 
 } // namespace
@@ -548,7 +759,8 @@ Resultado criaInstalacao(const Opcoes& op)
     criaDadosSefip(1);
     criaDadosSefip(2);
     const QDate hoje = plat::today();
-    criaDemissaoGrrf(pastaEmpresa(1), QDate(hoje.year(), hoje.month(), 1));
+    criaResponsavelGrrf(pastaEmpresa(1));
+    criaCasos(pastaEmpresa(1), QDate(hoje.year(), hoje.month(), 1));
     plat::forceDirectories(QStringLiteral("c:\\CAIXA\\GRRF\\"));
     // Datrella's template folder: the secondary indexes come from the catalogue here, so it
     // starts empty, but a conversion with the default options needs it.

@@ -1,8 +1,10 @@
 #pragma once
 // Builds a demo installation in the prefix: the installation folder with its INI files,
 // the alias start values, the login folder with two users, groups and rights, the
-// company list with two companies and their data folders with sample master data, and the
-// GRRF folder with one employee of company 1 dismissed in the payroll month, and the
+// company list with two companies and their data folders (the catalogue and fixed roles that
+// every calculation needs, the 2025 rate tables, employees with the month's events), company 1
+// with a case of each calculation (advance, family allowance, vacation, termination, hourly
+// pay, 13th salary of the year's admission, service taker), the GRRF folder and the
 // converter's template folder.
 #include <QString>
 
