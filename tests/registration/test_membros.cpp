@@ -571,10 +571,10 @@ INSTANTIATE_TEST_SUITE_P(
     SemControleDeCodigo, ChaveEditavelTest,
     ::testing::Values(
         ChaveEditavel{"TfoCadFuncTomador", "FUNTOMAD.db",
-                      {{"ANOMES", "202403"}, {"CODFUN", "000001"}, {"TOMADOR", "001"}, {"VALOR", 100.5}, {"PIS", "123"}},
+                      {{"ANOMES", "202403"}, {"CODFUN", "000001"}, {"TOMADOR", "001"}, {"VALOR", 100.5}, {"PIS", "124"}},
                       "DbeAnoMes", "202404", "ANOMES",
                       "Edição de cadastro de funcionario tomador |AnoMes: 202404|CodFun: 000001|Valor: 100,5|Valor13: "
-                      "|Valor Afast: |Pìs: 123"},
+                      "|Valor Afast: |Pìs: 124"},
         ChaveEditavel{"TfoCadMovPlant", "MOVPLANT.db",
                       {{"PLANT_ANO", "2023"}, {"PLANT_MES", "07"}, {"TIPOFOLHA", "F"}, {"CODFUN", "000001"},
                        {"COD_PLANTA", "002"}, {"QUANTIDADE", 3}},
