@@ -252,8 +252,12 @@ public:
     bool eventFilter(QObject* o, QEvent* ev) override
     {
         auto* e = static_cast<QLineEdit*>(o);
+        // Entered by the keyboard, a later click places the cursor; entered by a click (or
+        // not yet entered) the click selects the date.
         if (ev->type() == QEvent::FocusIn) {
             m_entering = static_cast<QFocusEvent*>(ev)->reason() == Qt::MouseFocusReason;
+        } else if (ev->type() == QEvent::FocusOut) {
+            m_entering = true;
         } else if (ev->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(ev)->button() == Qt::LeftButton) {
             // The press that placed the cursor has been handled by now.
             const QString t = e->text();
@@ -266,7 +270,7 @@ public:
     }
 
 private:
-    bool m_entering = false;
+    bool m_entering = true;
 };
 } // namespace
 

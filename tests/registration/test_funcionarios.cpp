@@ -397,7 +397,7 @@ TEST_F(FuncionariosTest, AnEmployeeEnteredThroughEveryControlIsStoredShownAgainA
         // The masked edits take the usual forms and store the digits.
         if (c.campo == "CEP") v = "04101-300";
         if (c.campo == "NR_CPF") v = "529.982.247-25";
-        if (c.campo == "NR_PIS") v = "123.45678.90-1";
+        if (c.campo == "NR_PIS") v = "123.45678.90-0";
         if (auto* e = qobject_cast<plat::DbDateEdit*>(w)) {
             e->setDate(QDate::fromString(v, "dd/MM/yyyy"));
             e->writeToField();
@@ -725,13 +725,14 @@ TEST_F(FuncionariosTest, APisOrCpfWithWrongCheckDigitsAsksBeforeTheSave)
     edit(f, "Dbe_NR_CPF")->setTextAsTyped("529.982.247-24");
     const QString pis = QString::fromUtf8("PIS 123.45678.90-1 com dígito verificador inválido. Gravar assim mesmo?");
     const QString cpf = QString::fromUtf8("CPF 529.982.247-24 com dígito verificador inválido. Gravar assim mesmo?");
+    // Asked in the tab order of the page: the CPF comes first.
     msgs.answer(plat::BtnNo);
     f->BotaoGravar->click();
-    ASSERT_EQ(msgs.texts(), QStringList{pis});
+    ASSERT_EQ(msgs.texts(), QStringList{cpf});
     EXPECT_EQ(msgs.shown.back().buttons, plat::BtnYes | plat::BtnNo);
     EXPECT_TRUE(f->controle().pendente());
     EXPECT_EQ(f->JvPageControl1->currentIndex(), 2);
-    EXPECT_EQ(foco(), "Dbe_NR_PIS");
+    EXPECT_EQ(foco(), "Dbe_NR_CPF");
     EXPECT_TRUE(valor("000010", "NR_PIS").isNull());
     EXPECT_TRUE(auditoria().isEmpty());
 
@@ -739,7 +740,7 @@ TEST_F(FuncionariosTest, APisOrCpfWithWrongCheckDigitsAsksBeforeTheSave)
     msgs.answer(plat::BtnYes);
     msgs.answer(plat::BtnYes);
     f->BotaoGravar->click();
-    EXPECT_EQ(msgs.texts(), (QStringList{pis, cpf}));
+    EXPECT_EQ(msgs.texts(), (QStringList{cpf, pis}));
     EXPECT_FALSE(f->controle().pendente());
     EXPECT_EQ(valor("000010", "NR_PIS").toDouble(), 12345678901.0);
     EXPECT_EQ(valor("000010", "NR_CPF").toDouble(), 52998224724.0);
