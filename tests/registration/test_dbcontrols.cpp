@@ -138,7 +138,6 @@ TEST_F(CadastroTest, AClickIntoAMaskedDateFillsItFromTheStartOrSelectsItWhole)
     ASSERT_NE(QApplication::focusWidget(), data);
     QTest::mouseClick(data, Qt::LeftButton, {}, meio);
     EXPECT_EQ(data->selectedText(), "31/01/2024");
-    f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/cadastro_data_selecionada.png"));
     QTest::keyClicks(data, "15022024");
     EXPECT_EQ(data->text(), "15/02/2024");
     // A second click places the cursor, so that one digit can be mended.
@@ -151,7 +150,6 @@ TEST_F(CadastroTest, AClickIntoAMaskedDateFillsItFromTheStartOrSelectsItWhole)
     QTest::mouseClick(data, Qt::LeftButton, {}, meio);
     EXPECT_EQ(data->cursorPosition(), 0);
     QTest::keyClicks(data, "011");
-    f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/cadastro_data_digitando.png"));
     EXPECT_EQ(data->displayText(), "01/1 /    ");
     data->setCursorPosition(0);
     QTest::keyClicks(data, "01102025");

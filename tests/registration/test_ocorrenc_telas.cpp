@@ -397,6 +397,9 @@ TEST_F(OcorrencTest, ReferAndValorAreReadTheBrazilianWayAndShownWithThousandsInB
         if (campo == "REFER" || campo == "VALOR") vistos << m->index(r, c).data().toString();
     }
     EXPECT_EQ(vistos, QStringList({"1.500,50", "10.000,00"}));
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal, plat::FieldNameRole).toString() == "VALOR")
+            f->DbGrid->scrollTo(m->index(r, c), QAbstractItemView::PositionAtCenter);
     f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/cadocorrenc_valores.png"));
 
     // The query screen's grid likewise.

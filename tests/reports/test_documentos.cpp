@@ -574,11 +574,15 @@ TEST_F(DocumentoTest, AClickIntoAFormsEmptyDateFillsItFromTheStart)
     ASSERT_TRUE(data);
     ASSERT_FALSE(data->hasFocus());
     QTest::mouseClick(data, Qt::LeftButton, {}, QPoint(data->width() / 2, data->height() / 2));
-    QTest::keyClicks(data, "05032026");
+    QTest::keyClicks(data, "0503");
+    w->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/documento_data_digitando.png"));
+    QTest::keyClicks(data, "2026");
     EXPECT_EQ(data->text(), "05/03/2026");
     // Entered again by a click, the filled date is selected whole and typing replaces it.
     w->findChild<QComboBox*>("DblFuncionario")->setFocus();
     QTest::mouseClick(data, Qt::LeftButton, {}, QPoint(data->width() / 2, data->height() / 2));
+    EXPECT_EQ(data->selectedText(), "05/03/2026");
+    w->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/documento_data_selecionada.png"));
     QTest::keyClicks(data, "06032026");
     EXPECT_EQ(data->text(), "06/03/2026");
     w->close();
