@@ -10,10 +10,12 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -191,6 +193,11 @@ const FieldDef* fieldDefOf(DataSource* src, const QString& field)
 
 QString quoted(const QString& t) { return QLatin1Char('"') + t + QLatin1Char('"'); }
 
+QString numberRefusalText(const QString& caption, const QString& typed)
+{
+    return QString::fromUtf8("%1 não é um número válido (campo %2).").arg(quoted(typed.trimmed()), quoted(caption));
+}
+
 // The clerk's reading of a text the data layer refused for the field.
 QString refusalText(const FieldDef* d, const QString& caption, const QString& typed, const DbError& e)
 {
@@ -211,7 +218,7 @@ QString refusalText(const FieldDef* d, const QString& caption, const QString& ty
             return ok ? QString::fromUtf8("O valor %1 está fora dos limites do campo %2.").arg(t, campo)
                       : QString::fromUtf8("%1 não é um número inteiro válido (campo %2).").arg(quoted(t), campo);
         }
-        case FieldType::Number: return QString::fromUtf8("%1 não é um número válido (campo %2).").arg(quoted(t), campo);
+        case FieldType::Number: return numberRefusalText(caption, typed);
         default: break;
         }
     return caption + QStringLiteral(": ") + e.text();
@@ -237,6 +244,47 @@ int maskDigits(const QString& m) { return int(m.count(QLatin1Char('0'))); }
 } // namespace
 
 void setSkipsFieldChecks(QWidget* w) { w->setProperty(kSkipsChecks, true); }
+
+namespace {
+class MaskClick : public QObject {
+public:
+    explicit MaskClick(QLineEdit* e) : QObject(e) { e->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* ev) override
+    {
+        auto* e = static_cast<QLineEdit*>(o);
+        // Entered by the keyboard, a later click places the cursor; entered by a click (or
+        // not yet entered) the click selects the date.
+        if (ev->type() == QEvent::FocusIn) {
+            m_entering = static_cast<QFocusEvent*>(ev)->reason() == Qt::MouseFocusReason;
+        } else if (ev->type() == QEvent::FocusOut) {
+            m_entering = true;
+        } else if (ev->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(ev)->button() == Qt::LeftButton) {
+            // The press that placed the cursor has been handled by now.
+            const QString t = e->text();
+            const bool empty = std::none_of(t.begin(), t.end(), [](QChar c) { return c.isLetterOrNumber(); });
+            if (empty) e->setCursorPosition(0);
+            else if (m_entering && !e->hasSelectedText()) e->selectAll();
+            m_entering = false;
+        }
+        return false;
+    }
+
+private:
+    bool m_entering = true;
+};
+} // namespace
+
+void setMaskClickRule(QLineEdit* e) { new MaskClick(e); }
+
+std::optional<QString> typedNumberText(const QString& typed)
+{
+    static const QRegularExpression form(QStringLiteral("^[+-]?([0-9]+|[0-9]{1,3}(\\.[0-9]{3})+)(,[0-9]+)?$"));
+    QString t = typed.trimmed();
+    if (!form.match(t).hasMatch()) return std::nullopt;
+    t.remove(u'.');
+    t.replace(u',', u'.');
+    return t;
+}
 
 QString BoundControl::caption() const
 {
@@ -328,14 +376,22 @@ void DbEdit::readFromField()
 QString DbEdit::fieldTextOf(const QString& typed)
 {
     const QString campo = quoted(caption());
+    QString text = typed;
+    // What a person types into a number field reads the Brazilian way.
+    const FieldDef* d = fieldDefOf(m_src, m_field);
+    if (m_masks.isEmpty() && d && d->type == FieldType::Number && !typed.trimmed().isEmpty()) {
+        const std::optional<QString> n = typedNumberText(typed);
+        if (!n) throw FieldRefusal(this, numberRefusalText(caption(), typed));
+        text = *n;
+    }
     if (m_nonNegative) {
-        QString n = typed.trimmed();
+        QString n = text.trimmed();
         if (n.contains(u',')) { n.remove(u'.'); n.replace(u',', u'.'); }
         bool ok = false;
         if (n.toDouble(&ok) < 0 && ok)
             throw FieldRefusal(this, QString::fromUtf8("O campo %1 não aceita número negativo.").arg(campo));
     }
-    if (m_masks.isEmpty()) return typed;
+    if (m_masks.isEmpty()) return text;
     QString separators = QStringLiteral(" ");
     int most = 0;
     for (const QString& m : m_masks) {
@@ -373,6 +429,7 @@ void DbEdit::focusOutEvent(QFocusEvent* e)
 DbDateEdit::DbDateEdit(QWidget* parent) : QLineEdit(parent)
 {
     setInputMask(QStringLiteral("99/99/9999; "));
+    setMaskClickRule(this);
     connect(this, &QLineEdit::textEdited, this, [this] { m_dirty = true; });
     QAction* a = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     a->setObjectName(QStringLiteral("BotaoCalendario"));
@@ -581,11 +638,17 @@ void DataSourceModel::refresh()
         fields = m_src->fields();
         const auto& defs = ds->fieldDefs();
         std::vector<int> idx;
-        for (const BoundField& f : fields) idx.push_back(ds->fieldIndex(f.isLookup() ? f.keyField : f.name));
+        std::vector<FieldDef> shown;   // each column's definition, with its grid format
+        for (const BoundField& f : fields) {
+            idx.push_back(ds->fieldIndex(f.isLookup() ? f.keyField : f.name));
+            shown.push_back(idx.back() < 0 ? FieldDef() : defs[size_t(idx.back())]);
+            if (!f.isLookup() && !f.gridFormat.isEmpty() && isNumeric(shown.back().type))
+                shown.back().displayFormat = f.gridFormat;
+        }
         for (Row& r : ds->snapshot()) {
             Line l;
             for (size_t c = 0; c < fields.size(); ++c) {
-                const QString t = idx[c] < 0 ? QString() : formatFieldValue(defs[size_t(idx[c])], r.v[size_t(idx[c])]);
+                const QString t = idx[c] < 0 ? QString() : formatFieldValue(shown[c], r.v[size_t(idx[c])]);
                 l.texts << (fields[c].isLookup() ? m_src->lookupText(fields[c], t) : t);
             }
             l.row = std::move(r);

@@ -21,6 +21,10 @@
 //   updateRecord at a save and through DataSource::refused when the focus leaves the control;
 //   the text stays pending until it is corrected. Leaving for a widget marked with
 //   setSkipsFieldChecks (a cancel button), for another window or a popup checks nothing.
+// - A number field takes what a person types in the Brazilian form: "." groups thousands and
+//   "," is the decimal point ("1.500" is 1500, "1.500,75" and "1500,75" are 1500.75); "1.5",
+//   "1,5,0", "inf" or "1e5" are refused. Text that programs hand the data layer keeps its
+//   machine form.
 // - A masked edit (setDigitMasks: CEP, CPF, PIS, CNPJ) takes the digits with or without the
 //   mask's separators, stores the digits and shows them in the mask whose digit count they
 //   fill (a number field's digits with its leading zeros).
@@ -39,6 +43,7 @@
 #include <QString>
 #include <QVariant>
 #include <map>
+#include <optional>
 #include <vector>
 
 class QCalendarWidget;
@@ -48,10 +53,15 @@ namespace plat {
 
 class DataGrid;
 
+// The machine form ("1500.75") of a number typed in the Brazilian form ("1.500,75"); nothing
+// when the text is not such a number. Thousands are groups of three after the first.
+std::optional<QString> typedNumberText(const QString& typed);
+
 // A field a screen shows: a stored field of the data set, or a lookup field.
 struct BoundField {
     QString name;             // stored: the data set's field; lookup: a name of its own
     QString label;            // the caption; empty: the stored field's display label
+    QString gridFormat;       // a number's format in grids ("#,##0.00"); empty: its display text
     // Lookup fields only (lookupDataSet set):
     QString keyField;         // the row's field holding the code
     DataSet* lookupDataSet = nullptr;
@@ -75,6 +85,11 @@ private:
 
 // Focus moving to this widget does not check the text of the control it leaves.
 void setSkipsFieldChecks(QWidget* w);
+
+// A click into an edit with an input mask (a date, an hour): into an empty mask it puts the
+// cursor at the first position, so that what is typed fills the mask from the start; the click
+// that enters a filled edit selects its whole text. Later clicks place the cursor as usual.
+void setMaskClickRule(QLineEdit* e);
 
 class DataSource : public QObject {
     Q_OBJECT
@@ -270,7 +285,8 @@ private:
 };
 
 // The rows of a data source's data set as a grid model: one column per bound field (header:
-// the caption; FieldNameRole: the field name), cells with the field texts, optionally only
+// the caption; FieldNameRole: the field name), cells with the field texts (a number field in
+// its bound field's grid format where it has one), optionally only
 // the rows whose field contains a text.
 class DataSourceModel : public QAbstractTableModel {
     Q_OBJECT

@@ -2,8 +2,10 @@
 
 #include "platform/formstorage.h"
 #include "platform/messages.h"
+#include "schema/formatograde.h"
 #include "schema/tabelas.h"
 #include "shell/comandos.h"
+#include "shell/digitoverificador.h"
 #include "shell/funcoes.h"
 #include "shell/globais.h"
 #include "shell/layouts.h"
@@ -33,6 +35,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -57,6 +60,30 @@ QStringList mascarasDoCampo(const QString& campo)
     for (const auto& [campos, m] : mascaras)
         if (campos.contains(campo, Qt::CaseInsensitive)) return m;
     return {};
+}
+
+// The check-digit rule of a document edit's digits; none for other fields.
+std::optional<Documento> documentoDoCampo(const QString& campo, const QString& digitos)
+{
+    for (const char* c : {"NR_CPF", "CPF"})
+        if (campo.compare(QLatin1String(c), Qt::CaseInsensitive) == 0) return Documento::Cpf;
+    for (const char* c : {"NR_PIS", "PIS"})
+        if (campo.compare(QLatin1String(c), Qt::CaseInsensitive) == 0) return Documento::Pis;
+    // A CNPJ field may hold a CPF (a party of type CPF).
+    for (const char* c : {"CNPJ", "CGC"})
+        if (campo.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
+            return digitos.size() == 11 ? Documento::Cpf : Documento::Cnpj;
+    return std::nullopt;
+}
+
+QString nomeDocumento(Documento d)
+{
+    switch (d) {
+    case Documento::Cpf: return QStringLiteral("CPF");
+    case Documento::Pis: return QStringLiteral("PIS");
+    case Documento::Cnpj: return QStringLiteral("CNPJ");
+    }
+    return QString();
 }
 } // namespace
 
@@ -147,6 +174,7 @@ CadastroControle::CadastroControle(const DescricaoCadastro& d) : modelo(&dsTabel
         plat::BoundField f;
         f.name = c.campo;
         f.label = c.rotulo;
+        f.gridFormat = schema::formatoGrade(c.campo);
         if (c.lookup >= 0 && c.lookup < int(m_lookups.size())) {
             f.keyField = c.campoChave;
             f.lookupDataSet = m_lookups[size_t(c.lookup)].get();
@@ -639,6 +667,27 @@ void TfoCadastro::Recusa(QWidget* w, const QString& texto)
     m_recusando = false;
 }
 
+bool TfoCadastro::documentosConferidos()
+{
+    for (QWidget* w : m_ordem) {
+        auto* e = qobject_cast<plat::DbEdit*>(w);
+        if (!e || e->digitMasks().isEmpty()) continue;
+        QString digitos;
+        for (QChar c : e->text())
+            if (c.isDigit()) digitos += c;
+        // Zero is what a number field holds for no document.
+        if (digitos.isEmpty() || digitos.count(u'0') == digitos.size()) continue;
+        const std::optional<Documento> d = documentoDoCampo(e->fieldName(), digitos);
+        if (!d || DigitoVerificadorValido(*d, digitos)) continue;
+        const QString pergunta = QString::fromUtf8("%1 %2 com dígito verificador inválido. Gravar assim mesmo?")
+                                     .arg(nomeDocumento(*d), e->text().trimmed());
+        if (plat::msgBox(plat::MsgKind::Confirmation, pergunta, plat::BtnYes | plat::BtnNo) == plat::BtnYes) continue;
+        Recusa(e, QString());
+        return false;
+    }
+    return true;
+}
+
 void TfoCadastro::recusaAoSair(plat::BoundControl* c)
 {
     if (!m_c.pendente()) return;
@@ -959,6 +1008,7 @@ void TfoCadastro::BotaoGravarClick()
         plat::showError(textoErro(e));
         return;
     }
+    if (!documentosConferidos()) return;
     if (!AntesGravar()) return;
     if (!m_c.grava(TextoLog(m_c.Modo))) return;
     TabelaPadraoFormAfterPost();

@@ -38,7 +38,8 @@
 // - AposInserir() / AposAlterar(): after the row entered insert or edit mode and the panel
 //   is shown (defaults, enabling); the focus is already set.
 // - AntesGravar(): before the audit row and the post; false stops the save (the member has
-//   shown its message). AposGravar(), AposCancelar(), AposExcluir(): after each.
+//   shown its message). Before it, a CPF, PIS or CNPJ edit whose check digits are wrong asks
+//   whether to save anyway. AposGravar(), AposCancelar(), AposExcluir(): after each.
 // - TextoLog(acao): the audit text of "I", "E" or "X"; defaults to the description's.
 // - AoFechar(): before the tables close (extra tables).
 // - Every handler is virtual; AdicionaAcao() adds an action (F11) with its side-bar entry;
@@ -319,6 +320,8 @@ private:
     // Puts the edited table on the grid's current row; false when the grid shows none.
     bool naLinhaDoGrid();
     void recusaAoSair(plat::BoundControl* c);
+    // The Yes/No question of each document edit with wrong check digits; false for a No.
+    bool documentosConferidos();
     bool m_recusando = false;
 
     const DescricaoCadastro& m_d;

@@ -2,6 +2,7 @@
 
 #include "platform/messages.h"
 #include "schema/codigos.h"
+#include "schema/formatograde.h"
 #include "shell/linhascalculadas.h"
 
 namespace {
@@ -83,6 +84,7 @@ ConsultaOcorrencias::ConsultaOcorrencias(Tela tela) : QConsultaOcorrencia(kAlias
         plat::BoundField f;
         f.name = QString::fromLatin1(nome);
         f.label = QString::fromUtf8(rotulo);
+        f.gridFormat = schema::formatoGrade(f.name);
         campos.push_back(f);
     }
     dsQConsultaOcorrencia.setFields(std::move(campos));

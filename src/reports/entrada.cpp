@@ -1,5 +1,7 @@
 #include "entrada.h"
 
+#include "platform/dbcontrols.h"
+
 #include <QRegularExpression>
 
 QString MsgNumeroInvalido(const QString& texto) { return QLatin1Char('\'') + texto + QStringLiteral("' não é um número válido"); }
@@ -7,13 +9,10 @@ QString MsgDataInvalida(const QString& texto) { return QLatin1Char('\'') + texto
 
 Moeda LeNumero(const QString& texto)
 {
-    static const QRegularExpression forma(QStringLiteral("^[+-]?(\\d+|\\d{1,3}(\\.\\d{3})+)(,\\d+)?$"));
-    const QString t = texto.trimmed();
-    if (!forma.match(t).hasMatch()) throw ErroEntrada(MsgNumeroInvalido(texto));
-    QString semMilhar = t;
-    semMilhar.remove(QLatin1Char('.'));
+    const std::optional<QString> maquina = plat::typedNumberText(texto);
+    if (!maquina) throw ErroEntrada(MsgNumeroInvalido(texto));
     try {
-        return Moeda::deTexto(semMilhar);
+        return Moeda::deTexto(*maquina);
     } catch (const std::exception&) {
         throw ErroEntrada(MsgNumeroInvalido(texto)); // out of range
     }

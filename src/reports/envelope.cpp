@@ -102,7 +102,7 @@ QString CodigoDaFaixa(const QString& caixa) { return codfun::Completo(caixa); }
 
 QString TextoQuantidade(const plat::Field& refer)
 {
-    return refer.isNull() ? QString() : DecimalCurto(MoedaCampo(refer));
+    return refer.isNull() ? QString() : FormataN(MoedaCampo(refer), 0);
 }
 
 GeradorEnvelope::GeradorEnvelope(const QString& baseDados) : m_base(baseDados)

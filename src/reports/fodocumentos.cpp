@@ -5,6 +5,7 @@
 #include "folistagens.h"
 
 #include "platform/db.h"
+#include "platform/dbcontrols.h"
 #include "shell/comandos.h"
 
 #include <QCheckBox>
@@ -44,6 +45,7 @@ QLineEdit* TfoDocumento::Data(const QString& rotulo, const QString& nome, QFormL
 {
     QLineEdit* e = Texto(rotulo, nome, layout);
     e->setInputMask(QStringLiteral("99/99/9999;_"));
+    plat::setMaskClickRule(e);
     e->setMinimumWidth(120);
     e->setMaximumWidth(120);
     return e;
@@ -54,6 +56,7 @@ QLineEdit* TfoDocumento::Hora(const QString& nome)
     auto* e = new QLineEdit(Conteudo);
     e->setObjectName(nome);
     e->setInputMask(QStringLiteral("90:00;_"));
+    plat::setMaskClickRule(e);
     e->setMaximumWidth(60);
     return e;
 }

@@ -8,6 +8,7 @@
 #include "sessaoimpressao.h"
 
 #include "platform/db.h"
+#include "platform/dbcontrols.h"
 #include "shell/comandos.h"
 #include "shell/globais.h"
 
@@ -240,7 +241,10 @@ TfoRelFerias::TfoRelFerias()
     Edit4 = Edit(Conteudo, f, "Edit4", "Nome Final", QString(29, QLatin1Char('z')));
     MaskEdit1 = Edit(Conteudo, f, "MaskEdit1", "Data Inicial", QString());
     MaskEdit2 = Edit(Conteudo, f, "MaskEdit2", "Data Final", QString());
-    for (QLineEdit* e : {MaskEdit1, MaskEdit2}) e->setInputMask(QStringLiteral("99/99/0000;_"));
+    for (QLineEdit* e : {MaskEdit1, MaskEdit2}) {
+        e->setInputMask(QStringLiteral("99/99/0000;_"));
+        plat::setMaskClickRule(e);
+    }
     Edit5 = Edit(Conteudo, f, "Edit5", "Periodo", QString());
     ComboBox1 = Combo(Conteudo, f, "ComboBox1", "Tipo", {"Vencimento", "Avo"}, -1);
     FormCreate();

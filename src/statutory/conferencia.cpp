@@ -3,6 +3,7 @@
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "shell/calculoemandamento.h"
+#include "shell/digitoverificador.h"
 #include "statutory/erros.h"
 #include "statutory/linhafixa.h"
 
@@ -45,6 +46,12 @@ QStringList ProblemasDatas(const DatasTrabalhador& d, const QString& fimPeriodo)
     if (d.escreveRetorno && afastamento && !DataVazia(d.retorno) && d.retorno < d.afastamento)
         problema(QStringLiteral("data de retorno %1 anterior ao afastamento %2").arg(dia(d.retorno), dia(d.afastamento)));
     return r;
+}
+
+QStringList ProblemaPis(const QString& dono, const QString& pis)
+{
+    if (pis.size() > DigitosDocumento(Documento::Pis) || DigitoVerificadorValido(Documento::Pis, pis)) return {};
+    return {dono + QString::fromUtf8(": PIS %1 com dígito verificador inválido").arg(pis)};
 }
 
 QSet<QString> CalculadosNoPeriodo(const QString& pasta, const QString& anoMes, const QString& tipo)

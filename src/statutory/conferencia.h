@@ -1,6 +1,6 @@
 #pragma once
 // What the SEFIP and GRRF runs check of each company before any file is written: the dates
-// that a worker's records would carry, a calculation running on the company's folder and
+// that a worker's records would carry, the check digit of its PIS, a calculation running on the company's folder and
 // active workers that the month's calculation has not reached.
 #include <QDate>
 #include <QSet>
@@ -22,6 +22,10 @@ struct DatasTrabalhador {
 // (AAAAMM), admission after the leave or dismissal, birth after admission, a return before the
 // leave.
 QStringList ProblemasDatas(const DatasTrabalhador& d, const QString& fimPeriodo);
+
+// A PIS whose check digit is wrong, as one text naming the worker (dono); none for a right one.
+// A PIS of more than 11 digits is left to the record writer, which refuses it by its width.
+QStringList ProblemaPis(const QString& dono, const QString& pis);
 
 // The codes of the workers with rows the monthly engine calculated (FLAG "*") in the period
 // AAAAMM and payroll type, in the folder.

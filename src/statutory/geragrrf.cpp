@@ -237,6 +237,7 @@ bool GeradorGrrf::Execucao::confereEmpresas(const FormularioGrrf& form)
             d.afastamento = f.f.DT_AFAST;
             d.escreveAfastamento = true;
             daEmpresa << ProblemasDatas(d, CompetenciaGrrf);
+            daEmpresa << ProblemaPis(d.dono, f.pis);
             // A worked notice starts before the dismissal it leads to.
             if (f.FLAG_13I == QLatin1String("N") && !DataVazia(f.f.DT_AFAST) && e.DataAvisoPrevio > f.f.DT_AFAST)
                 daEmpresa << d.dono + QStringLiteral(": data do aviso prévio %1 posterior ao afastamento %2")

@@ -704,6 +704,7 @@ QStringList GeradorSefip::Execucao::problemasEmpresa(const QString& pasta, const
         d.escreveAfastamento = EscreveAfastamento(ctx.PeriodoFolha, f);
         d.escreveRetorno = EscreveRetorno(ctx.PeriodoFolha, f);
         r << ProblemasDatas(d, ctx.PeriodoFolha);
+        r << ProblemaPis(d.dono, f.pis);
     }
     return r;
 }

@@ -127,6 +127,41 @@ TEST_F(CadastroTest, TheDateEditMayStayEmptyAndTakesADateFromItsCalendar)
     EXPECT_EQ(auditoria().size(), 1);   // only the first save
 }
 
+TEST_F(CadastroTest, AClickIntoAMaskedDateFillsItFromTheStartOrSelectsItWhole)
+{
+    ScriptedMessages msgs;
+    TfoCadastro* f = abre();
+    auto* data = qobject_cast<plat::DbDateEdit*>(f->controle("DbeData"));
+    ASSERT_TRUE(data);
+    const QPoint meio(data->width() / 2, data->height() / 2);
+    f->Act_Alterar->trigger();   // A01, 31/01/2024; the focus on the name
+    ASSERT_NE(QApplication::focusWidget(), data);
+    QTest::mouseClick(data, Qt::LeftButton, {}, meio);
+    EXPECT_EQ(data->selectedText(), "31/01/2024");
+    QTest::keyClicks(data, "15022024");
+    EXPECT_EQ(data->text(), "15/02/2024");
+    // A second click places the cursor, so that one digit can be mended.
+    QTest::mouseClick(data, Qt::LeftButton, {}, meio);
+    EXPECT_FALSE(data->hasSelectedText());
+
+    data->selectAll();
+    QTest::keyClick(data, Qt::Key_Delete);
+    f->controle("DbeNome")->setFocus();
+    QTest::mouseClick(data, Qt::LeftButton, {}, meio);
+    EXPECT_EQ(data->cursorPosition(), 0);
+    QTest::keyClicks(data, "011");
+    EXPECT_EQ(data->displayText(), "01/1 /    ");
+    data->setCursorPosition(0);
+    QTest::keyClicks(data, "01102025");
+    EXPECT_EQ(data->text(), "01/10/2025");
+    f->BotaoGravar->click();
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+    plat::Table t(pasta, "TESTE.db");
+    t.open();
+    ASSERT_TRUE(t.findKey({{"CODIGO", "A01"}}));
+    EXPECT_EQ(t.fieldByName("DATA").asDate(), QDate(2025, 10, 1));
+}
+
 TEST_F(CadastroTest, TheColumnChooserKeepsAtLeastOneColumn)
 {
     ScriptedMessages msgs;

@@ -147,6 +147,11 @@ TEST_F(FuncionariosTest, TheGridTakesEveryFieldInTheScreensOrderWithItsCaption)
     const int linha = f->DbGrid->currentIndex().row();
     EXPECT_EQ(m->index(linha, campos.indexOf("CARGO")).data().toString(), "007");
     EXPECT_EQ(m->index(linha, campos.indexOf("HISTO4")).data().toString(), "104");
+    // Amounts with two decimals and thousands; what is stored stays as it was.
+    EXPECT_EQ(m->index(linha, campos.indexOf("VLR_SALAR")).data().toString(), "1.500,50");
+    EXPECT_EQ(valor("000010", "VLR_SALAR").toDouble(), 1500.5);
+    f->DbGrid->scrollTo(m->index(linha, campos.indexOf("VLR_SALAR")), QAbstractItemView::PositionAtCenter);
+    f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/funcionarios_grade_valores.png"));
     EXPECT_EQ(f->JVLG_TituloJanela->text(), QString(18, ' ') + QString::fromUtf8("Cadastro e Consulta de Funcionários:"));
     f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/funcionarios_grade.png"));
 }
@@ -392,7 +397,7 @@ TEST_F(FuncionariosTest, AnEmployeeEnteredThroughEveryControlIsStoredShownAgainA
         // The masked edits take the usual forms and store the digits.
         if (c.campo == "CEP") v = "04101-300";
         if (c.campo == "NR_CPF") v = "529.982.247-25";
-        if (c.campo == "NR_PIS") v = "123.45678.90-1";
+        if (c.campo == "NR_PIS") v = "123.45678.90-0";
         if (auto* e = qobject_cast<plat::DbDateEdit*>(w)) {
             e->setDate(QDate::fromString(v, "dd/MM/yyyy"));
             e->writeToField();
@@ -548,7 +553,7 @@ TEST_F(FuncionariosTest, MaskedEditsTakeTheUsualFormsAndStoreTheDigits)
         {"Dbe_CEP", "04101-300", "04101-300", "04101300"},
         {"Dbe_NR_CPF", "52998224725", "529.982.247-25", 52998224725.0},
         {"Dbe_NR_CPF", "012.345.678-90", "012.345.678-90", 1234567890.0},   // the leading zero shown again
-        {"Dbe_NR_PIS", "123.45678.90-1", "123.45678.90-1", 12345678901.0},
+        {"Dbe_NR_PIS", "123.45678.90-0", "123.45678.90-0", 12345678900.0},
     };
     for (const Caso& c : casos) {
         edit(f, c.controle)->setTextAsTyped(QString::fromLatin1(c.digitado));
@@ -558,7 +563,7 @@ TEST_F(FuncionariosTest, MaskedEditsTakeTheUsualFormsAndStoreTheDigits)
     ASSERT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
     EXPECT_EQ(valor("000040", "CEP").toString(), "04101300");
     EXPECT_EQ(valor("000040", "NR_CPF").toDouble(), 1234567890.0);
-    EXPECT_EQ(valor("000040", "NR_PIS").toDouble(), 12345678901.0);
+    EXPECT_EQ(valor("000040", "NR_PIS").toDouble(), 12345678900.0);
 
     // Letters, or more digits than the mask holds, are refused at the save with the label.
     const std::pair<const char*, const char*> recusados[] = {
@@ -672,7 +677,7 @@ TEST_F(FuncionariosTest, APisOrCpfAnotherEmployeeHasAsksBeforeTheSave)
     t.open();
     ASSERT_TRUE(t.findKey({{"CODFUN", "000010"}}));
     t.edit();
-    t.fieldByName("NR_PIS").setValue(12345678901.0);
+    t.fieldByName("NR_PIS").setValue(12345678900.0);
     t.fieldByName("NR_CPF").setValue(52998224725.0);
     t.post();
     t.close();
@@ -686,9 +691,9 @@ TEST_F(FuncionariosTest, APisOrCpfAnotherEmployeeHasAsksBeforeTheSave)
 
     f->Act_Inserir->trigger();
     edit(f, "DbeCod")->setTextAsTyped("30");
-    edit(f, "Dbe_NR_PIS")->setTextAsTyped("123.45678.90-1");
+    edit(f, "Dbe_NR_PIS")->setTextAsTyped("123.45678.90-0");
     edit(f, "Dbe_NR_CPF")->setTextAsTyped("52998224725");
-    const QString pis = QString::fromUtf8("O PIS 123.45678.90-1 já está no cadastro do funcionário 000010 - ANA LIMA. "
+    const QString pis = QString::fromUtf8("O PIS 123.45678.90-0 já está no cadastro do funcionário 000010 - ANA LIMA. "
                                           "Gravar assim mesmo?");
     const QString cpf = QString::fromUtf8("O CPF 529.982.247-25 já está no cadastro do funcionário 000010 - ANA LIMA. "
                                           "Gravar assim mesmo?");
@@ -707,7 +712,97 @@ TEST_F(FuncionariosTest, APisOrCpfAnotherEmployeeHasAsksBeforeTheSave)
     f->BotaoGravar->click();
     EXPECT_EQ(msgs.texts(), (QStringList{pis, cpf}));
     EXPECT_FALSE(f->controle().pendente());
-    EXPECT_EQ(valor("000030", "NR_PIS").toDouble(), 12345678901.0);
+    EXPECT_EQ(valor("000030", "NR_PIS").toDouble(), 12345678900.0);
+}
+
+TEST_F(FuncionariosTest, APisOrCpfWithWrongCheckDigitsAsksBeforeTheSave)
+{
+    ScriptedMessages msgs;
+    TfoCadFuncionarios* f = abreTela();
+    vaiPara(f, "000010");
+    f->Act_Alterar->trigger();
+    edit(f, "Dbe_NR_PIS")->setTextAsTyped("123.45678.90-1");
+    edit(f, "Dbe_NR_CPF")->setTextAsTyped("529.982.247-24");
+    const QString pis = QString::fromUtf8("PIS 123.45678.90-1 com dígito verificador inválido. Gravar assim mesmo?");
+    const QString cpf = QString::fromUtf8("CPF 529.982.247-24 com dígito verificador inválido. Gravar assim mesmo?");
+    // Asked in the tab order of the page: the CPF comes first.
+    msgs.answer(plat::BtnNo);
+    f->BotaoGravar->click();
+    ASSERT_EQ(msgs.texts(), QStringList{cpf});
+    EXPECT_EQ(msgs.shown.back().buttons, plat::BtnYes | plat::BtnNo);
+    EXPECT_TRUE(f->controle().pendente());
+    EXPECT_EQ(f->JvPageControl1->currentIndex(), 2);
+    EXPECT_EQ(foco(), "Dbe_NR_CPF");
+    EXPECT_TRUE(valor("000010", "NR_PIS").isNull());
+    EXPECT_TRUE(auditoria().isEmpty());
+
+    msgs.shown.clear();
+    msgs.answer(plat::BtnYes);
+    msgs.answer(plat::BtnYes);
+    f->BotaoGravar->click();
+    EXPECT_EQ(msgs.texts(), (QStringList{cpf, pis}));
+    EXPECT_FALSE(f->controle().pendente());
+    EXPECT_EQ(valor("000010", "NR_PIS").toDouble(), 12345678901.0);
+    EXPECT_EQ(valor("000010", "NR_CPF").toDouble(), 52998224724.0);
+
+    // Right digits, a CPF whose leading zero the number field dropped among them, ask nothing.
+    f->Act_Alterar->trigger();
+    edit(f, "Dbe_NR_PIS")->setTextAsTyped("12345678900");
+    edit(f, "Dbe_NR_CPF")->setTextAsTyped("012.345.678-90");
+    msgs.shown.clear();
+    f->BotaoGravar->click();
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+    EXPECT_EQ(valor("000010", "NR_CPF").toDouble(), 1234567890.0);
+}
+
+TEST_F(FuncionariosTest, AmountsAreReadTheBrazilianWayAndOtherTextsAreRefused)
+{
+    ScriptedMessages msgs;
+    TfoCadFuncionarios* f = abreTela();
+    vaiPara(f, "000010");
+    // Typed into the real edit over what it showed.
+    const auto digita = [&](const char* texto) {
+        f->Act_Alterar->trigger();
+        f->JvPageControl1->setCurrentIndex(5);
+        plat::DbEdit* e = edit(f, "Dbe_VLR_SALAR");
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromLatin1(texto));
+    };
+    const std::pair<const char*, double> aceitos[] = {
+        {"1.500", 1500},         {"10.000", 10000}, {"1.500,75", 1500.75}, {"1500,75", 1500.75}, {"1500", 1500},
+        {"0,5", 0.5},            {"-1.234,56", -1234.56}, {"2.345.678,9", 2345678.9}, {" 12,3456 ", 12.3456},
+    };
+    for (const auto& [texto, gravado] : aceitos) {
+        digita(texto);
+        msgs.shown.clear();
+        f->BotaoGravar->click();
+        EXPECT_TRUE(msgs.shown.empty()) << texto << ": " << msgs.texts().join("|").toStdString();
+        EXPECT_FALSE(f->controle().pendente()) << texto;
+        EXPECT_EQ(valor("000010", "VLR_SALAR").toDouble(), gravado) << texto;
+    }
+    const char* recusados[] = {"1.5", "1.50", "1.5000", "1,5,0", "1.500.", "12.34", "1,500.75", "inf", "nan", "1e5", "R$ 10"};
+    for (const char* texto : recusados) {
+        digita(texto);
+        msgs.shown.clear();
+        f->BotaoGravar->click();
+        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("\"%1\" não é um número válido (campo \"Valor Salário\").")
+                                                .arg(QString::fromLatin1(texto))})
+            << texto;
+        EXPECT_TRUE(f->controle().pendente()) << texto;
+        EXPECT_EQ(foco(), "Dbe_VLR_SALAR") << texto;
+        f->BotaoCancelar->click();
+        EXPECT_EQ(valor("000010", "VLR_SALAR").toDouble(), 12.3456) << texto;
+    }
+    // Leaving the edit refuses the text at once and keeps the focus on it.
+    digita("1.5");
+    msgs.shown.clear();
+    QTest::keyClick(edit(f, "Dbe_VLR_SALAR"), Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("\"1.5\" não é um número válido (campo \"Valor Salário\").")});
+    EXPECT_EQ(foco(), "Dbe_VLR_SALAR");
+    EXPECT_EQ(edit(f, "Dbe_VLR_SALAR")->text(), "1.5");   // never cut
+    f->BotaoCancelar->click();
 }
 
 TEST_F(FuncionariosTest, EditAndDeleteActOnlyOnTheRowTheGridShows)

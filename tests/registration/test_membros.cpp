@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <array>
 
 using plat::ScriptedMessages;
 
@@ -255,6 +256,20 @@ protected:
         return b ? b->fieldName() : QString();
     }
 
+    // A postcode's digits, or a document number with right check digits (a wrong one asks).
+    static QString digitos(const QString& campo, int n)
+    {
+        const std::pair<const char*, std::array<const char*, 2>> documentos[] = {
+            {"CNPJ", {"11222333000181", "12345678000195"}},
+            {"CGC", {"11222333000181", "12345678000195"}},
+            {"PIS", {"12345678900", "10000000008"}},
+            {"CPF", {"52998224725", "11144477735"}},
+        };
+        for (const auto& [nome, numeros] : documentos)
+            if (campo.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0) return QString::fromLatin1(numeros[size_t(n % 2)]);
+        return QString::number(12345 + n);
+    }
+
     // Types a value into every edit of the panel that takes one, as the user would; the value
     // fits the field (n gives the variant), and each list takes its second entry.
     void preenche(TfoCadastro* f, int n)
@@ -271,7 +286,7 @@ protected:
                 if (i < 0 || e->isReadOnly()) continue;
                 const plat::FieldDef& d = t.fieldDefs()[size_t(i)];
                 QString v;
-                if (!e->digitMasks().isEmpty()) v = QString::number(12345 + n);   // a postcode's or document's digits
+                if (!e->digitMasks().isEmpty()) v = digitos(c.campo, n);
                 else switch (d.type) {
                 case plat::FieldType::Alpha: v = (QStringLiteral("k%1").arg(n) + c.campo).left(d.size); break;
                 case plat::FieldType::Number: v = QStringLiteral("%1,5").arg(12 + n); break;
@@ -571,10 +586,10 @@ INSTANTIATE_TEST_SUITE_P(
     SemControleDeCodigo, ChaveEditavelTest,
     ::testing::Values(
         ChaveEditavel{"TfoCadFuncTomador", "FUNTOMAD.db",
-                      {{"ANOMES", "202403"}, {"CODFUN", "000001"}, {"TOMADOR", "001"}, {"VALOR", 100.5}, {"PIS", "123"}},
+                      {{"ANOMES", "202403"}, {"CODFUN", "000001"}, {"TOMADOR", "001"}, {"VALOR", 100.5}, {"PIS", "124"}},
                       "DbeAnoMes", "202404", "ANOMES",
                       "Edição de cadastro de funcionario tomador |AnoMes: 202404|CodFun: 000001|Valor: 100,5|Valor13: "
-                      "|Valor Afast: |Pìs: 123"},
+                      "|Valor Afast: |Pìs: 124"},
         ChaveEditavel{"TfoCadMovPlant", "MOVPLANT.db",
                       {{"PLANT_ANO", "2023"}, {"PLANT_MES", "07"}, {"TIPOFOLHA", "F"}, {"CODFUN", "000001"},
                        {"COD_PLANTA", "002"}, {"QUANTIDADE", 3}},

@@ -25,7 +25,7 @@ TEST_F(OcorrencTest, TheEntryQueryJoinsItemEmployeeAndCostCentreUnderItsCaptions
                            .split('|'));
     QStringList linha;
     for (int i = 0; i < 12; ++i) linha << c.modelo.index(1, i).data().toString();
-    EXPECT_EQ(linha.join('|'), QString::fromUtf8("2024|05|F|010|HORAS EXTRAS 50%|000012|JOÃO DA SILVA|10|150,5|ADM|"
+    EXPECT_EQ(linha.join('|'), QString::fromUtf8("2024|05|F|010|HORAS EXTRAS 50%|000012|JOÃO DA SILVA|10,00|150,50|ADM|"
                                                  "ADMINISTRAÇÃO|"));
     EXPECT_EQ(c.ChaveDaLinha(1), (ChaveOcorrencia{"2024", "05", "F", "010", "000012"}));
     EXPECT_EQ(c.LinhaDaChave({"2024", "05", "F", "020", "000012"}), 2);

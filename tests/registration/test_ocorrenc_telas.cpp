@@ -356,3 +356,64 @@ TEST_F(OcorrencTest, AFailedPostLeavesNoAuditRowAndTheCalculatedRows)
     f->BotaoCancelar->click();
     EXPECT_EQ(itensFuncsDe(f).size(), 3);
 }
+
+TEST_F(OcorrencTest, ReferAndValorAreReadTheBrazilianWayAndShownWithThousandsInBothGrids)
+{
+    ScriptedMessages msgs;
+    TfoCadOcorrenc* f = abreEntrada(escolhe("000012"));
+    f->Act_Inserir->trigger();
+    QTest::keyClicks(f->controle("DbeCodHistorico"), "030");
+    const auto digita = [&](const char* controle, const char* texto) {
+        plat::DbEdit* e = edit(f, controle);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromLatin1(texto));
+    };
+    // Refused at "Gravar" under the caption; nothing is stored.
+    digita("DBEdit6", "1.500,5");
+    digita("DBEdit7", "1.50");
+    f->BotaoGravar->click();
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("\"1.50\" não é um número válido (campo \"Valor\").")});
+    EXPECT_EQ(QApplication::focusWidget(), f->controle("DBEdit7"));
+    EXPECT_TRUE(f->controle().pendente());
+
+    msgs.shown.clear();
+    digita("DBEdit7", "10.000");
+    f->BotaoGravar->click();
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+    plat::Table t(pasta, "OCORRENC.db");
+    t.open();
+    ASSERT_TRUE(t.findKey(ChaveOcorrencia{"2024", "05", "F", "030", "000012"}.valores()));
+    EXPECT_EQ(t.fieldByName("REFER").asFloat(), 1500.5);
+    EXPECT_EQ(t.fieldByName("VALOR").asFloat(), 10000);
+
+    // The grid shows both with two decimals and thousands.
+    const auto* m = f->DbGrid->model();
+    const int r = int(itensFuncsDe(f).indexOf("030/000012"));
+    ASSERT_GE(r, 0);
+    QStringList vistos;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QString campo = m->headerData(c, Qt::Horizontal, plat::FieldNameRole).toString();
+        if (campo == "REFER" || campo == "VALOR") vistos << m->index(r, c).data().toString();
+    }
+    EXPECT_EQ(vistos, QStringList({"1.500,50", "10.000,00"}));
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal, plat::FieldNameRole).toString() == "VALOR")
+            f->DbGrid->scrollTo(m->index(r, c), QAbstractItemView::PositionAtCenter);
+    f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/cadocorrenc_valores.png"));
+
+    // The query screen's grid likewise.
+    auto* q = CriaCadastro<TfoConsOcorrenc>();
+    q->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(q));
+    const auto* mq = q->DbGrid->model();
+    const int rq = int(itensFuncsDe(q).indexOf("030/000012"));
+    ASSERT_GE(rq, 0);
+    vistos.clear();
+    for (int c = 0; c < mq->columnCount(); ++c) {
+        const QString campo = mq->headerData(c, Qt::Horizontal, plat::FieldNameRole).toString();
+        if (campo == "REFER" || campo == "VALOR") vistos << mq->index(rq, c).data().toString();
+    }
+    EXPECT_EQ(vistos, QStringList({"1.500,50", "10.000,00"}));
+    q->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/consocorrenc_valores.png"));
+}

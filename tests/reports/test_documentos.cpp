@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
@@ -559,4 +560,30 @@ TEST_F(DocumentoTest, MenuCommandsOpenTheFormsAndPrintThroughTheWidgets)
     EXPECT_FALSE(imprime("TfoRelRegiFun", [](QWidget* w) { w->findChild<QLineEdit*>("Edit1")->setText("1"); }, "Button1"));
     EXPECT_TRUE(imprime("TfoRelRegiFun", [](QWidget* w) { w->findChild<QLineEdit*>("Edit1")->setText("000001"); }, "Button1"));
     RegistroForms::instancia().limpa();
+}
+
+TEST_F(DocumentoTest, AClickIntoAFormsEmptyDateFillsItFromTheStart)
+{
+    RegistroForms::instancia().limpa();
+    RegistraFormsRelatorios();
+    QPointer<QWidget> w = RegistroForms::instancia().cria("TfoRelComproReciEPI");
+    ASSERT_TRUE(w);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    auto* data = w->findChild<QLineEdit*>("MaskEdit1");
+    ASSERT_TRUE(data);
+    ASSERT_FALSE(data->hasFocus());
+    QTest::mouseClick(data, Qt::LeftButton, {}, QPoint(data->width() / 2, data->height() / 2));
+    QTest::keyClicks(data, "0503");
+    w->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/documento_data_digitando.png"));
+    QTest::keyClicks(data, "2026");
+    EXPECT_EQ(data->text(), "05/03/2026");
+    // Entered again by a click, the filled date is selected whole and typing replaces it.
+    w->findChild<QComboBox*>("DblFuncionario")->setFocus();
+    QTest::mouseClick(data, Qt::LeftButton, {}, QPoint(data->width() / 2, data->height() / 2));
+    EXPECT_EQ(data->selectedText(), "05/03/2026");
+    w->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/documento_data_selecionada.png"));
+    QTest::keyClicks(data, "06032026");
+    EXPECT_EQ(data->text(), "06/03/2026");
+    w->close();
 }

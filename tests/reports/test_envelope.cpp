@@ -45,9 +45,9 @@ TEST_F(EnvelopeTest, RowsAreClassifiedByTheirRoleFirstAndTheCatalogueAfter)
 
         struct Linha { const char* codigo; const char* qtd; std::optional<Moeda> venc, desc; };
         const Linha esperadas[] = {
-            {"001", "220", Moeda(1500), std::nullopt},
-            {"002", "7,5", Moeda("76.7045"), std::nullopt},
-            {"050", "0", std::nullopt, Moeda(120)},
+            {"001", "220,00", Moeda(1500), std::nullopt},
+            {"002", "7,50", Moeda("76.7045"), std::nullopt},
+            {"050", "0,00", std::nullopt, Moeda(120)},
             {"051", "", std::nullopt, Moeda("10.5")},
         };
         QStringList vistas;

@@ -157,7 +157,7 @@ TEST_F(EnvelopeBandasTest, PdfHtmlRtfAndSpreadsheetOfTheRun)
     EXPECT_EQ(s.text("B4"), "Descrição");
     EXPECT_EQ(s.text("A5"), "101");
     EXPECT_FALSE(s.cells["A5"].number);
-    EXPECT_EQ(s.text("C5"), "8");
+    EXPECT_EQ(s.text("C5"), "8,00");
     EXPECT_TRUE(s.cells["D5"].number);
     EXPECT_DOUBLE_EQ(s.text("D5").toDouble(), 1234.56);
     EXPECT_DOUBLE_EQ(s.text("D7").toDouble(), 3703.68);

@@ -29,7 +29,7 @@ protected:
         grava(plat::installDir(), "empresaFOLHA", {{"Codigo", 2}, {"Nome", "EMPRESA UM"}, {"Diretorio", diretorio(1)}});
         G().NivelUsuario = QStringLiteral("SUP");
         G().CodigoEmpresaLista = 2;
-        funcionario(1, "000001", "12000000001");
+        funcionario(1, "000001", "12000000012");
     }
     void TearDown() override { RegistroForms::instancia().limpa(); }
 };

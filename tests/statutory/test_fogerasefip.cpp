@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         SefipTest::SetUp();
-        funcionario(kUm, "000001", "ANA LIMA", 10000000001.0);
+        funcionario(kUm, "000001", "ANA LIMA", 10000000016.0);
         lancamento(kUm, "000001", "331", 2500.00);
     }
     static void esvazia() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }

@@ -37,7 +37,7 @@ protected:
     void funcionariosGolden()
     {
         // Dismissed without cause ("I1") with worked notice; rows of the 13th-salary payroll too.
-        funcionario(1, "000001", "12011111119",
+        funcionario(1, "000001", "12011111198",
                     {{"NOME", "ANTONIO PEREIRA"}, {"NR_CART", 1234567.0}, {"SERIE", 12.0}, {"INSTRUCAO", 7},
                      {"DT_NASC", QDate(1985, 5, 10)}, {"HR_SEMAN", 44}, {"CBO", 411005.0}, {"DT_OPCAO", QDate(2020, 1, 2)},
                      {"NR_CPF", 12345678909.0}, {"VLR_FGTSBA", 4321.10}});
@@ -46,7 +46,7 @@ protected:
         ocorrencia(1, "202603", "D", "000001", kItemBaseFgts, 125.00);
         ocorrencia(1, "202602", "F", "000001", kItemBaseInss, 3000.00);
         // Contract end ("L", typed without its blank) with indemnified notice and alimony.
-        funcionario(1, "000002", "12022222228",
+        funcionario(1, "000002", "12022222280",
                     {{"NOME", "BEATRIZ SOUZA"}, {"DT_ADMIS", QDate(2018, 6, 1)}, {"NR_CART", 7654321.0}, {"SERIE", 45.0},
                      {"SEXO", "F"}, {"INSTRUCAO", 9}, {"DT_NASC", QDate(1990, 11, 23)}, {"HR_SEMAN", 40},
                      {"CBO", 252105.0}, {"DT_OPCAO", QDate(2018, 6, 1)}, {"CAUS_RESC", "L"},
@@ -59,7 +59,7 @@ protected:
         ocorrencia(1, "202602", "F", "000002", kItemBaseInss, 2000.00);
         ocorrencia(1, "202602", "F", "000002", kItemBaseInss13, 166.67);
         // Dismissed by the employee ("J") in the month: not in the GRRF.
-        funcionario(1, "000003", "12033333337", {{"NOME", "CARLOS LIMA"}, {"CAUS_RESC", "J "}, {"DT_AFAST", QDate(2026, 3, 10)}});
+        funcionario(1, "000003", "12033333371", {{"NOME", "CARLOS LIMA"}, {"CAUS_RESC", "J "}, {"DT_AFAST", QDate(2026, 3, 10)}});
         ocorrencia(1, "202603", "F", "000003", kItemBaseFgts, 900.00);
     }
     void arquivosAntigos()
@@ -122,7 +122,7 @@ TEST_F(GeraGrrfTest, GoldenFileOfOneCompanyWithThreeEmployees)
     });
     // ANTONIO: I1, worked notice from the typed date.
     ConfereFatias(ls[2], {
-        {1, 17, "40112345678000195"}, {18, 32, rep(15, '0')}, {33, 43, "12011111119"},
+        {1, 17, "40112345678000195"}, {18, 32, rep(15, '0')}, {33, 43, "12011111198"},
         {44, 51, "02012020"}, {52, 53, "01"}, {54, 123, aEsquerda(70, "ANTONIO PEREIRA")},
         {124, 130, "1234567"}, {131, 135, "00012"}, {136, 136, "1"}, {137, 138, "07"}, {139, 146, "10051985"},
         {147, 148, "44"}, {149, 154, "004110"}, {155, 162, "02012020"}, {163, 164, "I1"}, {165, 172, "18032026"},
@@ -139,7 +139,7 @@ TEST_F(GeraGrrfTest, GoldenFileOfOneCompanyWithThreeEmployees)
     });
     // BEATRIZ: L, indemnified notice, alimony item 050 of 30%.
     ConfereFatias(ls[3], {
-        {1, 17, "40112345678000195"}, {33, 43, "12022222228"}, {44, 51, "01062018"}, {52, 53, "01"},
+        {1, 17, "40112345678000195"}, {33, 43, "12022222280"}, {44, 51, "01062018"}, {52, 53, "01"},
         {54, 123, aEsquerda(70, "BEATRIZ SOUZA")}, {124, 135, "765432100045"}, {136, 136, "2"}, {137, 138, "09"},
         {139, 146, "23111990"}, {147, 148, "40"}, {149, 154, "002521"}, {155, 162, "01062018"},
         {163, 164, "L "},                                      // "L" in its stored form
@@ -265,7 +265,7 @@ TEST_F(GeraGrrfTest, CompaniesThatDoNotMatchTheRunAreSkippedAfterTheirMessage)
         SCOPED_TRACE(c.nome);
         QDir(plat::hostPath(pasta(2))).removeRecursively();
         criaEmpresa(2, "98765432000110");
-        funcionario(2, "000001", "13000000001");
+        funcionario(2, "000001", "13000000010");
         altera(pasta(2), QString::fromLatin1(c.sql));
         FormularioGrrf f = form();
         f.empresas[0].Selecionada = false;
@@ -289,16 +289,16 @@ TEST_F(GeraGrrfTest, WhichEmployeesGoIntoTheFile)
 {
     struct Caso { const char* pis; plat::FieldValues campos; bool gravado; };
     const Caso casos[] = {
-        {"12000000001", {}, true},                                                       // I1 in the month
-        {"12000000002", {{"CAUS_RESC", "I2"}, {"VINCULO", 7}}, true},
-        {"12000000003", {{"DT_AFAST", QVariant()}}, false},                              // no DT_AFAST
-        {"13000000004", {}, false},                                                      // PIS above the bound
+        {"12000000012", {}, true},                                                       // I1 in the month
+        {"12000000020", {{"CAUS_RESC", "I2"}, {"VINCULO", 7}}, true},
+        {"12000000039", {{"DT_AFAST", QVariant()}}, false},                              // no DT_AFAST
+        {"13000000045", {}, false},                                                      // PIS above the bound
         {"11999999999", {}, false},                                                      // PIS below the bound
-        {"12000000005", {{"VINCULO", 8}}, false},
-        {"12000000006", {{"DT_AFAST", QDate(2026, 2, 27)}}, false},                      // an earlier month
-        {"12000000007", {{"CAUS_RESC", "J "}}, false},                                   // "J" in the month
-        {"12000000008", {{"CAUS_RESC", "L"}, {"DT_AFAST", QDate(2026, 4, 2)}}, true},    // "L" next month
-        {"12000000009", {{"CAUS_RESC", "P1"}, {"DT_AFAST", QDate(2026, 4, 2)}}, false},  // a leave next month
+        {"12000000055", {{"VINCULO", 8}}, false},
+        {"12000000063", {{"DT_AFAST", QDate(2026, 2, 27)}}, false},                      // an earlier month
+        {"12000000071", {{"CAUS_RESC", "J "}}, false},                                   // "J" in the month
+        {"12000000080", {{"CAUS_RESC", "L"}, {"DT_AFAST", QDate(2026, 4, 2)}}, true},    // "L" next month
+        {"12000000098", {{"CAUS_RESC", "P1"}, {"DT_AFAST", QDate(2026, 4, 2)}}, false},  // a leave next month
     };
     int n = 0;
     QStringList esperados;
@@ -327,7 +327,7 @@ TEST_F(GeraGrrfTest, PreviousMonthIsTheCalendarMonthBeforeThePayrollMonth)
         altera(pasta(1), "DELETE FROM CADFUN");
         altera(pasta(1), "DELETE FROM OCORRENC");
         altera(pasta(1), "UPDATE FILIAL SET DATA_FOLHA = :p0", {c.dataFolha});
-        funcionario(1, "000001", "12000000001", {{"DT_AFAST", c.dataFolha}});
+        funcionario(1, "000001", "12000000012", {{"DT_AFAST", c.dataFolha}});
         ocorrencia(1, c.anterior, "F", "000001", kItemBaseInss, 1000.00);
         ocorrencia(1, c.anterior, "F", "000001", kItemBaseInss13, 83.33);
         ocorrencia(1, c.anterior, "D", "000001", kItemBaseInss13, 500.00);   // another payroll type
@@ -375,7 +375,7 @@ TEST_F(GeraGrrfTest, TerminationMonthAmounts)
         SCOPED_TRACE(c.nome);
         altera(pasta(1), "DELETE FROM CADFUN");
         altera(pasta(1), "DELETE FROM OCORRENC");
-        funcionario(1, "000001", "12000000001", c.campos);
+        funcionario(1, "000001", "12000000012", c.campos);
         for (const auto& [tipo, item, valor] : c.linhas) ocorrencia(1, "202603", tipo, "000001", item, valor);
         msgs.shown.clear();
         ASSERT_TRUE(gera(form()));
@@ -386,7 +386,7 @@ TEST_F(GeraGrrfTest, TerminationMonthAmounts)
 
 TEST_F(GeraGrrfTest, AMissingRoleMatchesNoRow)
 {
-    funcionario(1, "000001", "12000000001");
+    funcionario(1, "000001", "12000000012");
     ocorrencia(1, "202603", "F", "000001", kItemBaseFgts, 1000.00);
     // A row of an empty item code would match an empty role.
     altera(pasta(1), "DELETE FROM FIXAOCOR WHERE FCODIGO = '031'");
@@ -399,11 +399,11 @@ TEST_F(GeraGrrfTest, AMissingRoleMatchesNoRow)
 TEST_F(GeraGrrfTest, TwoCompaniesOfTheSameCgcBothGoIntoTheFileWithOneGrrfDbRow)
 {
     arquivosAntigos();
-    funcionario(1, "000001", "12000000001");
+    funcionario(1, "000001", "12000000012");
     criaEmpresa(2, "12345678000195");
-    funcionario(2, "000001", "12000000002");
+    funcionario(2, "000001", "12000000020");
     criaEmpresa(3, "123456789012");   // a CEI: zero-filled, type "2"
-    funcionario(3, "000001", "12000000003");
+    funcionario(3, "000001", "12000000039");
     FormularioGrrf f = form();
     f.empresas[1].Selecionada = true;
     f.empresas.push_back({3, "EMPRESA TRES", true, diretorio(3)});
@@ -459,11 +459,27 @@ TEST_F(GeraGrrfTest, DatesRecord40CannotCarryAreListedBeforeAnyFile)
     confereArquivosAntigos();
 }
 
+TEST_F(GeraGrrfTest, EveryDismissedWorkerWithAWrongPisCheckDigitIsListedBeforeAnyFile)
+{
+    funcionariosGolden();
+    // 120.11111.11-9 and 120.22222.22-8: the weighted sums 42 and 77 give the check digits 2 and 0.
+    altera(pasta(1), "UPDATE CADFUN SET NR_PIS = 12011111119 WHERE CODFUN = '000001'");
+    altera(pasta(1), "UPDATE CADFUN SET NR_PIS = 12022222228 WHERE CODFUN = '000002'");
+    arquivosAntigos();
+    EXPECT_FALSE(gera(form(), true));
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(
+                                "Dados que o arquivo GRRF não aceita; nenhum arquivo foi gravado:\n"
+                                "funcionário 000001 - ANTONIO PEREIRA: PIS 12011111119 com dígito verificador inválido\n"
+                                "funcionário 000002 - BEATRIZ SOUZA: PIS 12022222228 com dígito verificador inválido")});
+    EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Error);
+    confereArquivosAntigos();
+}
+
 TEST_F(GeraGrrfTest, AsksWhileTheCompanyIsCalculatedAndWarnsOfUncalculatedWorkers)
 {
     funcionariosGolden();
     // An active worker the engine calculates, without a calculated row in the month.
-    funcionario(1, "000004", "12044444446", {{"NOME", "DANIEL"}, {"CAUS_RESC", QVariant()}, {"DT_AFAST", QVariant()},
+    funcionario(1, "000004", "12044444463", {{"NOME", "DANIEL"}, {"CAUS_RESC", QVariant()}, {"DT_AFAST", QVariant()},
                                             {"CONDICAO", 1}});
     arquivosAntigos();
     const QString pergunta = QString::fromUtf8("Há um cálculo da folha em andamento na empresa 1 - EMPRESA UM. "
@@ -493,7 +509,7 @@ TEST_F(GeraGrrfTest, AsksWhileTheCompanyIsCalculatedAndWarnsOfUncalculatedWorker
 
 TEST_F(GeraGrrfTest, TheFilesAreReadableByTheirOwnerOnly)
 {
-    funcionario(1, "000001", "12000000001");
+    funcionario(1, "000001", "12000000012");
     const mode_t antes = ::umask(0);
     const bool gerado = gera(form());
     ::umask(antes);
@@ -507,7 +523,7 @@ TEST_F(GeraGrrfTest, TheFilesAreReadableByTheirOwnerOnly)
 
 TEST_F(GeraGrrfTest, AnExistingCompanionIsEmptiedAfterItsOwnQuestion)
 {
-    funcionario(1, "000001", "12000000001");
+    funcionario(1, "000001", "12000000012");
     const QString re = plat::hostPath(grrf::ArquivoGrrfRe());
     for (const plat::MsgButton resposta : {plat::BtnCancel, plat::BtnOk}) {
         plat::deleteFile(grrf::ArquivoGrrf());

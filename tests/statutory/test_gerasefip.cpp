@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         SefipTest::SetUp();
-        funcionario(kUm, "000001", "ANA LIMA", 10000000001.0);
+        funcionario(kUm, "000001", "ANA LIMA", 10000000016.0);
         lancamento(kUm, "000001", "331", 2500.00);
     }
     void anterior() { writeHostFile(prefix.host("c/CAIXA/SEFIP/SEFIP.TXT"), kAnterior); }
@@ -189,7 +189,7 @@ TEST_F(GeraSefip, SkippedCompaniesAreNamedInsteadOfTheSuccessMessage)
 
 TEST_F(GeraSefip, TwoCompaniesEachWithItsTotalsAndItsSefipDbRow)
 {
-    funcionario(kDois, "000001", "CARLOS", 20000000001.0);
+    funcionario(kDois, "000001", "CARLOS", 20000000013.0);
     lancamento(kUm, "000001", "301", 58.86);
     lancamento(kDois, "000001", "301", 31.07);
     lancamento(kDois, "000001", "331", 1000.00);
@@ -231,8 +231,8 @@ TEST_F(GeraSefip, AMissingFixedRoleIsReportedAndStandsForNoItem)
 
 TEST_F(GeraSefip, PositionCodeIsZeroFilledAndAnUnknownPositionGivesItsMessage)
 {
-    funcionario(kUm, "000002", "BRUNO", 10000000002.0, {{"CARGO", 5}});
-    funcionario(kUm, "000003", "CELIA", 10000000003.0, {{"CARGO", 9}});
+    funcionario(kUm, "000002", "BRUNO", 10000000024.0, {{"CARGO", 5}});
+    funcionario(kUm, "000003", "CELIA", 10000000032.0, {{"CARGO", 9}});
     EXPECT_TRUE(gera(formulario()));
     const QList<QByteArray> ls = linhas();
     ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "12", "30", "30", "90"}));
@@ -242,8 +242,8 @@ TEST_F(GeraSefip, PositionCodeIsZeroFilledAndAnUnknownPositionGivesItsMessage)
 
 TEST_F(GeraSefip, IndividualListReportsOnlyListedEmployeesAndWritesNoRecord14)
 {
-    funcionario(kUm, "000002", "BRUNO", 10000000002.0, {{"ALT_CADAST", "E"}});
-    funcionario(kUm, "000003", "CELIA", 10000000003.0, {{"ALT_CADAST", "E"}});
+    funcionario(kUm, "000002", "BRUNO", 10000000024.0, {{"ALT_CADAST", "E"}});
+    funcionario(kUm, "000003", "CELIA", 10000000032.0, {{"ALT_CADAST", "E"}});
     lancamento(kUm, "000002", "301", 10.00);
     lancamento(kUm, "000003", "301", 20.00);
     writeHostFile(prefix.host("c/Paymora/201203F.TXT"), "000003 CELIA\r\n000009\r\n");
@@ -267,7 +267,7 @@ TEST_F(GeraSefip, IndividualListReportsOnlyListedEmployeesAndWritesNoRecord14)
 TEST_F(GeraSefip, TakerPassWritesEachTakerWithItsWorkers)
 {
     muda(kUm, "FILIAL", {{"CODIGO", "001"}}, {{"COD_RFGTS", "150"}});
-    funcionario(kUm, "000002", "BRUNO", 10000000002.0);
+    funcionario(kUm, "000002", "BRUNO", 10000000024.0);
     lancamento(kUm, "000001", "301", 58.86);
     lancamento(kUm, "000002", "301", 40.00);
     struct T { const char* cod; const char* tipo; const char* cgc; double retencao; };
@@ -276,7 +276,7 @@ TEST_F(GeraSefip, TakerPassWritesEachTakerWithItsWorkers)
         grava(kUm, "TOMADOR", {{"COD_TOMAD", t.cod}, {"NOME", QStringLiteral("TOMADOR %1").arg(t.cod)}, {"TIPO", t.tipo},
                                {"CGC", t.cgc}, {"RETENCAO", t.retencao}, {"FATURAS", 1000.0}});
     for (const char* tom : {"001", "002", "004"})
-        grava(kUm, "FUNTOMAD", {{"ANOMES", "201203"}, {"CODFUN", "000001"}, {"TOMADOR", tom}, {"PIS", "10000000001"},
+        grava(kUm, "FUNTOMAD", {{"ANOMES", "201203"}, {"CODFUN", "000001"}, {"TOMADOR", tom}, {"PIS", "10000000016"},
                                 {"VALOR", 1.0}, {"VALORAFAST", 77.0}});
     resposta.textos.ewTomadComp = "1";
     resposta.textos.ewCompens = "12,5";
@@ -301,7 +301,7 @@ TEST_F(GeraSefip, NoRecord32WithoutTheWorkersRecord30)
     // of the category-2 worker gets no record 32 either.
     muda(kUm, "FILIAL", {{"CODIGO", "001"}}, {{"DATA_FOLHA", QDate(2011, 12, 1)}, {"TIPO_FOL", "D"}});
     muda(kUm, "CADFUN", {{"CODFUN", "000001"}}, {{"CAUS_RETOR", "Z2"}, {"DT_RETORNO", QDate(2011, 12, 10)}});
-    funcionario(kUm, "000002", "BRUNO", 10000000002.0,
+    funcionario(kUm, "000002", "BRUNO", 10000000024.0,
                 {{"VINCULO", 2}, {"CAUS_RETOR", "Z2"}, {"DT_RETORNO", QDate(2011, 12, 10)}});
     resposta.confirmou = false;
     EXPECT_TRUE(gera(formulario()));
@@ -314,12 +314,12 @@ TEST_F(GeraSefip, NoRecord32WithoutTheWorkersRecord30)
 
 TEST_F(GeraSefip, ThePisRangeSelectsAndNegativeAmountsAreNamedInTheClosingMessage)
 {
-    funcionario(kUm, "000002", "BRUNO", 10000000002.0);
-    funcionario(kUm, "000003", "CELIA", 10000000003.0);
+    funcionario(kUm, "000002", "BRUNO", 10000000024.0);
+    funcionario(kUm, "000003", "CELIA", 10000000032.0);
     lancamento(kUm, "000002", "331", -12.34);
     FormularioSefip f = formulario();
-    f.ePisInicial = "10000000002";
-    f.ePisFinal = "10000000002";
+    f.ePisInicial = "10000000024";
+    f.ePisFinal = "10000000024";
     EXPECT_TRUE(gera(f));
     const QList<QByteArray> ls = linhas();
     ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "12", "30", "90"}));
@@ -350,9 +350,9 @@ TEST_F(GeraSefip, AWorkerAtTwoTakersIsDeclaredUnderEachWithThatTakersAmounts)
         grava(kUm, "TOMADOR", {{"COD_TOMAD", tom}, {"NOME", QStringLiteral("TOMADOR %1").arg(tom)}, {"TIPO", "1"},
                                {"CGC", cgc}, {"RETENCAO", 100.0}, {"FATURAS", 1000.0}});
     // ANA's FGTS base of 2500.00 split between the two takers.
-    grava(kUm, "FUNTOMAD", {{"ANOMES", "201203"}, {"CODFUN", "000001"}, {"TOMADOR", "001"}, {"PIS", "10000000001"},
+    grava(kUm, "FUNTOMAD", {{"ANOMES", "201203"}, {"CODFUN", "000001"}, {"TOMADOR", "001"}, {"PIS", "10000000016"},
                             {"VALOR", 1500.0}, {"VALOR13", 100.0}, {"VALORAFAST", 10.0}});
-    grava(kUm, "FUNTOMAD", {{"ANOMES", "201203"}, {"CODFUN", "000001"}, {"TOMADOR", "002"}, {"PIS", "10000000001"},
+    grava(kUm, "FUNTOMAD", {{"ANOMES", "201203"}, {"CODFUN", "000001"}, {"TOMADOR", "002"}, {"PIS", "10000000016"},
                             {"VALOR", 1000.0}, {"VALOR13", 50.0}, {"VALORAFAST", 20.0}});
     FormularioSefip f = formulario();
     f.evCod_Recol = "150";
@@ -373,11 +373,11 @@ TEST_F(GeraSefip, DataTheLayoutRefusesIsListedBeforeAnyFileAndStopsTheRun)
 {
     muda(kUm, "FILIAL", {{"CODIGO", "001"}}, {{"COD_SAT", "7"}});
     grava(kUm, "CARGOS", {{"COD_CARGOS", "009"}, {"NOME_CARGO", "SOLDADOR"}, {"COD_OCORRE", "9"}});
-    funcionario(kUm, "000002", "BRUNO", 10000000002.0,
+    funcionario(kUm, "000002", "BRUNO", 10000000024.0,
                 {{"CARGO", 9}, {"DT_ADMIS", QDate(2012, 3, 20)}, {"CAUS_RESC", "I1"}, {"DT_AFAST", QDate(2012, 3, 15)}});
-    funcionario(kUm, "000003", "CELIA", 10000000003.0, {{"DT_ADMIS", QVariant()}});
-    funcionario(kUm, "000004", "DAVI", 10000000004.0, {{"DT_ADMIS", QDate(9999, 1, 1)}, {"DT_NASC", QVariant()}});
-    funcionario(kUm, "000005", "EVA", 10000000005.0, {{"DT_ADMIS", QDate(1899, 12, 30)}});
+    funcionario(kUm, "000003", "CELIA", 10000000032.0, {{"DT_ADMIS", QVariant()}});
+    funcionario(kUm, "000004", "DAVI", 10000000040.0, {{"DT_ADMIS", QDate(9999, 1, 1)}, {"DT_NASC", QVariant()}});
+    funcionario(kUm, "000005", "EVA", 10000000059.0, {{"DT_ADMIS", QDate(1899, 12, 30)}});
     for (const char* c : {"000002", "000003", "000004", "000005"}) lancamento(kUm, c, "331", 1000.00);
     anterior();
     EXPECT_FALSE(gera(formulario()));
@@ -394,6 +394,27 @@ TEST_F(GeraSefip, DataTheLayoutRefusesIsListedBeforeAnyFileAndStopsTheRun)
     EXPECT_EQ(saida(), kAnterior);
     EXPECT_EQ(arquivosSaida(), QStringList{"SEFIP.TXT"});
     EXPECT_TRUE(dialogos.isEmpty());
+}
+
+TEST_F(GeraSefip, EveryWorkerWithAWrongPisCheckDigitIsListedAndNoFileIsWritten)
+{
+    // 100.00000.00-1 and 200.00000.00-1: the weighted sums 3 and 6 give the check digits 8 and 5.
+    funcionario(kUm, "000002", "BRUNO", 10000000001.0);
+    funcionario(kDois, "000001", "CARLOS", 20000000001.0);
+    lancamento(kUm, "000002", "331", 1000.00);
+    lancamento(kDois, "000001", "331", 1000.00);
+    anterior();
+    FormularioSefip f = formulario();
+    f.empresas[1].Selecionada = true;
+    EXPECT_FALSE(gera(f));
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(
+                                "Dados que o arquivo SEFIP não aceita; nenhum arquivo foi gravado:\n"
+                                "funcionário 000002 - BRUNO: PIS 10000000001 com dígito verificador inválido\n"
+                                "funcionário 000001 - CARLOS: PIS 20000000001 com dígito verificador inválido")});
+    EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Error);
+    EXPECT_EQ(saida(), kAnterior);
+    EXPECT_EQ(linhasSefipDb(kUm), 0);
+    EXPECT_EQ(linhasSefipDb(kDois), 0);
 }
 
 namespace {
@@ -470,11 +491,11 @@ TEST_F(GeraSefip, AsksBeforeGoingOnWhileAnotherProcessCalculatesTheCompany)
 TEST_F(GeraSefip, WarnsWhenActiveWorkersHaveNoCalculatedRowsInTheMonth)
 {
     // BRUNO has only a typed row (no FLAG), CELIA none; DAVI is not calculated by the engine.
-    funcionario(kUm, "000002", "BRUNO", 10000000002.0);
+    funcionario(kUm, "000002", "BRUNO", 10000000024.0);
     grava(kUm, "OCORRENC", {{"OCORRANO", "2012"}, {"OCORRMES", "03"}, {"TIPOFOLHA", "F"}, {"HCODIGO", "331"},
                             {"CODFUN", "000002"}, {"VALOR", 100.0}});
-    funcionario(kUm, "000003", "CELIA", 10000000003.0);
-    funcionario(kUm, "000004", "DAVI", 10000000004.0, {{"CONDICAO", 0}});
+    funcionario(kUm, "000003", "CELIA", 10000000032.0);
+    funcionario(kUm, "000004", "DAVI", 10000000040.0, {{"CONDICAO", 0}});
     anterior();
     msgs.answer(plat::BtnNo);
     EXPECT_FALSE(gera(formulario()));

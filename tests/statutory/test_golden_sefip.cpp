@@ -16,11 +16,11 @@ QByteArray golden(const char* nome)
 // Company UM (CGC 12345678000199, March 2012, payroll "F", code 115, blank modality) with three
 // employees of category 1 on position 001 (no occurrence), admitted and opted 01/02/2010, born
 // 15/07/1980, CTPS 12345 series 1, CBO 514320 (new form "05143"):
-// - 000001 ANA LIMA, PIS 10000000001: FGTS base (role 031 = item 331) 2500.00 and family
+// - 000001 ANA LIMA, PIS 10000000016: FGTS base (role 031 = item 331) 2500.00 and family
 //   allowance (011 = 301) 58.86 in the month.
-// - 000002 BRUNO COSTA, PIS 10000000002: dismissed I1 on 15/03/2012; INSS base (013 = 313)
+// - 000002 BRUNO COSTA, PIS 10000000024: dismissed I1 on 15/03/2012; INSS base (013 = 313)
 //   2000.00, 13th-salary INSS base (015 = 315) 500.00 in "F" and 320.00 in "D" of March.
-// - 000003 CELIA DIAS, PIS 10000000003: on leave P1 since 10/01/2012, back (Z2) on 10/03/2012,
+// - 000003 CELIA DIAS, PIS 10000000032: on leave P1 since 10/01/2012, back (Z2) on 10/03/2012,
 //   address change "E"; FGTS base 1200.00 in "F", 300.00 in "D".
 // The values dialog is confirmed with Tipo "P" and every other value at its default.
 //
@@ -43,7 +43,7 @@ QByteArray golden(const char* nome)
 //   empty -> 6 blanks each (the layout leaves a period not informed blank; "000000" is no
 //   period), the nine amounts zeros, 51 zeros.
 // Record 14 (CELIA, ALT_CADAST "E", not dismissed before the period): type "1", CGC, 36 zeros,
-//   PIS 10000000003, admission 01022010 (category 1), "01", NOME in 70, CTPS "0012345" and
+//   PIS 10000000032, admission 01022010 (category 1), "01", NOME in 70, CTPS "0012345" and
 //   series "00001", ENDERECO "RUA NOVA 45" in 50, BAIRRO "VILA MARIANA" in 20, CEP 04101000,
 //   CIDADE in 20, UF "SP", 103 blanks.
 // Record 30 ANA: no taker (15 blanks), PIS, 01022010, "01", name left-aligned in 70,
@@ -61,10 +61,10 @@ QByteArray golden(const char* nome)
 // Record 90: "90", 51 "9", 306 blanks, "*".
 TEST_F(SefipTest, GoldenFileOfThreeEmployees)
 {
-    funcionario(kUm, "000001", "ANA LIMA", 10000000001.0);
-    funcionario(kUm, "000002", "BRUNO COSTA", 10000000002.0,
+    funcionario(kUm, "000001", "ANA LIMA", 10000000016.0);
+    funcionario(kUm, "000002", "BRUNO COSTA", 10000000024.0,
                 {{"CAUS_RESC", "I1"}, {"DT_AFAST", QDate(2012, 3, 15)}});
-    funcionario(kUm, "000003", "CELIA DIAS", 10000000003.0,
+    funcionario(kUm, "000003", "CELIA DIAS", 10000000032.0,
                 {{"CAUS_RESC", "P1"}, {"DT_AFAST", QDate(2012, 1, 10)}, {"CAUS_RETOR", "Z2"},
                  {"DT_RETORNO", QDate(2012, 3, 10)}, {"ALT_CADAST", "E"}, {"ENDERECO", "RUA NOVA 45"},
                  {"BAIRRO", "VILA MARIANA"}, {"CEP", "04101000"}, {"CIDADE", "SAO PAULO"}, {"UF", "SP"}});

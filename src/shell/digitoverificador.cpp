@@ -1,0 +1,38 @@
+#include "digitoverificador.h"
+
+#include <vector>
+
+namespace {
+
+int digito(const QString& d, const std::vector<int>& pesos)
+{
+    int soma = 0;
+    for (size_t i = 0; i < pesos.size(); ++i) soma += d[qsizetype(i)].digitValue() * pesos[i];
+    const int dv = 11 - soma % 11;
+    return dv >= 10 ? 0 : dv;
+}
+
+} // namespace
+
+int DigitosDocumento(Documento d) { return d == Documento::Cnpj ? 14 : 11; }
+
+bool DigitoVerificadorValido(Documento d, const QString& numero)
+{
+    QString n;
+    for (QChar c : numero) {
+        if (c == u'.' || c == u'-' || c == u'/' || c == u' ') continue;
+        if (c < u'0' || c > u'9') return false;
+        n += c;
+    }
+    const int tamanho = DigitosDocumento(d);
+    if (n.size() > tamanho) return false;
+    n = n.rightJustified(tamanho, u'0');
+    const auto confere = [&](const std::vector<int>& pesos) { return n[qsizetype(pesos.size())].digitValue() == digito(n, pesos); };
+    switch (d) {
+    case Documento::Cpf: return confere({10, 9, 8, 7, 6, 5, 4, 3, 2}) && confere({11, 10, 9, 8, 7, 6, 5, 4, 3, 2});
+    case Documento::Pis: return confere({3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
+    case Documento::Cnpj:
+        return confere({5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}) && confere({6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
+    }
+    return false;
+}
