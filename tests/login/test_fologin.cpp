@@ -9,12 +9,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -116,7 +119,11 @@ TEST_F(FormLoginTest, ProgramStartsOnTheDemoInstallationAndLogsInThroughTheForm)
         escolhe(base, QStringLiteral("EMPRESA DEMONSTRAÇÃO LTDA"));
         EXPECT_EQ(peca<QLabel>(f, "Lbase")->text(), "E:\\FOLHA\\EMPRESA1");
         EXPECT_TRUE(peca<QGroupBox>(f, "Lfilial")->isVisible());
-        EXPECT_FALSE(confirma->isEnabled());
+        // The list shows the first branch as chosen, and that one may be confirmed as it is.
+        EXPECT_EQ(peca<QComboBox>(f, "CbxFilial")->currentIndex(), 0);
+        EXPECT_TRUE(confirma->isEnabled());
+        QDir().mkpath(artefato("screenshots"));
+        QGuiApplication::primaryScreen()->grabWindow(0).save(artefato("screenshots/login_filiais.png"));
         escolhe(peca<QComboBox>(f, "CbxFilial"), QStringLiteral("DEMONSTRAÇÃO - FILIAL CAMPINAS"));
         EXPECT_TRUE(confirma->isEnabled());
         EXPECT_TRUE(f->grab().save(artefato("login.png")));
