@@ -1,7 +1,8 @@
 // The PostgreSQL driver: the tables of one folder in one schema of the server's database.
 // - Names: the layer's names are matched without regard to case, so every name is kept in
 //   lower case on the server (the SQL text is translated: quoted and bare names lowered,
-//   '?' and ':name' to $n, UPPER/LOWER/LIKE through ICU so accented letters fold).
+//   '?' and ':name' to $n, UPPER/LOWER/LIKE through ICU so accented letters fold, UNACCENT
+//   to translate() with the local driver's letter pairs).
 // - Text columns compare byte-wise (COLLATE "C"); NULL sorts first as on SQLite.
 // - Each table has a hidden identity column "rowid"; inserts skip rows whose key exists and
 //   report a KeyViolation, so a failed insert never aborts a batch's transaction.
@@ -22,6 +23,7 @@
 // - Tables leave room on their pages, and an index stops after the fields that hold the
 //   whole primary key, so that an edit of other fields rewrites the row alone.
 #include "platform/dbdriver_p.h"
+#include "platform/encoding.h"
 
 #include <libpq-fe.h>
 #include <QCryptographicHash>
@@ -220,8 +222,19 @@ Translated translate(const std::vector<Token>& source)
     QString out;
     int lastWordAt = -1;              // where the last word began in `out`
     QString lastWord;
+    int depth = 0;
+    std::vector<int> unaccentCalls;   // depth inside the parentheses of each open UNACCENT(
     for (size_t k = 0; k < toks.size(); ++k) {
         const Token& tk = toks[k];
+        if (tk.kind == Token::Other && tk.text == u"(") ++depth;
+        if (tk.kind == Token::Other && tk.text == u")") {
+            // The layer's UNACCENT: the same letter pairs as the local driver's.
+            if (!unaccentCalls.empty() && unaccentCalls.back() == depth) {
+                out += QStringLiteral(", '") + accentedLetters() + QStringLiteral("', '") + plainLetters() + u'\'';
+                unaccentCalls.pop_back();
+            }
+            --depth;
+        }
         switch (tk.kind) {
         case Token::Space: out += u' '; continue;
         case Token::Literal: out += tk.text; break;
@@ -245,6 +258,9 @@ Translated translate(const std::vector<Token>& source)
             const bool call = nx < toks.size() && toks[nx].kind == Token::Other && toks[nx].text == u"(";
             if (call && (w == u"upper" || w == u"lower")) {
                 out += QStringLiteral("paymora.pm_") + w;
+            } else if (call && w == u"unaccent") {
+                out += QStringLiteral("translate");
+                unaccentCalls.push_back(depth + 1);
             } else if (w == u"like") {
                 // Folds like the layer's UPPER: "a NOT LIKE b" keeps its NOT after the collation.
                 const QString collate = QStringLiteral(" COLLATE \"und-x-icu\" ");
@@ -255,7 +271,7 @@ Translated translate(const std::vector<Token>& source)
                 out += w;
             }
             lastWordAt = int(out.size()) - int(w.size());
-            if (w == u"like" || (call && (w == u"upper" || w == u"lower"))) lastWordAt = -1;
+            if (w == u"like" || (call && (w == u"upper" || w == u"lower" || w == u"unaccent"))) lastWordAt = -1;
             lastWord = w;
             continue;
         }

@@ -7,12 +7,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 using plat::ScriptedMessages;
@@ -329,6 +332,11 @@ TEST_F(CadastroTest, SearchFilterNavigateAndClearFilters)
     QTest::keyClicks(f->ePesquisarPor, "ma");
     EXPECT_EQ(colunaGrid(f, 0), QStringList({"C03"}));
     EXPECT_EQ(f->controle().TabelaPadraoForm.fieldByName("CODIGO").asString(), "C03");
+    // Accents count for as little as letter case.
+    f->ePesquisarPor->setText(QString::fromUtf8("gamá"));
+    EXPECT_EQ(colunaGrid(f, 0), QStringList({"C03"}));
+    QDir().mkpath(QStringLiteral(PAYMORA_BIN_DIR "/screenshots"));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(PAYMORA_BIN_DIR "/screenshots/cadastro_pesquisa_acento.png"));
 
     // Unticking "Filtrar" navigates instead: every row, on the first match.
     f->chkFiltrar->click();
