@@ -1,6 +1,7 @@
 // The monthly calculation form as a thin view: the range preset from the chooser, the run with
 // its closing box and log, the calling contract through the form.
 #include "calcfixture.h"
+#include "support/tela.h"
 
 #include "calculation/focalculosfolha.h"
 #include "calculation/registro.h"
@@ -157,7 +158,7 @@ TEST_F(FormCalculoTest, EachCalculationFormOpensCentredAboveTheMenuAndComesBackW
                 aberta = f->geometry();
                 janela = f->isWindow() && f->parentWidget() == &menu;
                 acima = f->windowHandle() && f->windowHandle()->transientParent() == menu.windowHandle();
-                if (vez == 0) QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QString::fromLatin1(c.classe) + ".png");
+                if (vez == 0) SalvaTela(dir + QString::fromLatin1(c.classe) + ".png");
                 f->move(f->pos() + QPoint(-60, -40));
                 QCoreApplication::processEvents();
                 deixada = f->geometry();

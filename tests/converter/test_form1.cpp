@@ -1,6 +1,7 @@
 // The Datrella window: its components, the folder texts kept in "Datrella.ini", a run from
 // the button, and a picture of it.
 #include "conversorfixture.h"
+#include "support/tela.h"
 
 #include "converter/form1.h"
 #include "platform/ini.h"
@@ -77,5 +78,5 @@ TEST_F(Form1Test, ARunFromTheButtonFillsLogBarsAndLabels)
     const QString png = QStringLiteral(PAYMORA_BIN_DIR "/datrella.png");
     EXPECT_TRUE(f.grab().save(png));
     QDir().mkpath(QStringLiteral(PAYMORA_BIN_DIR "/screenshots"));
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(PAYMORA_BIN_DIR "/screenshots/datrella.png"));
+    SalvaTela(QStringLiteral(PAYMORA_BIN_DIR "/screenshots/datrella.png"));
 }

@@ -1,4 +1,5 @@
 #include "loginfixture.h"
+#include "support/tela.h"
 
 #include "platform/winpath.h"
 #include "shell/comandos.h"
@@ -123,7 +124,7 @@ TEST_F(FormLoginTest, ProgramStartsOnTheDemoInstallationAndLogsInThroughTheForm)
         EXPECT_EQ(peca<QComboBox>(f, "CbxFilial")->currentIndex(), 0);
         EXPECT_TRUE(confirma->isEnabled());
         QDir().mkpath(artefato("screenshots"));
-        QGuiApplication::primaryScreen()->grabWindow(0).save(artefato("screenshots/login_filiais.png"));
+        SalvaTela(artefato("screenshots/login_filiais.png"));
         escolhe(peca<QComboBox>(f, "CbxFilial"), QStringLiteral("DEMONSTRAÇÃO - FILIAL CAMPINAS"));
         EXPECT_TRUE(confirma->isEnabled());
         EXPECT_TRUE(f->grab().save(artefato("login.png")));

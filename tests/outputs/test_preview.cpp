@@ -1,4 +1,5 @@
 #include "reporttext.h"
+#include "support/tela.h"
 #include "xlsxreader.h"
 #include "platform/encoding.h"
 #include "platform/messages.h"
@@ -210,12 +211,12 @@ TEST_F(PreviewTest, ThePreviewOpensWithTheWholeWidthAndKeepsZoomAndPlacement)
         EXPECT_TRUE(cabeLargura(f));
         EXPECT_TRUE(tela.contains(f.geometry())) << f.geometry().width() << "x" << f.geometry().height();
         EXPECT_EQ(f.ajuste(), f.zoom() < 1.0 ? QString("L") : QString("100"));
-        QGuiApplication::primaryScreen()->grabWindow(0).save(telas + "preview_texto.png");
+        SalvaTela(telas + "preview_texto.png");
         f.findChild<QToolButton*>("BtnPaginaInteira")->click();
         const auto* area = f.findChild<QScrollArea*>();
         EXPECT_LE(f.findChild<QWidget*>("RLReport1")->height(), area->viewport()->height());
         EXPECT_EQ(f.ajuste(), "P");
-        QGuiApplication::primaryScreen()->grabWindow(0).save(telas + "preview_texto_pagina.png");
+        SalvaTela(telas + "preview_texto_pagina.png");
         f.findChild<QToolButton*>("BtnLarguraPagina")->click();
         EXPECT_TRUE(cabeLargura(f));
         EXPECT_EQ(f.ajuste(), "L");

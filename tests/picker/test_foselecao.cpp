@@ -1,5 +1,6 @@
 // The picker as the user sees it: modal, driven by the keyboard and the mouse.
 #include "pickerfixture.h"
+#include "support/tela.h"
 #include "platform/messages.h"
 
 #include <QApplication>
@@ -147,7 +148,7 @@ TEST_F(PickerTest, TypingWithoutAccentsFindsTheAccentedName)
         QTest::keyClick(f.EditLocaliza, Qt::Key_Return);
         EXPECT_EQ(codigos(f.lista()), QStringList{"000056"});
         QDir().mkpath(QStringLiteral(PAYMORA_BIN_DIR "/screenshots"));
-        QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(PAYMORA_BIN_DIR "/screenshots/picker_sem_acento.png"));
+        SalvaTela(QStringLiteral(PAYMORA_BIN_DIR "/screenshots/picker_sem_acento.png"));
         f.Btn_cancela->click();
     });
     SelecionaRegistros(funcionarios(&edit, 1));

@@ -1,5 +1,6 @@
 // The registration template driven as the user drives it: keys, buttons, the search bar.
 #include "cadastrofixture.h"
+#include "support/tela.h"
 #include "platform/datagrid.h"
 #include "shell/comandos.h"
 #include "shell/layouts.h"
@@ -336,7 +337,7 @@ TEST_F(CadastroTest, SearchFilterNavigateAndClearFilters)
     f->ePesquisarPor->setText(QString::fromUtf8("gamá"));
     EXPECT_EQ(colunaGrid(f, 0), QStringList({"C03"}));
     QDir().mkpath(QStringLiteral(PAYMORA_BIN_DIR "/screenshots"));
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(PAYMORA_BIN_DIR "/screenshots/cadastro_pesquisa_acento.png"));
+    SalvaTela(QStringLiteral(PAYMORA_BIN_DIR "/screenshots/cadastro_pesquisa_acento.png"));
 
     // Unticking "Filtrar" navigates instead: every row, on the first match.
     f->chkFiltrar->click();

@@ -1,5 +1,6 @@
 // The payslip form as the user sees it: opened from the menu, its pickers, and "Gerar".
 #include "envelopefixture.h"
+#include "support/tela.h"
 #include "reports/forelenvelope.h"
 #include "reports/registro.h"
 #include "shell/comandos.h"
@@ -161,7 +162,7 @@ TEST_F(FormEnvelopeTest, ThePreviewShowsThePayslipsAndPrintsOnTheChosenPrinter)
         QCoreApplication::processEvents();
         EXPECT_LE(v->findChild<QWidget*>("RLReport1")->width(), v->findChild<QScrollArea*>()->viewport()->width());
         QDir().mkpath(QStringLiteral(PAYMORA_BIN_DIR "/screenshots"));
-        QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(PAYMORA_BIN_DIR "/screenshots/preview_envelope.png"));
+        SalvaTela(QStringLiteral(PAYMORA_BIN_DIR "/screenshots/preview_envelope.png"));
         v->Imprime();
         v->accept();
     });

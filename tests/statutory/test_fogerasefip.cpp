@@ -1,4 +1,5 @@
 #include "sefipfixture.h"
+#include "support/tela.h"
 
 #include "statutory/fogerasefip.h"
 #include "statutory/fogerasefip_recebevalores.h"
@@ -67,7 +68,7 @@ TEST_F(FormSefip, OpensWithItsDefaultsAndTheLoggedInCompanyTickedFirst)
     f->show();
     f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/fogerasefip.png"));
     QDir().mkpath(QStringLiteral(PAYMORA_BIN_DIR "/screenshots"));
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(PAYMORA_BIN_DIR "/screenshots/fogerasefip.png"));
+    SalvaTela(QStringLiteral(PAYMORA_BIN_DIR "/screenshots/fogerasefip.png"));
     f->close();
     esvazia();
 }
