@@ -76,6 +76,7 @@ TfoCalcAdiantamento::TfoCalcAdiantamento(QWidget* parent) : QWidget(parent)
                                 QStringLiteral("chkGravaLiquido.Checked"), QStringLiteral("eAnoMesBase.Text"),
                                 QStringLiteral("eOcorrBase.Text")};
     JStorageIniFile = new plat::IniStorage(this);
+    CentraNaTela(this);
     RestauraPosicaoForm(objectName(), JStoragePos, JStorageIniFile);
 }
 

@@ -57,6 +57,7 @@ void TfoCalcMediasBase::restaura()
     JStoragePos = new plat::FormStorage(this);
     JStoragePos->storedProps = {QStringLiteral("eFtCodInicial.Text"), QStringLiteral("eFtCodFinal.Text")};
     JStorageIniFile = new plat::IniStorage(this);
+    CentraNaTela(this);
     RestauraPosicaoForm(objectName(), JStoragePos, JStorageIniFile);
 }
 

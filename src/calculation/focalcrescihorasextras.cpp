@@ -85,6 +85,7 @@ TfoCalcResciHorasExtras::TfoCalcResciHorasExtras(QWidget* parent) : QDialog(pare
     JStoragePos = new plat::FormStorage(this);
     JStoragePos->storedProps = {QStringLiteral("eFtCodInicial.Text"), QStringLiteral("eFtCodFinal.Text")};
     JStorageIniFile = new plat::IniStorage(this);
+    CentraNaTela(this);
     RestauraPosicaoForm(objectName(), JStoragePos, JStorageIniFile);
     plat::Table filial(QStringLiteral("Folha"), QStringLiteral("FILIAL.db"));
     filial.open();

@@ -133,6 +133,7 @@ TfoCalculosFolha::TfoCalculosFolha(QWidget* parent) : QWidget(parent)
     JStoragePos = new plat::FormStorage(this);
     JStoragePos->storedProps = {QStringLiteral("eFtCodInicial.Text"), QStringLiteral("eFtCodFinal.Text")};
     JStorageIniFile = new plat::IniStorage(this);
+    CentraNaTela(this);
     RestauraPosicaoForm(objectName(), JStoragePos, JStorageIniFile);
     m_interacao = std::make_unique<Interacao>(this);
     m_motor = std::make_unique<MotorCalculo>(m_interacao.get());

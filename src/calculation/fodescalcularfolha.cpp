@@ -3,6 +3,7 @@
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "shell/funcoes.h"
+#include "shell/layouts.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -90,6 +91,7 @@ TfoDescalcularFolha::TfoDescalcularFolha(QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, &TfoDescalcularFolha::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TfoDescalcularFolha::Button2Click);
     connect(eFT_CodFun, &QLineEdit::textChanged, this, &TfoDescalcularFolha::eFT_CodFunChange);
+    CentraNaTela(this);
 
     // FormCreate: the employees open on the first one, then the chooser opens.
     TabFunc = std::make_unique<plat::Table>(QStringLiteral("Folha"), QStringLiteral("CADFUN.db"));

@@ -69,6 +69,8 @@ struct Tabela {
     Acompanhamento& a;
     const Opcoes& o;
     int pagina;
+    qint64 registros = 0;       // copied, over every table
+    qint64 naoImportados = 0;
 
     // What the file leaves to guesswork or to nobody, before its records.
     void avisaArquivo(const Fonte& f)
@@ -135,6 +137,8 @@ struct Tabela {
             for (int r = 0; r < total; ++r)
                 if (!ArquivoDbf::excluido(arq.registro(r))) ++origem;
         }
+        registros += destino;
+        if (o.copiaDados && origem > destino) naoImportados += origem - destino;
         if (o.recriaIndices) {
             if (e.catalogo && !e.catalogo->primaryKey.isEmpty()) db.addPrimaryKey(e.alvo.name, e.catalogo->primaryKey);
             if (origem != destino)
@@ -147,6 +151,12 @@ struct Tabela {
             for (const plat::IndexDef& ix : e.catalogo->indexes) db.addIndex(e.alvo.name, ix);
     }
 };
+
+// "1 tabela", "2 tabelas".
+QString quantos(qint64 n, const char* um, const char* varios)
+{
+    return QString::number(n) + u' ' + QString::fromUtf8(n == 1 ? um : varios);
+}
 
 } // namespace
 
@@ -209,16 +219,45 @@ bool Conversor::converte(const Opcoes& o)
     m_a.tabelas(0, 1);
     m_a.registros(0, 1, 0);
     m_a.limpaLog();
+    m_resumo = Resumo();
+    QString erro;
     try {
-        return executa(o);
+        if (!executa(o)) return false;
+        plat::showInformation(textoResumo(m_resumo));
+        return true;
     } catch (const Erro& e) {
-        plat::showError(e.texto());
+        erro = e.texto();
     } catch (const plat::DbError& e) {
-        plat::showError(e.text());
+        erro = e.text();
     } catch (const std::exception& e) {
-        plat::showError(QString::fromLocal8Bit(e.what()));
+        erro = QString::fromLocal8Bit(e.what());
     }
+    // After the commit the tables stay: the box must not read as if nothing was done.
+    if (m_resumo.gravado)
+        erro += QStringLiteral("\n\nAs tabelas convertidas ficaram gravadas em %1 (%2, %3); "
+                               "o passo que falhou não foi concluído.")
+                    .arg(m_resumo.destino, quantos(m_resumo.tabelas, "tabela", "tabelas"),
+                         quantos(m_resumo.registros, "registro", "registros"));
+    plat::showError(erro);
     return false;
+}
+
+QString Conversor::textoResumo(const Resumo& r)
+{
+    QString t = QStringLiteral("Conversão concluída: %1 e %2 convertidos em %3.")
+                    .arg(quantos(r.tabelas, "tabela", "tabelas"), quantos(r.registros, "registro", "registros"), r.destino);
+    if (r.naoImportados > 0)
+        t += QStringLiteral("\n%1 da origem %2 (ver o log).")
+                 .arg(quantos(r.naoImportados, "registro", "registros"),
+                      r.naoImportados == 1 ? QStringLiteral("não foi importado") : QStringLiteral("não foram importados"));
+    if (!r.verificacao.isEmpty()) t += QStringLiteral("\n") + r.verificacao;
+    return t;
+}
+
+QString Conversor::programaVerificador() const
+{
+    if (m_cfg.verificador.isEmpty()) return QCoreApplication::applicationDirPath() + QStringLiteral("/verimax");
+    return plat::hostProgram(m_cfg.verificador);
 }
 
 // Everything the run needs, before it changes anything; false after the refusal was shown.
@@ -247,6 +286,12 @@ bool Conversor::podeComecar(const Opcoes& o)
     }
     if (o.copiaIdSec && !plat::dirExists(PastaModelos)) {
         plat::showError(QStringLiteral("Pasta de modelos não encontrada: %1").arg(PastaModelos));
+        return false;
+    }
+    if (o.copiaIdSec && !plat::launcher().canStart(programaVerificador())) {
+        plat::showError(QStringLiteral("Programa de verificação das tabelas não encontrado: %1\n\n"
+                                       "Instale-o ou informe-o em %2 ([Conversao] Verificador); nada foi convertido.")
+                            .arg(programaVerificador(), arquivoIni()));
         return false;
     }
     return true;
@@ -305,6 +350,11 @@ bool Conversor::executa(const Opcoes& digitadas)
             t.converte(f);
         }
         lote.commit();
+        m_resumo.gravado = true;
+        m_resumo.destino = o.destino;
+        m_resumo.tabelas = int(fontes.size());
+        m_resumo.registros = t.registros;
+        m_resumo.naoImportados = t.naoImportados;
     } catch (...) {
         // Rolled back; leave no trace of the run either (on the server, the folder's schema).
         if (!tinhaBanco) {
@@ -358,17 +408,22 @@ void Conversor::copiaModelos(const QString& destino)
 
 void Conversor::verifica(const QString& destino)
 {
-    QString programa = m_cfg.verificador;
-    if (programa.isEmpty()) programa = QCoreApplication::applicationDirPath() + QStringLiteral("/verimax");
-    else programa = plat::hostProgram(programa);
-    const plat::RunResult r = plat::launcher().runCaptured({programa, argumentosVerificador(destino)});
+    const plat::RunResult r = plat::launcher().runCaptured({programaVerificador(), argumentosVerificador(destino)});
     if (r.status == plat::RunResult::NotStarted) throw Erro(QStringLiteral("Error during CreateProcess"));
     if (r.status == plat::RunResult::Crashed) throw Erro(QStringLiteral("Error in GetExitCodeProcess"));
     for (const QString& linha : QString::fromUtf8(r.output).split(u'\n', Qt::SkipEmptyParts))
         m_a.log(linha.trimmed());
     // The program's -2 reads 254 here.
-    if (r.exitCode == 254 || r.exitCode == -2)
+    if (r.exitCode == 254 || r.exitCode == -2) {
         plat::showMessage(QStringLiteral("A base de dados está em uso por outro usuário. Não foi possível efetuar a verificação!!!"));
+        m_resumo.verificacao = QStringLiteral("A verificação das tabelas não foi feita: a base está em uso por outro usuário.");
+    } else if (r.exitCode == 0) {
+        m_resumo.verificacao = QStringLiteral("Verificação das tabelas: nenhum problema encontrado.");
+    } else if (r.exitCode == 1) {
+        m_resumo.verificacao = QStringLiteral("Verificação das tabelas: problemas encontrados (ver o log).");
+    } else {
+        m_resumo.verificacao = QStringLiteral("A verificação das tabelas terminou com o código %1 (ver o log).").arg(r.exitCode);
+    }
 }
 
 } // namespace conv

@@ -12,7 +12,10 @@
 //   error that ends the run (a bad file, repeated key values, a table in use) rolls it back: the
 //   target holds what it held before, and a folder the run created is removed again.
 // - The company-list row, the template copy and the table check follow the commit; an error
-//   there ends the run with the converted tables kept.
+//   there ends the run with the converted tables kept, and its box says so. The table-check
+//   program is looked for with the template folder, before anything is written.
+// - A run that ends with its tables stored says so in an information box: how many tables and
+//   records went where, the records left out and what the table check found.
 // - A target that already holds tables to be replaced asks first; No changes nothing.
 // - Folder texts with a double quote are refused (they reach a program's arguments), and so is
 //   a target without a drive ("X:\...", which the company list leaves out), a drive root, or,
@@ -84,14 +87,29 @@ public:
     // One run. Returns true when it ran to its end (a refusal, a No or an error: false; the
     // error was shown in an error box).
     bool converte(const Opcoes& o);
+    // What the last run stored (valid once it committed).
+    struct Resumo {
+        bool gravado = false;       // the tables were committed
+        QString destino;
+        int tabelas = 0;
+        qint64 registros = 0;       // records copied
+        qint64 naoImportados = 0;   // source records left out
+        QString verificacao;        // what the table check found; empty when it did not run
+    };
+    const Resumo& resumo() const { return m_resumo; }
+    // The text of the closing information box.
+    static QString textoResumo(const Resumo& r);
+
 private:
     bool executa(const Opcoes& o);
     bool podeComecar(const Opcoes& o);
     void registraEmpresa(const QString& destino);
     void copiaModelos(const QString& destino);
     void verifica(const QString& destino);
+    QString programaVerificador() const;
     Acompanhamento& m_a;
     Configuracao m_cfg;
+    Resumo m_resumo;
 };
 
 } // namespace conv

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTextOption>
 #include <QToolButton>
 
 namespace {
@@ -81,8 +82,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
     MLog = componente<QPlainTextEdit>(this, "MLog", {424, 8, 421, 281});
     MLog->setReadOnly(true);
-    MLog->setLineWrapMode(QPlainTextEdit::NoWrap);
-    MLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A long line (an error with a path) is read whole: it wraps, a long path anywhere.
+    MLog->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    MLog->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    MLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });

@@ -455,7 +455,8 @@ struct StatementInfo {
 };
 
 // Local SQL. Table names may be "X.db" in double quotes, X.db or X; parameters ":name" are
-// bound, never spliced. UPPER, LOWER and LIKE (case-insensitive) know accented letters.
+// bound, never spliced. UPPER, LOWER and LIKE (case-insensitive) know accented letters;
+// UNACCENT(text) replaces each accented letter by its plain one (plat::withoutAccents).
 class Query : public DataSet {
 public:
     Query();

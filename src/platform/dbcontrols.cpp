@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/datagrid.h"
+#include "platform/encoding.h"
 #include "platform/messages.h"
 
 #include <QAction>
@@ -621,7 +622,7 @@ void DbFindEdit::setStyle(Style s)
 
 bool DbFindEdit::matches(const QString& cell, const QString& typed)
 {
-    return typed.isEmpty() || cell.contains(typed, Qt::CaseInsensitive);
+    return typed.isEmpty() || withoutAccents(cell).contains(withoutAccents(typed), Qt::CaseInsensitive);
 }
 
 // ---------------------------------------------------------------- grid model

@@ -272,7 +272,7 @@ public:
     QString fieldName() const { return m_field; }
     void setStyle(Style s);
     Style style() const { return m_style; }
-    // Whether a cell text matches the typed text: contains it, letter case ignored.
+    // Whether a cell text matches the typed text: contains it, letter case and accents ignored.
     static bool matches(const QString& cell, const QString& typed);
 
 signals:

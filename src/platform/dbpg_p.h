@@ -2,7 +2,8 @@
 // The PostgreSQL driver: the tables of one folder in one schema of the server's database.
 // - Names: the layer's names are matched without regard to case, so every name is kept in
 //   lower case on the server (the SQL text is translated: quoted and bare names lowered,
-//   '?' and ':name' to $n, UPPER/LOWER/LIKE through ICU so accented letters fold).
+//   '?' and ':name' to $n, UPPER/LOWER/LIKE through ICU so accented letters fold, UNACCENT
+//   to translate() with the local driver's letter pairs).
 // - Text columns compare byte-wise (COLLATE "C"); NULL sorts first as on SQLite.
 // - Each table has a hidden identity column "rowid"; inserts skip rows whose key exists and
 //   report a KeyViolation, so a failed insert never aborts a batch's transaction.

@@ -1,5 +1,6 @@
 // The SQL text of the PostgreSQL driver: the layer's SQL (or a user's) in the server's words.
 #include "platform/dbpg_p.h"
+#include "platform/encoding.h"
 
 namespace plat::pg {
 
@@ -235,8 +236,19 @@ Translated translate(const std::vector<Token>& source)
     QString out;
     int lastWordAt = -1;              // where the last word began in `out`
     QString lastWord;
+    int depth = 0;
+    std::vector<int> unaccentCalls;   // depth inside the parentheses of each open UNACCENT(
     for (size_t k = 0; k < toks.size(); ++k) {
         const Token& tk = toks[k];
+        if (tk.kind == Token::Other && tk.text == u"(") ++depth;
+        if (tk.kind == Token::Other && tk.text == u")") {
+            // The layer's UNACCENT: the same letter pairs as the local driver's.
+            if (!unaccentCalls.empty() && unaccentCalls.back() == depth) {
+                out += QStringLiteral(", '") + accentedLetters() + QStringLiteral("', '") + plainLetters() + u'\'';
+                unaccentCalls.pop_back();
+            }
+            --depth;
+        }
         switch (tk.kind) {
         case Token::Space: out += u' '; continue;
         case Token::Literal:
@@ -261,6 +273,9 @@ Translated translate(const std::vector<Token>& source)
             const bool call = nx < toks.size() && toks[nx].kind == Token::Other && toks[nx].text == u"(";
             if (call && (w == u"upper" || w == u"lower")) {
                 out += QStringLiteral("paymora.pm_") + w;
+            } else if (call && w == u"unaccent") {
+                out += QStringLiteral("translate");
+                unaccentCalls.push_back(depth + 1);
             } else if (w == u"like") {
                 // Folds like the layer's UPPER: "a NOT LIKE b" keeps its NOT after the collation.
                 const QString collate = QStringLiteral(" COLLATE \"und-x-icu\" ");
@@ -271,7 +286,7 @@ Translated translate(const std::vector<Token>& source)
                 out += w;
             }
             lastWordAt = int(out.size()) - int(w.size());
-            if (w == u"like" || (call && (w == u"upper" || w == u"lower"))) lastWordAt = -1;
+            if (w == u"like" || (call && (w == u"upper" || w == u"lower" || w == u"unaccent"))) lastWordAt = -1;
             lastWord = w;
             continue;
         }

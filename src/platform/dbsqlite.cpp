@@ -2,6 +2,7 @@
 // the folder's lock file, the accent-aware text functions, and the authorizer that keeps
 // restricted text to the folder's own rows.
 #include "platform/dbdriver_p.h"
+#include "platform/encoding.h"
 
 #include <sqlite3.h>
 #include <QElapsedTimer>
@@ -120,6 +121,13 @@ void sqlCase(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
     const bool up = sqlite3_user_data(ctx) != nullptr;
     const QByteArray out = (up ? argText(argv[0]).toUpper() : argText(argv[0]).toLower()).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+void sqlUnaccent(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    const QByteArray out = withoutAccents(argText(argv[0])).toUtf8();
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
@@ -902,6 +910,7 @@ SqliteDriver::SqliteDriver(const QString& dir, const QString& winFolder) : hostD
     sqlite3_create_function(db, "lower", 1, flags, nullptr, sqlCase, nullptr, nullptr);
     sqlite3_create_function(db, "like", 2, flags, nullptr, sqlLike, nullptr, nullptr);
     sqlite3_create_function(db, "like", 3, flags, nullptr, sqlLike, nullptr, nullptr);
+    sqlite3_create_function(db, "unaccent", 1, flags, nullptr, sqlUnaccent, nullptr, nullptr);
 }
 
 bool SqliteStmt::step()

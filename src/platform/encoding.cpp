@@ -160,4 +160,30 @@ QByteArray toCodePage(const QString& text, int codePage)
     return out;
 }
 
+// Letters with a diacritic; letters of their own (Æ, ß, Œ, Ð, Þ) stay as they are.
+const QString& accentedLetters()
+{
+    static const QString s = QString::fromUtf8("ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÑÒÓÔÕÖØÙÚÛÜÝŠŽŸàáâãäåçèéêëìíîïñòóôõöøùúûüýÿšž");
+    return s;
+}
+
+const QString& plainLetters()
+{
+    static const QString s = QStringLiteral("AAAAAACEEEEIIIINOOOOOOUUUUYSZYaaaaaaceeeeiiiinoooooouuuuyysz");
+    return s;
+}
+
+QString withoutAccents(const QString& text)
+{
+    const QString& de = accentedLetters();
+    const QString& para = plainLetters();
+    QString out = text;
+    for (QChar& c : out) {
+        if (c.unicode() < 0xC0) continue;
+        const qsizetype i = de.indexOf(c);
+        if (i >= 0) c = para.at(i);
+    }
+    return out;
+}
+
 } // namespace plat

@@ -20,4 +20,12 @@ QString fromCodePage(const QByteArray& bytes, int codePage);
 // Encodes with the given code page (1252 when unknown); a character it lacks becomes '?'.
 QByteArray toCodePage(const QString& text, int codePage);
 
+// The text with each accented letter of the code page replaced by its plain letter
+// ("JOSÉ" -> "JOSE", "ação" -> "acao"), letter case kept; searches compare through it.
+QString withoutAccents(const QString& text);
+// The two equally long lists behind it: the accented letters and their plain letters (the
+// server folds a text with the same pairs).
+const QString& accentedLetters();
+const QString& plainLetters();
+
 } // namespace plat

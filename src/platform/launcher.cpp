@@ -3,7 +3,10 @@
 #include "winpath.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -70,6 +73,22 @@ RunResult LauncherService::runCaptured(const Launch& l)
     return {RunResult::Exited, code, {}};
 }
 
+bool LauncherService::canStart(const QString& program)
+{
+    if (program.contains(QLatin1Char('/'))) {
+        const QFileInfo fi(program);
+        return fi.isFile() && fi.isExecutable();
+    }
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+QString LauncherService::desktopDefaultFor(const QString& mimeType)
+{
+    const RunResult r = runCaptured({QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType}});
+    if (r.status != RunResult::Exited || r.exitCode != 0) return QString();
+    return QString::fromUtf8(r.output).trimmed();
+}
+
 bool LauncherService::startWatched(const Launch& l, std::function<void()>)
 {
     return start(l);
@@ -78,10 +97,18 @@ bool LauncherService::startWatched(const Launch& l, std::function<void()>)
 LauncherService& launcher() { return g_svc ? *g_svc : g_proc; }
 void setLauncherService(LauncherService* svc) { g_svc = svc; }
 
+QString desktopOpener() { return QStringLiteral("xdg-open"); }
+
+bool hasDesktopHandler(const QString& hostFile)
+{
+    const QString tipo = QMimeDatabase().mimeTypeForFile(hostFile).name();
+    return !launcher().desktopDefaultFor(tipo).isEmpty();
+}
+
 QString hostProgram(const QString& winProgram)
 {
     if (winProgram.endsWith(QLatin1String("wordpad.exe"), Qt::CaseInsensitive))
-        return QStringLiteral("xdg-open");
+        return desktopOpener();
     if (winProgram.size() >= 2 && winProgram.at(1) == QLatin1Char(':'))
         return hostPath(winProgram);
     return winProgram;

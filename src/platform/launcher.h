@@ -37,6 +37,12 @@ public:
     virtual int runAndWait(const Launch& l) = 0;
     // Runs the program, waits without a time limit and keeps its standard output.
     virtual RunResult runCaptured(const Launch& l);
+    // Whether the program can be started: an executable file at that path, or a program of
+    // that name on PATH. Asked before a run that would need it, so nothing is done in vain.
+    virtual bool canStart(const QString& program);
+    // The desktop's default application for a MIME type, as "xdg-mime query default" names it
+    // (a .desktop file); empty when the desktop has none or cannot say.
+    virtual QString desktopDefaultFor(const QString& mimeType);
 };
 
 LauncherService& launcher();
@@ -46,6 +52,12 @@ void setLauncherService(LauncherService* svc);
 // (any "...wordpad.exe") becomes the desktop's opener on Linux; "*.exe" paths under
 // the prefix stay as host paths.
 QString hostProgram(const QString& winProgram);
+
+// The desktop's opener ("xdg-open"), what the system's text viewer maps to.
+QString desktopOpener();
+// Whether the desktop has an application for the host file's type (by its name and contents),
+// asked before the opener is started, which would otherwise try its fallbacks for seconds.
+bool hasDesktopHandler(const QString& hostFile);
 
 bool startProgram(const QString& winProgram, const QStringList& args);
 // startProgram, watched as LauncherService::startWatched.
@@ -66,7 +78,21 @@ public:
         started.push_back(l);
         return {runStatus, exitCode, output};
     }
+    bool canStart(const QString& program) override
+    {
+        asked.push_back(program);
+        return startable;
+    }
+    QString desktopDefaultFor(const QString& mimeType) override
+    {
+        mimeQueries.push_back(mimeType);
+        return desktopDefault;
+    }
     std::vector<Launch> started;
+    QStringList asked;          // the programs canStart was asked about
+    QStringList mimeQueries;    // the MIME types desktopDefaultFor was asked about
+    bool startable = true;
+    QString desktopDefault = QStringLiteral("recorded.desktop");
     bool result = true;
     int exitCode = 0;
     RunResult::Status runStatus = RunResult::Exited;

@@ -212,19 +212,6 @@ void writeTextRtf(const QString& hostFile, const std::vector<TextPage>& pages)
     writeFileSafely(hostFile, textPagesRtf(pages));
 }
 
-bool readsAsNumber(const QString& text, double* value)
-{
-    static const QRegularExpression number(QStringLiteral("^-?(0|[1-9]\\d{0,2}(\\.\\d{3})+|[1-9]\\d*)(,\\d+)?$"));
-    const QString t = text.trimmed();
-    if (!number.match(t).hasMatch()) return false;
-    QString c = t;
-    c.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = c.toDouble(&ok);
-    if (ok && value) *value = v;
-    return ok;
-}
-
 void writeTextXlsx(const QString& hostFile, const QString& title, const std::vector<TextPage>& pages)
 {
     static const QRegularExpression gap(QStringLiteral(" {2,}"));
@@ -234,9 +221,7 @@ void writeTextXlsx(const QString& hostFile, const QString& title, const std::vec
     auto line = [&](const QString& l, bool bold) {
         const QStringList cells = visibleText(l).trimmed().split(gap, Qt::SkipEmptyParts);
         for (int c = 0; c < cells.size(); ++c) {
-            double v = 0;
-            if (readsAsNumber(cells[c], &v)) book.writeNumber(row, c, v, bold);
-            else book.writeText(row, c, cells[c], bold);
+            book.writeValue(row, c, cells[c], bold);
             if (c >= static_cast<int>(widths.size())) widths.resize(c + 1, 0);
             widths[c] = std::max(widths[c], static_cast<int>(cells[c].size()));
         }

@@ -46,16 +46,14 @@ QString visibleText(const QString& line);
 void writeTextPdf(const QString& hostFile, const QString& title, const std::vector<TextPage>& pages);
 void writeTextHtml(const QString& hostFile, const QString& title, const std::vector<TextPage>& pages);
 void writeTextRtf(const QString& hostFile, const std::vector<TextPage>& pages);
-// One row per line, cut into cells at runs of two or more blanks; cells that read as
-// numbers (decimal comma, optional thousands dots) become number cells, codes with
-// leading zeros stay text. Header rows bold; an empty row between pages.
+// One row per line, cut into cells at runs of two or more blanks; cells that read as pt-BR
+// numbers or dd/mm/yyyy dates become number or date cells (XlsxBook::writeValue), codes
+// with leading zeros stay text. Header rows bold; an empty row between pages.
 void writeTextXlsx(const QString& hostFile, const QString& title, const std::vector<TextPage>& pages);
 void printTextPages(QPrinter& printer, const std::vector<TextPage>& pages);
 
 // The pieces behind the writers, for callers that keep the bytes.
 QByteArray textPagesHtml(const QString& title, const std::vector<TextPage>& pages);
 QByteArray textPagesRtf(const std::vector<TextPage>& pages);
-// A number cell's value; false when the text is not a plain number.
-bool readsAsNumber(const QString& text, double* value);
 
 } // namespace plat

@@ -2,8 +2,13 @@
 
 #include "safefile.h"
 
+#include <QDate>
 #include <QFile>
+#include <QRegularExpression>
+#include <algorithm>
+#include <map>
 #include <stdexcept>
+#include <utility>
 #include <xlsxwriter.h>
 
 namespace plat {
@@ -16,7 +21,24 @@ struct XlsxBook::Impl {
     lxw_format* text = nullptr;
     lxw_format* boldText = nullptr;
     lxw_format* bold = nullptr;
+    // Number and date formats, made once per (decimals, bold); -1 decimals: the date.
+    std::map<std::pair<int, bool>, lxw_format*> formats;
+    lxw_format* format(int decimals, bool bold, bool grouped = true);
 };
+
+lxw_format* XlsxBook::Impl::format(int decimals, bool negrito, bool grouped)
+{
+    const int chave = decimals < 0 ? -1 : grouped ? decimals : 100 + decimals;
+    lxw_format*& f = formats[{chave, negrito}];
+    if (f) return f;
+    f = workbook_add_format(book);
+    QByteArray codigo;
+    if (decimals < 0) codigo = "dd/mm/yyyy";
+    else codigo = QByteArray(grouped ? "#,##0" : "0") + (decimals > 0 ? "." + QByteArray(decimals, '0') : QByteArray());
+    format_set_num_format(f, codigo.constData());
+    if (negrito) format_set_bold(f);
+    return f;
+}
 
 namespace {
 void check(lxw_error e, const char* what)
@@ -34,6 +56,34 @@ QByteArray cellText(const QString& s)
     return out.toUtf8();
 }
 } // namespace
+
+bool readsAsNumber(const QString& text, double* value, int* decimals, bool* grouped)
+{
+    static const QRegularExpression number(QStringLiteral("^-?(0|[1-9]\\d{0,2}(\\.\\d{3})+|[1-9]\\d{0,8})(,(\\d+))?$"));
+    const QString t = text.trimmed();
+    const QRegularExpressionMatch m = number.match(t);
+    if (!m.hasMatch()) return false;
+    QString c = t;
+    c.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = c.toDouble(&ok);
+    if (!ok) return false;
+    if (value) *value = v;
+    if (decimals) *decimals = int(m.capturedLength(4));
+    if (grouped) *grouped = !m.captured(2).isEmpty();
+    return true;
+}
+
+bool readsAsDate(const QString& text, QDate* date)
+{
+    static const QRegularExpression forma(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}$"));
+    const QString t = text.trimmed();
+    if (!forma.match(t).hasMatch()) return false;
+    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid() || d.year() < 1900) return false;
+    if (date) *date = d;
+    return true;
+}
 
 XlsxBook::XlsxBook(const QString& hostFile, const QString& sheetName) : d(std::make_unique<Impl>())
 {
@@ -70,6 +120,35 @@ void XlsxBook::writeText(int row, int col, const QString& text, bool bold)
 void XlsxBook::writeNumber(int row, int col, double value, bool bold)
 {
     check(worksheet_write_number(d->sheet, row, col, value, bold ? d->bold : nullptr), "Erro ao escrever célula");
+}
+
+void XlsxBook::writeNumber(int row, int col, double value, int decimals, bool bold)
+{
+    check(worksheet_write_number(d->sheet, row, col, value, d->format(std::clamp(decimals, 0, 15), bold)),
+          "Erro ao escrever célula");
+}
+
+void XlsxBook::writeDate(int row, int col, const QDate& date, bool bold)
+{
+    lxw_datetime dt{date.year(), date.month(), date.day(), 0, 0, 0};
+    check(worksheet_write_datetime(d->sheet, row, col, &dt, d->format(-1, bold)), "Erro ao escrever célula");
+}
+
+void XlsxBook::writeValue(int row, int col, const QString& text, bool bold)
+{
+    double v = 0;
+    int decimais = 0;
+    bool agrupado = false;
+    QDate data;
+    if (readsAsNumber(text, &v, &decimais, &agrupado)) {
+        // An integer typed without dots (a year, a count) keeps its look.
+        check(worksheet_write_number(d->sheet, row, col, v, d->format(std::min(decimais, 15), bold, agrupado || decimais > 0)),
+              "Erro ao escrever célula");
+    } else if (readsAsDate(text, &data)) {
+        writeDate(row, col, data, bold);
+    } else {
+        writeText(row, col, text, bold);
+    }
 }
 
 void XlsxBook::mergeText(int row, int firstCol, int lastCol, const QString& text, bool bold)

@@ -125,7 +125,7 @@ void GravaPlanilhaEnvelope(const QString& hostArquivo, const std::vector<CopiaEn
     };
     auto numero = [&](int col, const std::optional<Moeda>& v, bool negrito = false) {
         if (!v) return;
-        book.writeNumber(row, col, v->arredondaMeioAcima(2).toDouble(), negrito);
+        book.writeNumber(row, col, v->arredondaMeioAcima(2).toDouble(), 2, negrito);
         larguras[col] = std::max(larguras[col], 12);
     };
     for (const CopiaEnvelope& c : copias) {
@@ -139,7 +139,8 @@ void GravaPlanilhaEnvelope(const QString& hostArquivo, const std::vector<CopiaEn
         ++row;
         texto(0, c.nome, true);
         texto(2, QStringLiteral("Admissão:"), true);
-        texto(3, data(c.admissao), true);
+        if (c.admissao.isValid()) book.writeDate(row, 3, c.admissao, true);
+        larguras[3] = std::max(larguras[3], 10);
         texto(4, c.cargo, true);
         ++row;
         const char* titulos[] = {"Cód.", "Descrição", "Hrs/Qtde", "Vencimentos", "Descontos"};
@@ -148,7 +149,9 @@ void GravaPlanilhaEnvelope(const QString& hostArquivo, const std::vector<CopiaEn
         for (const LinhaEnvelope& l : c.linhas) {
             texto(0, l.codigo);
             texto(1, l.descricao);
-            texto(2, l.quantidade);
+            // A quantity that reads as a number is one; "8" sums as the amounts do.
+            if (!l.quantidade.isEmpty()) book.writeValue(row, 2, l.quantidade);
+            larguras[2] = std::max(larguras[2], static_cast<int>(l.quantidade.size()));
             numero(3, l.vencimentos);
             numero(4, l.descontos);
             ++row;

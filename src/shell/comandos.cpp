@@ -1,7 +1,6 @@
 #include "comandos.h"
 
 #include "globais.h"
-#include "permissoes.h"
 #include "platform/messages.h"
 
 #include <QDialog>
@@ -96,6 +95,7 @@ const Linha kLinhas[] = {
 };
 
 VerificaPermissao g_verifica;
+QPointer<QWidget> g_principal;
 
 // Ends a modal wait once the form is hidden (closed without being freed).
 class FimModal : public QObject {
@@ -187,6 +187,14 @@ void RegistroForms::limpa()
 
 void DefineVerificaPermissao(VerificaPermissao verifica) { g_verifica = std::move(verifica); }
 
+void DefineJanelaPrincipal(QWidget* janela) { g_principal = janela; }
+
+QString MsgSomenteSup(const QString& caption, const QString& codUsuario)
+{
+    return QStringLiteral("O ") + caption + QStringLiteral(" é reservado aos usuários de nível SUP.\r\n\r\nO usuário ") +
+           codUsuario + QStringLiteral(" não é de nível SUP; peça a um usuário SUP que execute o comando.");
+}
+
 void MostraForm(QWidget* form, ModoExibicao modo)
 {
     if (modo == ModoExibicao::NaoModal) {
@@ -211,7 +219,8 @@ void MostraForm(QWidget* form, ModoExibicao modo)
 QPointer<QWidget> ExecutaComando(const ComandoMenu& comando)
 {
     if (comando.somenteSup && G().NivelUsuario != QLatin1String("SUP")) {
-        MostraAcessoNegado(G().CodUsuario, comando.caption() + QStringLiteral(" (usuários de nível SUP)"), QStringLiteral("SUP"));
+        // No group right opens it, so the permission refusal would send the user after one.
+        plat::showWarning(MsgSomenteSup(comando.caption(), G().CodUsuario));
         return nullptr;
     }
     if (!comando.permissao.isEmpty() && g_verifica && !g_verifica(comando.permissao))
@@ -219,6 +228,10 @@ QPointer<QWidget> ExecutaComando(const ComandoMenu& comando)
     QPointer<QWidget> form;
     try {
         form = RegistroForms::instancia().cria(comando.classe);
+        // A window of the main menu's: the window manager keeps it above the menu, so a click
+        // on the menu does not bury it. It stays where the form placed itself.
+        if (form && g_principal && form != g_principal && !form->parentWidget())
+            form->setParent(g_principal, form->windowFlags() | Qt::Window);
         if (form) MostraForm(form, comando.exibicao);
     } catch (const std::exception& e) {
         plat::showError(QString::fromLocal8Bit(e.what()));

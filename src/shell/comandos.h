@@ -73,11 +73,17 @@ inline bool RegistraForm(const QString& classe, FabricaForm fabrica)
 using VerificaPermissao = std::function<bool(const QString& permissao)>;
 void DefineVerificaPermissao(VerificaPermissao verifica);
 
+// The main menu's window: each form a command opens becomes one of its windows, kept above it.
+void DefineJanelaPrincipal(QWidget* janela);
+
 // Runs one menu command: the level check of a command for "SUP" only, the permission
 // check (skipped when the command has no permission name), a new instance of its form, shown as the command says. An error
 // while the form is created or shown goes to the standard error box. Returns the form
 // while it lives (a modal form is usually gone when this returns).
 QPointer<QWidget> ExecutaComando(const ComandoMenu& comando);
+
+// The refusal of a command for "SUP" only to a user of another level.
+QString MsgSomenteSup(const QString& caption, const QString& codUsuario);
 
 // Shows a form; modal waits until the form is hidden or freed.
 void MostraForm(QWidget* form, ModoExibicao modo);

@@ -107,6 +107,30 @@ void TfoExportarRelExcel::Prepara(const QString& especificacao, const QString& a
 
 void TfoExportarRelExcel::BotaoRestauraClick() { eColunasSeparadas->setText(m_calculada); }
 
+QString MsgPlanilhaSemPrograma(const QString& hostArquivo)
+{
+    return QStringLiteral("A planilha foi gravada em:\n%1\n\nNenhum programa de planilhas está instalado para abri-la; "
+                          "abra o arquivo em outro computador ou instale um programa de planilhas.")
+        .arg(QDir::toNativeSeparators(hostArquivo));
+}
+
+QString MsgPlanilhaNaoAberta(const QString& hostArquivo)
+{
+    return QStringLiteral("A planilha foi gravada em:\n%1\n\nO programa de planilhas não conseguiu abri-la.")
+        .arg(QDir::toNativeSeparators(hostArquivo));
+}
+
+void TfoExportarRelExcel::AbrePlanilha(const QString& hostArquivo)
+{
+    // The workbook is saved either way; the clerk must learn where it is when nothing shows it.
+    if (!plat::hasDesktopHandler(hostArquivo)) {
+        plat::showWarning(MsgPlanilhaSemPrograma(hostArquivo));
+        return;
+    }
+    const auto falhou = [hostArquivo] { plat::showWarning(MsgPlanilhaNaoAberta(hostArquivo)); };
+    if (!plat::launcher().startWatched({plat::desktopOpener(), {hostArquivo}, false, false}, falhou)) falhou();
+}
+
 void TfoExportarRelExcel::BotaoExportarClick()
 {
     const QString colunasTexto = eColunasSeparadas->text();
@@ -131,8 +155,7 @@ void TfoExportarRelExcel::BotaoExportarClick()
             op.titulo = G().TituloRelatorio;
             op.nomeSistema = G().NomeSistema;
             GravaPlanilhaRelatorio(destino, linhas, colunas, op, [this](int n) { Pb1->setValue(n); });
-            if (chkVisualizaExcel->isChecked())
-                plat::launcher().start({QStringLiteral("xdg-open"), {destino}, false, false});
+            if (chkVisualizaExcel->isChecked()) AbrePlanilha(destino);
         }
     } catch (const std::exception& e) {
         // The report file stays, as when the spreadsheet cannot be written.

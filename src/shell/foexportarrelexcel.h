@@ -39,9 +39,18 @@ private slots:
     void BotaoExportarClick();
 
 private:
+    // "Visualizar no Excel": the desktop's spreadsheet program, or a box that says where the
+    // workbook was saved when none opens it.
+    void AbrePlanilha(const QString& hostArquivo);
+
+private:
     QString m_titulo;       // the report title without "/" and "."
     QString m_arquivoCfg;
     QString m_calculada;
     plat::FormStorage* JStoragePos;
     plat::IniStorage* JStorageIni;
 };
+
+// The boxes of "Visualizar no Excel" when no program shows the saved workbook.
+QString MsgPlanilhaSemPrograma(const QString& hostArquivo);
+QString MsgPlanilhaNaoAberta(const QString& hostArquivo);

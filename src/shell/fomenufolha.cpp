@@ -58,6 +58,7 @@ TfoMenuFolha::TfoMenuFolha(QWidget* parent) : QMainWindow(parent)
         move(tela->availableGeometry().center() - rect().center());
     connect(&RegistroForms::instancia(), &RegistroForms::formRegistrado, this, &TfoMenuFolha::atualizaDisponiveis);
     foMenuFolha = this;
+    DefineJanelaPrincipal(this);
 }
 
 TfoMenuFolha::~TfoMenuFolha()

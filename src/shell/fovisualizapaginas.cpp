@@ -1,15 +1,20 @@
 #include "fovisualizapaginas.h"
 
+#include "layouts.h"
 #include "relatorios_saida.h"
+#include "platform/formstorage.h"
+#include "platform/ini.h"
 #include "platform/messages.h"
 #include "platform/printing.h"
 #include "platform/safefile.h"
 #include "platform/textpages.h"
+#include "platform/winpath.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPageLayout>
@@ -17,11 +22,16 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -122,8 +132,13 @@ TfoVisualizaPaginas::TfoVisualizaPaginas(QWidget* parent) : QDialog(parent)
     m_zoom = new QComboBox(this);
     m_zoom->setObjectName(QStringLiteral("cbxZoom"));
     for (int z : {50, 75, 100, 125, 150, 200}) m_zoom->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
-    m_zoom->setCurrentIndex(3);
+    m_zoom->setCurrentIndex(2);
     barra->addWidget(m_zoom);
+    m_largura = botao(QStringLiteral("Largura da página"), QStringLiteral("Ajustar a largura da página à janela"));
+    m_largura->setObjectName(QStringLiteral("BtnLarguraPagina"));
+    m_pagina = botao(QStringLiteral("Página inteira"), QStringLiteral("Mostrar a página inteira na janela"));
+    m_pagina->setObjectName(QStringLiteral("BtnPaginaInteira"));
+    for (QToolButton* b : {m_largura, m_pagina}) b->setCheckable(true);
     barra->addStretch();
     auto* imprimir = botao(QStringLiteral("Imprimir"), QStringLiteral("Imprimir o relatório"));
     imprimir->setObjectName(QStringLiteral("BtnImprimir"));
@@ -142,7 +157,7 @@ TfoVisualizaPaginas::TfoVisualizaPaginas(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(barra);
     layout->addWidget(m_scroll, 1);
-    resize(900, 760);
+    resize(900, 700);
 
     connect(m_primeira, &QToolButton::clicked, this, [this] { mostraFolha(0); });
     connect(m_anterior, &QToolButton::clicked, this, [this] { mostraFolha(m_folha - 1); });
@@ -152,13 +167,133 @@ TfoVisualizaPaginas::TfoVisualizaPaginas(QWidget* parent) : QDialog(parent)
             [this] { mostraFolha(m_folha + 1); });
     connect(new QShortcut(QKeySequence(Qt::Key_PageUp), this), &QShortcut::activated, this,
             [this] { mostraFolha(m_folha - 1); });
-    connect(m_zoom, &QComboBox::currentIndexChanged, this,
-            [this] { RLReport1->setZoom(m_zoom->currentData().toDouble()); });
+    connect(m_zoom, &QComboBox::activated, this, [this] {
+        m_modo = Modo::Zoom;
+        m_zoomFixo = m_zoom->currentData().toDouble();
+        aplicaZoom();
+    });
+    connect(m_largura, &QToolButton::clicked, this, &TfoVisualizaPaginas::AjustaLargura);
+    connect(m_pagina, &QToolButton::clicked, this, &TfoVisualizaPaginas::AjustaPagina);
     connect(imprimir, &QToolButton::clicked, this, &TfoVisualizaPaginas::Imprime);
     connect(salvar, &QToolButton::clicked, this, &TfoVisualizaPaginas::Salva);
     connect(fechar, &QToolButton::clicked, this, &QDialog::accept);
-    RLReport1->setZoom(m_zoom->currentData().toDouble());
+    JStoragePos = new plat::FormStorage(this);
+    JStorageIniFile = new plat::IniStorage(this);
+    aplicaZoom();
     atualiza();
+}
+
+int TfoVisualizaPaginas::larguraExtra() const
+{
+    // The page widget sits in the scroll area's viewport, beside the vertical scroll bar that
+    // a page taller than the window brings.
+    const QMargins m = layout()->contentsMargins();
+    return m.left() + m.right() + 2 * m_scroll->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll) + 2;
+}
+
+double TfoVisualizaPaginas::ZoomInicial(int larguraTela, int larguraExtra)
+{
+    const double pagina = plat::textsheet::kWidth + 16;
+    if (pagina + larguraExtra <= larguraTela) return 1.0;
+    return std::max(0.1, (larguraTela - larguraExtra - 16) / plat::textsheet::kWidth);
+}
+
+void TfoVisualizaPaginas::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!m_posicionado) posicionaPrimeiraVez();
+}
+
+void TfoVisualizaPaginas::posicionaPrimeiraVez()
+{
+    m_posicionado = true;
+    // The form's name is its kind's: the text preview and the payslip keep their own.
+    JStoragePos->storedProps = {objectName() + QStringLiteral(".Ajuste")};
+    RestauraPosicaoForm(objectName(), JStoragePos, JStorageIniFile);
+    if (plat::fileExists(JStorageIniFile->fileName) &&
+        plat::IniFile(JStorageIniFile->fileName).valueExists(objectName(), QStringLiteral("Width"))) {
+        layout()->activate();
+        aplicaZoom();
+        return;
+    }
+    const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!tela) return;
+    const QRect area = tela->availableGeometry();
+    // The window's frame is not known before it is shown; leave room for a title bar.
+    const int moldura = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
+    layout()->activate();
+    const int extra = larguraExtra();
+    const int acima = height() - m_scroll->height();
+    const double z = ZoomInicial(area.width() - 8, extra);
+    const int largura = std::min(area.width() - 8, int(std::ceil(plat::textsheet::kWidth * z)) + 16 + extra);
+    const int altura = std::min(area.height() - moldura, int(std::ceil(plat::textsheet::kHeight * z)) + 16 + acima + 2 * m_scroll->frameWidth());
+    resize(largura, altura);
+    move(area.center() - QPoint(largura / 2, (altura + moldura) / 2));
+    if (z < 1.0) m_modo = Modo::Largura;
+    else { m_modo = Modo::Zoom; m_zoomFixo = 1.0; }
+    layout()->activate();
+    aplicaZoom();
+}
+
+void TfoVisualizaPaginas::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    if (m_modo != Modo::Zoom) aplicaZoom();
+}
+
+void TfoVisualizaPaginas::AjustaLargura()
+{
+    m_modo = Modo::Largura;
+    aplicaZoom();
+}
+
+void TfoVisualizaPaginas::AjustaPagina()
+{
+    m_modo = Modo::Pagina;
+    aplicaZoom();
+}
+
+void TfoVisualizaPaginas::aplicaZoom()
+{
+    double z = m_zoomFixo;
+    const int quadro = 2 * m_scroll->frameWidth();
+    const double largura = m_scroll->width() - quadro - 16 - 1;
+    if (m_modo == Modo::Largura) {
+        z = (largura - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll)) / plat::textsheet::kWidth;
+    } else if (m_modo == Modo::Pagina) {
+        const double altura = m_scroll->height() - quadro - 16 - 1;
+        z = std::min(largura / plat::textsheet::kWidth, altura / plat::textsheet::kHeight);
+    }
+    z = std::clamp(z, 0.1, 4.0);
+    RLReport1->setZoom(z);
+    m_largura->setChecked(m_modo == Modo::Largura);
+    m_pagina->setChecked(m_modo == Modo::Pagina);
+    const QSignalBlocker b(m_zoom);
+    const int i = m_modo == Modo::Zoom ? m_zoom->findData(z) : -1;
+    m_zoom->setCurrentIndex(i);
+    // A fitted or kept zoom that is not in the list still says what it is.
+    m_zoom->setPlaceholderText(QStringLiteral("%1%").arg(qRound(z * 100)));
+}
+
+QString TfoVisualizaPaginas::ajuste() const
+{
+    switch (m_modo) {
+    case Modo::Largura: return QStringLiteral("L");
+    case Modo::Pagina: return QStringLiteral("P");
+    case Modo::Zoom: break;
+    }
+    return QString::number(qRound(m_zoomFixo * 100));
+}
+
+void TfoVisualizaPaginas::setAjuste(const QString& ajuste)
+{
+    bool ok = false;
+    const int pct = ajuste.toInt(&ok);
+    if (ajuste == QLatin1String("L")) m_modo = Modo::Largura;
+    else if (ajuste == QLatin1String("P")) m_modo = Modo::Pagina;
+    else if (ok && pct >= 10 && pct <= 400) { m_modo = Modo::Zoom; m_zoomFixo = pct / 100.0; }
+    else return;
+    aplicaZoom();
 }
 
 TfoVisualizaPaginas::~TfoVisualizaPaginas() = default;

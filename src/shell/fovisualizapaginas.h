@@ -14,6 +14,7 @@ class QPrinter;
 class QRectF;
 class QScrollArea;
 class QToolButton;
+namespace plat { class FormStorage; class IniStorage; }
 
 enum class FormatoExportacao { RichText, PaginaWeb, Pdf, Planilha };
 
@@ -52,8 +53,14 @@ private:
     double m_zoom = 1.0;
 };
 
+// The preview window opens with the page's whole width in view: at the page's own size (100%)
+// where the screen holds it, else at the zoom that fits the width. Beside the zoom list it
+// offers the page's width and the whole page; the zoom (or the fit) and the window's placement
+// are kept in the form's settings file for the next preview of its kind.
 class TfoVisualizaPaginas : public QDialog {
     Q_OBJECT
+    // The zoom as kept: a percentage ("100"), "L" (the page's width) or "P" (the whole page).
+    Q_PROPERTY(QString Ajuste READ ajuste WRITE setAjuste)
 public:
     using Formato = FormatoExportacao;
 
@@ -70,16 +77,41 @@ public:
     int folhaAtual() const { return m_folha; }
     void mostraFolha(int indice);
     double zoom() const;
+    QString ajuste() const;
+    void setAjuste(const QString& ajuste);
+    // Fits the page's width, or the whole page, into the window (kept while it is resized).
+    void AjustaLargura();
+    void AjustaPagina();
     // Writes the pages in the format to the host file; throws std::runtime_error.
     void Exporta(Formato formato, const QString& hostArquivo) const;
+
+    // The zoom the preview opens with on a screen of that width when nothing is kept: 1.0 when
+    // the window holds the page at its own size, else the zoom that fits the page's width.
+    static double ZoomInicial(int larguraTela, int larguraExtra);
 
 public slots:
     // Asks for the printer, then prints every page on it; a failure goes to the error box.
     void Imprime();
     void Salva();
 
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
+    enum class Modo { Zoom, Largura, Pagina };
     void atualiza();
+    void aplicaZoom();
+    // Width of the window around the page widget: margins, frame and the vertical scroll bar.
+    int larguraExtra() const;
+    void posicionaPrimeiraVez();
+    Modo m_modo = Modo::Zoom;
+    double m_zoomFixo = 1.0;
+    bool m_posicionado = false;
+    plat::FormStorage* JStoragePos = nullptr;
+    plat::IniStorage* JStorageIniFile = nullptr;
+    QToolButton* m_largura;
+    QToolButton* m_pagina;
 
     const DocumentoPaginas* m_documento = nullptr;
     QString m_titulo;

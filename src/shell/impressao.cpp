@@ -199,6 +199,12 @@ void AbreVisualizador(const QString& arquivo, const QString& titulo)
             plat::showError(QString::fromStdString(e.what()));
         }
     };
+    // The desktop's opener tries its fallbacks for seconds before it gives up on a file it
+    // has no application for: ask the desktop first, and show the preview at once.
+    if (plat::hostProgram(G().Visualizador) == plat::desktopOpener() && !plat::hasDesktopHandler(plat::hostPath(arquivo))) {
+        preview();
+        return;
+    }
     if (!plat::startProgramWatched(G().Visualizador, {plat::hostPath(arquivo)}, preview)) preview();
 }
 

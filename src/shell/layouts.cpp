@@ -5,6 +5,10 @@
 #include "platform/formstorage.h"
 #include "platform/winpath.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
 namespace {
 void garanteDirIni()
 {
@@ -65,4 +69,11 @@ void RestauraPosicaoForm(const QString& nomeForm, plat::FormStorage* storagePos,
     storagePos->setStorage(storageIni);
     storagePos->setActive(true);
     storagePos->restore();
+}
+
+void CentraNaTela(QWidget* form)
+{
+    if (!form->testAttribute(Qt::WA_Resized)) form->adjustSize();
+    if (const QScreen* tela = QGuiApplication::primaryScreen())
+        form->move(tela->availableGeometry().center() - form->rect().center());
 }

@@ -228,6 +228,8 @@ bool LoginControle::escolheEmpresa(int codigo, bool mostraErro)
             else
                 m_ultFilial.clear();
         }
+        // The list shows a branch (the remembered one or the first): that one is chosen.
+        m_confirma = !m_filial.isEmpty();
     } else if (m_filiais.size() == 1) {
         m_filialVisivel = false;
         m_confirma = true;

@@ -156,9 +156,17 @@ void GravaPlanilhaRelatorio(const QString& hostArquivo, const QStringList& linha
     if (colunas.empty()) throw std::runtime_error("Nenhuma coluna para exportar");
     plat::XlsxBook book(hostArquivo);
     std::vector<int> maior(colunas.size(), 0);
+    auto mede = [&](int k, const QString& texto) {
+        maior[k] = std::max(maior[k], static_cast<int>(plat::visibleText(texto).size()));
+    };
     auto celula = [&](int linha, int k, const QString& texto, bool negrito) {
         book.writeText(linha, k, texto, negrito);
-        maior[k] = std::max(maior[k], static_cast<int>(plat::visibleText(texto).size()));
+        mede(k, texto);
+    };
+    // A body cell that reads as a pt-BR number or date is one, so that it sums and sorts.
+    auto valor = [&](int linha, int k, const QString& texto) {
+        book.writeValue(linha, k, texto);
+        mede(k, texto);
     };
 
     int linha = 0; // rows are 0-based here
@@ -185,7 +193,7 @@ void GravaPlanilhaRelatorio(const QString& hostArquivo, const QStringList& linha
             ++linha;
             int inicio = 0;
             for (size_t k = 0; k < colunas.size(); ++k) {
-                celula(linha, static_cast<int>(k), l.mid(inicio, colunas[k].Tamanho).trimmed(), false);
+                valor(linha, static_cast<int>(k), l.mid(inicio, colunas[k].Tamanho).trimmed());
                 inicio += colunas[k].Tamanho;
             }
         }

@@ -51,7 +51,9 @@ struct OpcoesPlanilha {
 };
 // Writes the report's rows to the spreadsheet hostArquivo: the header (the file's first
 // three lines merged over A:P, or the title), the bold column titles, then each body line
-// of each page cut into the columns, as text cells; widths fitted to the longest text.
+// of each page cut into the columns: pt-BR numbers as numbers with their decimals, dd/mm/yyyy
+// dates as dates, the rest (codes with leading zeros too) as text cells; widths fitted to the
+// longest text.
 // progresso gets the number of pages done. Throws std::runtime_error on a write error.
 void GravaPlanilhaRelatorio(const QString& hostArquivo, const QStringList& linhas,
                             const std::vector<ColunaExcel>& colunas, const OpcoesPlanilha& opcoes,

@@ -1,5 +1,6 @@
 #include "selecaomultipla.h"
 
+#include "platform/encoding.h"
 #include "platform/messages.h"
 
 #include <algorithm>
@@ -68,8 +69,9 @@ bool SelecaoMultipla::pesquisa(const QString& campo, bool iniciando, const QStri
             linhas << inicio + coluna + QStringLiteral(" = :valor");
             params.emplace_back(QStringLiteral("valor"), v);
         } else {
-            const QString up = texto.toUpper();
-            linhas << inicio + QStringLiteral("UPPER(") + coluna + QStringLiteral(") like (:padrao)");
+            // "JOSE" finds "JOSÉ": accents are left out on both sides, as letter case is.
+            const QString up = plat::withoutAccents(texto).toUpper();
+            linhas << inicio + QStringLiteral("UPPER(UNACCENT(") + coluna + QStringLiteral(")) like (:padrao)");
             params.emplace_back(QStringLiteral("padrao"), iniciando ? up + u'%' : u'%' + up + u'%');
         }
     }

@@ -4,6 +4,7 @@
 #include "gradeempresasview.h"
 #include "platform/db.h"
 #include "platform/formstorage.h"
+#include "platform/ini.h"
 #include "platform/messages.h"
 #include "schema/codigos.h"
 #include "shell/foselecaomultipla.h"
@@ -64,7 +65,25 @@ QWidget* rotulado(QWidget* pai, const QString& rotulo, QWidget* w, QWidget* extr
 
 const QString kMascaraData = QStringLiteral("99/99/9999; ");
 
+// The typed values a run keeps for the next one of the same company, in the form's settings
+// file; the payment dates change from month to month and are not kept.
+struct ValorLembrado {
+    const char* nome;
+    QString sefip::FormularioSefip::*campo;
+    QLineEdit* TfoGeraSefip::*edit;
+};
+const ValorLembrado kLembrados[] = {
+    {"evCod_Recol", &sefip::FormularioSefip::evCod_Recol, &TfoGeraSefip::evCod_Recol},
+    {"evModalidade", &sefip::FormularioSefip::evModalidade, &TfoGeraSefip::evModalidade},
+    {"evTipo_Remes", &sefip::FormularioSefip::evTipo_Remes, &TfoGeraSefip::evTipo_Remes},
+    {"evInd_FGTS", &sefip::FormularioSefip::evInd_FGTS, &TfoGeraSefip::evInd_FGTS},
+    {"evInd_INSS", &sefip::FormularioSefip::evInd_INSS, &TfoGeraSefip::evInd_INSS},
+    {"evCod_Res", &sefip::FormularioSefip::evCod_Res, &TfoGeraSefip::evCod_Res},
+};
+
 } // namespace
+
+QString SecaoValoresSefip(int codigoEmpresa) { return QStringLiteral("UltimaGeracao_%1").arg(codigoEmpresa); }
 
 TfoGeraSefip::TfoGeraSefip(QWidget* parent) : QDialog(parent)
 {
@@ -192,6 +211,11 @@ void TfoGeraSefip::FormCreate()
         plat::showError(e.text());
     }
     RestauraPosicaoForm(objectName(), JStoragePos, JStorageIniFile);
+    // The values of the company's last run that passed the checks; the defaults before one.
+    const plat::IniFile ini(JStorageIniFile->fileName);
+    const QString secao = SecaoValoresSefip(G().CodigoEmpresaLista);
+    for (const ValorLembrado& v : kLembrados)
+        if (ini.valueExists(secao, QLatin1String(v.nome))) (this->*v.edit)->setText(ini.readString(secao, QLatin1String(v.nome)));
     if (!G().CodFunEscolhido.isEmpty()) {
         eFtCodInicial->setText(G().CodFunEscolhido);
         eFtCodFinal->setText(G().CodFunEscolhido);
@@ -234,5 +258,20 @@ void TfoGeraSefip::BotaoCalcularFolhaClick()
         foGeraSefip_RecebeValoresEmpresa = nullptr;
         return dlg.resposta();
     });
+    gerador.valoresAceitos = [this](const sefip::FormularioSefip& f) { GuardaValores(f); };
     if (gerador.Gera(formulario())) close();
+}
+
+void TfoGeraSefip::GuardaValores(const sefip::FormularioSefip& f)
+{
+    try {
+        plat::IniFile ini(JStorageIniFile->fileName);
+        ini.setDeferred(true);
+        const QString secao = SecaoValoresSefip(G().CodigoEmpresaLista);
+        for (const ValorLembrado& v : kLembrados) ini.writeString(secao, QLatin1String(v.nome), f.*v.campo);
+        ini.flush();
+    } catch (const std::exception& e) {
+        // Only next month's typing depends on it; the run goes on.
+        qWarning("%s", e.what());
+    }
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The SEFIP generation form: a thin view over sefip::GeradorSefip. It shows the run's inputs,
 // the company grid and, per company, the values dialog; "Gerar" hands what it holds to the
-// generator and closes the form when the file was written. Frees itself when closed.
+// generator and closes the form when the file was written. Frees itself when closed. The
+// typed codes and indicators of the last run that passed the checks come back for the same
+// company (its section of the form's settings file); before one they start blank or at the
+// form's defaults.
 #include "statutory/gerasefip.h"
 
 #include <QDialog>
@@ -55,9 +58,14 @@ public slots:
 
 private:
     void FormCreate();
+    // Keeps the values of a run that passed the checks for the company's next run.
+    void GuardaValores(const sefip::FormularioSefip& f);
     plat::FormStorage* JStoragePos;
     plat::IniStorage* JStorageIniFile;
 };
+
+// The section of the form's settings file that holds a company's last accepted values.
+QString SecaoValoresSefip(int codigoEmpresa);
 
 // The open form, or nullptr.
 extern TfoGeraSefip* foGeraSefip;

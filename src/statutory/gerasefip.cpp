@@ -873,6 +873,7 @@ bool GeradorSefip::Gera(const FormularioSefip& form)
     Execucao x(m_dialogo);
     try {
         x.confere(form);
+        if (valoresAceitos) valoresAceitos(form);
         if (!x.confereEmpresas(form)) return false;
         const QString caminho = ArquivoSefip();
         if (!PodeRegravar(caminho)) return false;

@@ -50,11 +50,11 @@ struct FormularioSefip {
     bool chkwRecIndiv = false;
     bool chkwCBOAntigo = false;
     QString evCod_Recol = QStringLiteral("999");
-    QString evModalidade = QStringLiteral("1789");
+    QString evModalidade;     // blank, "1" or "9"; the form starts from the last accepted run
     QString evTipo_Remes = QStringLiteral("1");
-    QString evInd_FGTS = QStringLiteral("123456");
+    QString evInd_FGTS;
     QString evDtaPagFGTS;     // dd/mm/yyyy; empty (or the bare mask) for no date
-    QString evInd_INSS = QStringLiteral("123");
+    QString evInd_INSS;
     QString evDtaPagINSS;
     QString evCod_Res = QStringLiteral("999");
     std::vector<EmpresaGrade> empresas;
@@ -182,6 +182,8 @@ public:
     // "Gerar". True when the file was written with at least one company and the success
     // message shown (the form then closes); false when refused, stopped or empty.
     bool Gera(const FormularioSefip& form);
+    // Called once the typed values passed their checks, before any company is read.
+    std::function<void(const FormularioSefip&)> valoresAceitos;
 
 private:
     struct Execucao;

@@ -1,17 +1,26 @@
 // The monthly calculation form as a thin view: the range preset from the chooser, the run with
 // its closing box and log, the calling contract through the form.
 #include "calcfixture.h"
+#include "support/tela.h"
 
 #include "calculation/focalculosfolha.h"
 #include "calculation/registro.h"
 #include "shell/comandos.h"
+#include "shell/fomenufolha.h"
 #include "shell/globais.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 class FormCalculoTest : public CalcTest {
 protected:
@@ -109,4 +118,74 @@ TEST_F(FormCalculoTest, TheRangeTypedIsKeptForTheNextOpeningUnlessAnEmployeeWasC
     EXPECT_EQ(f->eFtCodFinal->text(), QStringLiteral("000002"));
     f->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Opened from the menu, every calculation form is a window of the menu's, so the window
+// manager keeps it above the menu; it opens centred the first time and, but for the undo form
+// (always centred), where the clerk left it the next time.
+TEST_F(FormCalculoTest, EachCalculationFormOpensCentredAboveTheMenuAndComesBackWhereItWasLeft)
+{
+    RegistraFormsCalculo();
+    TfoMenuFolha menu;
+    menu.encerrarAplicacao = [] {};
+    menu.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    const QPoint centro = QGuiApplication::primaryScreen()->availableGeometry().center();
+    const QString dir = QStringLiteral(PAYMORA_BIN_DIR "/screenshots/");
+    QDir().mkpath(dir);
+    struct Caso { const char* handler; const char* classe; bool lembra; };
+    const Caso casos[] = {
+        {"CalculodaFolha1Click", "TfoCalculosFolha", true},
+        {"CalculoAdiantamento1Click", "TfoCalcAdiantamento", true},
+        {"Frias2Click", "TfoCalcFeriasMedias", true},
+        {"N13Salrio1Click", "TfoCalc13Medias", true},
+        {"Resciso1Click", "TfoCalcResciHorasExtras", true},
+        {"Descalcular1Click", "TfoDescalcularFolha", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.handler);
+        const ComandoMenu* cmd = ComandoPorHandler(QString::fromLatin1(c.handler));
+        ASSERT_NE(cmd, nullptr);
+        QRect deixada;
+        for (int vez = 0; vez < 2; ++vez) {
+            const QRect anterior = deixada;
+            QRect aberta;
+            bool acima = false, janela = false;
+            // Looks at the form once it shows (a modal one from inside its own loop), then
+            // moves it away from the centre and closes it; the period chooser of the undo form
+            // is cancelled.
+            auto examina = [&](QWidget* f) {
+                aberta = f->geometry();
+                janela = f->isWindow() && f->parentWidget() == &menu;
+                acima = f->windowHandle() && f->windowHandle()->transientParent() == menu.windowHandle();
+                if (vez == 0) SalvaTela(dir + QString::fromLatin1(c.classe) + ".png");
+                f->move(f->pos() + QPoint(-60, -40));
+                QCoreApplication::processEvents();
+                deixada = f->geometry();
+                f->close();
+            };
+            QTimer espera;
+            espera.setInterval(10);
+            QObject::connect(&espera, &QTimer::timeout, [&] {
+                QWidget* m = QApplication::activeModalWidget();
+                if (!m || !m->isVisible()) return;
+                if (QString::fromLatin1(m->metaObject()->className()) == QLatin1String(c.classe)) examina(m);
+                else m->close();
+            });
+            espera.start();
+            QPointer<QWidget> f = ExecutaComando(*cmd);
+            if (f && f->isVisible()) examina(f);
+            espera.stop();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_FALSE(aberta.isNull());
+            EXPECT_TRUE(janela);
+            EXPECT_TRUE(acima);
+            if (vez == 0 || !c.lembra) {
+                EXPECT_LE((aberta.center() - centro).manhattanLength(), 6) << aberta.x() << "," << aberta.y();
+            } else {
+                EXPECT_EQ(aberta.topLeft(), anterior.topLeft());
+            }
+        }
+    }
+    RegistroForms::instancia().limpa();
 }

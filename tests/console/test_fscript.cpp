@@ -288,10 +288,13 @@ TEST_F(PrefixTest, OnlyAUserOfLevelSupGetsTheConsole)
         if (sup) {
             EXPECT_FALSE(textos.join("").contains(QStringLiteral("não possui permissão"))) << nivel;
         } else {
+            // No group can hold a right that opens the console: the box names the level instead.
             ASSERT_EQ(msgs.shown.size(), 1u) << nivel;
             EXPECT_EQ(msgs.shown[0].kind, MsgKind::Warning);
-            EXPECT_TRUE(msgs.shown[0].text.startsWith(QString::fromUtf8("O usuário 000002 não possui permissão de acesso para esta função!")))
-                << msgs.shown[0].text.toStdString();
+            EXPECT_EQ(msgs.shown[0].text, QString::fromUtf8("O Console SQL é reservado aos usuários de nível SUP.\r\n\r\n"
+                                                            "O usuário 000002 não é de nível SUP; peça a um usuário SUP "
+                                                            "que execute o comando."));
+            EXPECT_FALSE(msgs.shown[0].text.contains(QString::fromUtf8("grupo"))) << nivel;
         }
     }
     EXPECT_EQ(verificacoes, 0);

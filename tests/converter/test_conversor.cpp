@@ -2,6 +2,8 @@
 // transaction, the company list, the template copy and the table-check start.
 #include "conversorfixture.h"
 
+#include <QTemporaryFile>
+
 #include "demo/demo.h"
 
 #include <QFile>
@@ -154,6 +156,7 @@ TEST_F(ConversorTest, AnExistingTargetIsReplacedOnlyAfterYesAndAFailedRunLeavesI
     ASSERT_TRUE(roda());
     fonte("CADFUN.dbf", cadfunDoisFuncionarios());
 
+    msgs.shown.clear();
     msgs.answer(plat::BtnNo);
     EXPECT_FALSE(roda());
     ASSERT_EQ(msgs.shown.size(), 1u);
@@ -463,7 +466,9 @@ TEST_F(ConversorTest, TheTableCheckIsStartedWithItsArgumentsAsAList)
     EXPECT_EQ(lancador.started[0].args, (QStringList{QStringLiteral("-Q+"), QStringLiteral("-R1"), QStringLiteral("-P+"),
                                                      QStringLiteral("-L+"), QStringLiteral("/FE:\\Folha\\Pardel")}));
     EXPECT_EQ(reg.linhas, (QStringList{QStringLiteral("Tabela FILIAL: não existe"), QStringLiteral("Tabela HISTFP: não existe")}));
-    EXPECT_TRUE(msgs.shown.empty());
+    // What the check found closes the run's box.
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Conversão concluída: 1 tabela e 2 registros convertidos em E:\\Folha\\Pardel.\n"
+                                                          "Verificação das tabelas: problemas encontrados (ver o log).")});
 
     cfg.verificador.clear();
     msgs.answer(plat::BtnYes);
@@ -482,7 +487,7 @@ TEST_F(ConversorTest, OnlyTheInUseExitCodeShowsAMessage)
         EXPECT_TRUE(roda());
         QStringList avisos;
         for (const auto& m : msgs.shown)
-            if (m.kind != plat::MsgKind::Confirmation) avisos << m.text;
+            if (m.kind != plat::MsgKind::Confirmation && m.kind != plat::MsgKind::Information) avisos << m.text;
         if (codigo == 254 || codigo == -2)
             EXPECT_EQ(avisos, QStringList{QStringLiteral("A base de dados está em uso por outro usuário. Não foi possível efetuar a verificação!!!")});
         else
@@ -501,9 +506,46 @@ TEST_F(ConversorTest, AToolThatDoesNotStartOrCrashesEndsTheRun)
         msgs.shown.clear();
         msgs.answer(plat::BtnYes);
         EXPECT_FALSE(roda());
-        EXPECT_EQ(erro(), texto);
+        // The box says the tables were stored all the same.
+        EXPECT_EQ(erro(), texto + QString::fromUtf8("\n\nAs tabelas convertidas ficaram gravadas em E:\\Folha\\Pardel "
+                                                    "(1 tabela, 2 registros); o passo que falhou não foi concluído."));
         EXPECT_EQ(linhas(QStringLiteral("CADFUN")).size(), 2);   // converted before the tool ran
     }
+}
+
+// A table-check program that is not there is found before anything is converted.
+TEST_F(ConversorTest, AMissingTableCheckProgramIsRefusedBeforeTheRun)
+{
+    fonte("CADFUN.dbf", cadfunDoisFuncionarios());
+    cfg.verificador = QStringLiteral("/opt/tovian/verimax");
+    lancador.startable = false;
+    EXPECT_FALSE(roda());
+    EXPECT_EQ(lancador.asked, QStringList{QStringLiteral("/opt/tovian/verimax")});
+    EXPECT_TRUE(lancador.started.empty());
+    EXPECT_TRUE(erro().startsWith(QString::fromUtf8("Programa de verificação das tabelas não encontrado: /opt/tovian/verimax")))
+        << erro().toStdString();
+    EXPECT_EQ(arquivosDoBanco(), QStringList{QStringLiteral("c/arquivos de programas/tovian")});
+    EXPECT_TRUE(empresas().empty());
+
+    // Without the check the program is not needed.
+    conv::Opcoes o = opcoes();
+    o.copiaIdSec = false;
+    msgs.shown.clear();
+    EXPECT_TRUE(roda(o)) << erro().toStdString();
+    EXPECT_EQ(lancador.asked.size(), 1u);
+}
+
+TEST(ConversorPrograma, ItFindsAProgramByPathOrOnThePath)
+{
+    plat::LauncherService& real = plat::launcher();
+    EXPECT_TRUE(real.canStart(QStringLiteral("sh")));
+    EXPECT_TRUE(real.canStart(QStringLiteral("/bin/sh")));
+    EXPECT_FALSE(real.canStart(QStringLiteral("/bin/no-such-verimax")));
+    EXPECT_FALSE(real.canStart(QStringLiteral("no-such-verimax")));
+    QTemporaryFile texto;
+    ASSERT_TRUE(texto.open());
+    texto.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_FALSE(real.canStart(texto.fileName()));   // a file that is no program
 }
 
 TEST_F(ConversorTest, ATargetTableInUseByAnotherProcessEndsTheRunWithTheTargetUnchanged)
@@ -549,7 +591,8 @@ TEST_F(DemoConversorTest, ARunWithTheDefaultOptionsEndsNormally)
     EXPECT_TRUE(plat::dirExists(PastaModelos));
     fonte("CADFUN.dbf", cadfunDoisFuncionarios());
     ASSERT_TRUE(roda()) << erro().toStdString();
-    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join(u'\n').toStdString();
+    ASSERT_EQ(msgs.shown.size(), 1u) << msgs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Information);
     ASSERT_EQ(empresas().size(), 3u);
     EXPECT_EQ(empresas().back().diretorio, QStringLiteral("FOLHA\\PARDEL"));
     EXPECT_EQ(lancador.started.size(), 1u);

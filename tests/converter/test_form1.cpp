@@ -1,16 +1,25 @@
 // The Datrella window: its components, the folder texts kept in "Datrella.ini", a run from
 // the button, and a picture of it.
 #include "conversorfixture.h"
+#include "support/tela.h"
 
 #include "converter/form1.h"
 #include "platform/ini.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 class Form1Test : public ConversorTest {};
 
@@ -48,7 +57,10 @@ TEST_F(Form1Test, ARunFromTheButtonFillsLogBarsAndLabels)
     f.chkCopiarIdSec->setChecked(false);
     f.show();
     f.Button1Click();
-    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join(u'\n').toStdString();
+    // The run ends with a box that says what it stored, and where.
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Conversão concluída: 1 tabela e 2 registros convertidos em "
+                                                          "E:\\Folha\\Pardel.\n1 registro da origem não foi importado (ver o log).")});
+    EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Information);
     const QStringList log = f.MLog->toPlainText().split(u'\n');
     ASSERT_EQ(log.size(), 3);
     EXPECT_EQ(log[0], QStringLiteral("Tabela CADFUN: página de código não informada no arquivo, lida como 1252"));
@@ -58,6 +70,13 @@ TEST_F(Form1Test, ARunFromTheButtonFillsLogBarsAndLabels)
     EXPECT_EQ(f.Pb2->value(), 3);
     EXPECT_EQ(f.LReg->text(), QStringLiteral("Registro 3"));
     EXPECT_TRUE(f.Button1->isEnabled());
+    // A line longer than the log is wide wraps: nothing of it lies past the right edge.
+    f.log(QStringLiteral("Linha 7 não foi importada: ") + QString(40, u'x') + QStringLiteral(" E:\\Folha\\") + QString(120, u'y'));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.MLog->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(f.MLog->document()->lastBlock().layout()->lineCount(), 1);
     const QString png = QStringLiteral(PAYMORA_BIN_DIR "/datrella.png");
     EXPECT_TRUE(f.grab().save(png));
+    QDir().mkpath(QStringLiteral(PAYMORA_BIN_DIR "/screenshots"));
+    SalvaTela(QStringLiteral(PAYMORA_BIN_DIR "/screenshots/datrella.png"));
 }

@@ -47,7 +47,9 @@ TEST_F(VerificacaoTest, AWholeCompanyConvertsAndPassesTheTableCheck)
     cfg.verificador = QStringLiteral(VERIMAX);
     plat::setLauncherService(nullptr);                          // the real program
     ASSERT_TRUE(roda()) << erro().toStdString();
-    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join(u'\n').toStdString();
+    ASSERT_EQ(msgs.shown.size(), 1u) << msgs.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(msgs.shown[0].text.endsWith(QString::fromUtf8("Verificação das tabelas: nenhum problema encontrado.")))
+        << msgs.shown[0].text.toStdString();
     EXPECT_TRUE(reg.linhas.isEmpty()) << reg.linhas.join(u'\n').toStdString();
     EXPECT_EQ(reg.tabelasFeitas, 22);
     EXPECT_TRUE(schema::verifica(destino, schema::tabelasEmpresa()).isEmpty());

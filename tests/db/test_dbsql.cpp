@@ -73,6 +73,19 @@ TEST_F(DbTest, QueriesBindParametersAndKnowAccentedLetters)
     EXPECT_EQ(count(QStringLiteral("LOWER(NOME) = :v"), QStringLiteral("joão pereira")), 1);
     EXPECT_EQ(count(QStringLiteral("NOME LIKE :v"), QStringLiteral("_ngela")), 1);
     EXPECT_EQ(count(QStringLiteral("NOME LIKE :v"), QStringLiteral("Mari")), 0);
+    // UNACCENT leaves the accents out, so a search typed without them finds the names.
+    EXPECT_EQ(count(QStringLiteral("UPPER(UNACCENT(NOME)) LIKE :v"), QStringLiteral("%JOAO%")), 2);
+    EXPECT_EQ(count(QStringLiteral("UPPER(UNACCENT(NOME)) LIKE (:v)"), QStringLiteral("ANGELA")), 1);
+    EXPECT_EQ(count(QStringLiteral("UNACCENT(UPPER(NOME)) = :v"), QStringLiteral("JOAO PEREIRA")), 1);
+    EXPECT_EQ(count(QStringLiteral("unaccent ( NOME ) = :v AND UNACCENT(:v) = :v"), QStringLiteral("Ângela")), 0);
+    {
+        Query u(folder);
+        u.setSql(QStringLiteral("SELECT UNACCENT(:t) AS T, UNACCENT(NULL) AS N"));
+        u.setParam(QStringLiteral("t"), QString::fromUtf8("AÇÃO é Über, ñ ß Æ"));
+        u.open();
+        EXPECT_EQ(u.fieldByName("T").asString(), QString::fromUtf8("ACAO e Uber, n ß Æ"));
+        EXPECT_TRUE(u.fieldByName("N").isNull());
+    }
 
     Query del(folder);
     del.setSql(QStringLiteral("DELETE FROM \"OCORRENC.db\" WHERE FLAG = :f"));

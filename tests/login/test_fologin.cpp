@@ -1,4 +1,5 @@
 #include "loginfixture.h"
+#include "support/tela.h"
 
 #include "platform/winpath.h"
 #include "shell/comandos.h"
@@ -10,12 +11,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -117,7 +120,11 @@ TEST_F(FormLoginTest, ProgramStartsOnTheDemoInstallationAndLogsInThroughTheForm)
         escolhe(base, QStringLiteral("EMPRESA DEMONSTRAÇÃO LTDA"));
         EXPECT_EQ(peca<QLabel>(f, "Lbase")->text(), "E:\\FOLHA\\EMPRESA1");
         EXPECT_TRUE(peca<QGroupBox>(f, "Lfilial")->isVisible());
-        EXPECT_FALSE(confirma->isEnabled());
+        // The list shows the first branch as chosen, and that one may be confirmed as it is.
+        EXPECT_EQ(peca<QComboBox>(f, "CbxFilial")->currentIndex(), 0);
+        EXPECT_TRUE(confirma->isEnabled());
+        QDir().mkpath(artefato("screenshots"));
+        SalvaTela(artefato("screenshots/login_filiais.png"));
         escolhe(peca<QComboBox>(f, "CbxFilial"), QStringLiteral("DEMONSTRAÇÃO - FILIAL CAMPINAS"));
         EXPECT_TRUE(confirma->isEnabled());
         EXPECT_TRUE(f->grab().save(artefato("login.png")));

@@ -142,9 +142,10 @@ TEST_F(ControleTest, BranchListOnlyForACompanyWithSeveralBranches)
 
     l.EmpresaEscolhida(1);
     EXPECT_TRUE(l.filialVisivel());
-    EXPECT_FALSE(l.confirmaHabilitado());
     ASSERT_EQ(l.filiais().size(), 2u);
     EXPECT_EQ(l.filialAtual(), "001");   // the first row until another is picked
+    // The branch the list shows is the chosen one: no second pick is needed to go on.
+    EXPECT_TRUE(l.confirmaHabilitado());
     l.EnterEmpresa();
     EXPECT_EQ(l.foco(), Foco::CbxFilial);
     EXPECT_TRUE(l.confirmaHabilitado());

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -90,6 +92,47 @@ TEST_F(ExportTest, ExportWritesTheWorkbookRemembersTheColumnsAndOpensTheFile)
     });
     EXPECT_EQ(launcher.started.size(), 1u);
     EXPECT_FALSE(plat::fileExists(kArq));
+}
+
+// With no program for the workbook the clerk is told where it was saved, at once or when the
+// program started gives up.
+TEST_F(ExportTest, WhenNoSpreadsheetProgramOpensTheWorkbookABoxSaysWhereItIs)
+{
+    const QString xlsx = prefix.host("bancos.xlsx");
+    struct Caso { const char* aplicativo; int saida; bool inicia; QString texto; };
+    const Caso casos[] = {
+        {"", 0, false, MsgPlanilhaSemPrograma(xlsx)},
+        {"calc.desktop", 4, true, MsgPlanilhaNaoAberta(xlsx)},
+        {"calc.desktop", 0, true, QString()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.aplicativo);
+        msgs.shown.clear();
+        launcher.started.clear();
+        launcher.mimeQueries.clear();
+        launcher.desktopDefault = QString::fromLatin1(c.aplicativo);
+        launcher.exitCode = c.saida;
+        G().TituloRelatorio = "Relação de Bancos";
+        ReportText r;
+        r.paginas = {{"000001    BANCO DO BRASIL"}};
+        gravaRelatorio(kArq, r.bytes());
+        exporta([&](TfoExportarRelExcel& f) {
+            f.escolheArquivo = [&](const QString&) { return xlsx; };
+            f.BotaoExportar->click();
+        });
+        QCoreApplication::processEvents();   // a program's end is seen from the event loop
+        EXPECT_TRUE(QFileInfo::exists(xlsx));
+        EXPECT_EQ(launcher.mimeQueries, QStringList{"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"});
+        EXPECT_EQ(launcher.started.size(), c.inicia ? 1u : 0u);
+        if (c.texto.isEmpty()) {
+            EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+        } else {
+            ASSERT_EQ(msgs.shown.size(), 1u);
+            EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Warning);
+            EXPECT_EQ(msgs.shown[0].text, c.texto);
+            EXPECT_TRUE(c.texto.contains(xlsx));
+        }
+    }
 }
 
 TEST_F(ExportTest, MissingFilesAndReportsWithoutColumnTitlesAreSaid)

@@ -2,6 +2,7 @@
 #include "xlsxreader.h"
 #include "shell/relatorios_saida.h"
 #include "support/testprefix.h"
+#include "platform/encoding.h"
 
 #include <QStringList>
 
@@ -63,6 +64,52 @@ TEST_F(PrefixTest, SpreadsheetKeepsTheMergedHeaderAndCutsEachBodyLine)
     EXPECT_LT(s.widths[1], s.widths[2]);
     EXPECT_NEAR(s.widths[1], 11.0, 1.0);  // "CODIGO    "
     EXPECT_NEAR(s.widths[2], 91.0, 1.0);  // the title segment of 90 characters
+}
+
+// Numbers sum and sort: what reads as a pt-BR number or a date is one, read back by its cell type.
+TEST_F(PrefixTest, SpreadsheetCellsAreNumbersDatesOrTextAsTheyRead)
+{
+    auto linha = [](const char* a, const char* b, const char* c) {
+        return QString("%1%2%3").arg(QString::fromUtf8(a), -12).arg(QString::fromUtf8(b), -12).arg(QString::fromUtf8(c), -10);
+    };
+    ReportText r;
+    r.titulos = linha("CODIGO", "VALOR", "DATA");
+    r.paginas = {{linha("000001", "1.234,56", "03/02/2020"), linha("150", "-10,00", "31/13/2020"),
+                  linha("001", "3250,75", "1899-01-01"), linha("12345678901", "1,3636", "12/2026"),
+                  linha("0", "1.234", "")}};
+    QStringList linhas;
+    for (const QByteArray& b : r.bytes().split('\n'))
+        if (!b.isEmpty()) linhas << plat::fromCp1252(b).chopped(1);
+    const QString arq = prefix.host("tipos.xlsx");
+    GravaPlanilhaRelatorio(arq, linhas, ColunasDaEspecificacao(EspecificacaoColunas(r.titulos)), opcoes(false));
+    const XlsxSheet s = readXlsx(arq);
+
+    struct Caso { const char* ref; const char* tipo; const char* valor; const char* formato; };
+    const Caso casos[] = {
+        {"A2", "s", "CODIGO      ", "@"},      // the titles stay text
+        {"A3", "s", "000001", "@"},            // a code keeps its zeros
+        {"B3", "", "1234.56", "#,##0.00"},
+        {"C3", "", "43864", "dd/mm/yyyy"},     // 03/02/2020 as the spreadsheet's day number
+        {"A4", "", "150", "0"},                // an integer typed without dots keeps its look
+        {"B4", "", "-10", "#,##0.00"},
+        {"C4", "s", "31/13/2020", "@"},        // no such day
+        {"A5", "s", "001", "@"},
+        {"B5", "", "3250.75", "#,##0.00"},
+        {"C5", "s", "1899-01-01", "@"},
+        {"A6", "s", "12345678901", "@"},       // a PIS is no amount
+        {"B6", "", "1.3636", "#,##0.0000"},
+        {"C6", "s", "12/2026", "@"},
+        {"A7", "", "0", "0"},
+        {"B7", "", "1234", "#,##0"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ref);
+        const XlsxCell cel = s.cells.value(c.ref);
+        EXPECT_EQ(cel.type, c.tipo);
+        EXPECT_EQ(cel.number, !*c.tipo);
+        EXPECT_EQ(cel.text, QString::fromUtf8(c.valor));
+        EXPECT_EQ(cel.format, c.formato);
+    }
 }
 
 TEST_F(PrefixTest, SpreadsheetWithoutTheOriginalHeaderStartsWithTheTitle)

@@ -1,5 +1,6 @@
 #include "xlsxreader.h"
 
+#include <QMap>
 #include <QProcess>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -15,12 +16,27 @@ QByteArray part(const QString& file, const QString& name)
     return p.readAllStandardOutput();
 }
 
-struct Style { bool bold = false; bool text = false; };
+struct Style { bool bold = false; bool text = false; QString format; };
+
+// The built-in format codes the writer may use.
+QString builtInFormat(int id)
+{
+    switch (id) {
+    case 1: return QStringLiteral("0");
+    case 2: return QStringLiteral("0.00");
+    case 3: return QStringLiteral("#,##0");
+    case 4: return QStringLiteral("#,##0.00");
+    case 14: return QStringLiteral("m/d/yy");
+    case 49: return QStringLiteral("@");
+    default: return QString();
+    }
+}
 
 std::vector<Style> styles(const QByteArray& xml)
 {
     std::vector<bool> fonts;
     std::vector<Style> out;
+    QMap<int, QString> numFmts;
     QXmlStreamReader r(xml);
     bool inFonts = false, inXfs = false;
     while (!r.atEnd()) {
@@ -29,12 +45,16 @@ std::vector<Style> styles(const QByteArray& xml)
         if (r.isStartElement()) {
             if (n == u"fonts") inFonts = true;
             else if (n == u"cellXfs") inXfs = true;
+            else if (n == u"numFmt")
+                numFmts[r.attributes().value(QLatin1String("numFmtId")).toInt()] =
+                    r.attributes().value(QLatin1String("formatCode")).toString();
             else if (inFonts && n == u"font") fonts.push_back(false);
             else if (inFonts && n == u"b") fonts.back() = true;
             else if (inXfs && n == u"xf") {
                 const int font = r.attributes().value(QLatin1String("fontId")).toInt();
                 const int fmt = r.attributes().value(QLatin1String("numFmtId")).toInt();
-                out.push_back({font < static_cast<int>(fonts.size()) && fonts[font], fmt == 49});
+                out.push_back({font < static_cast<int>(fonts.size()) && fonts[font], fmt == 49,
+                               numFmts.contains(fmt) ? numFmts[fmt] : builtInFormat(fmt)});
             }
         } else if (r.isEndElement()) {
             if (n == u"fonts") inFonts = false;
@@ -80,9 +100,11 @@ XlsxSheet readXlsx(const QString& file)
             type = a.value(QLatin1String("t")).toString();
             style = a.value(QLatin1String("s")).toInt();
             XlsxCell& c = sheet.cells[ref];
+            c.type = type;
             if (style < static_cast<int>(st.size())) {
                 c.bold = st[style].bold;
                 c.textFormat = st[style].text;
+                c.format = st[style].format;
             }
         } else if (n == u"v") {
             const QString v = r.readElementText();

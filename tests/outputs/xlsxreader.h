@@ -1,6 +1,6 @@
 #pragma once
 // Reads back what the tests need of a written .xlsx: the first sheet's cells with their
-// texts, bold and text formats, the merged ranges and the column widths.
+// texts, types, bold and number formats, the merged ranges and the column widths.
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -10,6 +10,8 @@ struct XlsxCell {
     bool number = false;
     bool bold = false;
     bool textFormat = false; // number format "@"
+    QString type;            // the cell's t attribute: "s" shared text, "" a number (or date)
+    QString format;          // its number format code ("@", "#,##0.00", "dd/mm/yyyy"); "" General
 };
 
 struct XlsxSheet {

@@ -1,9 +1,13 @@
 // The picker as the user sees it: modal, driven by the keyboard and the mouse.
 #include "pickerfixture.h"
+#include "support/tela.h"
 #include "platform/messages.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGroupBox>
 #include <QTableView>
 #include <QTest>
@@ -130,4 +134,23 @@ TEST_F(PickerTest, AQueryTheDatabaseRefusesIsShownAndOpensNoPicker)
     EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Error);
     EXPECT_EQ(edit.text(), "000012");
     EXPECT_EQ(FoSelecaoMultipla, nullptr);
+}
+
+// The clerk types the name as it sounds: "jose" finds "JOSÉ D'ÁVILA".
+TEST_F(PickerTest, TypingWithoutAccentsFindsTheAccentedName)
+{
+    ScriptedMessages msgs;
+    QLineEdit edit;
+    quandoAbrir([](TFoSelecaoMultipla& f) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.EditLocaliza->setFocus();
+        QTest::keyClicks(f.EditLocaliza, "jose");
+        QTest::keyClick(f.EditLocaliza, Qt::Key_Return);
+        EXPECT_EQ(codigos(f.lista()), QStringList{"000056"});
+        QDir().mkpath(QStringLiteral(PAYMORA_BIN_DIR "/screenshots"));
+        SalvaTela(QStringLiteral(PAYMORA_BIN_DIR "/screenshots/picker_sem_acento.png"));
+        f.Btn_cancela->click();
+    });
+    SelecionaRegistros(funcionarios(&edit, 1));
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join('|').toStdString();
 }

@@ -30,7 +30,7 @@ void pesquisa(SelecaoMultipla& s, const QString& campo, const QString& logico, c
 }
 } // namespace
 
-TEST_F(PickerTest, SearchByCodeAndDescriptionBeginningOrContainingWithoutRegardToCaseOrAccentedCase)
+TEST_F(PickerTest, SearchByCodeAndDescriptionBeginningOrContainingWithoutRegardToCaseOrAccents)
 {
     const CasoPesquisa casos[] = {
         {"Descricao", "Iniciando", "jo", {"000012", "000056", "000100"}},
@@ -40,6 +40,10 @@ TEST_F(PickerTest, SearchByCodeAndDescriptionBeginningOrContainingWithoutRegardT
         {"Descricao", "Contendo", "silva", {"000012"}},
         {"Descricao", "Iniciando", "silva", {}},
         {"Descricao", "Iniciando", "josé d'á", {"000056"}},
+        {"Descricao", "Iniciando", "JOSE", {"000056"}},
+        {"Descricao", "Contendo", "avila", {"000056"}},
+        {"Descricao", "Iniciando", "joao", {"000012", "000100"}},
+        {"Descricao", "Contendo", "ÂNA", {"000034", "000078"}},
         {"Descricao", "Contendo", "' OR '1'='1", {}},
         {"Codigo", "Iniciando", "0000", {"000012", "000034", "000056", "000078"}},
         {"Codigo", "Iniciando", "34", {}},

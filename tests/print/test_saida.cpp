@@ -205,19 +205,23 @@ TEST_F(PrintTest, WithoutReceiversThePreviewAndTheExportTakeTheFile)
 // is no opener) leaves it to the system's own preview; the file stays, as a viewer's does.
 TEST_F(PrintTest, AViewerThatCannotOpenTheFileLeavesItToThePreview)
 {
-    struct Caso { const char* nome; QString programa; bool gravado; bool inicia; int saida; bool preview; };
+    struct Caso { const char* nome; QString programa; bool gravado; bool inicia; int saida; bool preview; const char* aplicativo = "editor.desktop"; };
     const Caso casos[] = {
-        {"no program for the file", G().Visualizador, true, true, 3, true},
+        {"the opener finds no program for the file", G().Visualizador, true, true, 3, true},
         {"no opener", G().Visualizador, true, false, 0, true},
         {"the viewer shows it", G().Visualizador, true, true, 0, false},
         {"a real viewer that fails", QStringLiteral("false"), false, true, 0, true},
         {"a viewer that is not there", QStringLiteral("/nao/existe/visualizador"), false, false, 0, true},
+        // The desktop says it has no application for the file: the preview at once, no opener.
+        {"the desktop has no application for the file", G().Visualizador, true, true, 0, true, ""},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         launches.started.clear();
+        launches.mimeQueries.clear();
         launches.result = c.inicia;
         launches.exitCode = c.saida;
+        launches.desktopDefault = QString::fromLatin1(c.aplicativo);
         if (!c.gravado) plat::setLauncherService(nullptr);
         G().Visualizador = c.programa;
         ASSERT_TRUE(EscreveListagem(QLatin1Char('V')));
@@ -236,13 +240,18 @@ TEST_F(PrintTest, AViewerThatCannotOpenTheFileLeavesItToThePreview)
         });
         espera.start();
         FechaImpressao();
+        const bool logo = !aberta.isEmpty();
         // The opener's end comes later, from the event loop.
         for (int i = 0; i < 300 && aberta.isEmpty() && c.preview; ++i) QTest::qWait(10);
         if (!c.preview) QTest::qWait(50);
         espera.stop();
         plat::setLauncherService(&launches);
         if (c.gravado) {
-            EXPECT_EQ(launches.started.size(), 1u);
+            EXPECT_EQ(launches.started.size(), *c.aplicativo ? 1u : 0u);
+            EXPECT_EQ(launches.mimeQueries.size(), 1u);   // the desktop is asked first
+        }
+        if (!*c.aplicativo) {
+            EXPECT_TRUE(logo);
         }
         EXPECT_EQ(aberta, c.preview ? QStringLiteral("TfoImprimeRelTxtGrafico") : QString());
         if (c.preview) {
@@ -254,6 +263,7 @@ TEST_F(PrintTest, AViewerThatCannotOpenTheFileLeavesItToThePreview)
     }
     launches.result = true;
     launches.exitCode = 0;
+    launches.desktopDefault = QStringLiteral("recorded.desktop");
 }
 
 // A report that never wrote a page hands nothing over: no viewer, no preview.

@@ -1,5 +1,6 @@
 // The registration template driven as the user drives it: keys, buttons, the search bar.
 #include "cadastrofixture.h"
+#include "support/tela.h"
 #include "platform/datagrid.h"
 #include "shell/comandos.h"
 #include "shell/layouts.h"
@@ -7,12 +8,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 using plat::ScriptedMessages;
@@ -329,6 +333,11 @@ TEST_F(CadastroTest, SearchFilterNavigateAndClearFilters)
     QTest::keyClicks(f->ePesquisarPor, "ma");
     EXPECT_EQ(colunaGrid(f, 0), QStringList({"C03"}));
     EXPECT_EQ(f->controle().TabelaPadraoForm.fieldByName("CODIGO").asString(), "C03");
+    // Accents count for as little as letter case.
+    f->ePesquisarPor->setText(QString::fromUtf8("gamá"));
+    EXPECT_EQ(colunaGrid(f, 0), QStringList({"C03"}));
+    QDir().mkpath(QStringLiteral(PAYMORA_BIN_DIR "/screenshots"));
+    SalvaTela(QStringLiteral(PAYMORA_BIN_DIR "/screenshots/cadastro_pesquisa_acento.png"));
 
     // Unticking "Filtrar" navigates instead: every row, on the first match.
     f->chkFiltrar->click();

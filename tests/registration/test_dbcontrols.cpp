@@ -204,3 +204,21 @@ TEST_F(CadastroTest, AFailedReadOfTheGridRowsKeepsTheRowsItShowed)
     EXPECT_EQ(colunaGrid(f, 1), QStringList({"ALFA", "BETA", "GAMA"}));
     EXPECT_FALSE(f->DbGrid->grab().isNull());
 }
+
+TEST(DbFindEditText, MatchesIgnoreLetterCaseAndAccents)
+{
+    struct Caso { const char* celula; const char* digitado; bool acha; };
+    const Caso casos[] = {
+        {"JOSÉ DA SILVA", "JOSE", true},
+        {"JOSE DA SILVA", "josé", true},
+        {"Conceição", "CONCEICAO", true},
+        {"AÇÚCAR", "acu", true},
+        {"MÜLLER", "muller", true},
+        {"JOSÉ", "JOSS", false},
+        {"ANA", "", true},
+        {"", "A", false},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(plat::DbFindEdit::matches(QString::fromUtf8(c.celula), QString::fromUtf8(c.digitado)), c.acha)
+            << c.celula << " / " << c.digitado;
+}

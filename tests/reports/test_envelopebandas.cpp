@@ -153,12 +153,17 @@ TEST_F(EnvelopeBandasTest, PdfHtmlRtfAndSpreadsheetOfTheRun)
     EXPECT_EQ(s.text("A2"), "PADARIA MODELO LTDA");
     EXPECT_EQ(s.text("E2"), "12.345.678/0001-95");
     EXPECT_EQ(s.text("A3"), "ANA DE SOUSA");
-    EXPECT_EQ(s.text("D3"), "03/02/2020");
+    // The admission is a date, the quantity and the amounts numbers with their decimals.
+    EXPECT_EQ(s.cells["D3"].format, "dd/mm/yyyy");
+    EXPECT_EQ(s.text("D3"), "43864");
     EXPECT_EQ(s.text("B4"), "Descrição");
     EXPECT_EQ(s.text("A5"), "101");
     EXPECT_FALSE(s.cells["A5"].number);
-    EXPECT_EQ(s.text("C5"), "8,00");
+    EXPECT_EQ(s.text("C5"), "8");
+    EXPECT_TRUE(s.cells["C5"].number);
+    EXPECT_EQ(s.cells["C5"].format, "#,##0.00");
     EXPECT_TRUE(s.cells["D5"].number);
+    EXPECT_EQ(s.cells["D5"].format, "#,##0.00");
     EXPECT_DOUBLE_EQ(s.text("D5").toDouble(), 1234.56);
     EXPECT_DOUBLE_EQ(s.text("D7").toDouble(), 3703.68);
     EXPECT_EQ(s.text("A8"), "Salário p/ Mês");

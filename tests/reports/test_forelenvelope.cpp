@@ -1,5 +1,6 @@
 // The payslip form as the user sees it: opened from the menu, its pickers, and "Gerar".
 #include "envelopefixture.h"
+#include "support/tela.h"
 #include "reports/forelenvelope.h"
 #include "reports/registro.h"
 #include "shell/comandos.h"
@@ -7,9 +8,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include "platform/printing.h"
@@ -152,6 +158,11 @@ TEST_F(FormEnvelopeTest, ThePreviewShowsThePayslipsAndPrintsOnTheChosenPrinter)
         titulo = v->windowTitle();
         if (!qEnvironmentVariableIsEmpty("PAYMORA_PREVIEW_PNG"))
             v->grab().save(qEnvironmentVariable("PAYMORA_PREVIEW_PNG"));
+        // The payslip's deductions and net pay, at the right of the sheet, are in view.
+        QCoreApplication::processEvents();
+        EXPECT_LE(v->findChild<QWidget*>("RLReport1")->width(), v->findChild<QScrollArea*>()->viewport()->width());
+        QDir().mkpath(QStringLiteral(PAYMORA_BIN_DIR "/screenshots"));
+        SalvaTela(QStringLiteral(PAYMORA_BIN_DIR "/screenshots/preview_envelope.png"));
         v->Imprime();
         v->accept();
     });

@@ -1,4 +1,5 @@
 #include "sefipfixture.h"
+#include "support/tela.h"
 
 #include "statutory/fogerasefip.h"
 #include "statutory/fogerasefip_recebevalores.h"
@@ -9,6 +10,9 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -46,9 +50,10 @@ TEST_F(FormSefip, OpensWithItsDefaultsAndTheLoggedInCompanyTickedFirst)
     auto* f = new TfoGeraSefip();
     EXPECT_EQ(f->windowTitle(), QString::fromUtf8("Tovian - Geração da SEFIP:"));
     EXPECT_EQ(f->evCod_Recol->text(), "999");
-    EXPECT_EQ(f->evModalidade->text(), "1789");
-    EXPECT_EQ(f->evInd_FGTS->text(), "123456");
-    EXPECT_EQ(f->evInd_INSS->text(), "123");
+    // No run of this company yet: the indicators start blank, for the clerk to fill.
+    EXPECT_EQ(f->evModalidade->text(), "");
+    EXPECT_EQ(f->evInd_FGTS->text(), "");
+    EXPECT_EQ(f->evInd_INSS->text(), "");
     EXPECT_EQ(f->evCod_Res->text(), "999");
     EXPECT_EQ(f->ePisInicial->text(), "00000000000");
     EXPECT_EQ(f->ePisFinal->text(), "99999999999");
@@ -62,6 +67,8 @@ TEST_F(FormSefip, OpensWithItsDefaultsAndTheLoggedInCompanyTickedFirst)
     EXPECT_FALSE(e[1].Selecionada);
     f->show();
     f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/fogerasefip.png"));
+    QDir().mkpath(QStringLiteral(PAYMORA_BIN_DIR "/screenshots"));
+    SalvaTela(QStringLiteral(PAYMORA_BIN_DIR "/screenshots/fogerasefip.png"));
     f->close();
     esvazia();
 }
@@ -154,4 +161,44 @@ TEST_F(FormSefip, ARefusedRunLeavesTheFormOpenWithItsValuesForTheNextOne)
     EXPECT_EQ(tipos(linhas()), (QStringList{"00", "10", "30", "90"}));
     esvazia();
     EXPECT_TRUE(f.isNull());
+}
+
+// The next run of a company starts from the values of its last run that passed the checks.
+TEST_F(FormSefip, TheLastAcceptedValuesComeBackForTheSameCompanyOnly)
+{
+    G().CodigoEmpresaLista = 1;
+    auto* f = new TfoGeraSefip();
+    preenche(f);
+    f->evInd_FGTS->setText("4");      // refused by the typed checks: nothing is kept
+    f->BotaoCalcularFolha->click();
+    EXPECT_EQ(msgs.texts(), QStringList{"Ind. Recolhimento FGTS deve ser 1, 2, 3, 5 ou 6!"});
+    f->close();
+    esvazia();
+
+    QPointer<TfoGeraSefip> g = new TfoGeraSefip();
+    EXPECT_EQ(g->evInd_FGTS->text(), "");
+    preenche(g);
+    g->evInd_INSS->setText("2");
+    g->evDtaPagINSS->setText("20/04/2012");
+    QTimer::singleShot(0, [] { foGeraSefip_RecebeValoresEmpresa->close(); });
+    g->BotaoCalcularFolha->click();
+    EXPECT_EQ(msgs.texts().last(), "Arquivo gerado com sucesso!");
+    esvazia();
+    ASSERT_TRUE(g.isNull());
+
+    struct Caso { int empresa; const char* recol; const char* fgts; const char* inss; const char* res; };
+    const Caso casos[] = {{1, "115", "1", "2", "1"}, {2, "999", "", "", "999"}};
+    for (const Caso& c : casos) {
+        G().CodigoEmpresaLista = c.empresa;
+        auto* h = new TfoGeraSefip();
+        SCOPED_TRACE(c.empresa);
+        EXPECT_EQ(h->evCod_Recol->text(), c.recol);
+        EXPECT_EQ(h->evModalidade->text(), "");
+        EXPECT_EQ(h->evInd_FGTS->text(), c.fgts);
+        EXPECT_EQ(h->evInd_INSS->text(), c.inss);
+        EXPECT_EQ(h->evCod_Res->text(), c.res);
+        EXPECT_EQ(h->evDtaPagINSS->text().remove('/').trimmed(), "");   // dates are typed each month
+        h->close();
+        esvazia();
+    }
 }
