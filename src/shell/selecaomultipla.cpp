@@ -1,6 +1,7 @@
 #include "selecaomultipla.h"
 
 #include "platform/messages.h"
+#include "schema/codigos.h"
 
 #include <algorithm>
 #include <limits>
@@ -19,7 +20,7 @@ void SelecaoMultipla::prepara(const ParametrosSelecao& p, const QString& presele
     m_sel.clear();
     for (const QString& codigo : CodigosDoTexto(preselecao, m_p.aspas)) {
         const auto it =
-            std::find_if(m_lista.begin(), m_lista.end(), [&](const Registro& r) { return r.codigo == codigo; });
+            std::find_if(m_lista.begin(), m_lista.end(), [&](const Registro& r) { return schema::mesmoCodigo(codigo, r.codigo); });
         if (it != m_lista.end()) adiciona(int(it - m_lista.begin()));
     }
 }
