@@ -397,8 +397,9 @@ struct CampoCodigo {
     TipoCodigo tipo;
 };
 
-// Every A field that holds a zero-filled code. Cost-centre codes (A10) and the rate-table rows
-// ("001" beside "31") have no fixed width and stay as typed.
+// Every A field that holds a zero-filled code. Cost-centre codes (A10), bank codes (A8, typed
+// "001" as the bank screen's audit shows them) and the rate-table rows ("001" beside "31") have
+// no fixed width and stay as typed.
 constexpr CampoCodigo kCamposCodigo[] = {
     {"CADFUN", "CODFUN", TipoCodigo::Funcionario},
     {"CADFUN", "COD_LINHA1", TipoCodigo::Linha},
@@ -427,7 +428,6 @@ constexpr CampoCodigo kCamposCodigo[] = {
     {"FILIAL", "HISTAUXNAT", TipoCodigo::Item},
     {"FILIAL", "HISTSALMAT", TipoCodigo::Item},
     {"RESPONSA", "COD_RES", TipoCodigo::Responsavel},
-    {"BANCO", "COD_BANCO", TipoCodigo::Banco},
 };
 
 bool soDigitos(const QString& t)
@@ -446,7 +446,6 @@ int larguraCodigo(TipoCodigo tipo)
     switch (tipo) {
     case TipoCodigo::Nenhum: return 0;
     case TipoCodigo::Funcionario: return 6;
-    case TipoCodigo::Banco: return 8;
     case TipoCodigo::Mes: return 2;
     default: return 3;
     }

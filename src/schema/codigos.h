@@ -52,7 +52,6 @@ enum class TipoCodigo {
     Linha,         // 3: LINHA CODIGO, CADFUN COD_LINHA1 and COD_LINHA2
     Afastamento,   // 3: HISTAFAS HCODIGO, AFASTFUN HCODIGO
     Responsavel,   // 3: RESPONSA COD_RES
-    Banco,         // 8: BANCO COD_BANCO
     Mes,           // 2: the month of a period key (OCORRMES, PLANT_MES)
 };
 

@@ -617,7 +617,6 @@ TEST_F(CodigosDigitadosTest, CodesTypedShortAreStoredFilledAndFoundByTheCalculat
         {"TfoCadHistFolhaPag", {{"HCODIGO", "62"}, {"HNOME", "GRATIFICACAO"}}, "HISTFP", "HCODIGO", "062"},
         {"TfoCadOcorrenFixa", {{"FCODIGO", "99"}, {"FHISTORICO", "62"}}, "FIXAOCOR", "FHISTORICO", "062"},
         {"TfoCadResponsavel", {{"COD_RES", "7"}, {"NOME", "RESPONSAVEL SETE"}}, "RESPONSA", "COD_RES", "007"},
-        {"TfoCadBancos", {{"COD_BANCO", "104"}, {"NOME", "CAIXA"}}, "BANCO", "COD_BANCO", "00000104"},
         {"TfoCadDependentes", {{"CODFUN", "1"}, {"NUMERO", "9"}, {"NOME_DEPEN", "FILHA"}}, "DEPENDE", "CODFUN", "000001"},
         {"TfoCadAfastFun", {{"CODFUN", "2"}, {"HCODIGO", "5"}, {"DATA", "02/03/2020"}}, "AFASTFUN", "HCODIGO", "005"},
         {"TfoCadFuncTomador", {{"ANOMES", "202001"}, {"CODFUN", "3"}, {"TOMADOR", "3"}}, "FUNTOMAD", "TOMADOR", "003"},

@@ -565,7 +565,9 @@ TEST_F(DocumentoTest, MenuCommandsOpenTheFormsAndPrintThroughTheWidgets)
         w->findChild<QLineEdit*>("Edit1")->setText("000001");
         w->findChild<QLineEdit*>("MaskEdit1")->setText("05032026");
     }));
-    EXPECT_FALSE(imprime("TfoRelRegiFun", [](QWidget* w) { w->findChild<QLineEdit*>("Edit1")->setText("1"); }, "Button1"));
+    EXPECT_FALSE(imprime("TfoRelRegiFun", [](QWidget* w) { w->findChild<QLineEdit*>("Edit1")->setText("77"); }, "Button1"));
+    // Typed without its zeros the code names employee 000001.
+    EXPECT_TRUE(imprime("TfoRelRegiFun", [](QWidget* w) { w->findChild<QLineEdit*>("Edit1")->setText("1"); }, "Button1"));
     EXPECT_TRUE(imprime("TfoRelRegiFun", [](QWidget* w) { w->findChild<QLineEdit*>("Edit1")->setText("000001"); }, "Button1"));
     RegistroForms::instancia().limpa();
 }

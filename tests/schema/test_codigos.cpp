@@ -262,7 +262,7 @@ TEST(Codigos, ShortCodesFilledToTheirKindsWidth)
         {TipoCodigo::Cargo, "4", "004"},               {TipoCodigo::Sindicato, "2", "002"},
         {TipoCodigo::Tomador, "3", "003"},             {TipoCodigo::Plantao, "9", "009"},
         {TipoCodigo::Linha, "15", "015"},              {TipoCodigo::Afastamento, "5", "005"},
-        {TipoCodigo::Responsavel, "1", "001"},         {TipoCodigo::Banco, "104", "00000104"},
+        {TipoCodigo::Responsavel, "1", "001"},
         {TipoCodigo::Mes, "5", "05"},                  {TipoCodigo::Mes, "12", "12"},
         {TipoCodigo::Nenhum, "7", "7"},
     };
@@ -292,9 +292,10 @@ TEST(Codigos, EveryZeroFilledFieldIsAnAlphaFieldOfItsKindsWidth)
             EXPECT_EQ(f.type, plat::FieldType::Alpha) << t.name.toStdString() << "." << f.name.toStdString();
             EXPECT_EQ(f.size, larguraCodigo(tipo)) << t.name.toStdString() << "." << f.name.toStdString();
         }
-    EXPECT_EQ(vistos, 28);
+    EXPECT_EQ(vistos, 27);
     EXPECT_EQ(tipoCodigoDoCampo("ocorrenc.DB", "codfun"), TipoCodigo::Funcionario);
     EXPECT_EQ(tipoCodigoDoCampo("CENTCUST.db", "COD_CCUSTO"), TipoCodigo::Nenhum);
+    EXPECT_EQ(tipoCodigoDoCampo("BANCO.db", "COD_BANCO"), TipoCodigo::Nenhum);
     EXPECT_EQ(tipoCodigoDoCampo("CADFUN.db", "CARGO"), TipoCodigo::Nenhum);   // a number field
 }
 
