@@ -44,12 +44,15 @@ public:
     int executa()
     {
         int escritos = 0;
-        const bool faixa = !m_o.codInicial.isEmpty() && !m_o.codFinal.isEmpty();
-        if (m_o.codInicial.isEmpty()) m_cadfun.first();
-        else m_cadfun.findNearest({{QStringLiteral("CODFUN"), m_o.codInicial}});
-        for (; !m_cadfun.eof(); m_cadfun.next()) {
+        // Codes compare in their six-digit forms, so the walk cannot start at the typed one.
+        // Without a final code every employee from the first code on is taken.
+        const schema::FaixaCodigos faixa(schema::TipoCodigo::Funcionario, m_o.codInicial, m_o.codFinal);
+        const QString desde = schema::CompletaCodigo(schema::TipoCodigo::Funcionario, m_o.codInicial);
+        for (m_cadfun.first(); !m_cadfun.eof(); m_cadfun.next()) {
             const QString codfun = texto(m_cadfun, "CODFUN");
-            if (faixa && (codfun < m_o.codInicial || codfun > m_o.codFinal)) continue;
+            if (faixa.ativa() ? !faixa.contem(codfun)
+                              : schema::CompletaCodigo(schema::TipoCodigo::Funcionario, codfun) < desde)
+                continue;
             if (inteiro(m_cadfun, "CALC_FLAG") == 1) continue;
             plat::WriteBatch lote(m_base);
             if (calculaFuncionario(codfun)) ++escritos;

@@ -177,10 +177,10 @@ medias::FimMedias CalculoFerias::executa(const OpcoesFerias& o)
     plat::Table cadfun(m_base, QStringLiteral("CADFUN.DB"));
     cadfun.open();
     int calculados = 0;
-    const bool faixa = !o.codInicial.isEmpty() && !o.codFinal.isEmpty();
+    const schema::FaixaCodigos faixa(schema::TipoCodigo::Funcionario, o.codInicial, o.codFinal);
     for (cadfun.first(); !cadfun.eof(); cadfun.next()) {
         const QString codfun = Texto(cadfun, "CODFUN");
-        if (faixa && (codfun < o.codInicial || codfun > o.codFinal)) continue;
+        if (!faixa.contem(codfun)) continue;
         if (Inteiro(cadfun, "CONDICAO") != 1 || Inteiro(cadfun, "CALCULO") != 1 || Inteiro(cadfun, "CALC_FLAG") == 1)
             continue;
         if (!Data(cadfun, "DT_INIFERI").isValid() || !Data(cadfun, "DT_FINFERI").isValid()) continue;

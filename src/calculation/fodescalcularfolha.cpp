@@ -2,6 +2,7 @@
 
 #include "platform/db.h"
 #include "platform/messages.h"
+#include "schema/codigos.h"
 #include "shell/funcoes.h"
 #include "shell/layouts.h"
 
@@ -122,13 +123,15 @@ void TfoDescalcularFolha::mostraValores()
 
 void TfoDescalcularFolha::eFT_CodFunChange()
 {
-    // The name of the employee whose rows the undo deletes: the code as typed, else padded as
-    // the undo pads it; an unknown code leaves the name as it was.
+    // The name of the employee whose rows the undo deletes, under any stored form of the code;
+    // an unknown code leaves the name as it was.
     const QString codigo = eFT_CodFun->text();
     if (codigo.isEmpty()) return;
-    if (TabFunc->locate({{QStringLiteral("CODFUN"), codigo}}) ||
-        TabFunc->locate({{QStringLiteral("CODFUN"), CompletaEsquerda(codigo, 6, QLatin1Char('0'))}}))
-        mostraNome();
+    for (const QString& forma : schema::formasCodigo(schema::TipoCodigo::Funcionario, codigo))
+        if (TabFunc->locate({{QStringLiteral("CODFUN"), forma}})) {
+            mostraNome();
+            return;
+        }
 }
 
 void TfoDescalcularFolha::mostraNome()

@@ -1,6 +1,7 @@
 #include "formcalculo.h"
 
 #include "platform/db.h"
+#include "shell/codigofuncionario.h"
 #include "shell/foselecaomultipla.h"
 #include "shell/funcoes.h"
 
@@ -35,6 +36,8 @@ FaixaFuncionarios CriaFaixaFuncionarios(QWidget* pai, QGridLayout* grade, const 
     FaixaFuncionarios f;
     f.eFtCodInicial = EditCalculo(pai, "eFtCodInicial", 80);
     f.eFtCodFinal = EditCalculo(pai, "eFtCodFinal", 80);
+    CompletaCodigoAoSair(f.eFtCodInicial, schema::TipoCodigo::Funcionario);
+    CompletaCodigoAoSair(f.eFtCodFinal, schema::TipoCodigo::Funcionario);
     f.BotaoPesquisaCodFunc = BotaoPesquisaFuncionario(pai, "BotaoPesquisaCodFunc");
     f.JvXPButton1 = BotaoPesquisaFuncionario(pai, "JvXPButton1");
     grade->addWidget(new QLabel(rotuloInicial, pai), 0, 0);

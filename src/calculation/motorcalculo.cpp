@@ -10,6 +10,7 @@
 #include "schema/criacao.h"
 #include "schema/papeis.h"
 #include "shell/calculoemandamento.h"
+#include "shell/codigofuncionario.h"
 #include "shell/funcoes.h"
 #include "shell/linhascalculadas.h"
 
@@ -256,25 +257,41 @@ void MotorCalculo::executa()
             m.m_leitura.reset();
         }
     } fim{*this};
-    const bool faixa = !CodInicial.isEmpty() && !CodFinal.isEmpty();
+    const schema::FaixaCodigos faixa(schema::TipoCodigo::Funcionario, CodInicial, CodFinal);
     try {
-        // Codes below the range are passed over at once: the key orders them as texts.
-        if (faixa) tbCadFun.findNearest({{QStringLiteral("CODFUN"), CodInicial}});
+        // A range is walked over the stored codes it holds, each found by key: a code stored
+        // short ("7") sorts apart from the six-digit ones it lies between.
+        QStringList daFaixa;
+        qsizetype pos = 0;
+        if (faixa.ativa()) daFaixa = codfun::NaFaixa(m_base, faixa);
+        const auto posiciona = [&] {
+            while (pos < daFaixa.size() && !tbCadFun.findKey({{QStringLiteral("CODFUN"), daFaixa[pos]}})) ++pos;
+        };
+        const auto acabou = [&] { return faixa.ativa() ? pos >= daFaixa.size() : tbCadFun.eof(); };
+        if (faixa.ativa()) posiciona();
         else tbCadFun.first();
         for (;;) {
             try {
-                while (!tbCadFun.eof()) {
-                    const QString codfun = campoDe(tbCadFun, "CODFUN").asString();
-                    if (faixa && codfun > CodFinal) break;
+                while (!acabou()) {
                     m_retida.avancaFuncionario();
-                    if (!faixa || codfun >= CodInicial) calculaNomeandoEstouro();
-                    tbCadFun.next();
+                    calculaNomeandoEstouro();
+                    if (faixa.ativa()) {
+                        ++pos;
+                        posiciona();
+                    } else {
+                        tbCadFun.next();
+                    }
                 }
                 confirmaLote();
                 break;
             } catch (const RefazLote& r) {
                 if (tbCadFun.state() == plat::DataSetState::Edit) tbCadFun.cancel();
-                tbCadFun.findNearest({{QStringLiteral("CODFUN"), r.primeiro}});
+                if (faixa.ativa()) {
+                    pos = std::max<qsizetype>(0, daFaixa.indexOf(r.primeiro));
+                    posiciona();
+                } else {
+                    tbCadFun.findNearest({{QStringLiteral("CODFUN"), r.primeiro}});
+                }
             }
         }
     } catch (...) {
@@ -640,8 +657,8 @@ LeituraDoGrupo& MotorCalculo::leituraDoGrupo()
 {
     // Outside a group every read is made for itself.
     if (!m_leitura || !m_lote) {
-        const bool faixa = !CodInicial.isEmpty() && !CodFinal.isEmpty();
-        m_leitura = std::make_unique<LeituraDoGrupo>(m_base, funcionariosPorLote, faixa ? CodFinal : QString());
+        const schema::FaixaCodigos faixa(schema::TipoCodigo::Funcionario, CodInicial, CodFinal);
+        m_leitura = std::make_unique<LeituraDoGrupo>(m_base, funcionariosPorLote, faixa.ativa() ? faixa.final() : QString());
     }
     return *m_leitura;
 }

@@ -6,6 +6,7 @@
 #include "platform/db.h"
 #include "schema/codigos.h"
 #include "schema/papeis.h"
+#include "shell/codigofuncionario.h"
 #include "shell/funcoes.h"
 
 #include <optional>
@@ -141,8 +142,9 @@ public:
         if (filial.tipo != schema::TipoFolhaMensal) return FimRescisao::TipoFolhaRecusado;
         m_dataFolha = filial.data;
         m_anoMesFolha = AnoMesData(m_dataFolha);
-        m_inicial = CompletaEsquerda(codInicial, 6, QLatin1Char('0'));
-        m_final = CompletaEsquerda(codFinal, 6, QLatin1Char('0'));
+        // Both ends always count: an empty one is code 0.
+        const auto ponta = [](const QString& c) { return c.trimmed().isEmpty() ? QStringLiteral("0") : c; };
+        m_faixa = schema::FaixaCodigos(schema::TipoCodigo::Funcionario, ponta(codInicial), ponta(codFinal));
         if (!temFuncionarioNaFaixa()) return FimRescisao::FaixaVazia;
 
         m_interacao.iniciaFuncionarios(m_cadfun.recordCount());
@@ -164,15 +166,13 @@ public:
 private:
     bool temFuncionarioNaFaixa()
     {
-        if (m_final < m_inicial) return false;
-        m_cadfun.findNearest({{QStringLiteral("CODFUN"), m_inicial}});
-        return !m_cadfun.eof() && texto(m_cadfun, "CODFUN") <= m_final;
+        return m_faixa.final() >= m_faixa.inicial() && !codfun::NaFaixa(m_base, m_faixa).isEmpty();
     }
 
     void funcionario()
     {
         m_codfun = texto(m_cadfun, "CODFUN");
-        if (m_codfun < m_inicial || m_codfun > m_final) return;
+        if (!m_faixa.contem(m_codfun)) return;
         if (inteiro(m_cadfun, "CONDICAO") == 0 && inteiro(m_cadfun, "CALC_FLAG") != 1) {
             // No batch is open here.
             m_interacao.mensagem(QString::fromUtf8("Funcionário ") + m_codfun + QLatin1Char(' ') + texto(m_cadfun, "NOME") +
@@ -318,7 +318,8 @@ private:
     medias::GravacaoMedias m_gravacao;   // the role lookups, window sums and row writes
 
     QDate m_dataFolha;
-    QString m_anoMesFolha, m_anoMesFinal, m_inicial, m_final;
+    QString m_anoMesFolha, m_anoMesFinal;
+    schema::FaixaCodigos m_faixa{schema::TipoCodigo::Funcionario, QString(), QString()};
     // The current employee.
     QString m_codfun;
     medias::Destino m_destino;

@@ -417,6 +417,9 @@ QString DbEdit::fieldTextOf(const QString& typed)
 void DbEdit::writeToField()
 {
     if (!m_dirty || !m_src || !m_src->editing()) return;
+    if (m_typedForm) {
+        if (const QString forma = m_typedForm(text()); forma != text()) setText(forma);
+    }
     m_src->setFieldText(m_field, fieldTextOf(text()));
     m_dirty = false;
 }

@@ -42,6 +42,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -185,6 +186,9 @@ public:
     QStringList digitMasks() const { return m_masks; }
     // Refuses a number below zero.
     void setNonNegative(bool on) { m_nonNegative = on; }
+    // Turns what was typed into the form the field keeps (a short code filled with zeros)
+    // before it is written; the edit then shows that form.
+    void setTypedForm(std::function<QString(const QString&)> f) { m_typedForm = std::move(f); }
     void readFromField() override;
     void writeToField() override;
 
@@ -198,6 +202,7 @@ private:
     bool m_dirty = false;
     bool m_nonNegative = false;
     QStringList m_masks;
+    std::function<QString(const QString&)> m_typedForm;
 };
 
 // Date edit that may stay empty: "dd/mm/yyyy" or nothing; the button or Alt+Down opens a

@@ -2,8 +2,10 @@
 
 #include "platform/formstorage.h"
 #include "platform/messages.h"
+#include "schema/codigos.h"
 #include "schema/formatograde.h"
 #include "schema/tabelas.h"
+#include "shell/codigofuncionario.h"
 #include "shell/comandos.h"
 #include "shell/digitoverificador.h"
 #include "shell/funcoes.h"
@@ -772,7 +774,21 @@ void TfoCadastro::MontaPainel()
         }
         }
         w->setObjectName(c.nome);
-        if (auto* e = qobject_cast<plat::DbEdit*>(w)) e->setDigitMasks(mascarasDoCampo(c.campo));
+        if (auto* e = qobject_cast<plat::DbEdit*>(w)) {
+            e->setDigitMasks(mascarasDoCampo(c.campo));
+            const schema::TipoCodigo tipo = schema::tipoCodigoDoCampo(m_d.tabela, c.campo);
+            const bool cadfun = schema::semExtensao(m_d.tabela).compare(QLatin1String("CADFUN"), Qt::CaseInsensitive) == 0;
+            if (tipo == schema::TipoCodigo::Funcionario && !cadfun) {
+                // An employee named elsewhere keeps the form her register row has ("7" in a
+                // converted company), so that the calculations find her rows.
+                plat::Table* tabela = &m_c.TabelaPadraoForm;
+                e->setTypedForm([tabela](const QString& t) {
+                    return t.trimmed().isEmpty() ? t : codfun::FormaGravada(tabela->databaseName(), t);
+                });
+            } else if (tipo != schema::TipoCodigo::Nenhum) {
+                e->setTypedForm([tipo](const QString& t) { return schema::CompletaCodigo(tipo, t); });
+            }
+        }
         if (c.largura) w->setFixedWidth(fm.averageCharWidth() * c.largura + 24);
         // An edit without a width takes its field's size once the table is open.
         else if (c.tipo == TipoControle::Edit || c.tipo == TipoControle::EditMaiusculo) m_semLargura.push_back(w);

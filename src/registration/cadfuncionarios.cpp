@@ -381,8 +381,9 @@ QString TfoCadFuncionarios::nomeDoCodigo(int i)
 {
     const Seletor& s = kSeletores[i];
     auto* edit = qobject_cast<plat::DbEdit*>(controle(QString::fromLatin1(s.edit)));
-    // The number shown as "000" is the other table's three-character code.
-    const QString codigo = edit ? edit->text() : QString();
+    // The number shown as "000" (or typed short) is the other table's three-character code;
+    // 0 and an empty field name none.
+    const QString codigo = edit ? schema::codigoDoCampoS(edit->text().trimmed()) : QString();
     plat::Table* t = TfoCadastro::controle().lookup(QString::fromLatin1(s.lookup));
     if (codigo.isEmpty() || !t || !t->active()) return QString();
     if (!t->locate({{QString::fromLatin1(s.chave), codigo}})) return QString();
@@ -436,7 +437,7 @@ bool TfoCadFuncionarios::codigoAceito()
         Recusa(edit, QString::fromUtf8("Já existe funcionário com o código %1.").arg(gravado));
         return false;
     }
-    const QString completo = codfun::Completo(digitado);
+    const QString completo = schema::CompletaCodigo(schema::TipoCodigo::Funcionario, digitado);
     if (completo != c.dsTabelaPadraoForm.fieldText(QStringLiteral("CODFUN")))
         c.dsTabelaPadraoForm.setFieldText(QStringLiteral("CODFUN"), completo);
     return true;

@@ -4,6 +4,7 @@
 #include "painelfiltros.h"
 #include "platform/messages.h"
 #include "schema/codigos.h"
+#include "shell/codigofuncionario.h"
 #include "shell/dmfolhageral.h"
 #include "shell/funcoes.h"
 #include "shell/globais.h"
@@ -175,10 +176,11 @@ bool CadOcorrencControle::Localiza(const ChaveOcorrencia& chave)
 void CadOcorrencControle::PreparaInsercao()
 {
     plat::DataSource& ds = cadastro.dsTabelaPadraoForm;
-    ds.setFieldText(QStringLiteral("CODFUN"), SoNumeros(filtro.codFun));
+    ds.setFieldText(QStringLiteral("CODFUN"),
+                    codfun::FormaGravada(cadastro.TabelaPadraoForm.databaseName(), SoNumeros(filtro.codFun)));
     ds.setFieldText(QStringLiteral("TIPOFOLHA"), schema::codigoTipoFolha(filtro.tipoFolha));
     ds.setFieldText(QStringLiteral("OCORRANO"), filtro.ano);
-    ds.setFieldText(QStringLiteral("OCORRMES"), filtro.mes);
+    ds.setFieldText(QStringLiteral("OCORRMES"), schema::CompletaCodigo(schema::TipoCodigo::Mes, filtro.mes));
     m_chaveAnterior.reset();
 }
 

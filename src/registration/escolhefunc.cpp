@@ -3,6 +3,7 @@
 #include "painelfiltros.h"
 #include "platform/db.h"
 #include "platform/formstorage.h"
+#include "platform/messages.h"
 #include "shell/codigofuncionario.h"
 #include "shell/dmfolhageral.h"
 #include "shell/foselecaomultipla.h"
@@ -74,6 +75,23 @@ void EscolheFuncControle::AposPesquisaFuncionario()
     if (!codigo.isEmpty()) G().CodFunEscolhido = codigo;
 }
 
+QString EscolheFuncControle::Recusa(int* campo) const
+{
+    const QString ano = campos.ano.trimmed(), mes = campos.mes.trimmed();
+    bool numero = false;
+    const int m = mes.toInt(&numero);
+    const bool soDigitos = !mes.isEmpty() && SoNumeros(mes) == mes;
+    if (ano.size() != 4 || SoNumeros(ano) != ano) {
+        if (campo) *campo = 0;
+        return QString::fromUtf8("Ano inválido: informe o ano com quatro dígitos.");
+    }
+    if (!soDigitos || !numero || m < 1 || m > 12) {
+        if (campo) *campo = 1;
+        return QString::fromUtf8("Mês inválido: informe um mês de 1 a 12.");
+    }
+    return {};
+}
+
 void EscolheFuncControle::Escolher() { G().RetornoSelecao = kOk; }
 
 void EscolheFuncControle::Abandonar() { G().RetornoSelecao.clear(); }
@@ -81,15 +99,12 @@ void EscolheFuncControle::Abandonar() { G().RetornoSelecao.clear(); }
 PeriodoFuncionario EscolheFuncControle::Resultado() const
 {
     PeriodoFuncionario r = campos;
+    r.ano = campos.ano.trimmed();
+    r.mes = schema::CompletaCodigo(schema::TipoCodigo::Mes, campos.mes);
     r.codFun = SoNumeros(campos.codFun);
     // The code under which the register holds the employee the digits name ("7" may be
     // "000007", or "7" itself in a converted company), so that her events are found.
-    try {
-        if (const QString gravado = codfun::Gravado(QStringLiteral("Folha"), r.codFun); !gravado.isEmpty())
-            r.codFun = gravado;
-    } catch (const plat::DbError&) {
-        // Without the company's employee table the digits go back as typed.
-    }
+    r.codFun = codfun::FormaGravada(QStringLiteral("Folha"), r.codFun);
     return r;
 }
 
@@ -193,6 +208,14 @@ void TfoEscolheFunc::BotaoPesquisaCodFuncClick()
 void TfoEscolheFunc::BotaoGravarClick()
 {
     le();
+    int campo = 0;
+    if (const QString recusa = m_c.Recusa(&campo); !recusa.isEmpty()) {
+        plat::showWarning(recusa);
+        QLineEdit* e = campo == 0 ? eFT_Ano : eFT_Mes;
+        e->setFocus(Qt::OtherFocusReason);
+        e->selectAll();
+        return;
+    }
     m_c.Escolher();
     QDialog::done(QDialog::Accepted);
 }

@@ -23,8 +23,10 @@
 //   it as it was).
 // - "Escolher" sets RetornoSelecao to "Ok" and closes; every other way out ("Cancelar", Esc,
 //   the close box) leaves RetornoSelecao empty, also after the picker set it meanwhile.
-// - Nothing is validated: a one-digit month, an unknown employee (its digits) or an empty type
-//   go back as typed. Enter moves to the next control.
+// - "Escolher" refuses a month that is not 1 to 12 and a year that is not four digits, with a
+//   warning, and the chooser stays open on that field. A month of one digit goes back filled
+//   ("5" -> "05"), as the period keys hold it; an unknown employee goes back as its digits
+//   filled to six; an empty type as it is. Enter moves to the next control.
 #include <QDialog>
 #include <QString>
 #include <optional>
@@ -60,12 +62,16 @@ public:
     void FormShow();
     // After the employee picker: CodFunEscolhido := the field's digits, when there are any.
     void AposPesquisaFuncionario();
+    // What "Escolher" refuses in the fields: the message, empty when they pass; *campo tells
+    // which field (0 year, 1 month).
+    QString Recusa(int* campo = nullptr) const;
     // "Escolher": RetornoSelecao := "Ok".
     void Escolher();
     // Any other way out: RetornoSelecao emptied.
     void Abandonar();
-    // The values the caller takes back: the employee as its digits, in the form the register
-    // holds her under when it holds her (codfun::Gravado on "Folha").
+    // The values the caller takes back: the month filled to two digits; the employee as its
+    // digits, in the form the register holds her under when it holds her (codfun::Gravado on
+    // "Folha"), else filled to six.
     PeriodoFuncionario Resultado() const;
 };
 

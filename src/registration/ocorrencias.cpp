@@ -122,7 +122,10 @@ void ConsultaOcorrencias::Executa(const FiltroOcorrencias& f)
             condicoes << QStringLiteral("Ocorrenc.CODFUN = :CodFun");
             QConsultaOcorrencia.setParam(QStringLiteral("CodFun"), f.codFun);
         } else {
-            lista(QStringLiteral("CODFUN"), QStringLiteral("CodFun"), CodigosDoFiltro(f.codFun));
+            // A code typed short finds the employee whether the register holds her filled or short.
+            QStringList formas;
+            for (const QString& c : CodigosDoFiltro(f.codFun)) formas << schema::formasCodigo(schema::TipoCodigo::Funcionario, c);
+            lista(QStringLiteral("CODFUN"), QStringLiteral("CodFun"), formas);
         }
     }
     if (!f.ano.isEmpty()) {
@@ -131,14 +134,18 @@ void ConsultaOcorrencias::Executa(const FiltroOcorrencias& f)
     }
     if (!f.mes.isEmpty()) {
         condicoes << QStringLiteral("Ocorrenc.OCORRMES = :Mes");
-        QConsultaOcorrencia.setParam(QStringLiteral("Mes"), f.mes);
+        QConsultaOcorrencia.setParam(QStringLiteral("Mes"), schema::CompletaCodigo(schema::TipoCodigo::Mes, f.mes));
     }
     if (!f.tipoFolha.isEmpty()) {
         condicoes << QStringLiteral("Ocorrenc.TIPOFOLHA = :TipoFolha");
         QConsultaOcorrencia.setParam(QStringLiteral("TipoFolha"), schema::codigoTipoFolha(f.tipoFolha));
     }
     if (m_tela == Tela::Consulta && !f.codHisto.isEmpty())
-        lista(QStringLiteral("HCODIGO"), QStringLiteral("CodHisto"), CodigosDoFiltro(f.codHisto));
+    {
+        QStringList itens;
+        for (const QString& c : CodigosDoFiltro(f.codHisto)) itens << schema::CompletaCodigo(schema::TipoCodigo::Item, c);
+        lista(QStringLiteral("HCODIGO"), QStringLiteral("CodHisto"), itens);
+    }
     abre(condicoes.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condicoes.join(QStringLiteral(" AND ")));
 }
 

@@ -1,6 +1,7 @@
 #include "painelfiltros.h"
 
 #include "schema/codigos.h"
+#include "shell/codigofuncionario.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -51,6 +52,8 @@ PainelFiltros CriaPainelFiltros(QWidget* pai, int larguraCodFun)
     p.eCbxTipoFolha->setCurrentIndex(-1);
     p.eCbxTipoFolha->setMinimumWidth(p.eCbxTipoFolha->fontMetrics().averageCharWidth() * 26 + 30);
     p.eFT_CodFun = edit(p.JVLG_PainelFiltros, "eFT_CodFun", larguraCodFun);
+    CompletaCodigoAoSair(p.eFT_Mes, schema::TipoCodigo::Mes);
+    CompletaCodigoAoSair(p.eFT_CodFun, schema::TipoCodigo::Funcionario);
     AdicionaCampoFiltro(p, QStringLiteral("Ano"), p.eFT_Ano);
     AdicionaCampoFiltro(p, QString::fromUtf8("Mês"), p.eFT_Mes);
     AdicionaCampoFiltro(p, QStringLiteral("Tipo Folha"), p.eCbxTipoFolha);

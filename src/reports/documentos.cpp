@@ -7,6 +7,8 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/messages.h"
+#include "schema/codigos.h"
+#include "shell/codigofuncionario.h"
 #include "shell/globais.h"
 #include "shell/valorporextenso.h"
 
@@ -83,10 +85,12 @@ qint64 InteiroDigitado(const QString& rotulo, const QString& texto) { return LeI
 
 const QString kFuncionarioNaoCadastrado = QStringLiteral("Funcionario Nao Cadastrado");
 
-// The employee of a typed code, looked up as the exact key; shows the message when missing.
+// The employee of a typed code ("7" finds 000007, or a "7" stored short); shows the message
+// when missing.
 bool LocalizaPorChave(const QString& codigo, std::optional<Registro>& f)
 {
-    f = PorChave(QStringLiteral("CADFUN.db"), QStringLiteral("CODFUN"), codigo);
+    const QString gravado = codfun::Gravado(QStringLiteral("Folha"), codigo);
+    f = gravado.isEmpty() ? std::nullopt : PorChave(QStringLiteral("CADFUN.db"), QStringLiteral("CODFUN"), gravado);
     if (!f) plat::showMessage(kFuncionarioNaoCadastrado);
     return bool(f);
 }
@@ -221,7 +225,7 @@ bool ImprimeAcordo(const OpcoesAcordo& o)
     r.aposConfirmar = [&] {
         fil = Filial();
         for (const Registro& f : Linhas(QStringLiteral("CADFUN.db")))
-            if (o.codfun.isEmpty() || f["CODFUN"] == o.codfun) funcs.push_back(f);
+            if (o.codfun.isEmpty() || schema::mesmoCodigo(o.codfun, f["CODFUN"])) funcs.push_back(f);
         return true;
     };
     r.emite = [&](Emissor& e) {

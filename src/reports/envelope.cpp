@@ -2,8 +2,8 @@
 
 #include "cadastros.h"
 #include "formatos.h"
+#include "schema/codigos.h"
 #include "schema/papeis.h"
-#include "shell/codigofuncionario.h"
 #include "shell/funcoes.h"
 #include "platform/messages.h"
 
@@ -98,7 +98,7 @@ plat::TableDef DefinicaoTmp0002()
     return t;
 }
 
-QString CodigoDaFaixa(const QString& caixa) { return codfun::Completo(caixa); }
+QString CodigoDaFaixa(const QString& caixa) { return schema::CompletaCodigo(schema::TipoCodigo::Funcionario, caixa); }
 
 QString TextoQuantidade(const plat::Field& refer)
 {
@@ -166,16 +166,13 @@ bool GeradorEnvelope::gera(const PedidoEnvelope& pedido)
     const QString itemFgts = itemDoPapel(fixaocor, papel::Fgts);
     const QString itemInss = itemDoPapel(fixaocor, tipoFolha == QLatin1String("D") ? papel::BaseInss13 : papel::BaseInss);
 
-    const QString ini = CodigoDaFaixa(pedido.codInicial), fim = CodigoDaFaixa(pedido.codFinal);
-    const bool comFaixa = !pedido.codInicial.isEmpty() && !pedido.codFinal.isEmpty();
+    const schema::FaixaCodigos faixa(schema::TipoCodigo::Funcionario, pedido.codInicial, pedido.codFinal);
     QSet<QString> semCatalogo;
 
     for (cadfun.first(); !cadfun.eof(); cadfun.next()) {
         Moeda venc, desc, liq, baseInss, baseIrrf, fgts;
         const QString codfun = cadfun.fieldByName(QStringLiteral("CODFUN")).asString();
-        // A code stored short ("7", a converted company) compares as its six-digit form.
-        const QString comparado = CodigoDaFaixa(codfun);
-        if (comFaixa && (comparado < ini || comparado > fim)) continue;
+        if (!faixa.contem(codfun)) continue;
         if (cadfun.fieldByName(QStringLiteral("CONDICAO")).asInteger() == 0) continue;
         if (tipoFolha == QLatin1String("A")) {
             const bool achou = !itemLiq.isEmpty() &&
@@ -224,9 +221,9 @@ bool GeradorEnvelope::gera(const PedidoEnvelope& pedido)
         }
 
         QString cargo;
-        bool temCargo = cargos.findKey(
-            {{QStringLiteral("COD_CARGOS"),
-              CompletaEsquerda(QString::number(cadfun.fieldByName(QStringLiteral("CARGO")).asInteger()), 3, QLatin1Char('0'))}});
+        // CARGO 0 (or empty) is no position, even where a "000" row exists.
+        const QString codCargo = schema::codigoDoCampoS(cadfun.fieldByName(QStringLiteral("CARGO")).value());
+        bool temCargo = !codCargo.isEmpty() && cargos.findKey({{QStringLiteral("COD_CARGOS"), codCargo}});
         if (temCargo) cargo = cargos.fieldByName(QStringLiteral("NOME_CARGO")).asString().left(20);
 
         const QString ordem = chaveOrdem(pedido.ordem, cadfun);

@@ -6,6 +6,7 @@
 #include "formatos.h"
 
 #include "platform/messages.h"
+#include "shell/codigofuncionario.h"
 #include "shell/globais.h"
 
 #include <algorithm>
@@ -71,7 +72,10 @@ bool ImprimeFicha(const OpcoesFicha& o)
     SessaoImpressao s;
     s.EscolheDestino();
     if (!SessaoImpressao::Confirma()) return false;
-    const std::optional<Registro> achado = PorChave(QStringLiteral("CADFUN.db"), QStringLiteral("CODFUN"), o.codigo);
+    // "7" finds employee 000007 (or a "7" stored short).
+    const QString gravado = codfun::Gravado(QStringLiteral("Folha"), o.codigo);
+    const std::optional<Registro> achado =
+        gravado.isEmpty() ? std::nullopt : PorChave(QStringLiteral("CADFUN.db"), QStringLiteral("CODFUN"), gravado);
     if (!achado) {
         plat::showMessage(QStringLiteral("Funcionario Nao Cadastrado"));
         return false;

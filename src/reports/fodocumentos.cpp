@@ -6,6 +6,7 @@
 
 #include "platform/db.h"
 #include "platform/dbcontrols.h"
+#include "shell/codigofuncionario.h"
 #include "shell/comandos.h"
 
 #include <QCheckBox>
@@ -218,8 +219,8 @@ TfoDocumento* Epi()
 TfoDocumento* AvisoFerias()
 {
     auto* f = new TfoDocumento(Opcoes(QStringLiteral("TfoRelAvisoFerias"), QStringLiteral("Relatório de Aviso de Férias:")));
-    f->Texto(QStringLiteral("Código Inicial"), QStringLiteral("Edit1"));
-    f->Texto(QStringLiteral("Código Final"), QStringLiteral("Edit2"));
+    CompletaCodigoAoSair(f->Texto(QStringLiteral("Código Inicial"), QStringLiteral("Edit1")), schema::TipoCodigo::Funcionario);
+    CompletaCodigoAoSair(f->Texto(QStringLiteral("Código Final"), QStringLiteral("Edit2")), schema::TipoCodigo::Funcionario);
     f->Data(QStringLiteral("Data Inicial"), QStringLiteral("MaskEdit1"));
     f->Data(QStringLiteral("Data Final"), QStringLiteral("MaskEdit2"));
     f->Data(QStringLiteral("Data Emissão"), QStringLiteral("MaskEdit3"));
@@ -330,7 +331,7 @@ TfoDocumento* Declaracao()
 TfoDocumento* PedDemissao()
 {
     auto* f = new TfoDocumento(Opcoes(QStringLiteral("TfoRelPedDemissao"), QStringLiteral("Pedido de Demissão:")));
-    f->Texto(QStringLiteral("Código"), QStringLiteral("Edit1"));
+    CompletaCodigoAoSair(f->Texto(QStringLiteral("Código"), QStringLiteral("Edit1")), schema::TipoCodigo::Funcionario);
     f->Data(QStringLiteral("Data de emissão"), QStringLiteral("MaskEdit1"));
     f->Data(QStringLiteral("Data Acertos"), QStringLiteral("MaskEdit2"));
     f->Copias(QStringLiteral("Nº de Cópias"), QStringLiteral("SpinEdit1"), 1);
@@ -343,7 +344,7 @@ TfoDocumento* PedDemissao()
 TfoDocumento* Demissao()
 {
     auto* f = new TfoDocumento(Opcoes(QStringLiteral("TfoRelDemissaoTrabalho"), QStringLiteral("Demissão:")));
-    f->Texto(QStringLiteral("Código"), QStringLiteral("Edit1"));
+    CompletaCodigoAoSair(f->Texto(QStringLiteral("Código"), QStringLiteral("Edit1")), schema::TipoCodigo::Funcionario);
     f->Data(QStringLiteral("Data de Emissão"), QStringLiteral("MaskEdit1"));
     f->setImpressao([](TfoDocumento& d) { return ImprimeDemissao({Txt(d, "Edit1"), Mask(d, "MaskEdit1")}); });
     return f;
@@ -352,7 +353,7 @@ TfoDocumento* Demissao()
 TfoDocumento* SalaFami()
 {
     auto* f = new TfoDocumento(Opcoes(QStringLiteral("TfoRelSalaFami"), QStringLiteral("Termo de Salário Família:")));
-    f->Texto(QStringLiteral("Código"), QStringLiteral("Edit1"));
+    CompletaCodigoAoSair(f->Texto(QStringLiteral("Código"), QStringLiteral("Edit1")), schema::TipoCodigo::Funcionario);
     f->Data(QStringLiteral("Data Entrega"), QStringLiteral("MaskEdit1"));
     f->setImpressao([](TfoDocumento& d) { return ImprimeSalaFami({Txt(d, "Edit1"), Mask(d, "MaskEdit1")}); });
     return f;
@@ -361,7 +362,7 @@ TfoDocumento* SalaFami()
 TfoDocumento* ValeTransporte()
 {
     auto* f = new TfoDocumento(Opcoes(QStringLiteral("TfoRelTermoValeTransporte"), QStringLiteral("Termo de Vale Transporte:")));
-    f->Texto(QStringLiteral("Código Funcionário"), QStringLiteral("Edit1"));
+    CompletaCodigoAoSair(f->Texto(QStringLiteral("Código Funcionário"), QStringLiteral("Edit1")), schema::TipoCodigo::Funcionario);
     f->setImpressao([](TfoDocumento& d) { return ImprimeValeTransporte(Txt(d, "Edit1")); });
     return f;
 }
@@ -378,7 +379,9 @@ TfoDocumento* RegiFun()
     o.nomeFechar = QStringLiteral("Button3");
     o.propriedadesGuardadas = {QStringLiteral("Edit1.Text"), QStringLiteral("Edit2.Text")};
     auto* f = new TfoDocumento(o);
-    f->Texto(QStringLiteral("Código"), QStringLiteral("Edit1"))->setMaximumWidth(90);
+    QLineEdit* codigo = f->Texto(QStringLiteral("Código"), QStringLiteral("Edit1"));
+    codigo->setMaximumWidth(90);
+    CompletaCodigoAoSair(codigo, schema::TipoCodigo::Funcionario);
     f->Texto(QStringLiteral("Prazo do Contrato"), QStringLiteral("Edit2"));
     f->setImpressao([](TfoDocumento& d) { return ImprimeFicha({Txt(d, "Edit1"), Txt(d, "Edit2")}); });
     return f;

@@ -3,6 +3,7 @@
 #include "folhapagamento.h"
 #include "grupoopcoes.h"
 
+#include "schema/codigos.h"
 #include "shell/comandos.h"
 
 #include <QCheckBox>
@@ -135,6 +136,13 @@ TfoEmiFolhadePagamento::TfoEmiFolhadePagamento(QWidget* parent) : TFormRelatorio
     raiz->addLayout(base);
 
     connect(Rg1, &GrupoOpcoes::itemIndexChanged, this, &TfoEmiFolhadePagamento::Rg1Click);
+    // In code order the two ends are employee codes, shown filled once the clerk leaves them.
+    for (QLineEdit* e : {eFtInicio, eFtFinal})
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            if (Rg1->itemIndex() != 0) return;
+            const QString forma = schema::CompletaCodigo(schema::TipoCodigo::Funcionario, e->text());
+            if (forma != e->text()) e->setText(forma);
+        });
     FormCreate();
 }
 

@@ -6,6 +6,7 @@
 #include "paginafolha.h"
 #include "sessaoimpressao.h"
 
+#include "schema/codigos.h"
 #include "schema/papeis.h"
 #include "shell/funcoes.h"
 #include "shell/globais.h"
@@ -247,7 +248,12 @@ void EmissaoFolha::Impl::PercorreFuncionarios(bool doInicio, const std::function
     t.open();
     const QString campoChave = QString::fromLatin1(chaves[ordem]);
     const FaixaOrdem menor = FaixaDaOrdem(ordem);
-    if (ordem == 2) t.findNearest({{campoChave, doInicio ? *cargoInicio : qint64(0)}});
+    // A code range compares six-digit forms ("1" to "10" holds a "7" stored short), which the
+    // key order does not follow: the walk reads the register whole and passes over the rest.
+    const schema::FaixaCodigos codigos(schema::TipoCodigo::Funcionario, doInicio ? op.inicio : menor.inicio, op.fim);
+    const bool porCodigo = ordem == 0 && !op.inicio.trimmed().isEmpty() && codigos.ativa();
+    if (porCodigo) t.first();
+    else if (ordem == 2) t.findNearest({{campoChave, doInicio ? *cargoInicio : qint64(0)}});
     else t.findNearest({{campoChave, doInicio ? op.inicio : menor.inicio}});
     const FaixaTexto faixa(op.inicio, op.fim, ordem == 1);
 
@@ -267,7 +273,11 @@ void EmissaoFolha::Impl::PercorreFuncionarios(bool doInicio, const std::function
         f.codfun = fCodfun.asString();
         f.nome = fNome.asString();
         f.cargo = fCargo.asInteger();
-        if (ordem == 2 ? f.cargo > *cargoFim : faixa.passouDoFim(ordem == 1 ? f.nome : f.codfun)) break;
+        if (porCodigo) {
+            if (!codigos.contem(f.codfun)) continue;
+        } else if (ordem == 2 ? f.cargo > *cargoFim : faixa.passouDoFim(ordem == 1 ? f.nome : f.codfun)) {
+            break;
+        }
         f.centcusto = fCentcusto.asString();
         f.salario = MoedaCampo(fSalario);
         f.nrInss = fNrInss.asString();

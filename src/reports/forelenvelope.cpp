@@ -3,6 +3,7 @@
 #include "envelopelayout.h"
 #include "platform/formstorage.h"
 #include "platform/messages.h"
+#include "shell/codigofuncionario.h"
 #include "shell/foselecaomultipla.h"
 #include "shell/funcoes.h"
 #include "shell/globais.h"
@@ -70,6 +71,8 @@ TfoRelEnvelope::TfoRelEnvelope(QWidget* parent) : QDialog(parent)
     eFtCodInicial = edit("eFtCodInicial", 0);
     BotaoPesquisaCodFunc = lupa("BotaoPesquisaCodFunc");
     eFtCodFinal = edit("eFtCodFinal", 0);
+    CompletaCodigoAoSair(eFtCodInicial, schema::TipoCodigo::Funcionario);
+    CompletaCodigoAoSair(eFtCodFinal, schema::TipoCodigo::Funcionario);
     JvXPButton1 = lupa("JvXPButton1");
     cbxOrdemImpressao = new QComboBox(this);
     cbxOrdemImpressao->setObjectName(QStringLiteral("cbxOrdemImpressao"));

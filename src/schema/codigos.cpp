@@ -245,6 +245,14 @@ bool codigoSCorresponde(const QVariant& valor, const QString& codigo)
     return formataCodigoS(n) == codigo;
 }
 
+QString codigoDoCampoS(const QVariant& valor)
+{
+    if (valor.isNull() || !valor.isValid()) return {};
+    bool ok = false;
+    const int n = valor.toInt(&ok);
+    return ok && n != 0 ? formataCodigoS(n) : QString();
+}
+
 bool papelConfigurado(const QString& fhistorico)
 {
     return fhistorico.compare(QLatin1String("001"), Qt::CaseSensitive) >= 0;
@@ -378,6 +386,117 @@ QStringList percorreGrupo(const GrupoTabela& grupo, const QStringList& codigosEm
     for (; it != codigosEmOrdem.end() && it->compare(grupo.fim, Qt::CaseSensitive) < 0; ++it)
         visitados << *it;
     return visitados;
+}
+
+// ---- Codes of digits with leading zeros ----
+
+namespace {
+struct CampoCodigo {
+    const char* tabela;
+    const char* campo;
+    TipoCodigo tipo;
+};
+
+// Every A field that holds a zero-filled code. Cost-centre codes (A10), bank codes (A8, typed
+// "001" as the bank screen's audit shows them) and the rate-table rows ("001" beside "31") have
+// no fixed width and stay as typed.
+constexpr CampoCodigo kCamposCodigo[] = {
+    {"CADFUN", "CODFUN", TipoCodigo::Funcionario},
+    {"CADFUN", "COD_LINHA1", TipoCodigo::Linha},
+    {"CADFUN", "COD_LINHA2", TipoCodigo::Linha},
+    {"CADFUN", "COD_PLANTA", TipoCodigo::Plantao},
+    {"DEPENDE", "CODFUN", TipoCodigo::Funcionario},
+    {"AFASTFUN", "CODFUN", TipoCodigo::Funcionario},
+    {"AFASTFUN", "HCODIGO", TipoCodigo::Afastamento},
+    {"HISTAFAS", "HCODIGO", TipoCodigo::Afastamento},
+    {"CARGOS", "COD_CARGOS", TipoCodigo::Cargo},
+    {"SINDICAT", "COD_SIND", TipoCodigo::Sindicato},
+    {"TOMADOR", "COD_TOMAD", TipoCodigo::Tomador},
+    {"FUNTOMAD", "CODFUN", TipoCodigo::Funcionario},
+    {"FUNTOMAD", "TOMADOR", TipoCodigo::Tomador},
+    {"LINHA", "CODIGO", TipoCodigo::Linha},
+    {"PLANTOES", "COD_PLANTA", TipoCodigo::Plantao},
+    {"MOVPLANT", "PLANT_MES", TipoCodigo::Mes},
+    {"MOVPLANT", "CODFUN", TipoCodigo::Funcionario},
+    {"MOVPLANT", "COD_PLANTA", TipoCodigo::Plantao},
+    {"HISTFP", "HCODIGO", TipoCodigo::Item},
+    {"FIXAOCOR", "FCODIGO", TipoCodigo::Papel},
+    {"FIXAOCOR", "FHISTORICO", TipoCodigo::Item},
+    {"OCORRENC", "OCORRMES", TipoCodigo::Mes},
+    {"OCORRENC", "HCODIGO", TipoCodigo::Item},
+    {"OCORRENC", "CODFUN", TipoCodigo::Funcionario},
+    {"FILIAL", "HISTAUXNAT", TipoCodigo::Item},
+    {"FILIAL", "HISTSALMAT", TipoCodigo::Item},
+    {"RESPONSA", "COD_RES", TipoCodigo::Responsavel},
+};
+
+bool soDigitos(const QString& t)
+{
+    return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QString semExtensaoDb(const QString& nome)
+{
+    return nome.endsWith(QLatin1String(".db"), Qt::CaseInsensitive) ? nome.left(nome.size() - 3) : nome;
+}
+} // namespace
+
+int larguraCodigo(TipoCodigo tipo)
+{
+    switch (tipo) {
+    case TipoCodigo::Nenhum: return 0;
+    case TipoCodigo::Funcionario: return 6;
+    case TipoCodigo::Mes: return 2;
+    default: return 3;
+    }
+}
+
+QString CompletaCodigo(TipoCodigo tipo, const QString& codigo)
+{
+    const QString t = codigo.trimmed();
+    const int largura = larguraCodigo(tipo);
+    if (!soDigitos(t) || t.size() >= largura) return t;
+    return QString(largura - t.size(), u'0') + t;
+}
+
+TipoCodigo tipoCodigoDoCampo(const QString& tabela, const QString& campo)
+{
+    const QString t = semExtensaoDb(tabela.trimmed());
+    for (const CampoCodigo& c : kCamposCodigo)
+        if (t.compare(QLatin1String(c.tabela), Qt::CaseInsensitive) == 0 &&
+            campo.compare(QLatin1String(c.campo), Qt::CaseInsensitive) == 0)
+            return c.tipo;
+    return TipoCodigo::Nenhum;
+}
+
+QStringList formasCodigo(TipoCodigo tipo, const QString& codigo)
+{
+    const QString completo = CompletaCodigo(tipo, codigo);
+    if (!soDigitos(completo) || completo.size() != larguraCodigo(tipo)) return {completo};
+    QStringList r{completo};
+    for (qsizetype i = 1; i < completo.size() && completo[i - 1] == u'0'; ++i) r << completo.mid(i);
+    return r;
+}
+
+bool mesmoCodigo(const QString& digitado, const QString& listado)
+{
+    const QString a = digitado.trimmed(), b = listado.trimmed();
+    if (a == b) return true;
+    if (!soDigitos(a) || !soDigitos(b)) return false;
+    const qsizetype n = std::max(a.size(), b.size());
+    return QString(n - a.size(), u'0') + a == QString(n - b.size(), u'0') + b;
+}
+
+FaixaCodigos::FaixaCodigos(TipoCodigo tipo, const QString& inicial, const QString& final)
+    : m_tipo(tipo), m_inicial(CompletaCodigo(tipo, inicial)), m_final(CompletaCodigo(tipo, final))
+{
+}
+
+bool FaixaCodigos::contem(const QString& gravado) const
+{
+    if (!ativa()) return true;
+    const QString c = CompletaCodigo(m_tipo, gravado);
+    return c >= m_inicial && c <= m_final;
 }
 
 } // namespace schema

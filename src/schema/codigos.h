@@ -35,6 +35,59 @@ bool filialExcluidaDosArquivos(const QString& tipoFol);
 inline const QString FlagCalculado = QStringLiteral("*"); // written by a calculation
 bool geradoPorCalculo(const QString& flag);
 
+// ---- Codes of digits with leading zeros (A fields) ----
+
+// The kinds of code that the tables keep as fixed-width texts of digits with leading zeros.
+// A clerk may type them short ("7", "4"): every screen, form and range fills them through
+// CompletaCodigo before they are stored, searched, looked up or compared.
+enum class TipoCodigo {
+    Nenhum,
+    Funcionario,   // 6: CADFUN CODFUN and every CODFUN that names an employee
+    Item,          // 3: HISTFP HCODIGO, the event's HCODIGO, the role's item, the branch's items
+    Papel,         // 3: FIXAOCOR FCODIGO
+    Cargo,         // 3: CARGOS COD_CARGOS
+    Sindicato,     // 3: SINDICAT COD_SIND
+    Tomador,       // 3: TOMADOR COD_TOMAD, FUNTOMAD TOMADOR
+    Plantao,       // 3: PLANTOES COD_PLANTA and the codes that name a shift kind
+    Linha,         // 3: LINHA CODIGO, CADFUN COD_LINHA1 and COD_LINHA2
+    Afastamento,   // 3: HISTAFAS HCODIGO, AFASTFUN HCODIGO
+    Responsavel,   // 3: RESPONSA COD_RES
+    Mes,           // 2: the month of a period key (OCORRMES, PLANT_MES)
+};
+
+int larguraCodigo(TipoCodigo tipo);
+// A code of digits shorter than its kind's width filled with zeros on the left ("7" ->
+// "000007"); blanks around it dropped. Anything else (letters, a longer code, empty, Nenhum)
+// comes back trimmed and otherwise as it is.
+QString CompletaCodigo(TipoCodigo tipo, const QString& codigo);
+// The kind of code a field of a catalogue table holds (letter case ignored, ".db" optional);
+// Nenhum for a field that is no zero-filled code.
+TipoCodigo tipoCodigoDoCampo(const QString& tabela, const QString& campo);
+// Every text under which a table converted with short codes may hold the code: the filled
+// form first, then each form with fewer leading zeros ("000007", "00007", ..., "7"); a code
+// that is not digits: itself.
+QStringList formasCodigo(TipoCodigo tipo, const QString& codigo);
+
+// Whether a typed code names a listed one of any kind: the same text, or both digits and the
+// shorter filled with zeros to the other's width ("7" names "000007" and "007").
+bool mesmoCodigo(const QString& digitado, const QString& listado);
+
+// A range of codes as a clerk types its ends: both ends and every stored code compared in
+// their filled form, so that "1" to "10" holds "000007" and also a "7" stored short. As the
+// forms have it, a range takes both ends: with either empty it holds every code.
+class FaixaCodigos {
+public:
+    FaixaCodigos(TipoCodigo tipo, const QString& inicial, const QString& final);
+    const QString& inicial() const { return m_inicial; }   // filled
+    const QString& final() const { return m_final; }       // filled
+    bool ativa() const { return !m_inicial.isEmpty() && !m_final.isEmpty(); }
+    bool contem(const QString& gravado) const;
+
+private:
+    TipoCodigo m_tipo;
+    QString m_inicial, m_final;
+};
+
 // ---- Codes held in short-integer fields, shown with the display format "000" ----
 
 // The display text of an S code: 5 -> "005", 0 -> "000", 1234 -> "1234", -5 -> "-005".
@@ -42,6 +95,9 @@ QString formataCodigoS(int valor);
 // Whether an S code (as read: empty or a number) refers to the three-character code of
 // another table. 0 and an empty value mean "none" and match no code.
 bool codigoSCorresponde(const QVariant& valor, const QString& codigo);
+// The three-character code an S code names ("005" for 5); empty for 0 and an empty value,
+// which name nothing.
+QString codigoDoCampoS(const QVariant& valor);
 
 // A fixed role (FIXAOCOR FHISTORICO) is configured when its item code sorts at or above "001".
 bool papelConfigurado(const QString& fhistorico);

@@ -1,46 +1,58 @@
 #include "codigofuncionario.h"
 
-#include "funcoes.h"
 #include "platform/db.h"
+#include "schema/codigos.h"
 
+#include <QLineEdit>
 #include <algorithm>
 
 namespace codfun {
-namespace {
-constexpr int kTamanho = 6;
-
-bool soDigitos(const QString& t)
-{
-    return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-} // namespace
-
-QString Completo(const QString& codigo)
-{
-    const QString t = codigo.trimmed();
-    return soDigitos(t) && t.size() < kTamanho ? CompletaEsquerda(t, kTamanho, QLatin1Char('0')) : t;
-}
-
-QStringList Formas(const QString& codigo)
-{
-    const QString completo = Completo(codigo);
-    if (!soDigitos(completo) || completo.size() != kTamanho) return {completo};
-    // The six-digit form first; then each shorter form down to the significant digits.
-    QStringList r{completo};
-    qsizetype zeros = 0;
-    while (zeros < kTamanho - 1 && completo[zeros] == u'0') ++zeros;
-    for (qsizetype i = 1; i <= zeros; ++i) r << completo.mid(i);
-    return r;
-}
 
 QString Gravado(const QString& baseDados, const QString& codigo)
 {
     if (codigo.trimmed().isEmpty() || !plat::Database(baseDados).tableExists(QStringLiteral("CADFUN"))) return {};
     plat::Table t(baseDados, QStringLiteral("CADFUN.db"));
     t.open();
-    for (const QString& f : Formas(codigo))
+    for (const QString& f : schema::formasCodigo(schema::TipoCodigo::Funcionario, codigo))
         if (t.findKey({{QStringLiteral("CODFUN"), f}})) return f;
     return {};
 }
 
+QString FormaGravada(const QString& baseDados, const QString& codigo)
+{
+    QString gravado;
+    try {
+        gravado = Gravado(baseDados, codigo);
+    } catch (const plat::DbError&) {
+        // Without the employee table the code is only filled.
+    }
+    return gravado.isEmpty() ? schema::CompletaCodigo(schema::TipoCodigo::Funcionario, codigo) : gravado;
+}
+
+QStringList NaFaixa(const QString& baseDados, const schema::FaixaCodigos& faixa)
+{
+    plat::Query q(baseDados);
+    if (faixa.ativa()) {
+        q.setSql(QStringLiteral("SELECT CODFUN FROM \"CADFUN.db\" WHERE (CODFUN >= :i AND CODFUN <= :f)"
+                                " OR CODFUN NOT LIKE '______' ORDER BY CODFUN"));
+        q.setParam(QStringLiteral("i"), faixa.inicial());
+        q.setParam(QStringLiteral("f"), faixa.final());
+    } else {
+        q.setSql(QStringLiteral("SELECT CODFUN FROM \"CADFUN.db\" ORDER BY CODFUN"));
+    }
+    q.open();
+    QStringList r;
+    for (; !q.eof(); q.next())
+        if (const QString c = q.field(0).asString(); faixa.contem(c)) r << c;
+    q.close();
+    return r;
+}
+
 } // namespace codfun
+
+void CompletaCodigoAoSair(QLineEdit* edit, schema::TipoCodigo tipo)
+{
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, tipo] {
+        if (const QString forma = schema::CompletaCodigo(tipo, edit->text()); forma != edit->text()) edit->setText(forma);
+    });
+}

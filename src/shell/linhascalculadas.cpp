@@ -24,8 +24,8 @@ plat::FieldDef texto(const char* nome, int tamanho)
 Chave completa(const Chave& c)
 {
     // The chooser and the undo may pass "3" for month "03".
-    return {CompletaEsquerda(c.ano.trimmed(), 4, QLatin1Char('0')), CompletaEsquerda(c.mes.trimmed(), 2, QLatin1Char('0')),
-            c.tipo, CompletaEsquerda(c.codfun.trimmed(), 6, QLatin1Char('0'))};
+    return {CompletaEsquerda(c.ano.trimmed(), 4, QLatin1Char('0')), schema::CompletaCodigo(schema::TipoCodigo::Mes, c.mes),
+            c.tipo, schema::CompletaCodigo(schema::TipoCodigo::Funcionario, c.codfun)};
 }
 
 void vincula(plat::Query& q, const Chave& c)

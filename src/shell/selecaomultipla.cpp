@@ -2,6 +2,7 @@
 
 #include "platform/encoding.h"
 #include "platform/messages.h"
+#include "schema/codigos.h"
 
 #include <algorithm>
 #include <limits>
@@ -20,7 +21,7 @@ void SelecaoMultipla::prepara(const ParametrosSelecao& p, const QString& presele
     m_sel.clear();
     for (const QString& codigo : CodigosDoTexto(preselecao, m_p.aspas)) {
         const auto it =
-            std::find_if(m_lista.begin(), m_lista.end(), [&](const Registro& r) { return r.codigo == codigo; });
+            std::find_if(m_lista.begin(), m_lista.end(), [&](const Registro& r) { return schema::mesmoCodigo(codigo, r.codigo); });
         if (it != m_lista.end()) adiciona(int(it - m_lista.begin()));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/dbcontrols.h"
 #include "platform/formstorage.h"
+#include "shell/codigofuncionario.h"
 #include "shell/layouts.h"
 
 #include <QCheckBox>
@@ -50,6 +51,7 @@ TfoGerarGRRF::TfoGerarGRRF(QWidget* parent) : QDialog(parent)
     evInicio = edit("evInicio", QStringLiteral("00000000000"), 11);
     evFinal = edit("evFinal", QStringLiteral("99999999999"), 11);
     evCod_Res = edit("evCod_Res", QStringLiteral("999"), 3);
+    CompletaCodigoAoSair(evCod_Res, schema::TipoCodigo::Responsavel);
     evCodSaque = edit("evCodSaque", QString(), 3);
     for (QLineEdit* e : {evInicio, evFinal}) e->setFixedWidth(110);
     for (QLineEdit* e : {evCod_Res, evCodSaque}) e->setFixedWidth(50);

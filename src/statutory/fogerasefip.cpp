@@ -7,6 +7,7 @@
 #include "platform/ini.h"
 #include "platform/messages.h"
 #include "schema/codigos.h"
+#include "shell/codigofuncionario.h"
 #include "shell/foselecaomultipla.h"
 #include "shell/globais.h"
 #include "shell/layouts.h"
@@ -105,6 +106,8 @@ TfoGeraSefip::TfoGeraSefip(QWidget* parent) : QDialog(parent)
     auto* gFun = grupo(this, "GroupBox2", QStringLiteral("Seleção de Funcionários"));
     eFtCodInicial = CriaEdit(gFun, "eFtCodInicial", QString(), 70);
     eFtCodFinal = CriaEdit(gFun, "eFtCodFinal", QString(), 70);
+    CompletaCodigoAoSair(eFtCodInicial, schema::TipoCodigo::Funcionario);
+    CompletaCodigoAoSair(eFtCodFinal, schema::TipoCodigo::Funcionario);
     BotaoPesquisaCodFunc = new QToolButton(gFun);
     BotaoPesquisaCodFunc->setObjectName(QStringLiteral("BotaoPesquisaCodFunc"));
     JvXPButton1 = new QToolButton(gFun);
@@ -144,6 +147,7 @@ TfoGeraSefip::TfoGeraSefip(QWidget* parent) : QDialog(parent)
 
     auto* gResp = grupo(this, "GroupBox5", QStringLiteral("Responsável"));
     evCod_Res = CriaEdit(gResp, "evCod_Res", d.evCod_Res, 50);
+    CompletaCodigoAoSair(evCod_Res, schema::TipoCodigo::Responsavel);
     auto* lr = new QHBoxLayout(gResp);
     lr->addWidget(rotulado(gResp, QStringLiteral("Codigo"), evCod_Res));
 

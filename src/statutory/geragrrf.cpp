@@ -176,7 +176,7 @@ void GeradorGrrf::Execucao::confere(const FormularioGrrf& form)
     MesAnterior = form.chkMesAnterior;
     CompetenciaAnterior = MesAnteriorGrrf(CompetenciaGrrf);
 
-    CodResponsavel = CompletaEsquerda(codRes, 3, QLatin1Char('0'));
+    CodResponsavel = schema::CompletaCodigo(schema::TipoCodigo::Responsavel, codRes);
     plat::Table resp(pasta, kResponsa);
     resp.open();
     if (CodResponsavel.size() > 3 || !resp.findKey({{QStringLiteral("COD_RES"), CodResponsavel}}))

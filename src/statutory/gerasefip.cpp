@@ -283,8 +283,15 @@ void ListaIndividual::le(const QString& winPath)
     for (const QByteArray& linha : arq.readAll().split('\n')) {
         QByteArray x = linha;
         if (x.endsWith('\r')) x.chop(1);
-        if (x.size() >= 6) m_codigos.insert(plat::fromCp1252(x.left(6)));
+        // A code written short ("7") names employee 000007 as well.
+        const QString codigo = plat::fromCp1252(x.left(6)).trimmed();
+        if (!codigo.isEmpty()) m_codigos.insert(schema::CompletaCodigo(schema::TipoCodigo::Funcionario, codigo));
     }
+}
+
+bool ListaIndividual::PesqTexto(const QString& codfun) const
+{
+    return m_codigos.contains(schema::CompletaCodigo(schema::TipoCodigo::Funcionario, codfun));
 }
 
 void ProcFun(Estado& e, const ContextoProcFun& c, const LancamentosSefip& l, const FuncionarioSefip& fun)
@@ -505,7 +512,7 @@ void GeradorSefip::Execucao::confere(const FormularioSefip& form)
     if (codRecol == QLatin1String("906")) recusa(QStringLiteral("Recolhimento so pode ser cadastrado no SEFIP"));
     e.DataRecolINSS = leDataEdit(form.evDtaPagINSS);
 
-    CodResponsavel = CompletaEsquerda(form.evCod_Res.trimmed(), 3, QLatin1Char('0'));
+    CodResponsavel = schema::CompletaCodigo(schema::TipoCodigo::Responsavel, form.evCod_Res);
     {
         plat::Table resp(G().DiretorioEmpresaAtual, QStringLiteral("RESPONSA.db"));
         resp.open();

@@ -163,13 +163,14 @@ std::vector<QByteArray> ProcMov(Estado& e, const Filial& f, const FuncionarioSef
                                 const TomadorDoFuncionario* tomador);
 
 // G: the individual list, the file PeriodoFolha + TipoFolha + ".TXT" of the program folder; an
-// employee is listed when a line's first six characters are its code.
+// employee is listed when a line's first six characters are its code (both compared filled
+// with zeros to six).
 class ListaIndividual {
 public:
     static QString arquivo(const QString& periodoFolha, const QString& tipoFolha);
     // Reads the file; throws ErroArquivo when it cannot be read.
     void le(const QString& winPath);
-    bool PesqTexto(const QString& codfun) const { return m_codigos.contains(codfun); }
+    bool PesqTexto(const QString& codfun) const;
 private:
     QSet<QString> m_codigos;
 };

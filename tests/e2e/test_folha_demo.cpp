@@ -16,6 +16,10 @@
 #include "platform/clock.h"
 #include "platform/launcher.h"
 #include "platform/winpath.h"
+#include "registration/cadastro.h"
+#include "registration/cadfuncionarios.h"
+#include "registration/cadocorrenc.h"
+#include "registration/membros.h"
 #include "reports/documentos.h"
 #include "reports/envelope.h"
 #include "reports/folhapagamento.h"
@@ -31,6 +35,9 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QRegularExpression>
 #include <map>
 
@@ -55,6 +62,29 @@ bool pisValido(const QByteArray& pis)
     for (int i = 0; i < 10; ++i) soma += (pis[i] - '0') * pesos[i];
     const int dv = 11 - soma % 11;
     return pis[10] - '0' == (dv >= 10 ? 0 : dv);
+}
+
+// The SEFIP form of the demo month: the FGTS due on the 7th of the next month, responsible 1.
+sefip::FormularioSefip FormularioSefipDoMes()
+{
+    sefip::FormularioSefip f;
+    f.evCod_Recol = QStringLiteral("115");
+    f.evModalidade = QString();
+    f.evInd_FGTS = QStringLiteral("1");
+    f.evInd_INSS = QStringLiteral("1");
+    f.evCod_Res = QStringLiteral("1");
+    f.evDtaPagFGTS = plat::today().addMonths(1).toString(QStringLiteral("07/MM/yyyy"));
+    f.empresas = GradeEmpresasUsuario();
+    return f;
+}
+
+// Each company's amounts dialog confirmed with the company's type "P".
+sefip::RespostaValores ValoresSefipDoMes(const EmpresaGrade&)
+{
+    sefip::RespostaValores r;
+    r.textos.ewTipo = QStringLiteral("P");
+    r.confirmou = true;
+    return r;
 }
 
 // The schemas the server holds, one per server folder.
@@ -393,21 +423,9 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
 
     // The SEFIP: each worker's remuneration is the month's FGTS base.
     {
-        sefip::FormularioSefip f;
-        f.evCod_Recol = QStringLiteral("115");
-        f.evModalidade = QString();
-        f.evInd_FGTS = QStringLiteral("1");
-        f.evInd_INSS = QStringLiteral("1");
-        f.evCod_Res = QStringLiteral("1");
-        f.evDtaPagFGTS = plat::today().addMonths(1).toString(QStringLiteral("07/MM/yyyy"));
-        f.empresas = GradeEmpresasUsuario();
+        const sefip::FormularioSefip f = FormularioSefipDoMes();
         ASSERT_FALSE(f.empresas.empty());
-        sefip::GeradorSefip gerador([](const EmpresaGrade&) {
-            sefip::RespostaValores r;
-            r.textos.ewTipo = QStringLiteral("P");
-            r.confirmou = true;
-            return r;
-        });
+        sefip::GeradorSefip gerador(ValoresSefipDoMes);
         ASSERT_TRUE(gerador.Gera(f)) << msgs.texts().join('\n').toStdString();
         // Only the question about the employee dismissed in the month, then the success.
         EXPECT_EQ(msgs.texts(), QStringList({QStringLiteral("O funcionário 000006-LUCAS MARTINS ROCHA\rRecolheu FGTS?"),
@@ -727,4 +745,248 @@ TEST_F(FolhaDemoTest, ACopiedCompanyFolderHoldsTheSameTablesAndCalculatesTheSame
     l.FilialEscolhida(filial);
     ASSERT_TRUE(l.Confirma(kSenhaSup)) << msgs.texts().join('\n').toStdString();
     EXPECT_EQ(G().DiretorioEmpresaAtual + QLatin1Char('\\'), copia);
+}
+
+namespace {
+// The edit (plain or date) of a screen's panel bound to a field.
+QLineEdit* editDoCampo(TfoCadastro* f, const QString& campo)
+{
+    for (const ControlePainel& c : f->descricao().controles)
+        if (c.campo.compare(campo, Qt::CaseInsensitive) == 0) {
+            if (auto* e = qobject_cast<plat::DbEdit*>(f->controle(c.nome))) return e;
+            if (auto* e = qobject_cast<plat::DbDateEdit*>(f->controle(c.nome))) return e;
+        }
+    return nullptr;
+}
+
+int contaLinhas(const QString& pasta, const QString& tabela, const QString& campo, const QString& valor)
+{
+    plat::Query q(pasta);
+    q.setSql(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE %2 = :v").arg(tabela, campo));
+    q.setParam(QStringLiteral("v"), valor);
+    q.open();
+    return int(q.field(0).asInteger());
+}
+
+// A PIS of ten digits completed with its check digit.
+QByteArray comDigito(const QByteArray& dez)
+{
+    for (char d = '0'; d <= '9'; ++d)
+        if (pisValido(dez + d)) return dez + d;
+    return {};
+}
+
+// The employee codes a payroll sheet printed at column 1, in order.
+QStringList codigosDaFolha(const QByteArray& folha)
+{
+    static const QRegularExpression codigo(QStringLiteral("^(\\d{1,6}) +\\S"), QRegularExpression::MultilineOption);
+    QStringList r;
+    for (auto it = codigo.globalMatch(QString::fromLatin1(folha)); it.hasNext();) r << it.next().captured(1);
+    return r;
+}
+} // namespace
+
+class CodigosDigitadosTest : public FolhaDemoTest {
+protected:
+    void calculaFaixa(const QString& inicial, const QString& final)
+    {
+        InteracaoCalculo interacao;
+        MotorCalculo m(&interacao);
+        m.abre();
+        m.CodInicial = inicial;
+        m.CodFinal = final;
+        m.estado.ChamadaExterna = true;
+        m.executa();
+        m.fecha();
+        msgs.shown.clear();
+    }
+    QByteArray folha(const QString& inicio, const QString& fim)
+    {
+        DestinoRoteirizado destino;
+        setMotorImpressao(&destino);
+        OpcoesFolha o;
+        o.inicio = inicio;
+        o.fim = fim;
+        o.vinculos = {"0", "0", "0", "0", "0"};
+        EXPECT_TRUE(EmissaoFolha().Imprime(o)) << msgs.texts().join('\n').toStdString();
+        msgs.shown.clear();
+        const QByteArray r = readHostFile(plat::hostPath(G().DispositivoImpressao));
+        setMotorImpressao(nullptr);
+        return r;
+    }
+    std::vector<CopiaEnvelope> envelopes(const QString& inicial, const QString& final)
+    {
+        GeradorEnvelope g;
+        PedidoEnvelope p;
+        p.codInicial = inicial;
+        p.codFinal = final;
+        g.gera(p);
+        msgs.shown.clear();
+        return g.copias();
+    }
+    // Types the texts into the screen's edits after F2 and saves.
+    void insere(TfoCadastro* f, const std::vector<std::pair<QString, QString>>& digitados, const QString& imagem = QString())
+    {
+        f->Act_Inserir->trigger();
+        ASSERT_TRUE(f->controle().pendente());
+        for (const auto& [campo, texto] : digitados) {
+            QLineEdit* e = editDoCampo(f, campo);
+            ASSERT_NE(e, nullptr) << campo.toStdString();
+            e->setFocus();
+            if (auto* d = qobject_cast<plat::DbDateEdit*>(e)) {
+                d->setDate(QDate::fromString(texto, QStringLiteral("dd/MM/yyyy")));
+                d->writeToField();
+            } else {
+                static_cast<plat::DbEdit*>(e)->setTextAsTyped(texto);
+            }
+        }
+        if (!imagem.isEmpty()) {
+            QTest::qWait(50);   // the panel laid out before it is grabbed
+            f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/") + imagem);
+        }
+        f->BotaoGravar->click();
+        EXPECT_FALSE(f->controle().pendente()) << msgs.texts().join('\n').toStdString();
+    }
+};
+
+TEST_F(CodigosDigitadosTest, CodesTypedShortAreStoredFilledAndFoundByTheCalculationTheReportsAndSefip)
+{
+    // Code kind x screen: the short form typed, the stored row holds it filled.
+    struct Caso {
+        const char* classe;
+        std::vector<std::pair<QString, QString>> digitados;
+        const char* tabela;
+        const char* campo;
+        const char* gravado;
+    };
+    const Caso casos[] = {
+        {"TfoCadCargos", {{"COD_CARGOS", "4"}, {"NOME_CARGO", "COORDENADOR"}}, "CARGOS", "COD_CARGOS", "004"},
+        {"TfoCadSindicatos", {{"COD_SIND", "2"}, {"NOME_SIND", "SINDICATO DA SAUDE"}}, "SINDICAT", "COD_SIND", "002"},
+        {"TfoCadTomador", {{"COD_TOMAD", "3"}, {"NOME", "TOMADOR TRES"}}, "TOMADOR", "COD_TOMAD", "003"},
+        {"TfoCadLinhas", {{"CODIGO", "15"}, {"NOME", "LINHA QUINZE"}}, "LINHA", "CODIGO", "015"},
+        {"TfoCadPlantoes", {{"COD_PLANTA", "9"}, {"NOME", "PLANTAO NOVE"}}, "PLANTOES", "COD_PLANTA", "009"},
+        {"TfoCadHistAfastamento", {{"HCODIGO", "5"}, {"HNOME", "LICENCA"}}, "HISTAFAS", "HCODIGO", "005"},
+        {"TfoCadHistFolhaPag", {{"HCODIGO", "62"}, {"HNOME", "GRATIFICACAO"}}, "HISTFP", "HCODIGO", "062"},
+        {"TfoCadOcorrenFixa", {{"FCODIGO", "99"}, {"FHISTORICO", "62"}}, "FIXAOCOR", "FHISTORICO", "062"},
+        {"TfoCadResponsavel", {{"COD_RES", "7"}, {"NOME", "RESPONSAVEL SETE"}}, "RESPONSA", "COD_RES", "007"},
+        {"TfoCadDependentes", {{"CODFUN", "1"}, {"NUMERO", "9"}, {"NOME_DEPEN", "FILHA"}}, "DEPENDE", "CODFUN", "000001"},
+        {"TfoCadAfastFun", {{"CODFUN", "2"}, {"HCODIGO", "5"}, {"DATA", "02/03/2020"}}, "AFASTFUN", "HCODIGO", "005"},
+        {"TfoCadFuncTomador", {{"ANOMES", "202001"}, {"CODFUN", "3"}, {"TOMADOR", "3"}}, "FUNTOMAD", "TOMADOR", "003"},
+        {"TfoCadMovPlant", {{"PLANT_ANO", "2020"}, {"PLANT_MES", "3"}, {"TIPOFOLHA", "F"}, {"CODFUN", "4"}, {"COD_PLANTA", "9"}},
+         "MOVPLANT", "PLANT_MES", "03"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.classe);
+        const DescricaoCadastro* d = DescricaoMembro(QString::fromLatin1(c.classe));
+        ASSERT_NE(d, nullptr);
+        auto* f = CriaCadastro<TfoCadastro>(*d);
+        f->show();
+        insere(f, c.digitados, QStringLiteral("codigo_curto_%1.png").arg(QLatin1String(c.classe)));
+        EXPECT_EQ(contaLinhas(pasta(), QString::fromLatin1(c.tabela), QString::fromLatin1(c.campo), QString::fromLatin1(c.gravado)), 1);
+        delete f;
+    }
+    // The employee references of those rows were written as the register holds them.
+    EXPECT_EQ(contaLinhas(pasta(), "AFASTFUN", "CODFUN", "000002"), 1);
+    EXPECT_EQ(contaLinhas(pasta(), "FUNTOMAD", "CODFUN", "000003"), 1);
+    EXPECT_EQ(contaLinhas(pasta(), "MOVPLANT", "CODFUN", "000004"), 1);
+    EXPECT_EQ(contaLinhas(pasta(), "MOVPLANT", "COD_PLANTA", "009"), 1);
+
+    // The employee screen: "12" is stored 000012, with position "4" and union "2" as numbers.
+    {
+        auto* f = CriaCadastro<TfoCadFuncionarios>();
+        f->show();
+        insere(f, {{"CODFUN", "12"}, {"NOME", "CLARA NUNES"}}, QStringLiteral("codigo_curto_funcionario.png"));
+        delete f;
+    }
+    ASSERT_EQ(contaLinhas(pasta(), "CADFUN", "CODFUN", "000012"), 1);
+    {
+        // The rest of her record as employee 000001's, with a PIS of her own.
+        plat::Table t(pasta(), QStringLiteral("CADFUN.db"));
+        t.open();
+        ASSERT_TRUE(t.findKey({{QStringLiteral("CODFUN"), QStringLiteral("000001")}}));
+        plat::FieldValues v;
+        for (const plat::FieldDef& fd : t.fieldDefs())
+            if (!QStringList{"CODFUN", "NOME", "NR_PIS", "NR_CPF"}.contains(fd.name)) v.emplace_back(fd.name, t.fieldByName(fd.name).value());
+        ASSERT_TRUE(t.findKey({{QStringLiteral("CODFUN"), QStringLiteral("000012")}}));
+        t.edit();
+        for (const auto& [campo, valor] : v) t.fieldByName(campo).setValue(valor);
+        t.fieldByName(QStringLiteral("NR_PIS")).setValue(QString::fromLatin1(comDigito("1203456789")).toLongLong());
+        t.fieldByName(QStringLiteral("CARGO")).setValue(4);
+        t.fieldByName(QStringLiteral("COD_SIND")).setValue(2);
+        t.post();
+    }
+
+    // The events entry: item "2" (overtime) typed for employee "12", in the month shown.
+    {
+        auto* f = CriaCadastro<TfoCadOcorrenc>();
+        f->ocorrencias().filtro = {ano, mes, QStringLiteral("F"), QString(), QString()};
+        insere(f, {{"HCODIGO", "2"}, {"CODFUN", "12"}, {"REFER", "10"}});
+        delete f;
+    }
+    {
+        plat::Table t(pasta(), QStringLiteral("OCORRENC.db"));
+        t.open();
+        EXPECT_TRUE(t.findKey({{QStringLiteral("OCORRANO"), ano}, {QStringLiteral("OCORRMES"), mes}, {QStringLiteral("TIPOFOLHA"), QStringLiteral("F")},
+                               {QStringLiteral("HCODIGO"), QStringLiteral("002")}, {QStringLiteral("CODFUN"), QStringLiteral("000012")}}));
+    }
+
+    // A range typed short: the engine prices her overtime and pays her.
+    calculaFaixa(QStringLiteral("1"), QStringLiteral("20"));
+    const Linhas l = linhas();
+    EXPECT_NE(valor(l, QStringLiteral("000012"), QStringLiteral("002")), QStringLiteral("0.00"));
+    EXPECT_GT(Moeda::deTexto(valor(l, QStringLiteral("000012"), item(papel::Liquido))), Moeda());
+    for (const QString& c : ativos) EXPECT_TRUE(l.count(c)) << c.toStdString();
+
+    // The payslip finds her and the position "004"; the sheet of "1" to "20" prints her.
+    bool viu = false;
+    for (const CopiaEnvelope& e : envelopes(QStringLiteral("12"), QStringLiteral("12"))) {
+        EXPECT_EQ(e.funcCod, QStringLiteral("000012"));
+        EXPECT_EQ(e.cargo, QStringLiteral("COORDENADOR"));
+        viu = true;
+    }
+    EXPECT_TRUE(viu);
+    EXPECT_TRUE(codigosDaFolha(folha(QStringLiteral("1"), QStringLiteral("20"))).contains(QStringLiteral("000012")));
+
+    // SEFIP carries her as a worker, under her code.
+    sefip::GeradorSefip gerador(ValoresSefipDoMes);
+    ASSERT_TRUE(gerador.Gera(FormularioSefipDoMes())) << msgs.texts().join('\n').toStdString();
+    QStringList naSefip;
+    for (const QByteArray& r : registros(readHostFile(plat::hostPath(sefip::ArquivoSefip()))))
+        if (r.startsWith("30")) naSefip << QString::fromLatin1(r.mid(128, 6));
+    EXPECT_TRUE(naSefip.contains(QStringLiteral("000012"))) << naSefip.join(' ').toStdString();
+}
+
+TEST_F(CodigosDigitadosTest, ARangeHoldsTheEmployeesOfACompanyWithCodesStoredShort)
+{
+    // A company converted with short codes: employee 3 stored "3", employee 4 "0004".
+    for (const auto& [de, para] : {std::pair{"000003", "3"}, std::pair{"000004", "0004"}})
+        for (const char* tabela : {"CADFUN", "OCORRENC"}) {
+            plat::Query q(pasta());
+            q.setSql(QStringLiteral("UPDATE \"%1.db\" SET CODFUN = :p WHERE CODFUN = :d").arg(QLatin1String(tabela)));
+            q.setParam(QStringLiteral("p"), QString::fromLatin1(para));
+            q.setParam(QStringLiteral("d"), QString::fromLatin1(de));
+            q.execSQL();
+        }
+    const QStringList todos = {"000001", "000002", "3", "0004", "000005"};
+
+    // "2" to "4" calculates 000002, "3" and "0004" and nobody else.
+    calculaFaixa(QStringLiteral("2"), QStringLiteral("4"));
+    const Linhas parte = linhas();
+    for (const QString& c : todos)
+        EXPECT_EQ(Moeda::deTexto(valor(parte, c, item(papel::Liquido))) > Moeda(), c == "000002" || c == "3" || c == "0004")
+            << c.toStdString();
+
+    // "1" to "10" calculates all five.
+    calculaFaixa(QStringLiteral("1"), QStringLiteral("10"));
+    const Linhas l = linhas();
+    for (const QString& c : todos)
+        EXPECT_GT(Moeda::deTexto(valor(l, c, item(papel::Liquido))), Moeda()) << c.toStdString();
+
+    // The sheet of "1" to "10" prints all five, the payslips too.
+    const QStringList naFolha = codigosDaFolha(folha(QStringLiteral("1"), QStringLiteral("10")));
+    for (const QString& c : todos) EXPECT_TRUE(naFolha.contains(c)) << c.toStdString() << " " << naFolha.join(' ').toStdString();
+    QStringList nosEnvelopes;
+    for (const CopiaEnvelope& e : envelopes(QStringLiteral("1"), QStringLiteral("10")))
+        if (!nosEnvelopes.contains(e.funcCod)) nosEnvelopes << e.funcCod;
+    for (const QString& c : todos) EXPECT_TRUE(nosEnvelopes.contains(c)) << c.toStdString();
 }

@@ -162,6 +162,7 @@ TEST_F(PickerTest, TheTargetEditPreselectsTheCodesItHolds)
         {"000012,000034", {"000012", "000034"}},
         {"'000034','000012'", {"000034", "000012"}},
         {"000034,,999999,", {"000034"}},
+        {"12,'34'", {"000012", "000034"}},   // typed short: the listed codes they name
         {"", {}},
     };
     for (const auto& c : casos) {

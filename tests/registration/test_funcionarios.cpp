@@ -227,6 +227,9 @@ TEST_F(FuncionariosTest, InsertAndEditOpenOnThePagePrincipal)
 TEST_F(FuncionariosTest, EditFillsTheDescriptionLabelsFromTheThreeDigitCodes)
 {
     ScriptedMessages msgs;
+    // Rows under "000" exist, yet 0 and an empty field name no position or item.
+    linha("CARGOS", {{"COD_CARGOS", "000"}, {"NOME_CARGO", "SEM CARGO"}});
+    linha("HISTFP", {{"HCODIGO", "000"}, {"HNOME", "NENHUM"}});
     TfoCadFuncionarios* f = abreTela();
     vaiPara(f, "000010");
     f->Act_Alterar->trigger();
@@ -246,6 +249,7 @@ TEST_F(FuncionariosTest, EditFillsTheDescriptionLabelsFromTheThreeDigitCodes)
     f->Act_Alterar->trigger();
     EXPECT_EQ(edit(f, "DbeCargo")->text(), "000");
     EXPECT_EQ(f->LDescCargo->text(), "");
+    EXPECT_EQ(f->LDescHist1->text(), "");
     f->BotaoCancelar->click();
     vaiPara(f, "000010");
     f->Act_Alterar->trigger();

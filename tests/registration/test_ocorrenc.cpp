@@ -41,7 +41,8 @@ TEST_F(OcorrencTest, EachNonEmptyFilterFieldRestrictsTheEntryQuery)
         {"bare type letter", {"2024", "05", "F", "000034", {}}, {"001/000034", "010/000034"}},
         {"type only", {{}, {}, "A - Adiantamento", {}, {}}, {"001/000012"}},
         {"year and month", {"2024", "04", {}, {}, {}}, {"001/000012"}},
-        {"one-digit month", {"2024", "5", {}, {}, {}}, {}},
+        {"one-digit month, read as its two digits", {"2024", "5", {}, {}, {}},
+         {"001/000012", "001/000012", "001/000034", "010/000012", "010/000034", "020/000012", "030/000056"}},
         {"employee's digits only", {{}, {}, {}, "12", {}}, {}},
         {"no such employee", {"2024", "05", "F", "999999", {}}, {}},
     };
@@ -176,7 +177,7 @@ TEST_F(OcorrencTest, AnEmployeeStoredUnderAShortCodeIsChosenAndInvalidatedUnderI
     evento("2024", "05", "F", "001", "7", "*", 0, 2000, "");
     evento("2024", "05", "F", "020", "7", "*", 9, 180, "");
     // The chooser gives back the code she is stored under, however it was typed; a code that
-    // names no employee stays its digits.
+    // names no employee comes back filled to six, as a new one is stored.
     for (const char* typed : {"7", "000007", "'07'"}) {
         EscolheFuncControle e;
         e.campos.codFun = QString::fromLatin1(typed);
@@ -184,7 +185,7 @@ TEST_F(OcorrencTest, AnEmployeeStoredUnderAShortCodeIsChosenAndInvalidatedUnderI
     }
     EscolheFuncControle outro;
     outro.campos.codFun = "88";
-    EXPECT_EQ(outro.Resultado().codFun, "88");
+    EXPECT_EQ(outro.Resultado().codFun, "000088");
 
     ScriptedMessages msgs;
     CadastroControle c(DescricaoCadOcorrenc());

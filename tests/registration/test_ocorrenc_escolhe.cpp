@@ -87,7 +87,7 @@ TEST_F(OcorrencTest, EveryWayOutButEscolherLeavesRetornoSelecaoEmpty)
     }
 }
 
-TEST_F(OcorrencTest, TheChooserPassesWhatWasTypedWithoutCheckingIt)
+TEST_F(OcorrencTest, TheChooserPassesTheMonthAndTheEmployeeFilled)
 {
     quandoEscolher([](TfoEscolheFunc& e) {
         EXPECT_EQ(e.windowTitle(), "Tovian - Folha de Pagamento - Escolha o filtro:");
@@ -109,8 +109,9 @@ TEST_F(OcorrencTest, TheChooserPassesWhatWasTypedWithoutCheckingIt)
     });
     const std::optional<PeriodoFuncionario> p = EscolhePeriodoFuncionario({});
     ASSERT_TRUE(p);
-    // The digits name employee 000012, under whose code her events are.
-    EXPECT_EQ(*p, (PeriodoFuncionario{"2023", "7", "", "000012"}));
+    // The month as the period keys hold it; the digits name employee 000012, under whose code
+    // her events are.
+    EXPECT_EQ(*p, (PeriodoFuncionario{"2023", "07", "", "000012"}));
     EXPECT_EQ(G().CodFunEscolhido, "");   // only the picker sets it
 }
 
@@ -139,4 +140,38 @@ TEST_F(OcorrencTest, TheControllerTakesTheBranchPeriodAndKeepsCodFunEscolhidoWhe
     s.Preseleciona({"1999", "12", "A", ""});
     s.FormShow();
     EXPECT_EQ(s.campos.ano, "1999");
+}
+
+TEST_F(OcorrencTest, TheChooserRefusesAMonthOutsideTheYearAndAYearNotOfFourDigits)
+{
+    const QString mes = QString::fromUtf8("Mês inválido: informe um mês de 1 a 12.");
+    const QString ano = QString::fromUtf8("Ano inválido: informe o ano com quatro dígitos.");
+    const std::pair<PeriodoFuncionario, QString> casos[] = {
+        {{"2024", "13", "F", ""}, mes}, {{"2024", "0", "F", ""}, mes},   {{"2024", "", "F", ""}, mes},
+        {{"2024", "5a", "F", ""}, mes}, {{"2024", "-1", "F", ""}, mes}, {{"24", "5", "F", ""}, ano},
+        {{"20245", "5", "F", ""}, ano}, {{"", "5", "F", ""}, ano},      {{"2024", "5", "F", ""}, ""},
+        {{"2024", "12", "F", ""}, ""},  {{"2024", " 1", "F", ""}, ""},
+    };
+    EscolheFuncControle c;
+    for (const auto& [campos, recusa] : casos) {
+        c.campos = campos;
+        EXPECT_EQ(c.Recusa(), recusa) << campos.ano.toStdString() << "/" << campos.mes.toStdString();
+    }
+
+    // The form shows the refusal and stays open on the field; the corrected month goes back filled.
+    ScriptedMessages msgs;
+    bool recusou = false;
+    quandoEscolher([&](TfoEscolheFunc& e) {
+        e.eFT_Ano->setText("2024");
+        e.eFT_Mes->setText("13");
+        e.BotaoGravar->click();
+        recusou = e.isVisible() && QApplication::focusWidget() == e.eFT_Mes;
+        e.eFT_Mes->setText("5");
+        e.BotaoGravar->click();
+    });
+    const std::optional<PeriodoFuncionario> p = EscolhePeriodoFuncionario({});
+    EXPECT_TRUE(recusou);
+    EXPECT_EQ(msgs.texts(), QStringList{mes});
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->mes, "05");
 }

@@ -165,11 +165,11 @@ TEST_F(DocumentoTest, EarlyEndsOpenNothing)
     msgs.answer(plat::BtnNo);
     EXPECT_FALSE(ImprimeAutorizacao("000001"));
     EXPECT_FALSE(ImprimeAtestado({"000001", 0, false}));
-    EXPECT_FALSE(ImprimeValeTransporte("1"));
+    EXPECT_FALSE(ImprimeValeTransporte("77"));
     EXPECT_EQ(Mensagens().last(), "Funcionario Nao Cadastrado");
     EXPECT_FALSE(ImprimeDemissao({"8", "05/03/2026"}));
     EXPECT_EQ(Mensagens().last(), "Funcionario Nao Cadastrado");
-    EXPECT_FALSE(ImprimeFicha({"1", "90 dias"}));
+    EXPECT_FALSE(ImprimeFicha({"77", "90 dias"}));
     EXPECT_EQ(Mensagens().last(), "Funcionario Nao Cadastrado");
     OpcoesAvisoFerias a = Aviso();
     a.codigoInicial = "50";
@@ -259,7 +259,13 @@ TEST_F(DocumentoTest, ResignationRequestWithoutJobAndCostCentre)
     ASSERT_TRUE(ImprimePedDemissao(o));
     EXPECT_EQ(Mensagens(), (QStringList{"Confirma Emissao", "Cargo Nao Cadastrado", "Centro de Custo Nao Cadastrado"}));
     ComparaGolden("documento_pedido_demissao.txt", SaidaGerada());
-    o.codigo = "2";   // the exact key
+    // Typed without its zeros, the code names the same employee and prints the same request.
+    msgs.shown.clear();
+    o.codigo = "2";
+    ASSERT_TRUE(ImprimePedDemissao(o));
+    EXPECT_EQ(Mensagens(), (QStringList{"Confirma Emissao", "Cargo Nao Cadastrado", "Centro de Custo Nao Cadastrado"}));
+    ComparaGolden("documento_pedido_demissao.txt", SaidaGerada());
+    o.codigo = "77";
     EXPECT_FALSE(ImprimePedDemissao(o));
     EXPECT_EQ(Mensagens().last(), "Funcionario Nao Cadastrado");
 }
@@ -328,6 +334,9 @@ TEST_F(DocumentoTest, RegisterSheetAsPagesOfTheChosenLength)
     EXPECT_EQ(Linha(b, 29).left(28), "Salario........:    1.234,50");
     EXPECT_TRUE(Linha(b, 30).contains("Banco FGTS...:CEF ")) << Linha(b, 30).toStdString();
     ComparaGolden("documento_ficha_66.txt", b);
+    // Typed as "9" the code finds the same employee.
+    ASSERT_TRUE(ImprimeFicha({"9", "90 dias"}));
+    EXPECT_EQ(SaidaGerada(), b);
     destino.linhas = 90;
     ASSERT_TRUE(ImprimeFicha({"000009", ""}));
     b = SaidaGerada();
@@ -557,7 +566,9 @@ TEST_F(DocumentoTest, MenuCommandsOpenTheFormsAndPrintThroughTheWidgets)
         w->findChild<QLineEdit*>("Edit1")->setText("000001");
         w->findChild<QLineEdit*>("MaskEdit1")->setText("05032026");
     }));
-    EXPECT_FALSE(imprime("TfoRelRegiFun", [](QWidget* w) { w->findChild<QLineEdit*>("Edit1")->setText("1"); }, "Button1"));
+    EXPECT_FALSE(imprime("TfoRelRegiFun", [](QWidget* w) { w->findChild<QLineEdit*>("Edit1")->setText("77"); }, "Button1"));
+    // Typed without its zeros the code names employee 000001.
+    EXPECT_TRUE(imprime("TfoRelRegiFun", [](QWidget* w) { w->findChild<QLineEdit*>("Edit1")->setText("1"); }, "Button1"));
     EXPECT_TRUE(imprime("TfoRelRegiFun", [](QWidget* w) { w->findChild<QLineEdit*>("Edit1")->setText("000001"); }, "Button1"));
     RegistroForms::instancia().limpa();
 }

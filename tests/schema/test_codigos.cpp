@@ -246,3 +246,74 @@ TEST(Papeis, AverageRolesBySection)
     EXPECT_THROW(mediaFeriasHoras(5), std::out_of_range);
     EXPECT_THROW(mediaRescisaoValor(5, 0), std::out_of_range);
 }
+
+TEST(Codigos, ShortCodesFilledToTheirKindsWidth)
+{
+    struct Caso {
+        TipoCodigo tipo;
+        const char* digitado;
+        const char* gravado;
+    };
+    const Caso casos[] = {
+        {TipoCodigo::Funcionario, "7", "000007"},     {TipoCodigo::Funcionario, " 12 ", "000012"},
+        {TipoCodigo::Funcionario, "000007", "000007"}, {TipoCodigo::Funcionario, "1234567", "1234567"},
+        {TipoCodigo::Funcionario, "A7", "A7"},         {TipoCodigo::Funcionario, "", ""},
+        {TipoCodigo::Item, "1", "001"},                {TipoCodigo::Papel, "28", "028"},
+        {TipoCodigo::Cargo, "4", "004"},               {TipoCodigo::Sindicato, "2", "002"},
+        {TipoCodigo::Tomador, "3", "003"},             {TipoCodigo::Plantao, "9", "009"},
+        {TipoCodigo::Linha, "15", "015"},              {TipoCodigo::Afastamento, "5", "005"},
+        {TipoCodigo::Responsavel, "1", "001"},
+        {TipoCodigo::Mes, "5", "05"},                  {TipoCodigo::Mes, "12", "12"},
+        {TipoCodigo::Nenhum, "7", "7"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(CompletaCodigo(c.tipo, QString::fromLatin1(c.digitado)), QString::fromLatin1(c.gravado)) << c.digitado;
+
+    EXPECT_EQ(formasCodigo(TipoCodigo::Funcionario, "7"), (QStringList{"000007", "00007", "0007", "007", "07", "7"}));
+    EXPECT_EQ(formasCodigo(TipoCodigo::Funcionario, "120"), (QStringList{"000120", "00120", "0120", "120"}));
+    EXPECT_EQ(formasCodigo(TipoCodigo::Funcionario, "A7"), QStringList{"A7"});
+
+    EXPECT_TRUE(mesmoCodigo("7", "000007"));
+    EXPECT_TRUE(mesmoCodigo("007", "7"));
+    EXPECT_FALSE(mesmoCodigo("7", "000070"));
+    EXPECT_FALSE(mesmoCodigo("A", "000A"));
+}
+
+TEST(Codigos, EveryZeroFilledFieldIsAnAlphaFieldOfItsKindsWidth)
+{
+    // A kind whose width differs from its field's would fill codes the table refuses or that
+    // nothing else reads.
+    int vistos = 0;
+    for (const plat::TableDef& t : tabelasEmpresa())
+        for (const plat::FieldDef& f : t.fields) {
+            const TipoCodigo tipo = tipoCodigoDoCampo(t.name, f.name);
+            if (tipo == TipoCodigo::Nenhum) continue;
+            ++vistos;
+            EXPECT_EQ(f.type, plat::FieldType::Alpha) << t.name.toStdString() << "." << f.name.toStdString();
+            EXPECT_EQ(f.size, larguraCodigo(tipo)) << t.name.toStdString() << "." << f.name.toStdString();
+        }
+    EXPECT_EQ(vistos, 27);
+    EXPECT_EQ(tipoCodigoDoCampo("ocorrenc.DB", "codfun"), TipoCodigo::Funcionario);
+    EXPECT_EQ(tipoCodigoDoCampo("CENTCUST.db", "COD_CCUSTO"), TipoCodigo::Nenhum);
+    EXPECT_EQ(tipoCodigoDoCampo("BANCO.db", "COD_BANCO"), TipoCodigo::Nenhum);
+    EXPECT_EQ(tipoCodigoDoCampo("CADFUN.db", "CARGO"), TipoCodigo::Nenhum);   // a number field
+}
+
+TEST(Codigos, RangesCompareFilledEndsAndStoredCodes)
+{
+    const FaixaCodigos faixa(TipoCodigo::Funcionario, "1", "10");
+    EXPECT_TRUE(faixa.ativa());
+    EXPECT_EQ(faixa.inicial(), "000001");
+    EXPECT_EQ(faixa.final(), "000010");
+    for (const char* dentro : {"000001", "000007", "7", "07", "10", "000010"}) EXPECT_TRUE(faixa.contem(dentro)) << dentro;
+    for (const char* fora : {"000000", "000011", "11", "70", "A1", ""}) EXPECT_FALSE(faixa.contem(fora)) << fora;
+    // Without both ends a range holds every code, as the forms have it.
+    EXPECT_FALSE(FaixaCodigos(TipoCodigo::Funcionario, "1", "").ativa());
+    EXPECT_TRUE(FaixaCodigos(TipoCodigo::Funcionario, "", "10").contem("999999"));
+    EXPECT_EQ(codigoDoCampoS(4), "004");
+    EXPECT_EQ(codigoDoCampoS("4"), "004");
+    EXPECT_EQ(codigoDoCampoS(0), "");
+    EXPECT_EQ(codigoDoCampoS("000"), "");
+    EXPECT_EQ(codigoDoCampoS(QVariant()), "");
+    EXPECT_EQ(codigoDoCampoS(""), "");
+}
