@@ -259,7 +259,7 @@ void forEachQueryRow(const QString& databaseName, const QString& sql, const std:
 {
     if (sql.trimmed().isEmpty()) throw DbError(QStringLiteral("Consulta sem texto SQL"));
     const QByteArray text = statementText(sql);
-    auto conn = Database::Conn::forFolder(Aliases::resolve(databaseName));
+    auto conn = readConnection(databaseName);
     auto user = conn->drv->userSql(sql, false, 0, false);
     std::unique_ptr<DbStmt> st = rowsStatement(*user, text, sql);
     bindParams(*st, params);
