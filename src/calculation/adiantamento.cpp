@@ -1,5 +1,7 @@
 #include "adiantamento.h"
 
+#include "itemfolha.h"
+
 #include "shell/folhafilial.h"
 #include "platform/db.h"
 #include "schema/codigos.h"
@@ -31,8 +33,8 @@ struct Totais {
 
 class Execucao {
 public:
-    Execucao(const QString& base, const OpcoesAdiantamento& o)
-        : m_o(o), m_cadfun(base, QStringLiteral("CADFUN.DB")), m_ocorrenc(base, QStringLiteral("OCORRENC.db")),
+    Execucao(const QString& base, const OpcoesAdiantamento& o, QStringList& linhas)
+        : m_o(o), m_linhas(linhas), m_cadfun(base, QStringLiteral("CADFUN.DB")), m_ocorrenc(base, QStringLiteral("OCORRENC.db")),
           m_filial(base, QStringLiteral("FILIAL.db")), m_histfp(base, QStringLiteral("HISTFP.DB")),
           m_fixa(base, QStringLiteral("FIXAOCOR.db")), m_base(base)
     {
@@ -66,7 +68,8 @@ private:
         const Moeda unidade = m_filial.eof() ? Moeda() : valor(m_filial, "FVALOR");
         const QString escolha = m_o.baseSalario.isEmpty() ? QStringLiteral("S") : m_o.baseSalario.left(1).toUpper();
 
-        Moeda base = valor(m_cadfun, "VLR_SALAR");
+        const std::optional<Moeda> salario = SalarioCadastrado(m_cadfun.fieldByName(QStringLiteral("VLR_SALAR")));
+        Moeda base = salario.value_or(Moeda());
         bool baseSalario = true;
         if (escolha == QLatin1String("N")) {
             const plat::FieldValues chave = {{QStringLiteral("OCORRANO"), m_o.anoMesBase.left(4)},
@@ -81,38 +84,59 @@ private:
             }
         }
         const Moeda perc = valor(m_cadfun, "PERC_ADI");
+        const bool calcula = inteiro(m_cadfun, "CONDICAO") == 1 && inteiro(m_cadfun, "CALCULO") == 1;
+        if (calcula && baseSalario && !salario && !perc.zero())
+            m_linhas << quem(codfun) + QString::fromUtf8(": sem salário (VLR_SALAR vazio, inválido ou negativo);"
+                                                         " adiantamento não calculado");
         Moeda adiantamento;
-        if (base > Moeda() && inteiro(m_cadfun, "CONDICAO") == 1 && inteiro(m_cadfun, "CALCULO") == 1) {
+        if (base > Moeda() && calcula) {
             const bool horista = baseSalario && inteiro(m_cadfun, "TIPO_PAG") == 5;
             adiantamento = ArredondaAdiantamento(ValorAdiantamento(perc, base, horista), unidade);
         }
         if (perc.zero()) adiantamento = Moeda();
 
         Totais totais;
-        const std::optional<QString> item = grava(anoMes, codfun, schema::papel::Adiantamento, adiantamento);
-        if (item && !adiantamento.zero() && m_histfp.findKey({{QStringLiteral("HCODIGO"), *item}})) {
+        bool gravou = false;
+        // A typed advance row stays, and its amount is the one the totals count.
+        const Gravacao g = grava(anoMes, codfun, schema::papel::Adiantamento, adiantamento, gravou);
+        const Moeda noPagamento = g.digitado ? *g.digitado : adiantamento;
+        if (g.item && !noPagamento.zero() && m_histfp.findKey({{QStringLiteral("HCODIGO"), *g.item}})) {
             const qint64 tipo = inteiro(m_histfp, "HPRODESC");
-            if (tipo == 1) totais.proventos += adiantamento;
-            else if (tipo == 0) totais.descontos += adiantamento;
+            if (tipo == 1) totais.proventos += noPagamento;
+            else if (tipo == 0) totais.descontos += noPagamento;
         }
         if (m_o.gravaLiquido) {
-            if (totais.proventos > Moeda()) grava(anoMes, codfun, schema::papel::TotalProventos, totais.proventos);
-            if (totais.liquido() > Moeda()) grava(anoMes, codfun, schema::papel::Liquido, totais.liquido());
+            if (totais.proventos > Moeda()) grava(anoMes, codfun, schema::papel::TotalProventos, totais.proventos, gravou);
+            if (totais.liquido() > Moeda()) grava(anoMes, codfun, schema::papel::Liquido, totais.liquido(), gravou);
         }
-        return item && !adiantamento.zero();
+        return gravou;
     }
 
-    // GravaOcorrencia: the row of the role's item; nothing for a zero amount or a missing role.
-    std::optional<QString> grava(const QString& anoMes, const QString& codfun, const QString& papel, Moeda v)
+    QString quem(const QString& codfun) { return QString::fromUtf8("Funcionário ") + codfun + QLatin1Char(' ') + texto(m_cadfun, "NOME"); }
+
+    struct Gravacao {
+        std::optional<QString> item;      // the role's item; none without the role
+        std::optional<Moeda> digitado;    // VALOR of the typed row that kept the key
+    };
+    // GravaOcorrencia: the row of the role's item; nothing for a zero amount or a missing role,
+    // nor over a typed row. `gravou` is set when a row was written.
+    Gravacao grava(const QString& anoMes, const QString& codfun, const QString& papel, Moeda v, bool& gravou)
     {
         const std::optional<QString> item = itemDoPapel(m_fixa, papel);
-        if (!item || v.zero()) return item;
+        if (!item || v.zero()) return {item, std::nullopt};
         const QString ano = anoMes.left(4), mes = anoMes.mid(4, 2);
         const plat::FieldValues chave = {{QStringLiteral("OCORRANO"), ano}, {QStringLiteral("OCORRMES"), mes},
                                          {QStringLiteral("TIPOFOLHA"), kTipoAdiantamento},
                                          {QStringLiteral("HCODIGO"), *item}, {QStringLiteral("CODFUN"), codfun}};
         m_ocorrenc.setIndexName(QString());
         if (m_ocorrenc.findKey(chave)) {
+            if (texto(m_ocorrenc, "FLAG") != schema::FlagCalculado) {
+                // Taken over, it would become a calculated row that the undo deletes.
+                m_linhas << quem(codfun) + QString::fromUtf8(": ocorrência ") + *item +
+                                QString::fromUtf8(" digitada mantida; valor calculado ") + v.texto(2, QLatin1Char(',')) +
+                                QString::fromUtf8(" não gravado");
+                return {item, valor(m_ocorrenc, "VALOR")};
+            }
             m_ocorrenc.edit();
         } else {
             m_ocorrenc.insert();
@@ -124,10 +148,12 @@ private:
         m_ocorrenc.post();
         // The monthly engine's re-run guard keeps this row when it calculates the advance payroll.
         calculadas::LiberaLinhaCalculada(m_base, {ano, mes, kTipoAdiantamento, codfun}, *item);
-        return item;
+        gravou = true;
+        return {item, std::nullopt};
     }
 
     const OpcoesAdiantamento& m_o;
+    QStringList& m_linhas;
     plat::Table m_cadfun, m_ocorrenc, m_filial, m_histfp, m_fixa;
     QString m_base;
 };
@@ -158,8 +184,9 @@ Moeda ArredondaAdiantamento(Moeda valor, Moeda unidade)
 
 int CalculoAdiantamento::executa(const OpcoesAdiantamento& o)
 {
+    linhas.clear();
     recusa = RecusaFolhaFilial(LeFolhaFilial(m_base));
     if (!recusa.isEmpty()) return 0;
-    Execucao e(m_base, o);
+    Execucao e(m_base, o, linhas);
     return e.executa();
 }

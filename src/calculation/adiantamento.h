@@ -14,13 +14,18 @@
 // - Rounding: an amount that is not a multiple of the unit goes up to the next multiple. For a
 //   whole unit that is Trunc(Trunc(amount) / unit) x unit + unit as the system always did; a unit
 //   with cents rounds the amount itself (dropping its cents first would give less than it).
-// - A role without a FIXAOCOR row writes nothing; a zero amount writes nothing; an existing row
-//   of the key is updated in place.
+// - A role without a FIXAOCOR row writes nothing; a zero amount writes nothing; a row of the
+//   key that a calculation wrote (FLAG "*") is updated in place. A row the user typed is never
+//   taken over: it keeps its values, the totals count its amount, and a line of the run's log
+//   names the calculated amount not written.
+// - An empty, non-numeric or negative VLR_SALAR on the salary base gives no advance and a line
+//   in the log, as in the monthly engine.
 // - Each employee's rows are written in one write batch: an error leaves the employee as before
 //   and ends the run; the employees before it stay calculated.
 #include "shell/moeda.h"
 
 #include <QString>
+#include <QStringList>
 
 struct OpcoesAdiantamento {
     QString codInicial;       // eFtCodInicial
@@ -43,6 +48,8 @@ public:
     // text to show instead of the closing message is left in `recusa`.
     int executa(const OpcoesAdiantamento& o);
     QString recusa;
+    // The run's log (`Memo1`): employees without an advance for a reason the clerk can mend.
+    QStringList linhas;
 
 private:
     QString m_base;

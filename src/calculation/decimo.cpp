@@ -1,5 +1,7 @@
 #include "decimo.h"
 
+#include "fimcalculo.h"
+
 #include "schema/codigos.h"
 #include "schema/papeis.h"
 #include "shell/funcoes.h"
@@ -56,6 +58,7 @@ medias::FimMedias CalculoDecimo::executa(const OpcoesDecimo& o)
 
     plat::Table cadfun(m_base, QStringLiteral("CADFUN.DB"));
     cadfun.open();
+    int calculados = 0;
     const bool faixa = !o.codInicial.isEmpty() && !o.codFinal.isEmpty();
     for (cadfun.first(); !cadfun.eof(); cadfun.next()) {
         const QString codfun = Texto(cadfun, "CODFUN");
@@ -98,9 +101,9 @@ medias::FimMedias CalculoDecimo::executa(const OpcoesDecimo& o)
             lote.commit(false);
         }
         // H. The engine for the employee.
-        CalculaFuncionarioExterno(codfun, 2, &motor, m_base);
+        calculados += CalculaFuncionarioExterno(codfun, 2, &motor, m_base);
     }
     plat::Database(m_base).flush();
-    m_interacao->mensagem(QString::fromUtf8("Procedimento concluído!"));
-    return medias::FimMedias::Concluido;
+    m_interacao->mensagem(MensagemFimCalculo(calculados));
+    return calculados > 0 ? medias::FimMedias::Concluido : medias::FimMedias::NinguemCalculado;
 }

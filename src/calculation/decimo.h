@@ -45,6 +45,7 @@ public:
         : CalculoComMedias(interacao, baseDados)
     {
     }
-    // BotaoCalcular13Click: checks, calculates and shows "Procedimento concluído!".
+    // BotaoCalcular13Click: checks, calculates and shows "Procedimento concluído!", or that
+    // nobody was calculated (fimcalculo.h).
     medias::FimMedias executa(const OpcoesDecimo& o);
 };

@@ -1,5 +1,7 @@
 #include "ferias.h"
 
+#include "fimcalculo.h"
+
 #include "schema/codigos.h"
 #include "schema/papeis.h"
 #include "shell/funcoes.h"
@@ -174,6 +176,7 @@ medias::FimMedias CalculoFerias::executa(const OpcoesFerias& o)
     medias::InteracaoDirigida motor(*m_interacao);
     plat::Table cadfun(m_base, QStringLiteral("CADFUN.DB"));
     cadfun.open();
+    int calculados = 0;
     const bool faixa = !o.codInicial.isEmpty() && !o.codFinal.isEmpty();
     for (cadfun.first(); !cadfun.eof(); cadfun.next()) {
         const QString codfun = Texto(cadfun, "CODFUN");
@@ -187,9 +190,9 @@ medias::FimMedias CalculoFerias::executa(const OpcoesFerias& o)
             lote.commit(false);
         }
         e.mostraCaixas();
-        CalculaFuncionarioExterno(codfun, 3, &motor, m_base);
+        calculados += CalculaFuncionarioExterno(codfun, 3, &motor, m_base);
     }
     plat::Database(m_base).flush();
-    m_interacao->mensagem(QString::fromUtf8("Procedimento concluído!"));
-    return medias::FimMedias::Concluido;
+    m_interacao->mensagem(MensagemFimCalculo(calculados));
+    return calculados > 0 ? medias::FimMedias::Concluido : medias::FimMedias::NinguemCalculado;
 }

@@ -52,6 +52,7 @@ public:
         : CalculoComMedias(interacao, baseDados)
     {
     }
-    // Button1Click: clears the log, checks, calculates and shows "Procedimento concluído!".
+    // Button1Click: clears the log, checks, calculates and shows "Procedimento concluído!", or
+    // that nobody was calculated (fimcalculo.h).
     medias::FimMedias executa(const OpcoesFerias& o);
 };

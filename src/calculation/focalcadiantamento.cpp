@@ -1,6 +1,7 @@
 #include "focalcadiantamento.h"
 
 #include "adiantamento.h"
+#include "fimcalculo.h"
 #include "formcalculo.h"
 
 #include "platform/db.h"
@@ -17,6 +18,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -58,7 +60,10 @@ TfoCalcAdiantamento::TfoCalcAdiantamento(QWidget* parent) : QWidget(parent)
     const BotoesCalculo botoes = CriaBotoesCalculo(this, coluna, QStringLiteral("Calcular"));
     Button1 = botoes.Button1;
     Button2 = botoes.Button2;
-    coluna->addStretch(1);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    coluna->addWidget(Memo1, 1);
 
     connect(Button1, &QPushButton::clicked, this, &TfoCalcAdiantamento::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TfoCalcAdiantamento::Button2Click);
@@ -109,20 +114,27 @@ void TfoCalcAdiantamento::Button1Click()
     o.anoMesBase = eAnoMesBase->text();
     o.ocorrBase = eOcorrBase->text();
     CalculoAdiantamento calculo;
+    Memo1->clear();
+    // The log of the employees done before an error is shown as well.
+    const auto mostraLog = [&] { Memo1->setPlainText(calculo.linhas.join(QLatin1Char('\n'))); };
+    int calculados = 0;
     try {
-        calculo.executa(o);
+        calculados = calculo.executa(o);
     } catch (const plat::DbError& e) {
+        mostraLog();
         plat::showError(e.text());
         return;
     } catch (const std::exception& e) {
+        mostraLog();
         plat::showError(QString::fromUtf8(e.what()));
         return;
     }
+    mostraLog();
     if (!calculo.recusa.isEmpty()) {
         plat::showError(calculo.recusa);
         return;
     }
-    plat::showMessage(QString::fromUtf8("Procedimento concluído!"));
+    plat::showMessage(MensagemFimCalculo(calculados));
 }
 
 void TfoCalcAdiantamento::Button2Click() { close(); }

@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 namespace plat { class FormStorage; class IniStorage; }
@@ -29,6 +30,7 @@ public:
     QLineEdit* eOcorrBase;
     QPushButton* Button1;
     QPushButton* Button2;
+    QPlainTextEdit* Memo1;   // the run's log: employees left without an advance, and why
     plat::FormStorage* JStoragePos;
     plat::IniStorage* JStorageIniFile;
 

@@ -111,6 +111,7 @@ void TfoCalcResciHorasExtras::Button1Click()
         return;
     }
     if (fim == FimRescisao::Concluido) plat::showMessage(MensagemFimRescisao(fim));
+    else if (fim == FimRescisao::FolhaFilialRecusada) plat::showError(m_calculo->recusa);
     else plat::showWarning(MensagemFimRescisao(fim));
 }
 

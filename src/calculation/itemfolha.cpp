@@ -2,6 +2,8 @@
 
 #include "platform/db.h"
 
+#include <cmath>
+
 namespace {
 
 // Catalogue fields in the order LeitorCatalogo reads them.
@@ -119,4 +121,15 @@ int RegraPrecoEvento(const ItemCatalogo& item, const QString& tipoFolha)
     if (item.HFLAGINPS == 3 && tipoFolha == QLatin1String("F") && item.HPARAMETRO == PrecoReferenciaHoras)
         return PrecoValorLancado;
     return item.HPARAMETRO;
+}
+
+std::optional<Moeda> SalarioCadastrado(const plat::Field& f)
+{
+    if (f.isNull()) return std::nullopt;
+    const QVariant v = f.value();
+    bool ok = false;
+    const double d = v.typeId() == QMetaType::QString ? v.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok)
+                                                     : v.toDouble(&ok);
+    if (!ok || !std::isfinite(d) || d < 0) return std::nullopt;
+    return Moeda::deDouble(d);
 }

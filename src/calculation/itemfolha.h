@@ -11,7 +11,13 @@
 #include <QString>
 #include <vector>
 
-namespace plat { class DataSet; }
+#include <optional>
+
+namespace plat { class DataSet; class Field; }
+
+// VLR_SALAR as an amount; none when it is empty, not a number or negative (a converted folder
+// may hold any of them).
+std::optional<Moeda> SalarioCadastrado(const plat::Field& f);
 
 // The fields of a catalogue row that the calculations read.
 struct ItemCatalogo {

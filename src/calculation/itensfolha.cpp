@@ -23,6 +23,14 @@ QStringList MensagensItemNaoCadastrado(const QString& papel, const QString& item
             QStringLiteral("Corrija a Ocorrencia Fixa e Descalcule a Folha")};
 }
 
+QString MensagemReflexoComissaoRecusado(const QString& item, const QStringList& funcionarios)
+{
+    return QString::fromUtf8("Reflexo de comissões não gravado: a Ocorrencia Fixa 079 grava o reflexo no Historico ") +
+           item + QString::fromUtf8(", em que a comissão foi digitada, para os funcionários: ") +
+           funcionarios.join(QStringLiteral(", ")) +
+           QString::fromUtf8(". Lance a comissão em um histórico próprio e descalcule a folha.");
+}
+
 bool DataVazia(const QDate& d) { return !d.isValid() || d == DataZero(); }
 
 QString AnoMesAnterior(const QDate& dataFolha)

@@ -101,6 +101,9 @@ enum class AvisoPapel {
 QStringList MensagensPapelSemHistorico(const QString& papel, AvisoPapel aviso);
 // The message boxes of a role whose item the catalogue lacks (without a role: the item alone).
 QStringList MensagensItemNaoCadastrado(const QString& papel, const QString& item);
+// The box of the commission reflexes (role 079) not written because the employees' commission
+// was typed under 079's own item (employees as "code name").
+QString MensagemReflexoComissaoRecusado(const QString& item, const QStringList& funcionarios);
 
 // A role that has a row in "FIXAOCOR.db".
 struct ItemPapel {

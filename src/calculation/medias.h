@@ -136,6 +136,7 @@ QDate Data(plat::DataSet& t, const char* campo);
 // How a run of these calculations ended.
 enum class FimMedias {
     Concluido,       // every employee of the range done, "Procedimento concluído!" shown
+    NinguemCalculado,// no employee of the range could be calculated, and the closing box says so
     MesesInvalidos,  // the months edit refused: nothing calculated (the form focuses it)
     TipoFolha,       // the branch's payroll type is not the one the calculation writes
     SemDataFolha,    // no branch row, or its DATA_FOLHA empty or not a date: nothing calculated

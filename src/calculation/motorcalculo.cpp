@@ -1,6 +1,7 @@
 #include "motorcalculo.h"
 
 #include "shell/folhafilial.h"
+#include "calculation/fimcalculo.h"
 #include "calculation/itensfolha.h"
 
 #include "platform/messages.h"
@@ -19,20 +20,6 @@
 namespace {
 
 const QString kIndiceEventos = QStringLiteral("id_ocor_func");
-
-
-// VLR_SALAR as an amount; none when it is empty, not a number or negative (a converted folder
-// may hold any of them).
-std::optional<Moeda> salario(const plat::Field& f)
-{
-    if (f.isNull()) return std::nullopt;
-    const QVariant v = f.value();
-    bool ok = false;
-    const double d = v.typeId() == QMetaType::QString ? v.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok)
-                                                     : v.toDouble(&ok);
-    if (!ok || !std::isfinite(d) || d < 0) return std::nullopt;
-    return Moeda::deDouble(d);
-}
 
 } // namespace
 
@@ -228,6 +215,7 @@ void MotorCalculo::executa()
 {
     const CalculoEmAndamento emAndamento(m_base);   // seen by SEFIP and GRRF until the run ends
     m_retida.limpaLog();
+    m_calculados = 0;
     m_leitura.reset();
     m_retida.iniciaFuncionarios(tbCadFun.recordCount());
     tbFilial.first();
@@ -239,6 +227,8 @@ void MotorCalculo::executa()
     m_avisouTeto = false;
     m_avisadosSemItem.clear();
     m_insercoesEsperam = false;
+    m_reflexosGrupo.clear();
+    m_reflexosRecusados.clear();
     LeCatalogo();
     m_tabelas.reset();
     m_papeis.clear();
@@ -284,11 +274,20 @@ void MotorCalculo::executa()
         } catch (const std::exception&) {
             // The run's own error is the one to report.
         }
+        // The employees committed before the error keep their rows.
+        avisaReflexosRecusados();
         throw;
     }
     plat::Database(m_base).flush();
     m_retida.terminaFuncionarios();
-    if (!estado.ChamadaExterna) m_retida.mensagem(QString::fromUtf8("Procedimento concluído!"));
+    avisaReflexosRecusados();
+    if (!estado.ChamadaExterna) m_retida.mensagem(MensagemFimCalculo(m_calculados));
+}
+
+void MotorCalculo::avisaReflexosRecusados()
+{
+    for (const auto& [item, funcionarios] : std::exchange(m_reflexosRecusados, {}))
+        m_retida.mensagem(calc::MensagemReflexoComissaoRecusado(item, funcionarios));
 }
 
 void MotorCalculo::calculaFuncionario()
@@ -368,7 +367,7 @@ void MotorCalculo::carregaFuncionario()
     d.NOME = campoDe(tbCadFun, "NOME").asString();
     d.CAUS_RESC = campoDe(tbCadFun, "CAUS_RESC").asString().trimmed();
     d.CENTCUSTO = campoDe(tbCadFun, "CENTCUSTO").asString();
-    const std::optional<Moeda> vlrSalar = salario(campoDe(tbCadFun, "VLR_SALAR"));
+    const std::optional<Moeda> vlrSalar = SalarioCadastrado(campoDe(tbCadFun, "VLR_SALAR"));
     d.SemSalario = !vlrSalar;
     d.VLR_SALAR = vlrSalar.value_or(Moeda());
     d.COBERTURA = MoedaCampo(campoDe(tbCadFun, "COBERTURA"));
@@ -401,6 +400,7 @@ MotorCalculo::Fim MotorCalculo::calculaNoLote()
     m_lote->marcaFuncionario();
     m_noFuncionario = true;
     m_caixasAntes = m_retida.retidas();
+    m_reflexosAntes = qsizetype(m_reflexosGrupo.size());
     m_registradas.clear();
     m_itensConhecidos = false;
     leRegistrosAntes();
@@ -538,6 +538,7 @@ void MotorCalculo::confirmaLote(bool podeRefazer)
         m_avisouTeto = m_lote->avisouTeto;
         m_avisadosSemItem = std::move(m_lote->avisadosSemItem);
         m_lote.reset();
+        m_reflexosGrupo.clear();
         descartaLeitura();
         m_noFuncionario = false;
         m_retida.esquece();
@@ -545,8 +546,10 @@ void MotorCalculo::confirmaLote(bool podeRefazer)
         m_insercoesEsperam = true;
         throw refaz;
     }
+    m_calculados += m_lote->funcionarios;
     m_lote.reset();
     m_insercoesEsperam = false;
+    for (auto& [item, quem] : std::exchange(m_reflexosGrupo, {})) m_reflexosRecusados[item] << quem;
     descartaLeitura();
     m_retida.mostra();
 }
@@ -558,6 +561,7 @@ void MotorCalculo::desfazLote()
     if (!m_lote) return;
     m_lote->rollback();
     m_lote.reset();
+    m_reflexosGrupo.clear();
     m_retida.descarta();
     m_retida.mostra();
 }
@@ -567,6 +571,7 @@ void MotorCalculo::desfazFuncionario()
     m_noFuncionario = false;
     m_lote->desfazFuncionario();
     m_retida.descarta(m_caixasAntes);
+    m_reflexosGrupo.resize(std::size_t(m_reflexosAntes));
 }
 
 void MotorCalculo::encerraLoteComErro()
@@ -714,6 +719,10 @@ bool MotorCalculo::GravaOcorrenciaFolha()
                              QString::fromUtf8(": ocorrência ") + f.HcodigoEvento +
                              QString::fromUtf8(" digitada mantida; valor calculado ") +
                              f.ValorEvento.texto(2, QLatin1Char(',')) + QString::fromUtf8(" não gravado"));
+                // The commission reflex is written under the commission's own role: a commission
+                // typed there costs the employee the reflex, which the clerk is told of.
+                if (m_papelLocalizado.papel == schema::papel::Comissao079 && m_papelLocalizado.item == f.HcodigoEvento)
+                    m_reflexosGrupo.emplace_back(f.HcodigoEvento, f.func.CODFUN + QLatin1Char(' ') + f.func.NOME);
                 return false;
             }
             tbOcorrenc.edit();
@@ -862,7 +871,7 @@ bool MotorCalculo::GravaPapel(const QString& papel, Moeda valor, Moeda refer, bo
     return true;
 }
 
-void CalculaFuncionarioExterno(const QString& codfun, int modo, InteracaoCalculo* interacao, const QString& baseDados)
+int CalculaFuncionarioExterno(const QString& codfun, int modo, InteracaoCalculo* interacao, const QString& baseDados)
 {
     MotorCalculo m(interacao, baseDados);
     m.abre();
@@ -872,4 +881,5 @@ void CalculaFuncionarioExterno(const QString& codfun, int modo, InteracaoCalculo
     m.estado.SalarioFamilia = false;
     m.executa();
     m.fecha();
+    return m.Calculados();
 }

@@ -39,6 +39,12 @@
 //   it are kept and shown, in their order, right after its commit; those of an undone batch
 //   are dropped (a retry asks for them again). The lines of the run's log go out at the same
 //   time, those of an undone batch too.
+// - A commission reflex (role 079) that meets a row the user typed under 079's own item is not
+//   written: the typed row stays (see GravaOcorrenciaFolha) and the reflex leaves the pay. The
+//   role, its item and the employees of the groups committed are named in one box after the
+//   run's last commit, so that the clerk can move the commission to an item of its own.
+// - The run ends with "Procedimento concluído!" only when it calculated someone; otherwise the
+//   closing box says that nobody was calculated (fimcalculo.h). A driven run shows neither.
 // - On a server, a generated item that the employee's rows did not hold is inserted without
 //   waiting for the server: the events loop read those rows inside the group's batch, so only
 //   another workstation could store the key since. When one did, the group's commit fails on
@@ -161,6 +167,8 @@ public:
 
     // The run (BotaoCalcularFolhaClick). Errors propagate after the clean-up above.
     void executa();
+    // The employees that the last run calculated (their groups committed).
+    int Calculados() const { return m_calculados; }
 
     // ---- Item routines for the steps ----
     // The item code of the role, or none when "FIXAOCOR.db" has no row for it. Leaves the
@@ -318,6 +326,13 @@ private:
     bool m_insercoesEsperam = false;
     struct RefazLote;
     qsizetype m_caixasAntes = 0;                   // boxes kept before the current employee
+    int m_calculados = 0;                          // employees of the run's committed groups
+    // Commission reflexes refused by a typed row: (item, employee) of the open group, and the
+    // employees of the committed groups by item.
+    std::vector<std::pair<QString, QString>> m_reflexosGrupo;
+    qsizetype m_reflexosAntes = 0;                 // of the group's, before the current employee
+    std::map<QString, QStringList> m_reflexosRecusados;
+    void avisaReflexosRecusados();
 };
 
 // The calling contract without the form: one employee's calculation in the given mode (1
@@ -325,5 +340,6 @@ private:
 // Runs after the caller wrote its own rows; the caller holds no write batch of the folder, and
 // releases the keys of its "*" rows from the re-run guard (calculadas::LiberaLinhaCalculada) so
 // that a key the engine wrote in an earlier run is not taken for the engine's own.
-void CalculaFuncionarioExterno(const QString& codfun, int modo, InteracaoCalculo* interacao = nullptr,
-                               const QString& baseDados = QStringLiteral("Folha"));
+// Returns the employees calculated (0 or 1).
+int CalculaFuncionarioExterno(const QString& codfun, int modo, InteracaoCalculo* interacao = nullptr,
+                              const QString& baseDados = QStringLiteral("Folha"));

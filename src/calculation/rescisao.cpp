@@ -1,5 +1,6 @@
 #include "rescisao.h"
 
+#include "fimcalculo.h"
 #include "medias.h"
 
 #include "platform/db.h"
@@ -86,6 +87,10 @@ QString MensagemFimRescisao(FimRescisao fim)
         return QString::fromUtf8("O tipo da folha da filial não é \"F\": nenhuma rescisão foi calculada.");
     case FimRescisao::FaixaVazia:
         return QString::fromUtf8("Nenhum funcionário com código na faixa informada: nenhuma rescisão foi calculada.");
+    case FimRescisao::NinguemCalculado:
+        return MensagemFimCalculo(0);
+    case FimRescisao::FolhaFilialRecusada:
+        return QString::fromUtf8("Nada foi calculado.");
     case FimRescisao::Concluido:
         break;
     }
@@ -153,7 +158,7 @@ public:
         }
         m_interacao.terminaFuncionarios();
         plat::Database(m_base).flush();
-        return FimRescisao::Concluido;
+        return m_calculados > 0 ? FimRescisao::Concluido : FimRescisao::NinguemCalculado;
     }
 
 private:
@@ -167,8 +172,14 @@ private:
     void funcionario()
     {
         m_codfun = texto(m_cadfun, "CODFUN");
-        if (inteiro(m_cadfun, "CONDICAO") != 1 || inteiro(m_cadfun, "CALC_FLAG") == 1) return;
         if (m_codfun < m_inicial || m_codfun > m_final) return;
+        if (inteiro(m_cadfun, "CONDICAO") == 0 && inteiro(m_cadfun, "CALC_FLAG") != 1) {
+            // No batch is open here.
+            m_interacao.mensagem(QString::fromUtf8("Funcionário ") + m_codfun + QLatin1Char(' ') + texto(m_cadfun, "NOME") +
+                                 QString::fromUtf8(" já demitido (Condição 0): rescisão não calculada"));
+            return;
+        }
+        if (inteiro(m_cadfun, "CONDICAO") != 1 || inteiro(m_cadfun, "CALC_FLAG") == 1) return;
         const std::optional<QDate> afast = data(m_cadfun, "DT_AFAST");
         if (!afast || AnoMesData(*afast) != m_anoMesFolha) {
             m_interacao.mensagem(QStringLiteral("Data de afastamento errada: ") + m_codfun);
@@ -194,6 +205,7 @@ private:
         }
         for (const QString& texto : std::exchange(m_caixas, {})) m_interacao.mensagem(texto);
         m_motor(m_codfun);
+        ++m_calculados;
     }
 
     QString janeiro() const { return m_anoMesFolha.left(4) + QStringLiteral("01"); }
@@ -314,6 +326,7 @@ private:
     Moeda m_horasSemana;
     Moeda m_deducaoRefer, m_deducaoValor;   // the 13th advance of both windows
     QStringList m_caixas;                   // boxes asked for inside the employee's batch
+    int m_calculados = 0;                   // employees handed to the engine
 };
 
 } // namespace
@@ -329,6 +342,9 @@ CalculoRescisao::CalculoRescisao(InteracaoCalculo* interacao, const QString& bas
 
 FimRescisao CalculoRescisao::executa(const QString& codInicial, const QString& codFinal)
 {
+    // Before any write: without the payroll month every employee's date would look wrong.
+    recusa = RecusaFolhaFilial(LeFolhaFilial(m_base));
+    if (!recusa.isEmpty()) return FimRescisao::FolhaFilialRecusada;
     Execucao e(m_base, *m_interacao, motor);
     return e.executa(codInicial, codFinal);
 }

@@ -7,12 +7,17 @@
 //
 // Rules of the run:
 // - The branch record is the first row of "FILIAL.db"; DATA_FOLHA gives the payroll month,
-//   TIPO_FOL must be "F": any other type calculates nobody and says so (RecusaTipoFolha).
+//   TIPO_FOL must be "F": any other type calculates nobody and says so (RecusaTipoFolha). A
+//   folder without a branch row or a branch without DATA_FOLHA is refused before any write, as
+//   every calculation refuses it (folhafilial.h).
 // - The range codes are padded with "0" to six characters; an empty code is "000000". When no
 //   employee record has a code inside the range, nothing is done and the run says so.
 // - Employees are walked in CODFUN order. CONDICAO other than 1 (0 dismissed, 2 and above) and
-//   CALC_FLAG 1 are passed over silently: the engine would not price a dismissed employee's
-//   rows, and a rerun would overwrite priced rows with zero.
+//   CALC_FLAG 1 are passed over: the engine would not price a dismissed employee's rows, and a
+//   rerun would overwrite priced rows with zero. A dismissed employee of the range is named in
+//   a box ("já demitido (Condição 0): rescisão não calculada"); the others silently.
+// - The run ends with "Procedimento concluído!" only when some employee was calculated
+//   (fimcalculo.h).
 // - DT_AFAST empty or outside the payroll month: "Data de afastamento errada: " + CODFUN.
 // - Sections, in order: 081 salary balance; 061 13th on notice; 045 proportional 13th; 046
 //   notice; 047 vested vacation; 048 proportional vacation; 066 13th-advance deduction. Each
@@ -69,6 +74,8 @@ enum class FimRescisao {
     Concluido,         // "Procedimento concluído!"
     TipoFolhaRecusado, // the branch's payroll type is not "F"
     FaixaVazia,        // no employee record inside the range
+    NinguemCalculado,  // employees in the range, none of them calculated
+    FolhaFilialRecusada, // no branch row, or no DATA_FOLHA: `recusa` says which
 };
 // The message the form shows for the outcome.
 QString MensagemFimRescisao(FimRescisao fim);
@@ -82,6 +89,8 @@ public:
 
     // The run (Button1Click) without its closing message. Database errors propagate.
     FimRescisao executa(const QString& codInicial, const QString& codFinal);
+    // The refusal of the branch (RecusaFolhaFilial) of the last run; empty when it ran.
+    QString recusa;
 
     // The hand-off to the monthly engine for one employee; the default is
     // CalculaFuncionarioExterno(codfun, 1); tests may replace it.

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 TEST(Adiantamento, AmountAndRounding)
@@ -56,6 +57,13 @@ protected:
         f.post();
     }
     int adianta(OpcoesAdiantamento o = {}) { return CalculoAdiantamento().executa(o); }
+    int contaLinhasA()
+    {
+        plat::Query q(pasta);
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM OCORRENC WHERE TIPOFOLHA = 'A'"));
+        q.open();
+        return int(q.field(0).asInteger());
+    }
 };
 
 TEST_F(AdiantamentoTest, RowsOfTheAdvancePayrollWithTheOptionalNet)
@@ -143,6 +151,79 @@ TEST_F(AdiantamentoTest, AMissingRoleWritesNothing)
     funcionario("000001", {{"PERC_ADI", 40.0}});
     EXPECT_EQ(adianta(), 0);
     EXPECT_TRUE(linhas("000001", "A").empty());
+}
+
+TEST_F(AdiantamentoTest, ATypedRowIsNeverTakenOverAndTheAmountNotWrittenIsLogged)
+{
+    // 40% of 2000.00 = 800.00 for both; one typed an advance of 123.45, the other a net of 50.00.
+    filialUnidade(10);
+    funcionario("000001", {{"PERC_ADI", 40.0}, {"VLR_SALAR", 2000.0}});
+    funcionario("000002", {{"PERC_ADI", 40.0}, {"VLR_SALAR", 2000.0}});
+    evento("000001", "043", 0, 123.45, "", "A");
+    evento("000002", "913", 0, 50.00, "", "A");
+    OpcoesAdiantamento o;
+    o.gravaLiquido = true;
+    CalculoAdiantamento c;
+    EXPECT_EQ(c.executa(o), 2);
+    // The typed advance stays and is what the totals hold; the typed net stays as well.
+    EXPECT_EQ(linhas("000001", "A"), (std::vector<Linha>{{"043", "0.00", "123.45", "", ""},
+                                                        {"912", "0.00", "123.45", "", "*"},
+                                                        {"913", "0.00", "123.45", "", "*"}}));
+    EXPECT_EQ(linhas("000002", "A"), (std::vector<Linha>{{"043", "0.00", "800.00", "", "*"},
+                                                        {"912", "0.00", "800.00", "", "*"},
+                                                        {"913", "0.00", "50.00", "", ""}}));
+    EXPECT_EQ(c.linhas, (QStringList{
+                            QString::fromUtf8("Funcionário 000001 FUNC 000001: ocorrência 043 digitada mantida; valor "
+                                              "calculado 800,00 não gravado"),
+                            QString::fromUtf8("Funcionário 000002 FUNC 000002: ocorrência 913 digitada mantida; valor "
+                                              "calculado 800,00 não gravado")}));
+}
+
+TEST_F(AdiantamentoTest, ASalaryThatIsNoAmountGivesNoAdvanceAndALogLine)
+{
+    const char* const sqls[] = {"UPDATE CADFUN SET VLR_SALAR = NULL WHERE CODFUN = '000001'",
+                                "UPDATE CADFUN SET VLR_SALAR = 'abc' WHERE CODFUN = '000002'",
+                                "UPDATE CADFUN SET VLR_SALAR = -2200 WHERE CODFUN = '000003'"};
+    QStringList esperadas;
+    int n = 0;
+    for (const char* sql : sqls) {
+        const QByteArray cod = QByteArray::number(++n).rightJustified(6, '0');
+        funcionario(cod.constData(), {{"PERC_ADI", 40.0}});
+        plat::Query q(pasta);
+        q.setSql(QString::fromLatin1(sql));
+        q.execSQL();
+        esperadas << QString::fromUtf8("Funcionário ") + QString::fromLatin1(cod) + QStringLiteral(" FUNC ") +
+                         QString::fromLatin1(cod) +
+                         QString::fromUtf8(": sem salário (VLR_SALAR vazio, inválido ou negativo); adiantamento não calculado");
+    }
+    funcionario("000004", {{"PERC_ADI", 0.0}, {"VLR_SALAR", QVariant()}});   // no advance asked: no line
+    CalculoAdiantamento c;
+    EXPECT_EQ(c.executa({}), 0);
+    EXPECT_EQ(contaLinhasA(), 0);
+    EXPECT_EQ(c.linhas, esperadas);
+}
+
+TEST_F(AdiantamentoTest, TheFormShowsTheLogAndSaysWhenNobodyGotAnAdvance)
+{
+    funcionario("000001", {{"PERC_ADI", 40.0}, {"VLR_SALAR", 1000.0}});
+    evento("000001", "043", 0, 123.45, "", "A");
+    funcionario("000002", {{"PERC_ADI", 40.0}, {"VLR_SALAR", QVariant()}});
+    plat::ScriptedMessages msgs;
+    auto* f = new TfoCalcAdiantamento();
+    f->show();
+    f->eFtCodInicial->clear();
+    f->eFtCodFinal->clear();
+    f->Button1->click();
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Nenhum funcionário foi calculado: confira a faixa de códigos e a "
+                                                          "situação dos funcionários.")});
+    EXPECT_EQ(f->Memo1->toPlainText(),
+              QString::fromUtf8("Funcionário 000001 FUNC 000001: ocorrência 043 digitada mantida; valor calculado 400,00 "
+                                "não gravado\nFuncionário 000002 FUNC 000002: sem salário (VLR_SALAR vazio, inválido ou "
+                                "negativo); adiantamento não calculado"));
+    EXPECT_EQ(linhas("000001", "A"), (std::vector<Linha>{{"043", "0.00", "123.45", "", ""}}));
+    f->resize(560, 420);
+    f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/calc_adiantamento_log.png"));
+    f->close();
 }
 
 TEST_F(AdiantamentoTest, TheFormPresetsAndRuns)

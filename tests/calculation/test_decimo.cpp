@@ -115,6 +115,15 @@ TEST_F(DecimoTest, WhoIsCalculatedAndRolesSkippedSilently)
     EXPECT_TRUE(rows("000004", "202612", "D").empty());
     EXPECT_EQ(rows("000005", "202612", "D"), Rows({{"052", "220.0000", "0.00", "*"}}));
     EXPECT_EQ(caixas.mensagens, QStringList{QString::fromUtf8("Procedimento concluído!")});
+
+    // Only the dismissed and the flagged ones in the range: nobody calculated, and said so.
+    caixas.mensagens.clear();
+    OpcoesDecimo o;
+    o.codInicial = "000002";
+    o.codFinal = "000003";
+    EXPECT_EQ(calcula(o), medias::FimMedias::NinguemCalculado);
+    EXPECT_EQ(caixas.mensagens, QStringList{QString::fromUtf8("Nenhum funcionário foi calculado: confira a faixa de "
+                                                              "códigos e a situação dos funcionários.")});
 }
 
 TEST_F(DecimoTest, RefusalsWriteNothing)

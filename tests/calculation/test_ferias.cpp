@@ -280,6 +280,14 @@ TEST_F(FeriasTest, WhoIsCalculated)
     EXPECT_EQ(hours051("000005"), "220.0000");
     EXPECT_EQ(hours051("000001"), "none");
     EXPECT_EQ(hours051("000009"), "none");
+
+    // A range of employees none of whom takes a vacation: said, not "Procedimento concluído!".
+    caixas.mensagens.clear();
+    o.codInicial = "000002";
+    o.codFinal = "000004";
+    EXPECT_EQ(calcula(o), medias::FimMedias::NinguemCalculado);
+    EXPECT_EQ(caixas.mensagens, QStringList{QString::fromUtf8("Nenhum funcionário foi calculado: confira a faixa de "
+                                                              "códigos e a situação dos funcionários.")});
 }
 
 namespace {

@@ -174,7 +174,30 @@ TEST_F(MotorTest, ClosingMessageOnlyFromTheMenu)
     calcula({}, {}, false);
     EXPECT_EQ(interacao.mensagens, QStringList{QString::fromUtf8("Procedimento concluído!")});
     interacao.mensagens.clear();
-    CalculaFuncionarioExterno(QStringLiteral("000001"), 3, &interacao);
+    EXPECT_EQ(CalculaFuncionarioExterno(QStringLiteral("000001"), 3, &interacao), 1);
+    EXPECT_TRUE(interacao.mensagens.isEmpty());
+}
+
+TEST_F(MotorTest, ARunThatCalculatedNobodySaysSo)
+{
+    const QString ninguem = QString::fromUtf8("Nenhum funcionário foi calculado: confira a faixa de códigos e a situação dos "
+                                              "funcionários.");
+    funcionario("000001", {{"CONDICAO", 0}});
+    funcionario("000002", {{"CALC_FLAG", 1}});
+    funcionario("000003");
+    struct Caso { const char* ini; const char* fim; QString fecho; };
+    const Caso casos[] = {
+        {"000001", "000002", ninguem},                                      // dismissed, and flagged calculated
+        {"000004", "000009", ninguem},                                      // nobody in the range
+        {"000001", "000003", QString::fromUtf8("Procedimento concluído!")},
+    };
+    for (const Caso& c : casos) {
+        interacao.mensagens.clear();
+        calcula(QString::fromLatin1(c.ini), QString::fromLatin1(c.fim), false);
+        EXPECT_EQ(interacao.mensagens, QStringList{c.fecho}) << c.ini << "-" << c.fim;
+    }
+    interacao.mensagens.clear();
+    EXPECT_EQ(CalculaFuncionarioExterno(QStringLiteral("000001"), 1, &interacao), 0);
     EXPECT_TRUE(interacao.mensagens.isEmpty());
 }
 
@@ -770,4 +793,35 @@ TEST_F(MotorTest, TheRunMarksItsFolderForTheStatutoryFilesUntilItEnds)
     });
     EXPECT_TRUE(marcada);
     EXPECT_FALSE(CalculoEmAndamento::NaPasta(pasta));
+}
+
+TEST_F(MotorTest, ACommissionTypedUnderTheReflexItemKeepsItsRowAndTheRunNamesTheEmployeesOnce)
+{
+    // Commissions of 1100.00 with the commission-base flag; reflex r2(1100 / 220 x 30) = 150.00.
+    item("079", {{"HPARAMETRO", 3}, {"HFLAG13I", 1}});
+    papel("079", "079");
+    item("300", {{"HPARAMETRO", 3}, {"HFLAG13I", 1}});
+    funcionario("000001");
+    evento("000001", "079", 0, 1100.00);   // typed under role 079's own item
+    funcionario("000002");
+    evento("000002", "300", 0, 1100.00);   // an item of its own
+    funcionario("000003");
+    evento("000003", "079", 0, 1100.00);
+    QStringList respostas;
+    interacao.aoMostrar = [&](const QString&) { respostas << GravaDeOutraEstacao(pasta); };
+    // One employee per group: the box still comes once, after the last commit.
+    calcula({}, {}, false, [](MotorCalculo& m) { m.funcionariosPorLote = 1; });
+    EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"079", "0.00", "1100.00", "CC01", ""}}));
+    EXPECT_EQ(linhas("000002"), (std::vector<Linha>{{"079", "0.00", "150.00", "", "*"}, {"300", "0.00", "1100.00", "CC01", ""}}));
+    EXPECT_EQ(linhas("000003"), (std::vector<Linha>{{"079", "0.00", "1100.00", "CC01", ""}}));
+    EXPECT_EQ(interacao.mensagens,
+              (QStringList{QString::fromUtf8("Reflexo de comissões não gravado: a Ocorrencia Fixa 079 grava o reflexo no "
+                                             "Historico 079, em que a comissão foi digitada, para os funcionários: 000001 "
+                                             "FUNC 000001, 000003 FUNC 000003. Lance a comissão em um histórico próprio e "
+                                             "descalcule a folha."),
+                           QString::fromUtf8("Procedimento concluído!")}));
+    for (const QString& r : respostas) EXPECT_TRUE(r.startsWith(QLatin1String("GRAVADO"))) << r.toStdString();
+    const QString linha = QString::fromUtf8(": ocorrência 079 digitada mantida; valor calculado 150,00 não gravado");
+    EXPECT_EQ(interacao.linhas, (QStringList{QString::fromUtf8("Funcionário 000001 FUNC 000001") + linha,
+                                             QString::fromUtf8("Funcionário 000003 FUNC 000003") + linha}));
 }

@@ -269,7 +269,10 @@ TEST_F(RescisaoTest, RangeAndPassedOverEmployees)
     demitido("000013", {{"FLAG_SALDO", "S"}});
     EXPECT_EQ(rescinde(QString(), QStringLiteral("12")), FimRescisao::Concluido);
     EXPECT_EQ(motor, QStringList{"000012"});
-    EXPECT_EQ(interacao.mensagens, (QStringList{"Data de afastamento errada: 000004", "Data de afastamento errada: 000005"}));
+    // The dismissed one is named (the skip is sound: the engine would not price its rows).
+    EXPECT_EQ(interacao.mensagens,
+              (QStringList{QString::fromUtf8("Funcionário 000001 FUNC 000001 já demitido (Condição 0): rescisão não calculada"),
+                           "Data de afastamento errada: 000004", "Data de afastamento errada: 000005"}));
     for (const char* c : {"000001", "000002", "000003", "000004", "000005", "000013"}) EXPECT_TRUE(linhas(c).empty()) << c;
     EXPECT_EQ(linhas("000012").size(), 1u);
 }
@@ -288,6 +291,54 @@ TEST_F(RescisaoTest, RefusalsSayWhyNothingWasDone)
     EXPECT_TRUE(motor.isEmpty());
     EXPECT_NE(MensagemFimRescisao(FimRescisao::FaixaVazia), MensagemFimRescisao(FimRescisao::Concluido));
     EXPECT_EQ(MensagemFimRescisao(FimRescisao::Concluido), QString::fromUtf8("Procedimento concluído!"));
+}
+
+TEST_F(RescisaoTest, ABranchWithoutItsPayrollMonthIsRefusedBeforeAnyWrite)
+{
+    demitido("000001", {{"FLAG_SALDO", "S"}});
+    struct Caso { const char* sql; QString recusa; };
+    const Caso casos[] = {
+        {"UPDATE FILIAL SET DATA_FOLHA = NULL", QString::fromUtf8("Filial sem data da folha! Nada foi calculado.")},
+        {"DELETE FROM FILIAL", QString::fromUtf8("Nenhuma filial cadastrada! Nada foi calculado.")},
+    };
+    for (const Caso& c : casos) {
+        plat::Query q(pasta);
+        q.setSql(QString::fromLatin1(c.sql));
+        q.execSQL();
+        CalculoRescisao r(&interacao);
+        r.motor = [this](const QString& codfun) { motor << codfun; };
+        EXPECT_EQ(r.executa(QStringLiteral("1"), QStringLiteral("999999")), FimRescisao::FolhaFilialRecusada);
+        EXPECT_EQ(r.recusa, c.recusa);
+    }
+    // Not a wrong termination date of each employee: nothing was looked at.
+    EXPECT_TRUE(interacao.mensagens.isEmpty()) << interacao.mensagens.join(" | ").toStdString();
+    EXPECT_TRUE(linhas("000001").empty());
+    EXPECT_TRUE(motor.isEmpty());
+}
+
+TEST_F(RescisaoTest, TheFormSaysWhenNobodyWasCalculated)
+{
+    // The company's dismissed employee alone in the range: a box for it, and no success.
+    demitido("000009", {{"FLAG_SALDO", "S"}, {"CONDICAO", 0}});
+    plat::ScriptedMessages caixas;
+    auto* f = new TfoCalcResciHorasExtras();
+    f->calculo().motor = [&](const QString& c) { motor << c; };
+    f->eFtCodInicial->setText("000009");
+    f->eFtCodFinal->setText("000009");
+    f->Button1Click();
+    EXPECT_EQ(caixas.texts(),
+              (QStringList{QString::fromUtf8("Funcionário 000009 FUNC 000009 já demitido (Condição 0): rescisão não calculada"),
+                           QString::fromUtf8("Nenhum funcionário foi calculado: confira a faixa de códigos e a situação dos "
+                                             "funcionários.")}));
+    EXPECT_TRUE(linhas("000009").empty());
+    EXPECT_TRUE(motor.isEmpty());
+    // Without the payroll month the form refuses with an error box.
+    plat::Query q(pasta);
+    q.setSql("UPDATE FILIAL SET DATA_FOLHA = NULL");
+    q.execSQL();
+    f->Button1Click();
+    EXPECT_EQ(caixas.texts().last(), QString::fromUtf8("Filial sem data da folha! Nada foi calculado."));
+    f->close();
 }
 
 TEST_F(RescisaoTest, TheMissingAdmissionBoxIsShownWithNoWriteBatchOpen)
