@@ -1,5 +1,7 @@
 #include "gerasefip.h"
 
+#include "platform/dbcontrols.h"
+
 #include "platform/db.h"
 #include "platform/dbstream.h"
 #include "platform/encoding.h"
@@ -62,14 +64,15 @@ QDate leDataEdit(const QString& texto)
     return *d;
 }
 
-// An amount typed in the dialog: "1234,56" or "1234.56"; empty is zero.
+// An amount typed in the dialog, in the Brazilian form ("1.234,56", "1234,56"); empty is zero.
 std::optional<Moeda> leValor(const QString& texto)
 {
     const QString t = texto.trimmed();
     if (t.isEmpty()) return Moeda(0);
-    static const QRegularExpression forma(QStringLiteral("^-?\\d{1,13}([.,]\\d{1,4})?$"));
-    if (!forma.match(t).hasMatch()) return std::nullopt;
-    return Moeda::deTexto(t);
+    const std::optional<QString> maquina = plat::typedNumberText(t);
+    static const QRegularExpression forma(QStringLiteral("^-?\\d{1,13}(\\.\\d{1,4})?$"));
+    if (!maquina || !forma.match(*maquina).hasMatch()) return std::nullopt;
+    return Moeda::deTexto(*maquina);
 }
 
 const QSet<QString>& causasSaidaAnterior14()

@@ -279,7 +279,8 @@ TEST_F(GeraSefip, TakerPassWritesEachTakerWithItsWorkers)
         grava(kUm, "FUNTOMAD", {{"ANOMES", "201203"}, {"CODFUN", "000001"}, {"TOMADOR", tom}, {"PIS", "10000000016"},
                                 {"VALOR", 1.0}, {"VALORAFAST", 77.0}});
     resposta.textos.ewTomadComp = "1";
-    resposta.textos.ewCompens = "12,5";
+    // Typed in the Brazilian form: "." groups thousands.
+    resposta.textos.ewCompens = "1.012,5";
     FormularioSefip f = formulario();
     f.evCod_Recol = "150";
     EXPECT_TRUE(gera(f));
@@ -289,7 +290,7 @@ TEST_F(GeraSefip, TakerPassWritesEachTakerWithItsWorkers)
     // Only the employee with taker rows counts in the totals; the first record 20 carries them.
     EXPECT_EQ(Colunas(ls[1], 235, 249), "000000000000000");   // code 150 carries no family allowance in record 10
     ConfereFatias(ls[2], {{19, 32, "11111111000111"}, {198, 212, "000000000005886"}, {243, 257, "000000000010000"}});
-    ConfereFatias(ls[3], {{54, 68, "000000000001250"}});
+    ConfereFatias(ls[3], {{54, 68, "000000000101250"}});
     ConfereFatias(ls[4], {{18, 32, "111111111000111"}, {124, 134, "00000000001"}, {217, 231, "000000000007700"}});
     ConfereFatias(ls[5], {{19, 32, "44444444000144"}, {198, 212, "000000000000000"}});
     ConfereFatias(ls[6], {{18, 32, "144444444000144"}});
