@@ -9,9 +9,9 @@ class SefipDuranteCalculo : public SefipTest {};
 TEST_F(SefipDuranteCalculo, AsksWhileTheOtherWorkstationCalculatesAndWritesAWholeFile)
 {
     const plat::FieldValues mensalista = {{"VLR_SALAR", 2500.0}, {"TIPO_PAG", 1}, {"HR_SEMAN", 44}, {"CALCULO", 1}, {"CALC_FLAG", 0}};
-    funcionario(kUm, "000001", "ANA LIMA", 10000000001.0, mensalista);
-    funcionario(kUm, "000002", "BRUNO COSTA", 10000000002.0, mensalista);
-    funcionario(kUm, "000003", "CELIA REIS", 10000000003.0, mensalista);
+    funcionario(kUm, "000001", "ANA LIMA", 10000000008.0, mensalista);
+    funcionario(kUm, "000002", "BRUNO COSTA", 10000000016.0, mensalista);
+    funcionario(kUm, "000003", "CELIA REIS", 10000000024.0, mensalista);
     for (const char* c : {"000001", "000002", "000003"}) lancamento(kUm, c, "331", 2500.00);
     const QString pergunta = QString::fromUtf8("Há um cálculo da folha em andamento na empresa 1 - EMPRESA UM LTDA. "
                                                "O arquivo pode misturar funcionários calculados e não calculados. Continuar?");
