@@ -10,7 +10,7 @@
 // the end). Counters: seconds of each, the engine's time as a multiple of its floor, and the
 // engine's microseconds per employee (flat from 1k to 20k employees when the run is linear),
 // and the first run's row writes per employee (events changed, of them those whose VALOR
-// stayed, generated rows).
+// stayed, generated rows). cpu1_s and cpu2_s: the process's processor seconds of each run.
 #include "calculation/motorcalculo.h"
 #include "demo/demo.h"
 #include "platform/db.h"
@@ -22,6 +22,7 @@
 #include <QDate>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -46,11 +47,11 @@ public:
     int caixas = 0, linhas = 0;
 };
 
-// This thread's processor time: on a shared machine less noisy than the wall clock.
+// The process's processor time: on a shared machine less noisy than the wall clock.
 double cpu()
 {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
@@ -324,6 +325,237 @@ std::pair<double, double> piso(const std::string& arquivo, const EscritasPorFunc
     return s;
 }
 
+// ---- The floor on the server ----
+
+// The server's twin of the floor: the run's writes by plain libpq, on a copy of the folder's
+// two tables taken before the run (same columns, indexes, storage parameters and trigger),
+// grouped as the server driver groups them: per employee one update of the events over
+// arrays and one insert over arrays per table, the statements of a transaction in one
+// pipeline.
+namespace srv {
+
+using Valor = std::optional<std::string>;   // a value's text, none for NULL
+using Linha = std::vector<Valor>;
+
+struct Resultado {
+    PGresult* r;
+    explicit Resultado(PGresult* r) : r(r) {}
+    ~Resultado() { PQclear(r); }
+    Resultado(Resultado&& o) noexcept : r(o.r) { o.r = nullptr; }
+    Resultado& operator=(Resultado&&) = delete;
+    Valor valor(int linha, int coluna) const
+    {
+        if (PQgetisnull(r, linha, coluna)) return std::nullopt;
+        return std::string(PQgetvalue(r, linha, coluna), std::size_t(PQgetlength(r, linha, coluna)));
+    }
+};
+
+void confere(PGconn* c, const Resultado& r, const std::string& sql)
+{
+    const ExecStatusType s = PQresultStatus(r.r);
+    if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) throw std::runtime_error(sql + ": " + PQerrorMessage(c));
+}
+
+Resultado exec(PGconn* c, const std::string& sql)
+{
+    Resultado r(PQexec(c, sql.c_str()));
+    confere(c, r, sql);
+    return r;
+}
+
+PGconn* conecta(const QByteArray& banco)
+{
+    PGconn* c = PQconnectdb(("dbname=" + banco).constData());
+    if (PQstatus(c) != CONNECTION_OK) {
+        const std::string m = PQerrorMessage(c);
+        PQfinish(c);
+        throw std::runtime_error(m);
+    }
+    return c;
+}
+
+// The folder's schema, quoted: the only folder of the run's database.
+std::string esquema(PGconn* c)
+{
+    const Resultado r = exec(c, "SELECT quote_ident(schema) FROM paymora.folders");
+    if (PQntuples(r.r) != 1) throw std::runtime_error("one folder expected on the server");
+    return PQgetvalue(r.r, 0, 0);
+}
+
+// Tables `de`.name as they are now into the fresh schema `para`.
+void copia(PGconn* c, const std::string& de, const std::string& para)
+{
+    exec(c, "CREATE SCHEMA " + para);
+    for (const char* t : {"ocorrenc", "calcocor"}) {
+        const std::string origem = de + "." + t, destino = para + "." + t;
+        const Resultado opcoes = exec(c, "SELECT coalesce(array_to_string(reloptions, ','), '') FROM pg_class WHERE oid = '" + origem + "'::regclass");
+        const std::string com = PQgetvalue(opcoes.r, 0, 0);
+        exec(c, "CREATE TABLE " + destino + " (LIKE " + origem + " INCLUDING ALL)" + (com.empty() ? "" : " WITH (" + com + ")") +
+                    "; INSERT INTO " + destino + " OVERRIDING SYSTEM VALUE SELECT * FROM " + origem +
+                    "; CREATE TRIGGER pm_notify AFTER INSERT OR UPDATE OR DELETE ON " + destino +
+                    " FOR EACH STATEMENT EXECUTE FUNCTION paymora.pm_notify(); ANALYZE " + destino);
+    }
+}
+
+// The events typed (not generated) by rowid: CODFUN, VALOR and CENTCUSTO.
+std::map<long long, Linha> eventosDe(PGconn* c, const std::string& esquema)
+{
+    std::map<long long, Linha> r;
+    const Resultado q = exec(c, "SELECT rowid, codfun, valor, centcusto FROM " + esquema + ".ocorrenc WHERE flag IS NULL OR flag <> '*'");
+    for (int i = 0; i < PQntuples(q.r); ++i) r[std::stoll(PQgetvalue(q.r, i, 0))] = {q.valor(i, 1), q.valor(i, 2), q.valor(i, 3)};
+    return r;
+}
+
+struct Escritas {
+    std::vector<std::pair<long long, Linha>> eventos;   // rowid, VALOR and CENTCUSTO
+    std::vector<Linha> gerados;                         // "OCORRENC.db" rows marked "*", rowid last
+    std::vector<Linha> registros;                       // "CALCOCOR.db" rows, rowid last
+};
+
+std::map<std::string, Escritas> escritas(const std::map<long long, Linha>& antes, PGconn* c, const std::string& esquema)
+{
+    std::map<std::string, Escritas> r;
+    for (const auto& [rowid, l] : eventosDe(c, esquema)) {
+        const auto it = antes.find(rowid);
+        if (it != antes.end() && it->second == l) continue;
+        r[l[0].value_or("")].eventos.push_back({rowid, {l[1], l[2]}});
+    }
+    auto linhas = [&](const std::string& sql, std::vector<Linha> Escritas::*destino) {
+        const Resultado q = exec(c, sql);
+        const int codfun = PQfnumber(q.r, "codfun");
+        for (int i = 0; i < PQntuples(q.r); ++i) {
+            Linha l;
+            for (int col = 0; col < PQnfields(q.r); ++col) l.push_back(q.valor(i, col));
+            (r[l[std::size_t(codfun)].value_or("")].*destino).push_back(std::move(l));
+        }
+    };
+    linhas("SELECT * FROM " + esquema + ".ocorrenc WHERE flag = '*'", &Escritas::gerados);
+    linhas("SELECT * FROM " + esquema + ".calcocor", &Escritas::registros);
+    return r;
+}
+
+// One array's text: every element quoted, so that any text stays itself.
+class Arranjo {
+public:
+    void junta(const Valor& v)
+    {
+        t += t.empty() ? "{" : ",";
+        if (!v) {
+            t += "NULL";
+            return;
+        }
+        t += '"';
+        for (char ch : *v) {
+            if (ch == '"' || ch == '\\') t += '\\';
+            t += ch;
+        }
+        t += '"';
+    }
+    std::string texto() const { return t.empty() ? "{}" : t + "}"; }
+
+private:
+    std::string t;
+};
+
+// The columns' types of a table, in order.
+std::vector<std::string> tipos(PGconn* c, const std::string& tabela)
+{
+    const Resultado q = exec(c, "SELECT format_type(atttypid, NULL) FROM pg_attribute WHERE attrelid = '" + tabela +
+                                    "'::regclass AND attnum > 0 AND NOT attisdropped ORDER BY attnum");
+    std::vector<std::string> r;
+    for (int i = 0; i < PQntuples(q.r); ++i) r.push_back(PQgetvalue(q.r, i, 0));
+    return r;
+}
+
+void preparaComando(PGconn* c, const char* nome, const std::string& sql)
+{
+    const Resultado r(PQprepare(c, nome, sql.c_str(), 0, nullptr));
+    confere(c, r, sql);
+}
+
+// Wall-clock and processor seconds of the writes into `esquema`'s tables.
+std::pair<double, double> piso(PGconn* c, const std::string& esquema, const std::map<std::string, Escritas>& e, int porLote)
+{
+    const std::string oc = esquema + ".ocorrenc", reg = esquema + ".calcocor";
+    std::vector<std::string> colOc = tipos(c, oc);
+    auto tipoDe = [&](const char* coluna) {
+        const Resultado q = exec(c, "SELECT format_type(atttypid, NULL) FROM pg_attribute WHERE attrelid = '" + oc + "'::regclass AND attname = '" +
+                                        coluna + "'");
+        return std::string(PQgetvalue(q.r, 0, 0));
+    };
+    preparaComando(c, "evento", "UPDATE " + oc + " AS t SET valor = v.valor, centcusto = v.centcusto FROM unnest($1::bigint[], $2::" +
+                                    tipoDe("valor") + "[], $3::" + tipoDe("centcusto") + "[]) AS v(r, valor, centcusto) WHERE t.rowid = v.r");
+    auto insercao = [&](const char* nome, const std::string& tabela, const std::vector<std::string>& colunas) {
+        std::string arranjos;
+        for (std::size_t i = 0; i < colunas.size(); ++i)
+            arranjos += (i ? ",$" : "$") + std::to_string(i + 1) + "::" + colunas[i] + "[]";
+        preparaComando(c, nome, "INSERT INTO " + tabela + " SELECT * FROM unnest(" + arranjos + ") ON CONFLICT DO NOTHING");
+        return colunas.size();
+    };
+    const std::size_t nOc = insercao("gerado", oc, colOc), nReg = insercao("registro", reg, tipos(c, reg));
+
+    auto envia = [&](const char* nome, const std::vector<std::string>& arranjos) {
+        std::vector<const char*> v;
+        for (const std::string& a : arranjos) v.push_back(a.c_str());
+        if (!PQsendQueryPrepared(c, nome, int(v.size()), v.data(), nullptr, nullptr, 0)) throw std::runtime_error(PQerrorMessage(c));
+    };
+    auto enviaTexto = [&](const char* sql) {
+        if (!PQsendQueryParams(c, sql, 0, nullptr, nullptr, nullptr, nullptr, 0)) throw std::runtime_error(PQerrorMessage(c));
+    };
+    auto linhas = [&](const char* nome, const std::vector<Linha>& ls, std::size_t colunas) {
+        if (ls.empty()) return;
+        std::vector<Arranjo> a(colunas);
+        for (const Linha& l : ls)
+            for (std::size_t i = 0; i < colunas; ++i) a[i].junta(l[i]);
+        std::vector<std::string> t;
+        for (const Arranjo& x : a) t.push_back(x.texto());
+        envia(nome, t);
+    };
+    // The transaction's outcome, read at its sync.
+    auto confirma = [&]() {
+        enviaTexto("COMMIT");
+        if (!PQpipelineSync(c)) throw std::runtime_error(PQerrorMessage(c));
+        for (;;) {
+            PGresult* r = PQgetResult(c);
+            if (!r) {   // the end of one statement's results, unless the connection broke
+                if (PQstatus(c) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(c));
+                continue;
+            }
+            const ExecStatusType s = PQresultStatus(r);
+            PQclear(r);
+            if (s == PGRES_PIPELINE_SYNC) return;
+            if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) throw std::runtime_error(PQerrorMessage(c));
+        }
+    };
+
+    const double inicio = agora(), inicioCpu = cpu();
+    if (!PQenterPipelineMode(c)) throw std::runtime_error(PQerrorMessage(c));
+    int noLote = 0;
+    for (const auto& [codfun, w] : e) {
+        if (noLote == 0) enviaTexto("BEGIN");
+        if (!w.eventos.empty()) {
+            Arranjo rowids, valores, custos;
+            for (const auto& [rowid, l] : w.eventos) {
+                rowids.junta(std::to_string(rowid));
+                valores.junta(l[0]);
+                custos.junta(l[1]);
+            }
+            envia("evento", {rowids.texto(), valores.texto(), custos.texto()});
+        }
+        linhas("gerado", w.gerados, nOc);
+        linhas("registro", w.registros, nReg);
+        if (++noLote == porLote) {
+            confirma();
+            noLote = 0;
+        }
+    }
+    if (noLote) confirma();
+    PQexitPipelineMode(c);
+    return {agora() - inicio, cpu() - inicioCpu};
+}
+
+} // namespace srv
+
 // ---- The benchmark ----
 
 // Wall-clock and processor seconds of one run.
@@ -361,11 +593,23 @@ void BM_FolhaMensal(benchmark::State& state)
         criaEmpresa(pasta, funcionarios);
         calculadas::GaranteTabela(pasta);
         if (servidor) {
+            PGconn* c = srv::conecta(base->name);
+            const std::string origem = srv::esquema(c), esquemaPiso = "pm_piso";
+            srv::copia(c, origem, esquemaPiso);
+            const std::map<long long, srv::Linha> antes = srv::eventosDe(c, origem);
             state.ResumeTiming();
             Silenciosa s;
             const auto [primeira, primeiraCpu] = calcula(pasta, s);
+            state.PauseTiming();
+            const std::map<std::string, srv::Escritas> e = srv::escritas(antes, c, origem);
+            state.ResumeTiming();
             const auto [segunda, segundaCpu] = calcula(pasta, s);
             state.PauseTiming();
+            const double pisoPrimeira = srv::piso(c, esquemaPiso, e, MotorCalculo().funcionariosPorLote).first;
+            PQfinish(c);
+            state.counters["piso1_s"] = pisoPrimeira;
+            state.counters["x_piso1"] = primeira / pisoPrimeira;
+            bench::ratioToSqlite(state, "piso1", funcionarios, true, pisoPrimeira);
             state.counters["primeira_s"] = primeira;
             state.counters["segunda_s"] = segunda;
             state.counters["cpu1_s"] = primeiraCpu;   // this process's share; the rest is the server and the round trips
@@ -413,6 +657,7 @@ void BM_FolhaMensal(benchmark::State& state)
         }
         bench::ratioToSqlite(state, "primeira", funcionarios, false, primeira);
         bench::ratioToSqlite(state, "segunda", funcionarios, false, segunda);
+        bench::ratioToSqlite(state, "piso1", funcionarios, false, primeira);   // the server's floor against SQLite's first run
         state.counters["primeira_s"] = primeira;
         state.counters["piso1_s"] = pisoPrimeira;
         state.counters["x_piso1"] = primeira / pisoPrimeira;
@@ -436,8 +681,9 @@ void BM_FolhaMensal(benchmark::State& state)
 } // namespace
 
 // Second argument: 0 = SQLite, 1 = the company folder on the server that the PG* variables
-// name (skipped when none is named), without the floor; its counters "primeira_x_sqlite" and
-// "segunda_x_sqlite" are its times as multiples of the SQLite run of the same size.
+// name (skipped when none is named), with the first run's floor on the server alone; its
+// counters "primeira_x_sqlite", "segunda_x_sqlite" and "piso1_x_sqlite" are its times as
+// multiples of the SQLite run of the same size (the floor's of SQLite's first run).
 BENCHMARK(BM_FolhaMensal)
     ->Apply([](benchmark::internal::Benchmark* b) { bench::sqliteAndServer(b, {1000, 10000, 20000}); })
     ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
