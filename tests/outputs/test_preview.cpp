@@ -206,6 +206,13 @@ TEST_F(PreviewTest, ThePreviewOpensWithTheWholeWidthAndKeepsZoomAndPlacement)
         return f.findChild<QWidget*>("RLReport1")->width() <= area->viewport()->width();
     };
     const QRect tela = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        // The offscreen screen can be smaller than the preview's own controls (its bar in the
+        // fonts the machine has): nothing can fit there.
+        TfoImprimeRelTxtGrafico f;
+        if (f.minimumSizeHint().width() > tela.width() - 8 || f.minimumSizeHint().height() > tela.height())
+            GTEST_SKIP() << "the screen (" << tela.width() << "x" << tela.height() << ") is smaller than the preview's controls";
+    }
     QRect deixada;
     abre([&](TfoImprimeRelTxtGrafico& f) {
         EXPECT_TRUE(cabeLargura(f));
