@@ -28,6 +28,18 @@ const QString kPasta = QStringLiteral("E:\\FOLHA\\UM");
 // Items of a month that SEFIP does not read (earnings, deductions, bases, totals).
 constexpr int kOutrosItens = 38;
 
+// A PIS number the file accepts: ten digits and their check digit.
+double pisValido(int i)
+{
+    static const int pesos[] = {3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+    const qint64 base = 1000000000LL + i;
+    int soma = 0;
+    qint64 resto = base;
+    for (int k = 9; k >= 0; --k, resto /= 10) soma += int(resto % 10) * pesos[k];
+    const int dv = 11 - soma % 11;
+    return double(base * 10 + (dv >= 10 ? 0 : dv));
+}
+
 // Appends rows given by field name through one prepared insert.
 void anexa(plat::BulkAppend& b, const std::vector<std::pair<const char*, QVariant>>& v)
 {
@@ -83,7 +95,7 @@ struct Instalacao {
             const QString cod = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
             const bool demitido = i % 10 == 0;
             std::vector<std::pair<const char*, QVariant>> v = {
-                {"CODFUN", cod}, {"NOME", QStringLiteral("FUNCIONARIO %1").arg(i)}, {"NR_PIS", 10000000000.0 + i},
+                {"CODFUN", cod}, {"NOME", QStringLiteral("FUNCIONARIO %1").arg(i)}, {"NR_PIS", pisValido(i)},
                 {"VINCULO", 1}, {"CARGO", 1}, {"DT_ADMIS", QDate(2010, 2, 1)}, {"DT_NASC", QDate(1980, 7, 15)},
                 {"CBO", 514320.0}, {"NR_CART", 12345.0}, {"SERIE", 1.0}, {"CONDICAO", 1}};
             if (demitido) {
