@@ -108,6 +108,8 @@ public:
     virtual bool next(const QByteArray& text, int& pos, std::unique_ptr<DbStmt>& out) = 0;
     // Ends the work: the changes of a write are kept (ok) or undone.
     virtual void finish(bool ok) = 0;
+    // The text reads rows that are read as they come (a large result), before its first next().
+    virtual void readsMany() {}
 
     const QString shown;              // the text as the user wrote it, for messages
     const bool restricted;

@@ -1045,7 +1045,8 @@ protected:
         // A sort of one employee's rows costs nothing, nor does one that puts the rowid after
         // an index's order; GRRF orders two months by a field order that no index has, on
         // SQLite too.
-        static const QRegularExpression semIndice(QStringLiteral("order by codfun\\W+nulls first\\W+ocorrano\\W+nulls first\\W+ocorrmes"));
+        static const QRegularExpression semIndice(QStringLiteral("order by codfun\\W+nulls first\\W+ocorrano\\W+nulls first\\W+ocorrmes"),
+                                                  QRegularExpression::CaseInsensitiveOption);
         const double linhas = plano.value(QStringLiteral("Plan Rows")).toDouble();
         QStringList chaves;
         for (const QJsonValue& k : plano.value(QStringLiteral("Sort Key")).toArray()) chaves << k.toString();
@@ -1069,9 +1070,9 @@ TEST_P(PlanosDoServidorTest, EveryStatementOnTheEventsTablesHasAFittingPlan)
     testserver::Database* server = testserver::Database::current();
     ASSERT_NE(server, nullptr);
     const QString esquema = QStringLiteral("e__folha_empresa1_");
-    const bool chaveNoIndice = server->exec(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = '%1'"
-                                                           " AND indexname = 'ocorrenc$pk'").arg(esquema)) == "0";
-    ASSERT_EQ(chaveNoIndice, !GetParam());
+    ASSERT_EQ(server->exec(QStringLiteral("SELECT array_to_string(reloptions, ',') FROM pg_class WHERE oid = '%1.ocorrenc'::regclass")
+                               .arg(esquema)),
+              GetParam() ? "fillfactor=85" : "fillfactor=50");
 
     calcula();
     captura();
