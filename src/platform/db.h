@@ -96,6 +96,12 @@ public:
     // The storage's own check of the folder's database and of the layer's table definitions
     // against the stored tables; empty when sound.
     QStringList integrityCheck();
+    // Moves the tables whose stored indexes or storage parameters differ from those a table
+    // made now gets (a server folder made by an older version) to the current form: in one
+    // transaction, each table held exclusively, its row count checked before the commit.
+    // The tables moved, with their rows; none when every table had the current form already.
+    // Throws TableInUse when someone has one of them open, DbError otherwise (nothing changed).
+    std::vector<std::pair<QString, qint64>> moveToServerLayout();
     // Syncs everything posted or committed so far to disk (a no-op under PowerSafe unless a
     // batch was committed without sync).
     void flush();

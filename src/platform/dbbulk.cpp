@@ -152,13 +152,77 @@ QStringList Database::integrityCheck()
     return out;
 }
 
+std::vector<std::pair<QString, qint64>> Database::moveToServerLayout()
+{
+    if (!hasStorage()) throw DbError(QStringLiteral("A pasta %1 não tem banco de dados").arg(m_folder));
+    Driver& drv = *m_conn->drv;
+    if (!drv.layoutChanges()) return {};
+    struct Move {
+        std::shared_ptr<const TableMeta> meta;
+        std::vector<StoredIndex> wanted;
+        std::map<QString, bool> stored;
+        QString storage;
+        bool rewrite = false;
+    };
+    std::vector<Move> moves;
+    for (const QString& name : tableNames()) {
+        Move mv{m_conn->meta(name), {}, {}, {}, false};
+        mv.wanted = storedIndexes(drv, mv.meta->def);
+        mv.stored = drv.layerIndexes(mv.meta->def.name);
+        mv.storage = drv.storageOf(mv.meta->def.name);
+        mv.rewrite = drv.storedStorage(mv.meta->def.name) != mv.storage;
+        bool same = !mv.rewrite && mv.stored.size() == mv.wanted.size();
+        for (const StoredIndex& ix : mv.wanted) {
+            const auto it = mv.stored.find(ix.name.toLower());
+            same = same && it != mv.stored.end() && it->second == ix.unique;
+        }
+        if (!same) moves.push_back(std::move(mv));
+    }
+    if (moves.empty()) return {};
+    // Nobody may have a table open while it moves; either all of them move or none.
+    std::vector<std::unique_ptr<Locker>> locks;
+    for (const Move& mv : moves) locks.push_back(lockExclusive(*m_conn, *mv.meta));
+    std::vector<std::pair<QString, qint64>> out;
+    WriteTxn tx(*m_conn);
+    const auto count = [&](const Move& mv) {
+        DbStmt* st = m_conn->prepare(QStringLiteral("SELECT count(*) FROM %1").arg(mv.meta->quoted));
+        st->label = mv.meta->def.name;
+        if (!st->step()) throw DbError(QStringLiteral("Erro do banco de dados (%1)").arg(mv.meta->def.name));
+        const qint64 n = st->column(0).toLongLong();
+        stepDone(*st, mv.meta->def.name);
+        return n;
+    };
+    for (const Move& mv : moves) {
+        const qint64 before = count(mv);
+        const auto keeps = [&](const QString& name, bool unique) {
+            return std::any_of(mv.wanted.begin(), mv.wanted.end(),
+                               [&](const StoredIndex& ix) { return ix.name.toLower() == name && ix.unique == unique; });
+        };
+        for (const auto& [name, unique] : mv.stored)
+            if (!keeps(name, unique)) m_conn->exec(QStringLiteral("DROP INDEX %1").arg(quoteIdent(name)));
+        for (const StoredIndex& ix : mv.wanted) {
+            const auto it = mv.stored.find(ix.name.toLower());
+            if (it == mv.stored.end() || it->second != ix.unique) m_conn->exec(createIndexSql(mv.meta->quoted, ix));
+        }
+        if (mv.rewrite) drv.restore(mv.meta->def.name, mv.storage);
+        const qint64 after = count(mv);
+        if (after != before)
+            throw DbError(QStringLiteral("Tabela %1: %2 linhas antes da mudança e %3 depois; nada foi mudado na pasta")
+                              .arg(mv.meta->def.name).arg(before).arg(after));
+        out.emplace_back(mv.meta->def.name, after);
+    }
+    tx.commit();
+    m_conn->forgetMeta();
+    ++m_conn->writeGen;
+    return out;
+}
+
 // ---------------------------------------------------------------- bulk append
 
 struct BulkAppend::Impl {
     std::shared_ptr<Database::Conn> conn;
     std::shared_ptr<const TableMeta> meta;
     std::unique_ptr<DbStmt> insert;
-    std::unique_ptr<DbStmt> blankKey;     // looks for a row with the same key, blanks included
     std::unique_ptr<DbBulk> group;        // the server's rows held to go in groups
     std::vector<QVariant> row;            // reused from row to row
     QString stopped;                      // why no more rows are taken
@@ -195,11 +259,6 @@ BulkAppend::BulkAppend(const QString& databaseName, const QString& tableName) : 
         throw DbError(QStringLiteral("A tabela %1 tem campo auto-incremento: use um cursor").arg(d->meta->def.name));
     d->insert = d->conn->drv->prepare(d->meta->insertSql);
     d->insert->label = d->meta->def.name;
-    if (!d->meta->pk.empty()) {
-        QStringList parts;
-        for (int k : d->meta->pk) parts << quoteIdent(d->meta->def.fields[size_t(k)].name) + QStringLiteral(" IS NOT DISTINCT FROM ?");
-        d->blankKey = d->conn->drv->prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(d->meta->quoted, parts.join(QStringLiteral(" AND "))));
-    }
 }
 
 BulkAppend::~BulkAppend() = default;   // the group sends what it holds; a failure dooms the batch
@@ -227,8 +286,7 @@ void BulkAppend::append(const std::vector<QVariant>& values)
         if (fs[i].required && row[i].isNull())
             throw DbError(QStringLiteral("O campo %1 deve ter um valor").arg(fs[i].name));
     bool blank = false;
-    if (d->blankKey)
-        for (int k : d->meta->pk) blank = blank || row[size_t(k)].isNull();
+    for (int k : d->meta->pk) blank = blank || row[size_t(k)].isNull();
     Driver& drv = *d->conn->drv;
     // Inside a batch the server takes rows in groups; a row with a blank key part is checked
     // against the stored rows, so the rows held before it go first.
@@ -241,11 +299,24 @@ void BulkAppend::append(const std::vector<QVariant>& values)
     }
     if (d->group) d->guarded(m_count, [&] { d->group->send(); });
     if (blank) {
-        d->blankKey->reset();
-        int p = 1;
-        for (int k : d->meta->pk) d->blankKey->bind(p++, row[size_t(k)]);
-        const bool dup = d->blankKey->step();
-        d->blankKey->reset();
+        // "IS NULL" for the blank parts and "=" for the others, which the key's index serves
+        // (IS NOT DISTINCT FROM would read the whole table on a server).
+        QStringList parts;
+        std::vector<QVariant> values;
+        for (int k : d->meta->pk) {
+            const QString q = quoteIdent(d->meta->def.fields[size_t(k)].name);
+            if (row[size_t(k)].isNull()) {
+                parts << q + QStringLiteral(" IS NULL");
+            } else {
+                parts << q + QStringLiteral(" = ?");
+                values.push_back(row[size_t(k)]);
+            }
+        }
+        DbStmt* st = d->conn->prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(d->meta->quoted, parts.join(QStringLiteral(" AND "))));
+        for (size_t i = 0; i < values.size(); ++i) st->bind(int(i) + 1, values[i]);
+        st->label = d->meta->def.name;
+        const bool dup = st->step();
+        st->reset();
         if (dup) throw KeyViolation(QStringLiteral("Violação de chave: %1").arg(d->meta->def.name));
     }
     d->insert->reset();

@@ -585,6 +585,27 @@ QStringList sameIndexes(Driver& drv, const TableDef& def, const IndexDef& ix)
     return out;
 }
 
+QString createIndexSql(const QString& quotedTable, const StoredIndex& ix)
+{
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), quoteIdent(ix.name), quotedTable, ix.columns);
+}
+
+std::vector<StoredIndex> storedIndexes(Driver& drv, const TableDef& def)
+{
+    std::vector<StoredIndex> out;
+    if (!def.primaryKey.isEmpty())
+        out.push_back({def.name + QStringLiteral("$pk"), true, indexColumns(drv, def.primaryKey, false)});
+    for (const IndexDef& ix : def.indexes) {
+        const StoredIndex mine{def.name + u'$' + ix.name, ix.unique, indexColumns(drv, ix.fields, ix.descending, def.primaryKey)};
+        if (!drv.sharesIndexes() || std::none_of(out.begin(), out.end(), [&](const StoredIndex& s) {
+                return s.unique == mine.unique && s.columns == mine.columns;
+            }))
+            out.push_back(mine);
+    }
+    return out;
+}
+
 void Database::createTable(const TableDef& given)
 {
     checkDef(given);
@@ -598,18 +619,7 @@ void Database::createTable(const TableDef& given)
     for (const FieldDef& f : def.fields) cols << drv.columnSql(f);
     const QString q = quoteIdent(def.name);
     m_conn->exec(drv.tableSql(q, cols));
-    if (!def.primaryKey.isEmpty())
-        m_conn->exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-                         .arg(quoteIdent(def.name + QStringLiteral("$pk")), q, indexColumns(drv, def.primaryKey, false)));
-    TableDef made = def;
-    made.indexes.clear();
-    for (const IndexDef& ix : def.indexes) {
-        if (sameIndexes(drv, made, ix).isEmpty())
-            m_conn->exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                             .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
-                                  quoteIdent(def.name + u'$' + ix.name), q, indexColumns(drv, ix.fields, ix.descending, def.primaryKey)));
-        made.indexes.push_back(ix);
-    }
+    for (const StoredIndex& ix : storedIndexes(drv, def)) m_conn->exec(createIndexSql(q, ix));
     DbStmt* st = m_conn->prepare(QStringLiteral("INSERT INTO _pm_tables(name, pk) VALUES(?, ?) RETURNING id"));
     st->bind(1, def.name);
     st->bind(2, def.primaryKey.join(u';'));

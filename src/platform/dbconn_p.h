@@ -141,4 +141,15 @@ QString indexColumns(Driver& drv, const QStringList& fields, bool desc, const QS
 // stored serves it. Empty elsewhere.
 QStringList sameIndexes(Driver& drv, const TableDef& def, const IndexDef& ix);
 
+// One index of a table as the backend stores it.
+struct StoredIndex {
+    QString name;                     // "TABLE$index" or "TABLE$pk"
+    bool unique = false;
+    QString columns;                  // the column list, as CREATE INDEX takes it
+};
+// The indexes the backend stores for a table made now: the key's, then each index that no
+// earlier one serves (see Driver::sharesIndexes).
+std::vector<StoredIndex> storedIndexes(Driver& drv, const TableDef& def);
+QString createIndexSql(const QString& quotedTable, const StoredIndex& ix);
+
 } // namespace plat

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -107,6 +108,8 @@ public:
     virtual bool next(const QByteArray& text, int& pos, std::unique_ptr<DbStmt>& out) = 0;
     // Ends the work: the changes of a write are kept (ok) or undone.
     virtual void finish(bool ok) = 0;
+    // The text reads rows that are read as they come (a large result), before its first next().
+    virtual void readsMany() {}
 
     const QString shown;              // the text as the user wrote it, for messages
     const bool restricted;
@@ -163,6 +166,17 @@ public:
     // Whether indexes of one table that would hold the same fields are one index on the
     // backend (made once, under the first one's name), so that every write maintains one fewer.
     virtual bool sharesIndexes() const { return false; }
+    // Whether tables made by an older version may have another layout (below) than tables made now.
+    virtual bool layoutChanges() const { return false; }
+    // The stored indexes of a table named by the layer ("TABLE$..."), lower case, and whether
+    // each is unique; and the table's storage parameters as stored and as a table made now has
+    // them. Where the backend's layout never changes, nothing.
+    virtual std::map<QString, bool> layerIndexes(const QString& /*table*/) { return {}; }
+    virtual QString storedStorage(const QString& /*table*/) { return QString(); }
+    virtual QString storageOf(const QString& /*table*/) const { return QString(); }
+    // Gives a table the storage parameters and writes its rows anew under them (inside the
+    // caller's transaction).
+    virtual void restore(const QString& /*table*/, const QString& /*storage*/) {}
     // A cursor opens the table. A server that has no row counts for a table holding rows (one
     // just loaded, before its own maintenance gets to it) guesses them from the column types and
     // may read the whole table for every page of a walk: it counts them first.

@@ -345,6 +345,11 @@ public:
     QString catalogueSql() override { return QString(); }   // made when the schema is
     QString columnSql(const FieldDef& f) override;
     QString tableSql(const QString& quotedTable, const QStringList& columns) override;
+    bool layoutChanges() const override { return true; }
+    std::map<QString, bool> layerIndexes(const QString& table) override;
+    QString storedStorage(const QString& table) override;
+    QString storageOf(const QString& table) const override;
+    void restore(const QString& table, const QString& storage) override;
     QString nulls(bool up) override { return up ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"); }
     QStringList storageCheck() override;
     QStringList storedColumns(const QString& table) override;

@@ -261,6 +261,7 @@ void forEachQueryRow(const QString& databaseName, const QString& sql, const std:
     const QByteArray text = statementText(sql);
     auto conn = readConnection(databaseName);
     auto user = conn->drv->userSql(sql, false, 0, false);
+    user->readsMany();
     std::unique_ptr<DbStmt> st = rowsStatement(*user, text, sql);
     bindParams(*st, params);
     const int nc = st->columnCount();

@@ -2,6 +2,7 @@
 
 #include "platform/dbmodel.h"
 #include "platform/ini.h"
+#include "schema/tabelas.h"
 
 #include <QDir>
 #include <QFile>
@@ -976,6 +977,93 @@ TEST_F(DbTest, IndexesWithTheSameFieldsAreOneOnTheServerAndBothNamesWork)
     Database(folder).addIndex(QStringLiteral("GEMEOS"), IndexDef{QStringLiteral("por b outra vez"), {"B", "A"}});
     EXPECT_EQ(guardados(), QStringLiteral("gemeos$pk;gemeos$por b de novo;gemeos$por v;gemeos_pkey"));
     EXPECT_EQ(Database(folder).integrityCheck(), QStringList());
+}
+
+// The events table on the server: a folder made by the older layout (fuller pages) checks and
+// works as it is, and moves to the current layout in one step, refused while someone has the
+// table open; what it holds, its orders and its key stay as they were.
+TEST_F(DbTest, EventsTableOfTheOlderServerLayoutChecksAndMovesToTheCurrentOne)
+{
+    const TableDef* def = schema::findTable(QStringLiteral("OCORRENC"));
+    ASSERT_NE(def, nullptr);
+    if (onServer()) qputenv("PAYMORA_SERVER_OLD_LAYOUT", "1");
+    Database(folder).createTable(*def);
+    qunsetenv("PAYMORA_SERVER_OLD_LAYOUT");
+    const auto linha = [](Table& t, int i, const char* item) {
+        t.append();
+        t.fieldByName("OCORRANO").setAsString(QStringLiteral("2026"));
+        t.fieldByName("OCORRMES").setAsString(QStringLiteral("03"));
+        t.fieldByName("TIPOFOLHA").setAsString(QStringLiteral("F"));
+        t.fieldByName("HCODIGO").setAsString(QString::fromLatin1(item));
+        t.fieldByName("CODFUN").setAsString(QStringLiteral("%1").arg(i, 6, 10, QChar(u'0')));
+        t.fieldByName("VALOR").setAsFloat(i);
+        t.post();
+    };
+    {
+        Table t(folder, QStringLiteral("OCORRENC"));
+        t.open();
+        WriteBatch b(folder);
+        for (int i = 40; i > 0; --i) linha(t, i, i % 2 ? "001" : "002");
+        b.commit();
+    }
+    const auto confere = [&](const char* ondeEstamos) {
+        SCOPED_TRACE(ondeEstamos);
+        EXPECT_EQ(Database(folder).integrityCheck(), QStringList());
+        Table t(folder, QStringLiteral("OCORRENC"));
+        t.open();
+        t.setIndexName(QStringLiteral("id_ocor_func"));
+        QStringList ordem;
+        for (t.first(); !t.eof(); t.next()) ordem << t.fieldByName("CODFUN").asString();
+        QStringList esperado = ordem;
+        esperado.sort();
+        EXPECT_EQ(ordem.size(), 40);
+        EXPECT_EQ(ordem, esperado);
+        t.setIndexName(QString());
+        ASSERT_TRUE(t.findKey({{"OCORRANO", QStringLiteral("2026")}, {"OCORRMES", QStringLiteral("03")}, {"TIPOFOLHA", QStringLiteral("F")},
+                               {"HCODIGO", QStringLiteral("002")}, {"CODFUN", QStringLiteral("000010")}}));
+        EXPECT_EQ(t.fieldByName("VALOR").asFloat(), 10.0);
+        EXPECT_THROW(linha(t, 10, "002"), KeyViolation);
+        t.cancel();
+    };
+    confere("como foi feita");
+    if (!onServer()) {
+        EXPECT_TRUE(Database(folder).moveToServerLayout().empty());
+        return;
+    }
+    testserver::Database* server = testserver::Database::current();
+    ASSERT_NE(server, nullptr);
+    const QString schema = serverSchema(folder);
+    const auto guardados = [&] {
+        return QString::fromUtf8(server->exec(QStringLiteral(
+            "SELECT string_agg(c.relname || CASE WHEN i.indisunique THEN ' unique' ELSE '' END, ';' ORDER BY c.relname) || ' / ' ||"
+            " (SELECT array_to_string(reloptions, ',') FROM pg_class WHERE oid = '\"%1\".ocorrenc'::regclass)"
+            " FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid WHERE i.indrelid = '\"%1\".ocorrenc'::regclass").arg(schema)));
+    };
+    const QString antes = guardados();
+    const QString indices = QStringLiteral("ocorrenc$id_ocor_ano_hcod;ocorrenc$id_ocor_func;ocorrenc$id_ocor_func2;ocorrenc$pk unique;"
+                                           "ocorrenc_pkey unique / ");
+    EXPECT_EQ(antes, indices + QStringLiteral("fillfactor=85"));
+    {
+        // Someone has the table open: nothing moves.
+        Table aberta(folder, QStringLiteral("OCORRENC"));
+        aberta.open();
+        EXPECT_THROW(Database(folder).moveToServerLayout(), TableInUse);
+        EXPECT_EQ(guardados(), antes);
+    }
+    // An index stored twice by a version that did not share them yet goes too.
+    server->exec(QStringLiteral("CREATE INDEX \"ocorrenc$id_ocor_hcod\" ON \"%1\".ocorrenc (codfun, tipofolha, hcodigo, ocorrano, ocorrmes)")
+                     .arg(schema));
+    const auto movidas = Database(folder).moveToServerLayout();
+    ASSERT_EQ(movidas.size(), 1u);
+    EXPECT_EQ(movidas[0], std::pair(QStringLiteral("OCORRENC"), qint64(40)));
+    EXPECT_EQ(guardados(), indices + QStringLiteral("fillfactor=50"));
+    confere("depois da mudança");
+    EXPECT_TRUE(Database(folder).moveToServerLayout().empty());
+    // A table made now has that layout already.
+    Database(folder).dropTable(QStringLiteral("OCORRENC"));
+    Database(folder).createTable(*def);
+    EXPECT_EQ(guardados(), indices + QStringLiteral("fillfactor=50"));
+    EXPECT_TRUE(Database(folder).moveToServerLayout().empty());
 }
 
 // An index whose leading fields hold the whole key ends there for its order: the fields after

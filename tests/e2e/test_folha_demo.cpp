@@ -35,6 +35,9 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -277,6 +280,16 @@ protected:
         EXPECT_TRUE(interacao.linhas.isEmpty()) << interacao.linhas.join('\n').toStdString();
         msgs.shown.clear();
     }
+    // The whole payroll sheet of every kind of employment.
+    static OpcoesFolha opcoesFolha()
+    {
+        OpcoesFolha o;
+        const FaixaOrdem f = FaixaDaOrdem(0);
+        o.inicio = f.inicio;
+        o.fim = f.fim;
+        o.vinculos = {"0", "0", "0", "0", "0"};
+        return o;
+    }
     // The payslip lines of one employee in the branch's current payroll.
     QByteArray envelope(const QString& codfun)
     {
@@ -359,12 +372,7 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
     {
         DestinoRoteirizado destino;
         setMotorImpressao(&destino);
-        OpcoesFolha o;
-        const FaixaOrdem f = FaixaDaOrdem(0);
-        o.inicio = f.inicio;
-        o.fim = f.fim;
-        o.vinculos = {"0", "0", "0", "0", "0"};
-        ASSERT_TRUE(EmissaoFolha().Imprime(o)) << msgs.texts().join('\n').toStdString();
+        ASSERT_TRUE(EmissaoFolha().Imprime(opcoesFolha())) << msgs.texts().join('\n').toStdString();
         EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Confirma Emissao")});
         msgs.shown.clear();
         const QByteArray folha = readHostFile(plat::hostPath(G().DispositivoImpressao));
@@ -989,4 +997,164 @@ TEST_F(CodigosDigitadosTest, ARangeHoldsTheEmployeesOfACompanyWithCodesStoredSho
     for (const CopiaEnvelope& e : envelopes(QStringLiteral("1"), QStringLiteral("10")))
         if (!nosEnvelopes.contains(e.funcCod)) nosEnvelopes << e.funcCod;
     for (const QString& c : todos) EXPECT_TRUE(nosEnvelopes.contains(c)) << c.toStdString();
+}
+
+namespace {
+
+// The server's plans of the statements the month's features run on the events tables, on a
+// folder of the current layout and on one of the older (true). The statements are those the
+// driver prepared while each feature ran on the demo company; the plans are asked for on
+// tables of a real office's size, as the server plans a statement run many times (generic).
+class PlanosDoServidorTest : public FolhaDemoTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        if (!testserver::wanted()) GTEST_SKIP() << "the server's plans";
+        if (GetParam()) qputenv("PAYMORA_SERVER_OLD_LAYOUT", "1");
+        FolhaDemoTest::SetUp();
+    }
+    void TearDown() override
+    {
+        qunsetenv("PAYMORA_SERVER_OLD_LAYOUT");
+        FolhaDemoTest::TearDown();
+    }
+
+    // Statement text -> its parameters' types, as the server inferred them.
+    std::map<QString, QString> comandos;
+    // Read after each feature: a change of a table's definition lets the statements go.
+    void captura()
+    {
+        plat::Query q(pasta());
+        q.setSql(QStringLiteral("SELECT statement, array_to_string(parameter_types, ',') FROM pg_prepared_statements"));
+        q.open();
+        for (; !q.eof(); q.next()) {
+            const QString texto = q.field(0).asString();
+            static const QRegularExpression tabelas(QStringLiteral("\\b(ocorrenc|calcocor)\\b"));
+            if (tabelas.match(texto).hasMatch()) comandos[texto] = q.field(1).asString();
+        }
+    }
+
+    // What is wrong with the plan of one statement; empty when nothing.
+    static QStringList falhas(const QJsonObject& plano, const QString& texto)
+    {
+        QStringList out;
+        const QString no = plano.value(QStringLiteral("Node Type")).toString();
+        const QString tabela = plano.value(QStringLiteral("Relation Name")).toString();
+        if (no == u"Seq Scan" && (tabela == u"ocorrenc" || tabela == u"calcocor"))
+            out << QStringLiteral("leitura de toda a tabela %1").arg(tabela);
+        // A sort of one employee's rows costs nothing, nor does one that puts the rowid after
+        // an index's order; GRRF orders two months by a field order that no index has, on
+        // SQLite too.
+        static const QRegularExpression semIndice(QStringLiteral("order by codfun\\W+nulls first\\W+ocorrano\\W+nulls first\\W+ocorrmes"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        const double linhas = plano.value(QStringLiteral("Plan Rows")).toDouble();
+        QStringList chaves;
+        for (const QJsonValue& k : plano.value(QStringLiteral("Sort Key")).toArray()) chaves << k.toString();
+        for (const QJsonValue& k : plano.value(QStringLiteral("Presorted Key")).toArray()) chaves.removeOne(k.toString());
+        static const QRegularExpression soRowid(QStringLiteral("^(\\w+\\.)?rowid( DESC)?$"));
+        const bool soPelaLinha = chaves.size() == 1 && soRowid.match(chaves[0]).hasMatch();
+        if ((no == u"Sort" || no == u"Incremental Sort") && linhas > 200 && !soPelaLinha && !semIndice.match(texto).hasMatch())
+            out << QStringLiteral("ordenação de %1 linhas por %2").arg(linhas).arg(chaves.join(QStringLiteral(", ")));
+        for (const QJsonValue& v : plano.value(QStringLiteral("Plans")).toArray()) out << falhas(v.toObject(), texto);
+        return out;
+    }
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Leiautes, PlanosDoServidorTest, ::testing::Values(false, true),
+                         [](const auto& p) { return p.param ? std::string("antigo") : std::string("atual"); });
+
+TEST_P(PlanosDoServidorTest, EveryStatementOnTheEventsTablesHasAFittingPlan)
+{
+    testserver::Database* server = testserver::Database::current();
+    ASSERT_NE(server, nullptr);
+    const QString esquema = QStringLiteral("e__folha_empresa1_");
+    ASSERT_EQ(server->exec(QStringLiteral("SELECT array_to_string(reloptions, ',') FROM pg_class WHERE oid = '%1.ocorrenc'::regclass")
+                               .arg(esquema)),
+              GetParam() ? "fillfactor=85" : "fillfactor=50");
+
+    calcula();
+    captura();
+    calcula();
+    captura();
+    rescisao();
+    captura();
+    {
+        DestinoRoteirizado destino;
+        setMotorImpressao(&destino);
+        ASSERT_TRUE(EmissaoFolha().Imprime(opcoesFolha())) << msgs.texts().join('\n').toStdString();
+        setMotorImpressao(nullptr);
+        msgs.shown.clear();
+    }
+    captura();
+    {
+        sefip::GeradorSefip gerador(ValoresSefipDoMes);
+        ASSERT_TRUE(gerador.Gera(FormularioSefipDoMes())) << msgs.texts().join('\n').toStdString();
+        msgs.shown.clear();
+    }
+    captura();
+    {
+        grrf::FormularioGrrf f;
+        f.evDtaPagFgts = plat::today().toString(QStringLiteral("dd/MM/yyyy"));
+        f.evDtaAvPrev = QDate(plat::today().year(), plat::today().month(), 15).toString(QStringLiteral("dd/MM/yyyy"));
+        f.evCodSaque = QStringLiteral("01");
+        f.empresas = GradeEmpresasUsuario();
+        ASSERT_TRUE(grrf::GeradorGrrf().Gera(f)) << msgs.texts().join('\n').toStdString();
+        msgs.shown.clear();
+    }
+    captura();
+    tipoFolha("I");
+    {
+        OpcoesFerias o;
+        o.codInicial = o.codFinal = QStringLiteral("000005");
+        EXPECT_EQ(CalculoFerias().executa(o), medias::FimMedias::Concluido);
+        msgs.shown.clear();
+    }
+    captura();
+    tipoFolha("D");
+    {
+        OpcoesDecimo o;
+        o.meses = QStringLiteral("12");
+        EXPECT_EQ(CalculoDecimo().executa(o), medias::FimMedias::Concluido);
+        msgs.shown.clear();
+    }
+    captura();
+    plat::DataSet::closeAll(QStringLiteral("planos"));
+    // Every feature's own statements were seen (their texts as the driver sends them).
+    const auto visto = [&](const char* trecho) {
+        return std::any_of(comandos.begin(), comandos.end(), [&](const auto& c) { return c.first.contains(QLatin1String(trecho)); });
+    };
+    for (const char* trecho : {"UPDATE \"ocorrenc\" AS pm_t", "INSERT INTO \"ocorrenc\" SELECT * FROM unnest", "from \"calcocor\" where",
+                               "delete from \"ocorrenc\"", "where ocorrano = $1 and hcodigo in", "order by codfun",
+                               "ocorrano || ocorrmes >=", "and codfun between"})
+        EXPECT_TRUE(visto(trecho)) << trecho;
+
+    // An office of 2,000 employees with 30 rows each over six months, the last the demo's.
+    server->exec(QStringLiteral(
+        "SET search_path = \"%1\";"
+        "INSERT INTO ocorrenc (ocorrano, ocorrmes, tipofolha, hcodigo, codfun, refer, valor, flag)"
+        " SELECT to_char(d, 'YYYY'), to_char(d, 'MM'), 'F', lpad((900 + h)::text, 3, '0'), lpad((100000 + e)::text, 6, '0'),"
+        " h, e * 10 + h, '*' FROM generate_series(date '2025-10-01', date '2026-03-01', interval '1 month') d,"
+        " generate_series(1, 2000) e, generate_series(1, 30) h;"
+        "INSERT INTO calcocor (ocorrano, ocorrmes, tipofolha, codfun, hcodigo)"
+        " SELECT '2026', '03', 'F', lpad((100000 + e)::text, 6, '0'), lpad((900 + h)::text, 3, '0')"
+        " FROM generate_series(1, 2000) e, generate_series(1, 30) h;"
+        "ANALYZE ocorrenc; ANALYZE calcocor").arg(esquema));
+    int n = 0;
+    for (const auto& [texto, tipos] : comandos) {
+        const int parametros = tipos.isEmpty() ? 0 : int(tipos.count(QLatin1Char(',')) + 1);
+        QStringList nulos;
+        for (int i = 0; i < parametros; ++i) nulos << QStringLiteral("NULL");
+        const QString nome = QStringLiteral("pm_plano%1").arg(++n);
+        const QByteArray json = server->exec(
+            QStringLiteral("SET search_path = \"%1\"; SET plan_cache_mode = force_generic_plan; PREPARE %2%3 AS %4;"
+                           " EXPLAIN (FORMAT JSON) EXECUTE %2%5")
+                .arg(esquema, nome, parametros ? QLatin1Char('(') + tipos + QLatin1Char(')') : QString(), texto,
+                     parametros ? QLatin1Char('(') + nulos.join(QLatin1Char(',')) + QLatin1Char(')') : QString()));
+        const QJsonObject plano = QJsonDocument::fromJson(json).array().at(0).toObject().value(QStringLiteral("Plan")).toObject();
+        ASSERT_FALSE(plano.isEmpty()) << texto.toStdString();
+        EXPECT_EQ(falhas(plano, texto), QStringList()) << texto.toStdString() << "\n" << json.constData();
+    }
+    EXPECT_GT(n, 8);
 }
