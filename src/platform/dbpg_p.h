@@ -93,6 +93,9 @@ QByteArray numberText(qint64 v);
 // Numbers as "{1,2,3}", the text of an array.
 QByteArray numberArray(const std::vector<qint64>& keys);
 QByteArray paramText(const QVariant& v);
+// The same into `out`, whose buffer is reused when nobody shares it: a statement's values are
+// bound again for every row.
+void setParamText(QByteArray& out, const QVariant& v);
 // One element of an array's text form: quoted, so that any text stays itself.
 void addElement(QByteArray& array, const QByteArray& value, bool null);
 // Types whose binary form is read here: numbers as the server holds them (nothing to print
@@ -155,12 +158,14 @@ public:
     {
         if (i < 1 || size_t(i) > values.size()) return;
         if (v.isNull() || !v.isValid()) { nulls[size_t(i - 1)] = true; return; }
-        values[size_t(i - 1)] = paramText(v);
+        setParamText(values[size_t(i - 1)], v);
         nulls[size_t(i - 1)] = false;
     }
     bool step() override;
     int columnCount() override;
     QVariant column(int i) override;
+    void columns(int n, std::vector<QVariant>& out) override;
+    qint64 columnInt(int i) override;
     QString columnName(int i) override;
     bool columnOrigin(int i, QString* table, QString* field) override;
     QString columnDeclType(int i) override;
@@ -182,6 +187,8 @@ public:
         return i >= 0 && size_t(i) < shown.size() ? shown[size_t(i)] : i;
     }
     void mapColumns();
+    // The value of the result's column c on the current row, not NULL.
+    QVariant value(int c);
     // The server's statement, prepared anew first when a table definition changed since.
     const QByteArray& serverName();
     bool binary() const { return ps->binary; }
@@ -515,9 +522,30 @@ public:
     PgBulk* flying = nullptr;         // the bulk append whose group the server is storing
     bool needsHeld(const QByteArray& sql) const;
     bool lockStatements = false;      // the advisory lock calls are prepared
-    // Local holders of each advisory lock key and what this session holds on the server.
-    struct Key { std::map<const void*, bool> holders; bool serverShared = false; bool serverExclusive = false; };
-    std::map<qint64, Key> locks;
+    // Local holders of each advisory lock key and what this session holds on the server. A key
+    // has a holder or two: they are kept in a short list, not a tree of their own.
+    struct Holders {
+        std::vector<std::pair<const void*, bool>> list;   // holder, exclusive
+        auto begin() const { return list.begin(); }
+        auto end() const { return list.end(); }
+        size_t size() const { return list.size(); }
+        bool empty() const { return list.empty(); }
+        size_t count(const void* h) const { return std::find_if(list.begin(), list.end(), [h](const auto& e) { return e.first == h; }) != list.end(); }
+        bool& operator[](const void* h)
+        {
+            for (auto& e : list)
+                if (e.first == h) return e.second;
+            return list.emplace_back(h, false).second;
+        }
+        size_t erase(const void* h)
+        {
+            for (auto it = list.begin(); it != list.end(); ++it)
+                if (it->first == h) { list.erase(it); return 1; }
+            return 0;
+        }
+    };
+    struct Key { Holders holders; bool serverShared = false; bool serverExclusive = false; };
+    std::unordered_map<qint64, Key> locks;
 
     // Prepared once: every Edit and Post takes and releases one.
     // The two let go of each key of an array; the one after them takes each key of one.

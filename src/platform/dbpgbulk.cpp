@@ -215,11 +215,13 @@ private:
     std::vector<QByteArray> arraysOf(const Group& g) const
     {
         std::vector<QByteArray> arrays(columns, QByteArray("{"));
+        QByteArray text;
         for (const std::vector<QVariant>& row : g.rows) {
             for (size_t i = 0; i < columns; ++i) {
                 const QVariant& v = row[i];
                 const bool null = v.isNull() || !v.isValid();
-                addElement(arrays[i], null ? QByteArray() : paramText(v), null);
+                if (!null) setParamText(text, v);
+                addElement(arrays[i], text, null);
             }
         }
         for (QByteArray& a : arrays) a += '}';
@@ -419,9 +421,14 @@ namespace {
 // them (a savepoint undone later keeps them; one undone now takes them back).
 bool controlsTransaction(const QByteArray& sql)
 {
-    const QByteArray w = leadingWord(sql);
+    // The leading word read in place: every statement sent asks.
+    qsizetype i = 0;
+    while (i < sql.size() && (sql[i] == ' ' || sql[i] == '(')) ++i;
+    qsizetype j = i;
+    while (j < sql.size() && ((sql[j] >= 'a' && sql[j] <= 'z') || (sql[j] >= 'A' && sql[j] <= 'Z'))) ++j;
+    const QByteArrayView w(sql.constData() + i, j - i);
     for (const char* c : {"savepoint", "rollback", "commit", "end", "abort", "begin", "start", "prepare"})
-        if (w == c) return true;
+        if (w.compare(QByteArrayView(c), Qt::CaseInsensitive) == 0) return true;
     // More than one statement: any of them might.
     const int semi = sql.indexOf(';');
     return semi >= 0 && !sql.mid(semi + 1).trimmed().isEmpty();

@@ -526,11 +526,15 @@ struct Table::Impl {
         std::map<qint64, Row> read;
         while (st->step()) {
             Row r = stepped(*st);
-            read[r.rowid] = std::move(r);
+            const qint64 id = r.rowid;
+            read.insert_or_assign(id, std::move(r));
         }
         st->reset();
-        for (size_t i = 0; i < rowids.size(); ++i)
-            if (taken[i]) prelocked[rowids[i]] = read.count(rowids[i]) ? read[rowids[i]] : Row();
+        for (size_t i = 0; i < rowids.size(); ++i) {
+            if (!taken[i]) continue;
+            auto it = read.find(rowids[i]);
+            prelocked[rowids[i]] = it != read.end() ? std::move(it->second) : Row();
+        }
         prelockGen = conn->writeGen;
         prelockTableGen = *tableGen;
     }
