@@ -954,7 +954,8 @@ bool PgStmt::step()
         // rows so from then on.
         if (!binary() && PQresultStatus(res.r) == PGRES_TUPLES_OK) ps->binary = readsInBinary(res.r);
         const char* n = PQcmdTuples(res.r);
-        m_changes = n && *n ? QByteArray(n).toInt() : 0;
+        m_changes = 0;
+        if (n && *n) std::from_chars(n, n + std::strlen(n), m_changes);
         row = -1;
     }
     if (!res.r || PQresultStatus(res.r) != PGRES_TUPLES_OK) return false;

@@ -44,6 +44,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace plat::pg {
 
@@ -303,6 +304,7 @@ public:
         int block = 32;               // the next block's size: doubled by each draw, up to kMostDrawn
         QByteArray sequence;          // the table's identity sequence
         std::unique_ptr<DbStmt> insert;
+        QString keyTaken;             // what a key found taken dooms the batch with
         // The insert of st's row with the next identity, bound.
         DbStmt& withId(DbStmt& st);
     };
@@ -337,7 +339,7 @@ public:
     PgStmt* follower = nullptr;
     void keepUntilBatchEnd(qint64 key) override;
     void releaseBatchLocks() override;
-    std::set<qint64> batchKeys;                         // their holder is &batchKeys
+    std::unordered_set<qint64> batchKeys;               // their holder is &batchKeys
     bool holdNamed(const QString& name, bool take) override;
     bool namedHeld(const QString& name) override;
     std::map<QString, int> namedHolds;                  // this connection's holders of each name
@@ -462,7 +464,7 @@ public:
         int rows = 0;
     };
     std::vector<Run> queued;          // in the order they go
-    std::map<QByteArray, size_t> queuedRows;   // by table and rowid: the last run that writes the row
+    std::unordered_map<QByteArray, size_t> queuedRows;   // by table and rowid: the last run that writes the row
     size_t queuedCount = 0;
     std::vector<qint64> unlocksQueued[2];   // exclusive, shared
 
@@ -525,22 +527,41 @@ public:
     // Local holders of each advisory lock key and what this session holds on the server. A key
     // has a holder or two: they are kept in a short list, not a tree of their own.
     struct Holders {
-        std::vector<std::pair<const void*, bool>> list;   // holder, exclusive
-        auto begin() const { return list.begin(); }
-        auto end() const { return list.end(); }
-        size_t size() const { return list.size(); }
-        bool empty() const { return list.empty(); }
-        size_t count(const void* h) const { return std::find_if(list.begin(), list.end(), [h](const auto& e) { return e.first == h; }) != list.end(); }
+        using Entry = std::pair<const void*, bool>;    // holder, exclusive
+        // Two in place; more move all of them to `more`.
+        std::array<Entry, 2> few{};
+        size_t inFew = 0;
+        std::vector<Entry> more;
+        const Entry* begin() const { return more.empty() ? few.data() : more.data(); }
+        const Entry* end() const { return begin() + size(); }
+        size_t size() const { return more.empty() ? inFew : more.size(); }
+        bool empty() const { return size() == 0; }
+        size_t count(const void* h) const { return std::find_if(begin(), end(), [h](const Entry& e) { return e.first == h; }) != end(); }
         bool& operator[](const void* h)
         {
-            for (auto& e : list)
-                if (e.first == h) return e.second;
-            return list.emplace_back(h, false).second;
+            Entry* at = const_cast<Entry*>(std::find_if(begin(), end(), [h](const Entry& e) { return e.first == h; }));
+            if (at != end()) return at->second;
+            if (more.empty() && inFew < few.size()) {
+                few[inFew] = {h, false};
+                return few[inFew++].second;
+            }
+            if (more.empty()) more.assign(few.begin(), few.end());
+            return more.emplace_back(h, false).second;
         }
         size_t erase(const void* h)
         {
-            for (auto it = list.begin(); it != list.end(); ++it)
-                if (it->first == h) { list.erase(it); return 1; }
+            if (!more.empty()) {
+                auto it = std::find_if(more.begin(), more.end(), [h](const Entry& e) { return e.first == h; });
+                if (it == more.end()) return 0;
+                more.erase(it);
+                if (more.empty()) inFew = 0;
+                return 1;
+            }
+            for (size_t i = 0; i < inFew; ++i)
+                if (few[i].first == h) {
+                    few[i] = few[--inFew];
+                    return 1;
+                }
             return 0;
         }
     };

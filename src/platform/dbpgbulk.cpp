@@ -344,7 +344,8 @@ DbStmt& PgDriver::Drawn::withId(DbStmt& st)
     auto& from = static_cast<PgStmt&>(st);
     auto& to = static_cast<PgStmt&>(*insert);
     to.reset();
-    std::copy(from.values.begin(), from.values.end(), to.values.begin());
+    // Swapped, not copied: the texts bound to `from` next reuse buffers that nobody shares.
+    std::swap_ranges(from.values.begin(), from.values.end(), to.values.begin());
     std::copy(from.nulls.begin(), from.nulls.end(), to.nulls.begin());
     to.bind(int(from.values.size()) + 1, ids.front());
     ids.pop_front();
@@ -398,7 +399,8 @@ qint64 PgDriver::insertLater(DbStmt& st, const QString& quotedTable, const QStri
     else if (!bulks.empty()) touchBulks(&ins.t.sql);
     const qint64 id = drawId(d, quotedTable, table);
     d.withId(st);
-    const QString noRows = QStringLiteral("Violação de chave: %1").arg(table);
+    if (d.keyTaken.isEmpty()) d.keyTaken = QStringLiteral("Violação de chave: %1").arg(table);
+    const QString& noRows = d.keyTaken;
     if (s) {
         queueWrite(ins, *s, ins.named(), noRows, true);
     } else {
