@@ -1010,7 +1010,8 @@ bool PgStmt::step()
         // rows so from then on.
         if (!binary() && PQresultStatus(res.r) == PGRES_TUPLES_OK) ps->binary = readsInBinary(res.r);
         const char* n = PQcmdTuples(res.r);
-        m_changes = n && *n ? QByteArray(n).toInt() : 0;
+        m_changes = 0;
+        if (n && *n) std::from_chars(n, n + std::strlen(n), m_changes);
         row = -1;
     }
     if (!res.r || PQresultStatus(res.r) != PGRES_TUPLES_OK) return false;
@@ -1042,6 +1043,11 @@ QVariant PgStmt::column(int i)
     if (!res.r || row < 0) return QVariant();
     const int c = at(i);
     if (PQgetisnull(res.r, row, c)) return QVariant();    // also for a column the result has not
+    return value(c);
+}
+
+QVariant PgStmt::value(int c)
+{
     const Oid type = PQftype(res.r, c);
     if (!readsAsText(type)) return resultValue(res.r, row, c, type);
     const char* s = PQgetvalue(res.r, row, c);
@@ -1053,6 +1059,43 @@ QVariant PgStmt::column(int i)
         last.value = QVariant(QString::fromUtf8(s, qsizetype(n)));
     }
     return last.value;
+}
+
+// A row's columns at once: rows are built by the thousand, column by column.
+void PgStmt::columns(int n, std::vector<QVariant>& out)
+{
+    if (!res.r || row < 0) {
+        out.resize(out.size() + size_t(std::max(n, 0)));
+        return;
+    }
+    if (hideRowid && !mapped) mapColumns();
+    const int fields = PQnfields(res.r);
+    for (int i = 0; i < n; ++i) {
+        const int c = at(i);
+        if (c >= fields || PQgetisnull(res.r, row, c)) out.emplace_back();
+        else out.push_back(value(c));
+    }
+}
+
+qint64 PgStmt::columnInt(int i)
+{
+    if (!res.r || row < 0) return 0;
+    const int c = at(i);
+    if (c >= PQnfields(res.r) || PQgetisnull(res.r, row, c)) return 0;
+    const char* s = PQgetvalue(res.r, row, c);
+    if (PQfformat(res.r, c) == 1) {
+        switch (PQftype(res.r, c)) {
+        case kInt8: return qFromBigEndian<qint64>(s);
+        case kInt4: return qFromBigEndian<qint32>(s);
+        case kInt2: return qFromBigEndian<qint16>(s);
+        default: break;
+        }
+    } else if (const Oid t = PQftype(res.r, c); t == kInt8 || t == kInt4 || t == kInt2) {
+        qint64 v = 0;
+        std::from_chars(s, s + PQgetlength(res.r, row, c), v);
+        return v;
+    }
+    return value(c).toLongLong();
 }
 
 int PgStmt::columnCount()

@@ -44,6 +44,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace plat::pg {
 
@@ -93,6 +94,9 @@ QByteArray numberText(qint64 v);
 // Numbers as "{1,2,3}", the text of an array.
 QByteArray numberArray(const std::vector<qint64>& keys);
 QByteArray paramText(const QVariant& v);
+// The same into `out`, whose buffer is reused when nobody shares it: a statement's values are
+// bound again for every row.
+void setParamText(QByteArray& out, const QVariant& v);
 // One element of an array's text form: quoted, so that any text stays itself.
 void addElement(QByteArray& array, const QByteArray& value, bool null);
 // Types whose binary form is read here: numbers as the server holds them (nothing to print
@@ -155,12 +159,14 @@ public:
     {
         if (i < 1 || size_t(i) > values.size()) return;
         if (v.isNull() || !v.isValid()) { nulls[size_t(i - 1)] = true; return; }
-        values[size_t(i - 1)] = paramText(v);
+        setParamText(values[size_t(i - 1)], v);
         nulls[size_t(i - 1)] = false;
     }
     bool step() override;
     int columnCount() override;
     QVariant column(int i) override;
+    void columns(int n, std::vector<QVariant>& out) override;
+    qint64 columnInt(int i) override;
     QString columnName(int i) override;
     bool columnOrigin(int i, QString* table, QString* field) override;
     QString columnDeclType(int i) override;
@@ -182,6 +188,8 @@ public:
         return i >= 0 && size_t(i) < shown.size() ? shown[size_t(i)] : i;
     }
     void mapColumns();
+    // The value of the result's column c on the current row, not NULL.
+    QVariant value(int c);
     // The server's statement, prepared anew first when a table definition changed since.
     const QByteArray& serverName();
     bool binary() const { return ps->binary; }
@@ -296,6 +304,7 @@ public:
         int block = 32;               // the next block's size: doubled by each draw, up to kMostDrawn
         QByteArray sequence;          // the table's identity sequence
         std::unique_ptr<DbStmt> insert;
+        QString keyTaken;             // what a key found taken dooms the batch with
         // The insert of st's row with the next identity, bound.
         DbStmt& withId(DbStmt& st);
     };
@@ -330,7 +339,7 @@ public:
     PgStmt* follower = nullptr;
     void keepUntilBatchEnd(qint64 key) override;
     void releaseBatchLocks() override;
-    std::set<qint64> batchKeys;                         // their holder is &batchKeys
+    std::unordered_set<qint64> batchKeys;               // their holder is &batchKeys
     bool holdNamed(const QString& name, bool take) override;
     bool namedHeld(const QString& name) override;
     std::map<QString, int> namedHolds;                  // this connection's holders of each name
@@ -460,7 +469,7 @@ public:
         int rows = 0;
     };
     std::vector<Run> queued;          // in the order they go
-    std::map<QByteArray, size_t> queuedRows;   // by table and rowid: the last run that writes the row
+    std::unordered_map<QByteArray, size_t> queuedRows;   // by table and rowid: the last run that writes the row
     size_t queuedCount = 0;
     std::vector<qint64> unlocksQueued[2];   // exclusive, shared
 
@@ -520,9 +529,49 @@ public:
     PgBulk* flying = nullptr;         // the bulk append whose group the server is storing
     bool needsHeld(const QByteArray& sql) const;
     bool lockStatements = false;      // the advisory lock calls are prepared
-    // Local holders of each advisory lock key and what this session holds on the server.
-    struct Key { std::map<const void*, bool> holders; bool serverShared = false; bool serverExclusive = false; };
-    std::map<qint64, Key> locks;
+    // Local holders of each advisory lock key and what this session holds on the server. A key
+    // has a holder or two: they are kept in a short list, not a tree of their own.
+    struct Holders {
+        using Entry = std::pair<const void*, bool>;    // holder, exclusive
+        // Two in place; more move all of them to `more`.
+        std::array<Entry, 2> few{};
+        size_t inFew = 0;
+        std::vector<Entry> more;
+        const Entry* begin() const { return more.empty() ? few.data() : more.data(); }
+        const Entry* end() const { return begin() + size(); }
+        size_t size() const { return more.empty() ? inFew : more.size(); }
+        bool empty() const { return size() == 0; }
+        size_t count(const void* h) const { return std::find_if(begin(), end(), [h](const Entry& e) { return e.first == h; }) != end(); }
+        bool& operator[](const void* h)
+        {
+            Entry* at = const_cast<Entry*>(std::find_if(begin(), end(), [h](const Entry& e) { return e.first == h; }));
+            if (at != end()) return at->second;
+            if (more.empty() && inFew < few.size()) {
+                few[inFew] = {h, false};
+                return few[inFew++].second;
+            }
+            if (more.empty()) more.assign(few.begin(), few.end());
+            return more.emplace_back(h, false).second;
+        }
+        size_t erase(const void* h)
+        {
+            if (!more.empty()) {
+                auto it = std::find_if(more.begin(), more.end(), [h](const Entry& e) { return e.first == h; });
+                if (it == more.end()) return 0;
+                more.erase(it);
+                if (more.empty()) inFew = 0;
+                return 1;
+            }
+            for (size_t i = 0; i < inFew; ++i)
+                if (few[i].first == h) {
+                    few[i] = few[--inFew];
+                    return 1;
+                }
+            return 0;
+        }
+    };
+    struct Key { Holders holders; bool serverShared = false; bool serverExclusive = false; };
+    std::unordered_map<qint64, Key> locks;
 
     // Prepared once: every Edit and Post takes and releases one.
     // The two let go of each key of an array; the one after them takes each key of one.

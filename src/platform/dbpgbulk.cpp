@@ -215,11 +215,13 @@ private:
     std::vector<QByteArray> arraysOf(const Group& g) const
     {
         std::vector<QByteArray> arrays(columns, QByteArray("{"));
+        QByteArray text;
         for (const std::vector<QVariant>& row : g.rows) {
             for (size_t i = 0; i < columns; ++i) {
                 const QVariant& v = row[i];
                 const bool null = v.isNull() || !v.isValid();
-                addElement(arrays[i], null ? QByteArray() : paramText(v), null);
+                if (!null) setParamText(text, v);
+                addElement(arrays[i], text, null);
             }
         }
         for (QByteArray& a : arrays) a += '}';
@@ -342,7 +344,8 @@ DbStmt& PgDriver::Drawn::withId(DbStmt& st)
     auto& from = static_cast<PgStmt&>(st);
     auto& to = static_cast<PgStmt&>(*insert);
     to.reset();
-    std::copy(from.values.begin(), from.values.end(), to.values.begin());
+    // Swapped, not copied: the texts bound to `from` next reuse buffers that nobody shares.
+    std::swap_ranges(from.values.begin(), from.values.end(), to.values.begin());
     std::copy(from.nulls.begin(), from.nulls.end(), to.nulls.begin());
     to.bind(int(from.values.size()) + 1, ids.front());
     ids.pop_front();
@@ -396,7 +399,8 @@ qint64 PgDriver::insertLater(DbStmt& st, const QString& quotedTable, const QStri
     else if (!bulks.empty()) touchBulks(&ins.t.sql);
     const qint64 id = drawId(d, quotedTable, table);
     d.withId(st);
-    const QString noRows = QStringLiteral("Violação de chave: %1").arg(table);
+    if (d.keyTaken.isEmpty()) d.keyTaken = QStringLiteral("Violação de chave: %1").arg(table);
+    const QString& noRows = d.keyTaken;
     if (s) {
         queueWrite(ins, *s, ins.named(), noRows, true);
     } else {
@@ -419,9 +423,14 @@ namespace {
 // them (a savepoint undone later keeps them; one undone now takes them back).
 bool controlsTransaction(const QByteArray& sql)
 {
-    const QByteArray w = leadingWord(sql);
+    // The leading word read in place: every statement sent asks.
+    qsizetype i = 0;
+    while (i < sql.size() && (sql[i] == ' ' || sql[i] == '(')) ++i;
+    qsizetype j = i;
+    while (j < sql.size() && ((sql[j] >= 'a' && sql[j] <= 'z') || (sql[j] >= 'A' && sql[j] <= 'Z'))) ++j;
+    const QByteArrayView w(sql.constData() + i, j - i);
     for (const char* c : {"savepoint", "rollback", "commit", "end", "abort", "begin", "start", "prepare"})
-        if (w == c) return true;
+        if (w.compare(QByteArrayView(c), Qt::CaseInsensitive) == 0) return true;
     // More than one statement: any of them might.
     const int semi = sql.indexOf(';');
     return semi >= 0 && !sql.mid(semi + 1).trimmed().isEmpty();

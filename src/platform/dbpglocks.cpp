@@ -8,7 +8,7 @@ public:
     explicit PgLocker(PgDriver& d) : d(d) {}
     ~PgLocker() override
     {
-        for (qint64 k : std::set<qint64>(held)) d.unlockFor(this, k);
+        for (qint64 k : std::vector<qint64>(held.begin(), held.end())) d.unlockFor(this, k);
     }
     bool lock(qint64 key, bool exclusive) override
     {
@@ -40,7 +40,7 @@ public:
     }
     QString holderOf(qint64 key) override { return d.lockHolder(key); }
     PgDriver& d;
-    std::set<qint64> held;
+    std::unordered_set<qint64> held;
 };
 
 std::unique_ptr<Locker> PgDriver::locker() { return std::make_unique<PgLocker>(*this); }
@@ -159,7 +159,10 @@ void PgDriver::releaseBatchLocks()
     // A batch may have written thousands of rows: the locks that nobody else here holds go in
     // one statement, the others one by one.
     std::vector<qint64> alone;
-    for (qint64 k : std::set<qint64>(std::move(batchKeys))) {
+    std::vector<qint64> kept(batchKeys.begin(), batchKeys.end());
+    batchKeys.clear();
+    std::sort(kept.begin(), kept.end());
+    for (qint64 k : kept) {
         auto it = locks.find(k);
         if (it == locks.end()) continue;
         Key& key = it->second;

@@ -52,18 +52,56 @@ QByteArray paramText(const QVariant& v)
     }
 }
 
+void setParamText(QByteArray& out, const QVariant& v)
+{
+    char buf[32];
+    std::to_chars_result r{buf, {}};
+    switch (v.typeId()) {
+    case QMetaType::Double: case QMetaType::Float: r = std::to_chars(buf, buf + sizeof buf, v.toDouble()); break;
+    case QMetaType::LongLong: r = std::to_chars(buf, buf + sizeof buf, v.value<qint64>()); break;
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short:
+        r = std::to_chars(buf, buf + sizeof buf, v.toLongLong());
+        break;
+    case QMetaType::QString: {
+        const QString& s = *static_cast<const QString*>(v.constData());
+        // Texts of plain letters and digits go as they are; others are encoded.
+        const qsizetype n = s.size();
+        const char16_t* u = reinterpret_cast<const char16_t*>(s.utf16());
+        bool ascii = true;
+        for (qsizetype i = 0; i < n && ascii; ++i) ascii = u[i] < 0x80;
+        if (!ascii) {
+            out = s.toUtf8();
+            return;
+        }
+        out.resize(n);
+        char* d = out.data();
+        for (qsizetype i = 0; i < n; ++i) d[i] = char(u[i]);
+        return;
+    }
+    default: out = paramText(v); return;
+    }
+    // Assigned in place: the buffer of the value bound before stays when nobody shares it.
+    out.resize(qsizetype(r.ptr - buf));
+    std::memcpy(out.data(), buf, size_t(r.ptr - buf));
+}
+
 // One element of an array's text form: quoted, so that any text stays itself.
 void addElement(QByteArray& array, const QByteArray& value, bool null)
 {
-    array += array.size() > 1 ? "," : "";
+    if (array.size() > 1) array += ',';
     if (null) {
         array += "NULL";
         return;
     }
+    const char* s = value.constData();
+    const qsizetype n = value.size();
+    qsizetype plain = 0;
+    while (plain < n && s[plain] != '"' && s[plain] != '\\') ++plain;
     array += '"';
-    for (char c : value) {
-        if (c == '"' || c == '\\') array += '\\';
-        array += c;
+    array.append(s, plain);
+    for (qsizetype i = plain; i < n; ++i) {
+        if (s[i] == '"' || s[i] == '\\') array += '\\';
+        array += s[i];
     }
     array += '"';
 }

@@ -515,8 +515,7 @@ struct Table::Impl {
         // A few statement texts for any count: the last rowid fills the list up.
         int n = 8;
         while (n < int(rowids.size())) n *= 2;
-        DbStmt* st = conn->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)")
-                                       .arg(meta->selectCols, meta->quoted, QStringList(n, QStringLiteral("?")).join(u',')));
+        DbStmt* st = conn->prepare(byRowids(n));
         for (int i = 0; i < n; ++i) st->bind(i + 1, rowids[size_t(std::min(i, int(rowids.size()) - 1))]);
         st->label = meta->def.name;
         std::vector<qint64> keys;
@@ -526,11 +525,15 @@ struct Table::Impl {
         std::map<qint64, Row> read;
         while (st->step()) {
             Row r = stepped(*st);
-            read[r.rowid] = std::move(r);
+            const qint64 id = r.rowid;
+            read.insert_or_assign(id, std::move(r));
         }
         st->reset();
-        for (size_t i = 0; i < rowids.size(); ++i)
-            if (taken[i]) prelocked[rowids[i]] = read.count(rowids[i]) ? read[rowids[i]] : Row();
+        for (size_t i = 0; i < rowids.size(); ++i) {
+            if (!taken[i]) continue;
+            auto it = read.find(rowids[i]);
+            prelocked[rowids[i]] = it != read.end() ? std::move(it->second) : Row();
+        }
         prelockGen = conn->writeGen;
         prelockTableGen = *tableGen;
     }
@@ -740,10 +743,31 @@ struct Table::Impl {
         return vals;
     }
 
+    // The texts of the reads by rowid, made once for the table's definition: a walk's edits
+    // ask for them row after row.
+    std::shared_ptr<const TableMeta> textsOf;   // held, so that no other definition takes its place
+    QString oneRowid;
+    std::map<int, QString> someRowids;
+    void textsFor()
+    {
+        if (textsOf == meta) return;
+        textsOf = meta;
+        oneRowid = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(meta->selectCols, meta->quoted);
+        someRowids.clear();
+    }
+    const QString& byRowids(int n)
+    {
+        textsFor();
+        QString& sql = someRowids[n];
+        if (sql.isEmpty())
+            sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)").arg(meta->selectCols, meta->quoted, QStringList(n, QStringLiteral("?")).join(u','));
+        return sql;
+    }
     // The read of one row by its rowid, bound, not run yet.
     DbStmt* rowRead(qint64 rowid)
     {
-        DbStmt* st = conn->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(meta->selectCols, meta->quoted));
+        textsFor();
+        DbStmt* st = conn->prepare(oneRowid);
         st->bind(1, rowid);
         st->label = meta->def.name;
         return st;
