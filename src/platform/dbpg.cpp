@@ -798,6 +798,7 @@ std::vector<const char*> PgStmt::params() const
 void PgStmt::take(Result r)
 {
     res = std::move(r);
+    typesOf = nullptr;
     ran = true;
     row = -1;
     m_changes = 0;
@@ -1002,6 +1003,7 @@ bool PgStmt::step()
         // waiting in the pipeline belong to a batch.
         const bool guard = !ro && !isInsert && !user && (d.piped ? d.inBatch : PQtransactionStatus(c) == PQTRANS_INTRANS);
         res = guard ? d.runGuarded(stmt, v) : d.execPrepared(c, stmt.constData(), v, binary());
+        typesOf = nullptr;            // a new result may take the place of the one before
         if (!res.ok()) {
             Result failed = std::move(res);
             d.fail(failed, named());
@@ -1048,8 +1050,8 @@ QVariant PgStmt::column(int i)
 
 QVariant PgStmt::value(int c)
 {
-    const Oid type = PQftype(res.r, c);
-    if (!readsAsText(type)) return resultValue(res.r, row, c, type);
+    const ColumnType& type = typeAt(c);
+    if (!type.text) return resultValue(res.r, row, c, type.type, type.binary);
     const char* s = PQgetvalue(res.r, row, c);
     const size_t n = size_t(PQgetlength(res.r, row, c));
     if (size_t(c) >= lastTexts.size()) lastTexts.resize(size_t(c) + 1);
@@ -1070,6 +1072,7 @@ void PgStmt::columns(int n, std::vector<QVariant>& out)
     }
     if (hideRowid && !mapped) mapColumns();
     const int fields = PQnfields(res.r);
+    out.reserve(out.size() + size_t(std::max(n, 0)));
     for (int i = 0; i < n; ++i) {
         const int c = at(i);
         if (c >= fields || PQgetisnull(res.r, row, c)) out.emplace_back();

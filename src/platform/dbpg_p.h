@@ -107,6 +107,8 @@ bool readsInBinary(const PGresult* r);
 bool readsAsText(Oid type);
 // A value that is not NULL, of a column of the type.
 QVariant resultValue(const PGresult* r, int row, int col, Oid type);
+// The same for a column whose format is known: binary (1) or text (0).
+QVariant resultValue(const PGresult* r, int row, int col, Oid type, bool binary);
 
 enum : Oid { kBool = 16, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26, kFloat4 = 700,
              kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kNumeric = 1700 };
@@ -151,6 +153,7 @@ public:
     void reset() override
     {
         res = Result();
+        typesOf = nullptr;
         row = -1;
         ran = false;
         for (size_t i = 0; i < values.size(); ++i) nulls[i] = true;
@@ -190,6 +193,26 @@ public:
     void mapColumns();
     // The value of the result's column c on the current row, not NULL.
     QVariant value(int c);
+    // Each column's type and format, asked of the result once, not once a value.
+    struct ColumnType {
+        Oid type = 0;
+        bool binary = false;
+        bool text = false;            // read as a text (see readsAsText)
+    };
+    std::vector<ColumnType> types;
+    const PGresult* typesOf = nullptr;
+    const ColumnType& typeAt(int c)
+    {
+        if (typesOf != res.r) {
+            typesOf = res.r;
+            types.resize(size_t(PQnfields(res.r)));
+            for (int i = 0; i < int(types.size()); ++i) {
+                const Oid t = PQftype(res.r, i);
+                types[size_t(i)] = {t, PQfformat(res.r, i) == 1, readsAsText(t)};
+            }
+        }
+        return types[size_t(c)];
+    }
     // The server's statement, prepared anew first when a table definition changed since.
     const QByteArray& serverName();
     bool binary() const { return ps->binary; }
@@ -469,7 +492,7 @@ public:
         int rows = 0;
     };
     std::vector<Run> queued;          // in the order they go
-    std::unordered_map<QByteArray, size_t> queuedRows;   // by table and rowid: the last run that writes the row
+    std::map<QByteArray, size_t> queuedRows;   // by table and rowid: the last run that writes the row
     size_t queuedCount = 0;
     std::vector<qint64> unlocksQueued[2];   // exclusive, shared
 

@@ -49,7 +49,17 @@ public:
     }
     // Whether a statement of the (translated) text reads or writes the table by its name;
     // another name that contains it counts too.
-    bool needs(const QByteArray& sql) const { return sql.contains(bareName); }
+    bool needs(const QByteArray& sql) const
+    {
+        // Asked before every statement, of the few texts a run sends again and again: the
+        // answer is kept by text, a text held (shared, so unchanged) while it is kept.
+        for (const auto& [text, answer] : asked)
+            if (text.constData() == sql.constData() && text.size() == sql.size()) return answer;
+        const bool answer = sql.contains(bareName);
+        asked[nextAsked] = {sql, answer};
+        nextAsked = (nextAsked + 1) % asked.size();
+        return answer;
+    }
     bool holds() const { return !held.rows.empty(); }
     // A statement that needs the rows ran (or would have sent them).
     void touch() { touched = true; }
@@ -62,7 +72,13 @@ public:
             if (i) data += '\t';
             const QVariant& v = row[i];
             if (v.isNull() || !v.isValid()) { data += "\\N"; continue; }
-            for (char c : paramText(v)) {
+            setParamText(text, v);
+            const auto special = [](char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r'; };
+            if (std::none_of(text.cbegin(), text.cend(), special)) {
+                data += text;
+                continue;
+            }
+            for (char c : std::as_const(text)) {
                 switch (c) {
                 case '\\': data += "\\\\"; break;
                 case '\t': data += "\\t"; break;
@@ -291,12 +307,15 @@ private:
     PgDriver& d;
     const QString table, label;
     const size_t columns;
+    QByteArray text;                  // a value's text, its buffer used again for the next
     QByteArray copy;                  // the savepoint and the COPY statement
     QByteArray fromArrays;            // the insert of a group's values as one array a column
     std::unique_ptr<DbStmt> one;      // one row, skipping an existing key
     Group held;                       // not sent yet
     Group sent;                       // sent, not collected yet
     QByteArray bareName;              // the table's name as statements spell it
+    mutable std::array<std::pair<QByteArray, bool>, 8> asked;   // texts asked of needs() lately
+    mutable size_t nextAsked = 0;
     bool alone = true;                // rows go on their own, not held
     bool touched = true;              // a statement that needs the rows ran since the last row
     bool elsewhere = false;           // another statement sends the group

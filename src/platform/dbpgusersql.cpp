@@ -111,6 +111,7 @@ public:
         }
         if (!streaming) return false;
         res = Result(PQgetResult(d.conn));
+        typesOf = nullptr;            // each row comes in a result of its own
         row = 0;
         if (!res.r) { streaming = false; d.lost(); }
         switch (PQresultStatus(res.r)) {

@@ -88,22 +88,31 @@ void setParamText(QByteArray& out, const QVariant& v)
 // One element of an array's text form: quoted, so that any text stays itself.
 void addElement(QByteArray& array, const QByteArray& value, bool null)
 {
-    if (array.size() > 1) array += ',';
+    const bool comma = array.size() > 1;
     if (null) {
-        array += "NULL";
+        array += comma ? ",NULL" : "NULL";
         return;
     }
     const char* s = value.constData();
     const qsizetype n = value.size();
-    qsizetype plain = 0;
-    while (plain < n && s[plain] != '"' && s[plain] != '\\') ++plain;
-    array += '"';
-    array.append(s, plain);
-    for (qsizetype i = plain; i < n; ++i) {
-        if (s[i] == '"' || s[i] == '\\') array += '\\';
-        array += s[i];
+    qsizetype escapes = 0;
+    for (qsizetype i = 0; i < n; ++i) escapes += s[i] == '"' || s[i] == '\\';
+    // Written in place: arrays of a group's values take thousands of elements.
+    const qsizetype at = array.size();
+    array.resize(at + qsizetype(comma) + n + escapes + 2);
+    char* d = array.data() + at;
+    if (comma) *d++ = ',';
+    *d++ = '"';
+    if (!escapes) {
+        std::memcpy(d, s, size_t(n));
+        d += n;
+    } else {
+        for (qsizetype i = 0; i < n; ++i) {
+            if (s[i] == '"' || s[i] == '\\') *d++ = '\\';
+            *d++ = s[i];
+        }
     }
-    array += '"';
+    *d = '"';
 }
 
 // Types whose binary form is read here: numbers as the server holds them (nothing to print
@@ -136,9 +145,14 @@ bool readsAsText(Oid type)
 // A value that is not NULL, of a column of the type.
 QVariant resultValue(const PGresult* r, int row, int col, Oid type)
 {
+    return resultValue(r, row, col, type, PQfformat(r, col) == 1);
+}
+
+QVariant resultValue(const PGresult* r, int row, int col, Oid type, bool binary)
+{
     const char* s = PQgetvalue(r, row, col);
     const int n = PQgetlength(r, row, col);
-    if (PQfformat(r, col) == 1) {
+    if (binary) {
         switch (type) {
         case kBool: return QVariant(qint64(s[0] != 0));
         case kInt2: return QVariant(qint64(qFromBigEndian<qint16>(s)));
