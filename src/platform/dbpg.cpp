@@ -301,10 +301,12 @@ bool isEvents(const QString& table) { return table.compare(QLatin1String("OCORRE
 // run's writes replayed on the same layout) at 1,000 employees x 30 events, median of three
 // runs, as a multiple of SQLite's first run:
 // - fillfactor 85 (the layout before): 17% of the updates in place, floor 1.25x;
-// - fillfactor 50: 93% in place, floor 0.75x. At 10,000 the payroll sheet (read by index)
-//   took 6% longer; SEFIP's year read 4.1 s against 2.3 s while its bitmap of the doubled
-//   pages outgrew the server's default work memory, 2.2 s once the read has the memory it
-//   needs (see PgUserSql::readsMany);
+// - fillfactor 50: 93% in place, floor 0.75x; at 10,000 the first run took 21.5 s against
+//   28.7 s. The payroll sheet (read by index) took as long, 1.8 to 2.7 s against 2.2 to
+//   2.5 s; SEFIP's year read, which walks
+//   every page of the year, 3.7 to 4.1 s against 2.0 to 2.3 s (once 2.2 s; its page bitmap
+//   gets the memory it needs, see PgUserSql::readsMany): a cost of one file a month against
+//   every run's;
 // - 50 and the key kept unique by id_ocor_func made unique in its place (one index fewer for
 //   each insert): floor 0.68x, but the key's own order then has no index, and a cursor on the
 //   primary index (the averages, the events form) sorts a whole month for its first page.
