@@ -50,7 +50,7 @@ QString PgDriver::lockHolder(qint64 key)
     // A bigint advisory key shows as its high and low halves.
     const QByteArray k = numberText(key);
     const char* v[] = {k.constData()};
-    Result r(PQexecParams(checkFor(QByteArray("")),
+    Result r(pqExecParams(checkFor(QByteArray("")),
                           "SELECT a.application_name FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid"
                           " WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1 AND l.pid <> pg_backend_pid()"
                           " AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())"
@@ -72,7 +72,7 @@ PGconn* PgDriver::lockConnection()
     PGconn* c = lockStatements ? joinFor(QByteArray("")) : checkFor(QByteArray(""));
     if (!lockStatements) {
         for (int i = 0; i < 7; ++i) {
-            Result p(PQprepare(c, kLockNames[i], sql[i], 1, nullptr));
+            Result p(pqPrepare(c, kLockNames[i], sql[i], 1, nullptr));
             if (!p.ok()) fail(p, QStringLiteral("bloqueio"));
         }
         lockStatements = true;
@@ -174,7 +174,7 @@ void PgDriver::releaseBatchLocks()
     if (alone.empty() || dead || !conn || PQstatus(conn) != CONNECTION_OK) return;
     const QByteArray keys = numberArray(alone);
     const char* v[] = {keys.constData()};
-    Result r(PQexecParams(check(), "SELECT count(pg_advisory_unlock(k)) FROM unnest($1::bigint[]) AS k", 1, nullptr, v, nullptr, nullptr, 0));
+    Result r(pqExecParams(check(), "SELECT count(pg_advisory_unlock(k)) FROM unnest($1::bigint[]) AS k", 1, nullptr, v, nullptr, nullptr, 0));
     if (!r.ok()) fail(r, QStringLiteral("bloqueio"));
 }
 
@@ -200,8 +200,8 @@ std::vector<bool> PgDriver::lockEachThenRead(const void* holder, const std::vect
     const std::vector<const char*> v = st.params();
     Result out[2];
     if (!pipelined([&](PGconn* pc) {
-            return PQsendQueryPrepared(pc, kLockNames[6], 1, kv, nullptr, nullptr, 0)
-                   && PQsendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary() ? 1 : 0);
+            return pqSendQueryPrepared(pc, kLockNames[6], 1, kv, nullptr, nullptr, 0)
+                   && pqSendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary() ? 1 : 0);
         }, out, 2))
         lost();
     if (!out[0].ok()) fail(out[0], QStringLiteral("bloqueio"));
@@ -239,9 +239,9 @@ bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& ta
     const std::vector<const char*> fv = f ? f->params() : std::vector<const char*>();
     Result out[3];
     if (!pipelined([&](PGconn* pc) {
-            return PQsendQueryPrepared(pc, kLockNames[0], 1, kv, nullptr, nullptr, 0)
-                   && PQsendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary() ? 1 : 0)
-                   && (!f || PQsendQueryPrepared(pc, fname.constData(), int(fv.size()), fv.data(), nullptr, nullptr, f->binary() ? 1 : 0));
+            return pqSendQueryPrepared(pc, kLockNames[0], 1, kv, nullptr, nullptr, 0)
+                   && pqSendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary() ? 1 : 0)
+                   && (!f || pqSendQueryPrepared(pc, fname.constData(), int(fv.size()), fv.data(), nullptr, nullptr, f->binary() ? 1 : 0));
         }, out, f ? 3 : 2))
         lost();
     if (!out[0].ok()) fail(out[0], QStringLiteral("bloqueio"));
@@ -273,7 +273,7 @@ bool PgDriver::namedLock(const char* sql, const QString& name)
     std::memcpy(k, h.constData(), sizeof k);
     const QByteArray k1 = QByteArray::number(k[0]), k2 = QByteArray::number(k[1]);
     const char* v[] = {k1.constData(), k2.constData()};
-    Result r(PQexecParams(check(), sql, 2, nullptr, v, nullptr, nullptr, 0));
+    Result r(pqExecParams(check(), sql, 2, nullptr, v, nullptr, nullptr, 0));
     if (!r.ok()) fail(r, QStringLiteral("bloqueio"));
     return PQgetvalue(r.r, 0, 0)[0] == 't';
 }
