@@ -253,10 +253,17 @@ qint64 PgDriver::schemaVersion()
 
 bool PgDriver::followNextLock(DbStmt* st)
 {
+    if (!st) return true;
     auto* p = dynamic_cast<PgStmt*>(st);
-    if (st && (!p || p->user)) return false;
-    follower = p;
+    if (!p || p->user) return false;
+    if (std::find(followers.begin(), followers.end(), p) == followers.end()) followers.push_back(p);
     return true;
+}
+
+void PgDriver::unfollow(DbStmt* st)
+{
+    followers.erase(std::remove(followers.begin(), followers.end(), st), followers.end());
+    std::erase_if(rowLocks, [&](const RowLocks& r) { return r.st == st; });
 }
 
 void PgDriver::applyDurability()
@@ -723,7 +730,7 @@ QString PgDriver::relationName(Oid rel)
 // The server statement stays prepared for the next statement object of its text.
 PgStmt::~PgStmt()
 {
-    if (d.follower == this) d.follower = nullptr;
+    d.unfollow(this);
 }
 
 const QByteArray& PgStmt::serverName()

@@ -17,7 +17,8 @@
 //   edit's write) are queued in pipeline mode and go with the connection's next round trip,
 //   whose own statements follow them in the same pipeline; their outcome is read first. A
 //   late failure dooms the batch. An edit's lock and its re-read go in one pipeline too (with
-//   a cursor's range read that follows the lock). Edits of one table's same fields and
+//   the range reads of cursors that follow the lock; a checked cursor's rows are locked there
+//   just before its read, so that its walk's edits need no round trip of their own). Edits of one table's same fields and
 //   inserts of a table go as one statement each, where no row's writes change order;
 //   consecutive unlocks too. Such writes go to the server a few at a time, and rows a bulk
 //   append holds go ahead of the statement that needs them.
@@ -396,7 +397,24 @@ public:
     // when none does or the server does not say.
     QString lockHolder(qint64 key);
     bool followNextLock(DbStmt* st) override;
-    PgStmt* follower = nullptr;
+    void unfollow(DbStmt* st) override;
+    std::vector<PgStmt*> followers;
+    // Followers whose rows' locks go with them (Locker::lockRowsOf): the holder, its set of
+    // keys, the keys' base and, once the follower ran, the keys taken.
+    struct RowLocks {
+        PgStmt* st = nullptr;
+        const void* holder = nullptr;
+        std::set<qint64>* held = nullptr;
+        qint64 base = 0;
+        bool ran = false;
+        std::vector<qint64> taken;
+    };
+    std::vector<RowLocks> rowLocks;
+    // The statement that takes the locks of the rows a follower reads, by the follower's text.
+    std::shared_ptr<Prepared> rowLockStatement(PgStmt& f, Result& failed);
+    // The keys of `base`'s table that holders here have, and the one being taken: the server
+    // is not asked for them (it would count a second hold of the session).
+    QByteArray heldHere(qint64 base, qint64 taking) const;
     void keepUntilBatchEnd(qint64 key) override;
     void releaseBatchLocks() override;
     std::set<qint64> batchKeys;                         // their holder is &batchKeys

@@ -38,6 +38,25 @@ public:
         d.unlockFor(this, key);
         held.erase(key);
     }
+    bool lockRowsOf(DbStmt& st, qint64 base) override
+    {
+        auto* p = dynamic_cast<PgStmt*>(&st);
+        if (!p || p->user || std::find(d.followers.begin(), d.followers.end(), p) == d.followers.end()) return false;
+        std::erase_if(d.rowLocks, [&](const PgDriver::RowLocks& r) { return r.st == p; });
+        d.rowLocks.push_back({p, this, &held, base, false, {}});
+        return true;
+    }
+    std::vector<qint64> rowsLockedFor(DbStmt& st) override
+    {
+        std::vector<qint64> keys;
+        for (auto it = d.rowLocks.begin(); it != d.rowLocks.end(); ++it) {
+            if (it->st != &st || it->holder != this) continue;
+            if (it->ran) keys = std::move(it->taken);
+            d.rowLocks.erase(it);
+            break;
+        }
+        return keys;
+    }
     QString holderOf(qint64 key) override { return d.lockHolder(key); }
     PgDriver& d;
     std::set<qint64> held;
@@ -224,28 +243,111 @@ std::vector<bool> PgDriver::lockEachThenRead(const void* holder, const std::vect
     return taken;
 }
 
+std::shared_ptr<Prepared> PgDriver::rowLockStatement(PgStmt& f, Result& failed)
+{
+    // The follower's read as a subquery: the rows it is to read, each locked unless a holder
+    // here has its key (the server would count a second hold of the session).
+    const QByteArray b = '$' + QByteArray::number(f.values.size() + 1), x = '$' + QByteArray::number(f.values.size() + 2);
+    return serverStatement("SELECT pm_r.rowid, CASE WHEN " + b + "::bigint + pm_r.rowid = ANY(" + x +
+                               "::bigint[]) THEN false ELSE pg_try_advisory_lock(" + b + "::bigint + pm_r.rowid) END FROM (" +
+                               f.t.sql + ") AS pm_r",
+                           false, failed);
+}
+
+QByteArray PgDriver::heldHere(qint64 base, qint64 taking) const
+{
+    std::vector<qint64> keys;
+    const qint64 end = tableLockKey((base >> 32) + 1);
+    for (auto it = locks.lower_bound(base); it != locks.end() && it->first < end; ++it) keys.push_back(it->first);
+    if (taking >= base && taking < end) keys.push_back(taking);
+    return numberArray(keys);
+}
+
 bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& taken)
 {
-    PgStmt* f = std::exchange(follower, nullptr);
+    const std::vector<PgStmt*> fs = std::exchange(followers, {});
     if (locks.count(key) || st.user) return false;
+    // Per follower: its row locks' entry, their statement and parameters (-1, none: no locks).
+    struct Follower {
+        PgStmt* st;
+        QByteArray name;
+        std::vector<const char*> params;
+        int rowLocks = -1;
+        std::shared_ptr<Prepared> lockStmt;
+        QByteArray base, here;
+        std::vector<const char*> lockParams;
+    };
+    std::vector<Follower> fl;
+    for (PgStmt* f : fs) {
+        Follower& x = fl.emplace_back(Follower{f, f->serverName(), f->params()});
+        for (size_t i = 0; i < rowLocks.size(); ++i) {
+            if (rowLocks[i].st != f || rowLocks[i].ran) continue;
+            Result failed;
+            x.lockStmt = rowLockStatement(*f, failed);
+            if (!x.lockStmt) break;   // the read goes without them; its edits lock as usual
+            x.rowLocks = int(i);
+            x.base = numberText(rowLocks[i].base);
+            x.here = heldHere(rowLocks[i].base, key);
+            x.lockParams = x.params;
+            x.lockParams.push_back(x.base.constData());
+            x.lockParams.push_back(x.here.constData());
+            break;
+        }
+    }
     const QByteArray name = st.serverName();
-    const QByteArray fname = f ? f->serverName() : QByteArray();
     lockConnection();
     joinFor(st.t.sql);                // held rows the reads need go first
-    if (f) joinFor(f->t.sql);
+    for (PgStmt* f : fs) joinFor(f->t.sql);
     const QByteArray k = numberText(key);
     const char* kv[] = {k.constData()};
     const std::vector<const char*> v = st.params();
-    const std::vector<const char*> fv = f ? f->params() : std::vector<const char*>();
-    Result out[3];
+    size_t n = 2;
+    for (const Follower& f : fl) n += f.rowLocks >= 0 ? 2 : 1;
+    std::vector<Result> out(n);
     if (!pipelined([&](PGconn* pc) {
-            return pqSendQueryPrepared(pc, kLockNames[0], 1, kv, nullptr, nullptr, 0)
-                   && pqSendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary() ? 1 : 0)
-                   && (!f || pqSendQueryPrepared(pc, fname.constData(), int(fv.size()), fv.data(), nullptr, nullptr, f->binary() ? 1 : 0));
-        }, out, f ? 3 : 2))
+            if (!pqSendQueryPrepared(pc, kLockNames[0], 1, kv, nullptr, nullptr, 0) ||
+                !pqSendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary() ? 1 : 0))
+                return false;
+            for (const Follower& f : fl) {
+                if (f.rowLocks >= 0 && !pqSendQueryPrepared(pc, f.lockStmt->name.constData(), int(f.lockParams.size()),
+                                                            f.lockParams.data(), nullptr, nullptr, 0))
+                    return false;
+                if (!pqSendQueryPrepared(pc, f.name.constData(), int(f.params.size()), f.params.data(), nullptr, nullptr,
+                                         f.st->binary() ? 1 : 0))
+                    return false;
+            }
+            return true;
+        }, out.data(), int(out.size())))
         lost();
     if (!out[0].ok()) fail(out[0], QStringLiteral("bloqueio"));
     taken = PQgetvalue(out[0].r, 0, 0)[0] == 't';
+    // The row locks taken: this holder's when the follower's rows count, else given back.
+    size_t at = 2;
+    std::vector<size_t> readAt;      // per follower: its read's result
+    for (const Follower& f : fl) {
+        if (f.rowLocks >= 0) {
+            RowLocks& r = rowLocks[size_t(f.rowLocks)];
+            const Result& lr = out[at++];
+            const bool counts = taken && out[1].ok() && out[at].ok();
+            if (lr.ok()) {
+                for (int i = 0; i < PQntuples(lr.r); ++i) {
+                    if (PQgetvalue(lr.r, i, 1)[0] != 't') continue;
+                    const qint64 rk = r.base + QByteArray(PQgetvalue(lr.r, i, 0)).toLongLong();
+                    Key& held = locks[rk];
+                    held.holders[r.holder] = true;
+                    held.serverExclusive = true;
+                    if (counts) {
+                        r.held->insert(rk);
+                        r.taken.push_back(rk);
+                    } else {
+                        unlockFor(r.holder, rk);
+                    }
+                }
+            }
+            r.ran = counts;
+        }
+        readAt.push_back(at++);
+    }
     if (!taken) {
         st.reset();
         return true;
@@ -260,7 +362,8 @@ bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& ta
     }
     st.take(std::move(out[1]));
     // A failed follower runs again when it is stepped, and says why then.
-    if (f && out[2].ok()) f->take(std::move(out[2]));
+    for (size_t i = 0; i < fl.size(); ++i)
+        if (out[readAt[i]].ok()) fl[i].st->take(std::move(out[readAt[i]]));
     return true;
 }
 
