@@ -412,9 +412,6 @@ public:
     std::vector<RowLocks> rowLocks;
     // The statement that takes the locks of the rows a follower reads, by the follower's text.
     std::shared_ptr<Prepared> rowLockStatement(PgStmt& f, Result& failed);
-    // The keys of `base`'s table that holders here have, and the one being taken: the server
-    // is not asked for them (it would count a second hold of the session).
-    QByteArray heldHere(qint64 base, qint64 taking) const;
     void keepUntilBatchEnd(qint64 key) override;
     void releaseBatchLocks() override;
     std::set<qint64> batchKeys;                         // their holder is &batchKeys

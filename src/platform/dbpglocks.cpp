@@ -245,22 +245,10 @@ std::vector<bool> PgDriver::lockEachThenRead(const void* holder, const std::vect
 
 std::shared_ptr<Prepared> PgDriver::rowLockStatement(PgStmt& f, Result& failed)
 {
-    // The follower's read as a subquery: the rows it is to read, each locked unless a holder
-    // here has its key (the server would count a second hold of the session).
-    const QByteArray b = '$' + QByteArray::number(f.values.size() + 1), x = '$' + QByteArray::number(f.values.size() + 2);
-    return serverStatement("SELECT pm_r.rowid, CASE WHEN " + b + "::bigint + pm_r.rowid = ANY(" + x +
-                               "::bigint[]) THEN false ELSE pg_try_advisory_lock(" + b + "::bigint + pm_r.rowid) END FROM (" +
-                               f.t.sql + ") AS pm_r",
+    // The follower's read as a subquery: the rows it is to read, each locked.
+    const QByteArray b = '$' + QByteArray::number(f.values.size() + 1);
+    return serverStatement("SELECT pm_r.rowid, pg_try_advisory_lock(" + b + "::bigint + pm_r.rowid) FROM (" + f.t.sql + ") AS pm_r",
                            false, failed);
-}
-
-QByteArray PgDriver::heldHere(qint64 base, qint64 taking) const
-{
-    std::vector<qint64> keys;
-    const qint64 end = tableLockKey((base >> 32) + 1);
-    for (auto it = locks.lower_bound(base); it != locks.end() && it->first < end; ++it) keys.push_back(it->first);
-    if (taking >= base && taking < end) keys.push_back(taking);
-    return numberArray(keys);
 }
 
 bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& taken)
@@ -274,7 +262,7 @@ bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& ta
         std::vector<const char*> params;
         int rowLocks = -1;
         std::shared_ptr<Prepared> lockStmt;
-        QByteArray base, here;
+        QByteArray base;
         std::vector<const char*> lockParams;
     };
     std::vector<Follower> fl;
@@ -287,10 +275,8 @@ bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& ta
             if (!x.lockStmt) break;   // the read goes without them; its edits lock as usual
             x.rowLocks = int(i);
             x.base = numberText(rowLocks[i].base);
-            x.here = heldHere(rowLocks[i].base, key);
             x.lockParams = x.params;
             x.lockParams.push_back(x.base.constData());
-            x.lockParams.push_back(x.here.constData());
             break;
         }
     }
@@ -333,6 +319,11 @@ bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& ta
                 for (int i = 0; i < PQntuples(lr.r); ++i) {
                     if (PQgetvalue(lr.r, i, 1)[0] != 't') continue;
                     const qint64 rk = r.base + QByteArray(PQgetvalue(lr.r, i, 0)).toLongLong();
+                    if (rk == key || locks.count(rk)) {
+                        // Held here already: the session now holds it twice on the server.
+                        serverLock(rk, true, false);
+                        continue;
+                    }
                     Key& held = locks[rk];
                     held.holders[r.holder] = true;
                     held.serverExclusive = true;
