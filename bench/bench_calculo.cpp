@@ -14,6 +14,7 @@
 #include "calculation/motorcalculo.h"
 #include "demo/demo.h"
 #include "platform/db.h"
+#include "platform/dbtraffic.h"
 #include "platform/winpath.h"
 #include "servidor.h"
 #include "shell/linhascalculadas.h"
@@ -597,14 +598,25 @@ void BM_FolhaMensal(benchmark::State& state)
             const std::string origem = srv::esquema(c), esquemaPiso = "pm_piso";
             srv::copia(c, origem, esquemaPiso);
             const std::map<long long, srv::Linha> antes = srv::eventosDe(c, origem);
+            plat::ServerTraffic& trafego = plat::serverTraffic();
+            const auto marca = [&] { return std::pair{trafego.roundTrips.load(), trafego.statements.load()}; };
+            const auto antesPrimeira = marca();
             state.ResumeTiming();
             Silenciosa s;
             const auto [primeira, primeiraCpu] = calcula(pasta, s);
             state.PauseTiming();
+            const auto aposPrimeira = marca();
             const std::map<std::string, srv::Escritas> e = srv::escritas(antes, c, origem);
+            const auto antesSegunda = marca();
             state.ResumeTiming();
             const auto [segunda, segundaCpu] = calcula(pasta, s);
             state.PauseTiming();
+            const auto aposSegunda = marca();
+            // Round trips and statements of the engine's connection per employee, each run.
+            state.counters["rt1_func"] = double(aposPrimeira.first - antesPrimeira.first) / funcionarios;
+            state.counters["st1_func"] = double(aposPrimeira.second - antesPrimeira.second) / funcionarios;
+            state.counters["rt2_func"] = double(aposSegunda.first - antesSegunda.first) / funcionarios;
+            state.counters["st2_func"] = double(aposSegunda.second - antesSegunda.second) / funcionarios;
             const double pisoPrimeira = srv::piso(c, esquemaPiso, e, MotorCalculo().funcionariosPorLote).first;
             PQfinish(c);
             state.counters["piso1_s"] = pisoPrimeira;

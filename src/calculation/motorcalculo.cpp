@@ -349,6 +349,8 @@ void MotorCalculo::calculaFuncionario()
                                          {QStringLiteral("TIPOFOLHA"), estado.TipoFolhaCalculo},
                                          {QStringLiteral("CODFUN"), campoDe(tbCadFun, "CODFUN").asString()}};
     m_registro->setRangeAfterNextLock(registros, registros);
+    // Her event rows too, on the index the events loop walks: the loop reads them under the lock.
+    if (m_eventos.active() && m_eventos.indexName() == kIndiceEventos) m_eventos.setRangeAfterNextLock(registros, registros);
     if (!travaFuncionario()) {
         naoCalculado();
         return;

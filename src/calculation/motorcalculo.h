@@ -23,12 +23,15 @@
 //   while those before it stay; a crash loses the open group as a whole. Either way every
 //   employee is wholly calculated or as before. The batches are handed to the OS unsynced and
 //   the run syncs once at its end (also when it ends on an error).
-// - The employee record is locked (edit mode) while the employee is calculated; when the user
-//   gives up on a locked record or event row, "FUNCIONARIO <NOME> NAO CALCULADO" is shown and the
-//   run goes on with the next employee, which keeps its rows as they were. The question is
-//   asked with no batch open (so no other workstation waits on it): before it the group is
-//   committed, a locked event row's employee undone first, and a retry calculates the employee
-//   again from the start in a new group.
+// - The employee record is locked (edit mode) while the employee is calculated; on a server
+//   the locks of her event rows of the run's period are taken with it, in its round trip,
+//   and her rows and re-run records read right after them there (with the writes of the
+//   employee before her); a row passed over unedited is let go as the loop passes it. When
+//   the user gives up on a locked record or event row, "FUNCIONARIO <NOME> NAO CALCULADO" is
+//   shown and the run goes on with the next employee, which keeps its rows as they were. The
+//   question is asked with no batch open (so no other workstation waits on it): before it the
+//   group is committed, a locked event row's employee undone first, and a retry calculates the
+//   employee again from the start in a new group.
 // - The steps before the events write hour rows with the placeholder amount 1.00 for the loop
 //   to price; one that no pricing rule reaches keeps 1.00 and is named in the run's log.
 // - Any other error ends the run: the employee's batch is undone, the pending edit of the

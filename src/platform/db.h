@@ -380,7 +380,9 @@ public:
     // left out and refuses its edit when the walk gets there. The lock of a row the walk passes
     // unedited goes then (with the next round trip), the others when the walk reaches its end
     // or goes elsewhere; meanwhile other holders, this process's cursors too, meet them as
-    // locked. An edit refused so gives them all back.
+    // locked. An edit refused so gives them all back. Where the range's read followed another
+    // cursor's record lock (setRangeAfterNextLock), the rows' locks were taken in that lock's
+    // round trip, just before the read, and the first edit needs none.
     void setCheckedEdits(bool on) { m_checkedEdits = on; }
     // Fields the user of the table relies on: open fails when one is missing or of another type.
     void declareField(const QString& name, FieldType type) { m_declared.emplace_back(name, type); }

@@ -80,6 +80,14 @@ public:
         for (qint64 k : keys) taken.push_back(lock(k, true));
         return taken;
     }
+    // Where the backend can: the locks of the rows that `st`, set to follow the next lock
+    // (Driver::followNextLock), reads, taken for this holder in that round trip just before
+    // the read (keys `base` + rowid; none that a holder here has), so that the rows it hands
+    // out are as stored under their locks. false: the backend cannot.
+    virtual bool lockRowsOf(DbStmt& /*st*/, qint64 /*base*/) { return false; }
+    // The keys that lockRowsOf took for `st` when it ran, handed over once: from then on they
+    // are this holder's like any it took (none when the lock that `st` followed was refused).
+    virtual std::vector<qint64> rowsLockedFor(DbStmt& /*st*/) { return {}; }
     // unlock() inside a write batch may return before the backend let go (a server sends it
     // with the connection's next round trip, at the latest the batch's commit).
     // Who holds the key elsewhere, as the lock box names it (a server: the holder's program,
@@ -217,10 +225,12 @@ public:
     virtual qint64 schemaVersion() = 0;
     virtual std::unique_ptr<Locker> locker() = 0;
     // `st` (bound) goes in the round trip of the connection's next lockThen() that the backend
-    // takes in one, after its read, so that it sees what the lock's previous holder committed:
-    // when the lock was taken it hands out its rows from its first step(); else it did not run.
-    // null: none any more. false: the backend cannot.
+    // takes in one, after its read and those of the statements set before it, so that it sees
+    // what the lock's previous holder committed: when the lock was taken it hands out its rows
+    // from its first step(); else it did not run. null: only asks. false: the backend cannot.
     virtual bool followNextLock(DbStmt* /*st*/) { return false; }
+    // `st` goes with no lock any more.
+    virtual void unfollow(DbStmt* /*st*/) {}
     // Where other workstations write while a batch is open, a record lock of a row the batch
     // wrote is held until the batch ends (before, they would read the row as it was); the
     // process's own cursors do not conflict with it. Where a batch shuts out every other

@@ -17,9 +17,9 @@ void PgDriver::opening(const QString& table)
     counted.insert(name);
     const QByteArray q = quoted(name).toUtf8();
     const char* v[] = {q.constData()};
-    Result r(PQexecParams(check(), "SELECT pg_relation_size(c.oid) > 0 AND (c.reltuples < 0 OR c.relpages = 0)"
+    Result r(pqExecParams(check(), "SELECT pg_relation_size(c.oid) > 0 AND (c.reltuples < 0 OR c.relpages = 0)"
                                    " FROM pg_catalog.pg_class c WHERE c.oid = to_regclass($1)", 1, nullptr, v, nullptr, nullptr, 0));
-    if (r.ok() && PQntuples(r.r) == 1 && PQgetvalue(r.r, 0, 0)[0] == 't') PQclear(PQexec(conn, "ANALYZE (SKIP_LOCKED) " + q));
+    if (r.ok() && PQntuples(r.r) == 1 && PQgetvalue(r.r, 0, 0)[0] == 't') PQclear(pqExec(conn, "ANALYZE (SKIP_LOCKED) " + q));
 }
 
 std::unique_ptr<DbStmt> PgDriver::prepare(const QString& sql)
@@ -71,7 +71,7 @@ std::shared_ptr<Prepared> PgDriver::serverStatement(const QByteArray& sql, bool 
     p->lastUse = ++useSeq;
     PGconn* c = checkFor(QByteArray(""));
     deallocateUnused(c);
-    Result r(PQprepare(c, p->name.constData(), sql.constData(), 0, nullptr));
+    Result r(pqPrepare(c, p->name.constData(), sql.constData(), 0, nullptr));
     if (!r.ok()) {
         failed = std::move(r);
         return nullptr;
@@ -122,7 +122,7 @@ void PgDriver::deallocateUnused(PGconn* c)
     QByteArray sql;
     for (const QByteArray& n : unused) sql += "DEALLOCATE " + n + ';';
     unused.clear();
-    PQclear(PQexec(c, sql.constData()));
+    PQclear(pqExec(c, sql.constData()));
 }
 
 void PgDriver::reprepare(PgStmt& st)
@@ -156,7 +156,7 @@ void PgDriver::definitionsChanged(const QString& what)
     drawn.clear();
     const QByteArray payload = schemaUtf8 + " ddl";
     const char* v[] = {payload.constData()};
-    Result r(PQexecParams(check(), "SELECT pg_notify('paymora', $1)", 1, nullptr, v, nullptr, nullptr, 0));
+    Result r(pqExecParams(check(), "SELECT pg_notify('paymora', $1)", 1, nullptr, v, nullptr, nullptr, 0));
     if (!r.ok()) fail(r, what);
 }
 
@@ -195,7 +195,7 @@ void PgDriver::rollback() noexcept
     rollingBack = false;
     dropHeld();
     if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) == PQTRANS_IDLE) return;
-    PQclear(PQexec(conn, "ROLLBACK"));
+    PQclear(pqExec(conn, "ROLLBACK"));
     unlockStale();
 }
 
@@ -230,8 +230,8 @@ void PgDriver::commitBatch(bool sync)
     Result out[2];
     checkFor(QByteArray("COMMIT"));
     if (!pipelined([&](PGconn* pc) {
-            return PQsendQueryParams(pc, "SET LOCAL synchronous_commit = off", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
-                   PQsendQueryParams(pc, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
+            return pqSendQueryParams(pc, "SET LOCAL synchronous_commit = off", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+                   pqSendQueryParams(pc, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
         }, out, 2))
         lost();
     if (!out[0].ok()) fail(out[0], QStringLiteral("SET LOCAL synchronous_commit = off"));
@@ -253,10 +253,17 @@ qint64 PgDriver::schemaVersion()
 
 bool PgDriver::followNextLock(DbStmt* st)
 {
+    if (!st) return true;
     auto* p = dynamic_cast<PgStmt*>(st);
-    if (st && (!p || p->user)) return false;
-    follower = p;
+    if (!p || p->user) return false;
+    if (std::find(followers.begin(), followers.end(), p) == followers.end()) followers.push_back(p);
     return true;
+}
+
+void PgDriver::unfollow(DbStmt* st)
+{
+    followers.erase(std::remove(followers.begin(), followers.end(), st), followers.end());
+    std::erase_if(rowLocks, [&](const RowLocks& r) { return r.st == st; });
 }
 
 void PgDriver::applyDurability()
@@ -370,7 +377,7 @@ void PgDriver::restore(const QString& table, const QString& storage)
 QStringList PgDriver::storageCheck()
 {
     QStringList out;
-    Result r(PQexec(check(), "SELECT count(*) FROM pg_namespace WHERE nspname = current_schema()"));
+    Result r(pqExec(check(), "SELECT count(*) FROM pg_namespace WHERE nspname = current_schema()"));
     if (!r.ok() || QByteArray(PQgetvalue(r.r, 0, 0)) != "1")
         out << QStringLiteral("Banco de dados: o esquema %1 não existe no servidor %2").arg(schema, host);
     return out;
@@ -415,7 +422,7 @@ bool PgDriver::pipelined(const std::function<bool(PGconn*)>& send, Result* out, 
     PGconn* c = conn;
     if (!piped && !enterPipeline()) return false;
     piped = true;
-    const bool sent = send(c) && PQpipelineSync(c);
+    const bool sent = send(c) && pqPipelineSync(c);
     bool all = sent && readLater();
     for (int i = 0; i < n && all; ++i) {
         out[i] = Result(PQgetResult(c));
@@ -445,9 +452,9 @@ bool PgDriver::pipelined(const std::function<bool(PGconn*)>& send, Result* out, 
 Result PgDriver::execPrepared(PGconn* c, const char* name, const std::vector<const char*>& v, bool binary)
 {
     const int format = binary ? 1 : 0;
-    if (!piped) return Result(PQexecPrepared(c, name, int(v.size()), v.data(), nullptr, nullptr, format));
+    if (!piped) return Result(pqExecPrepared(c, name, int(v.size()), v.data(), nullptr, nullptr, format));
     Result r;
-    if (!pipelined([&](PGconn* pc) { return PQsendQueryPrepared(pc, name, int(v.size()), v.data(), nullptr, nullptr, format); }, &r, 1))
+    if (!pipelined([&](PGconn* pc) { return pqSendQueryPrepared(pc, name, int(v.size()), v.data(), nullptr, nullptr, format); }, &r, 1))
         lost();
     return r;
 }
@@ -457,14 +464,14 @@ Result PgDriver::runGuarded(const QByteArray& stmt, const std::vector<const char
     PGconn* c = conn;
     Result out[3];
     const bool ok = pipelined([&](PGconn* pc) {
-        return PQsendQueryParams(pc, "SAVEPOINT pm_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0)
-               && PQsendQueryPrepared(pc, stmt.constData(), int(v.size()), v.data(), nullptr, nullptr, 0)
-               && PQsendQueryParams(pc, "RELEASE SAVEPOINT pm_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        return pqSendQueryParams(pc, "SAVEPOINT pm_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0)
+               && pqSendQueryPrepared(pc, stmt.constData(), int(v.size()), v.data(), nullptr, nullptr, 0)
+               && pqSendQueryParams(pc, "RELEASE SAVEPOINT pm_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0);
     }, out, 3);
     if (!ok) lost();
     if (!out[0].ok()) return std::move(out[0]);
     if (!out[1].ok()) {
-        if (PQstatus(c) == CONNECTION_OK) PQclear(PQexec(c, "ROLLBACK TO SAVEPOINT pm_stmt; RELEASE SAVEPOINT pm_stmt"));
+        if (PQstatus(c) == CONNECTION_OK) PQclear(pqExec(c, "ROLLBACK TO SAVEPOINT pm_stmt; RELEASE SAVEPOINT pm_stmt"));
         return std::move(out[1]);
     }
     if (!out[2].ok()) return std::move(out[2]);
@@ -475,7 +482,7 @@ bool PgDriver::enterPipeline()
 {
     if (!PQenterPipelineMode(conn)) return false;
     if (std::exchange(singleRowLeft, false)) {
-        if (!PQsendQueryParams(conn, "", 0, nullptr, nullptr, nullptr, nullptr, 0)) return false;
+        if (!pqSendQueryParams(conn, "", 0, nullptr, nullptr, nullptr, nullptr, 0)) return false;
         later.push_back({.what = QString(), .noRows = QString(), .discard = true});
     }
     return true;
@@ -533,10 +540,10 @@ void PgDriver::sendQueued() noexcept
         std::vector<const char*> v;
         if (run.rows == 1) {
             for (size_t i = 0; i < run.first.size(); ++i) v.push_back(run.firstNull[i] ? nullptr : run.first[i].constData());
-            ok = PQsendQueryPrepared(conn, run.single.constData(), int(v.size()), v.data(), nullptr, nullptr, 0);
+            ok = pqSendQueryPrepared(conn, run.single.constData(), int(v.size()), v.data(), nullptr, nullptr, 0);
         } else {
             for (QByteArray& a : run.arrays) v.push_back((a += '}').constData());
-            ok = PQsendQueryPrepared(conn, run.shape->name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0);
+            ok = pqSendQueryPrepared(conn, run.shape->name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0);
         }
         later.push_back({.what = run.what, .noRows = run.noRows, .rows = run.rows, .key = run.key});
     }
@@ -545,7 +552,7 @@ void PgDriver::sendQueued() noexcept
         if (keys.empty()) continue;
         const QByteArray k = keys.size() == 1 ? numberText(keys[0]) : numberArray(keys);
         const char* v[] = {k.constData()};
-        ok = PQsendQueryPrepared(conn, kLockNames[(keys.size() == 1 ? 2 : 4) + shared], 1, v, nullptr, nullptr, 0);
+        ok = pqSendQueryPrepared(conn, kLockNames[(keys.size() == 1 ? 2 : 4) + shared], 1, v, nullptr, nullptr, 0);
         later.push_back({.what = QStringLiteral("bloqueio"), .noRows = QString(), .rows = 1, .unlockKeys = std::move(keys), .unlockShared = shared == 1});
         keys.clear();
     }
@@ -575,7 +582,7 @@ void PgDriver::collect() noexcept
 {
     sendQueued();
     if (!piped) return;
-    if (!PQpipelineSync(conn)) {
+    if (!pqPipelineSync(conn)) {
         connectionGone();
         return;
     }
@@ -663,7 +670,7 @@ void PgDriver::unlockStale() noexcept
     for (const auto& [key, shared] : std::exchange(staleUnlocks, {})) {
         const QByteArray k = numberText(key);
         const char* v[] = {k.constData()};
-        PQclear(PQexecParams(conn, shared ? "SELECT pg_advisory_unlock_shared($1::bigint)" : "SELECT pg_advisory_unlock($1::bigint)",
+        PQclear(pqExecParams(conn, shared ? "SELECT pg_advisory_unlock_shared($1::bigint)" : "SELECT pg_advisory_unlock($1::bigint)",
                              1, nullptr, v, nullptr, nullptr, 0));
     }
 }
@@ -712,7 +719,7 @@ void PgDriver::flush()
 
 void PgDriver::run(const QByteArray& sql, const QString& what)
 {
-    Result r(PQexec(checkFor(sql), sql.constData()));
+    Result r(pqExec(checkFor(sql), sql.constData()));
     if (!r.ok()) fail(r, what);
 }
 
@@ -774,7 +781,7 @@ QString PgDriver::relationName(Oid rel)
     if (auto it = relNames.find(rel); it != relNames.end()) return it->second;
     const QByteArray id = QByteArray::number(rel);
     const char* v[] = {id.constData()};
-    Result r(PQexecParams(check(), "SELECT relname FROM pg_catalog.pg_class WHERE oid = $1::oid", 1, nullptr, v, nullptr, nullptr, 0));
+    Result r(pqExecParams(check(), "SELECT relname FROM pg_catalog.pg_class WHERE oid = $1::oid", 1, nullptr, v, nullptr, nullptr, 0));
     QString name = r.ok() && PQntuples(r.r) == 1 ? QString::fromUtf8(PQgetvalue(r.r, 0, 0)) : QString();
     relNames[rel] = name;
     return name;
@@ -783,7 +790,7 @@ QString PgDriver::relationName(Oid rel)
 // The server statement stays prepared for the next statement object of its text.
 PgStmt::~PgStmt()
 {
-    if (d.follower == this) d.follower = nullptr;
+    d.unfollow(this);
 }
 
 const QByteArray& PgStmt::serverName()
@@ -916,7 +923,7 @@ const PgDriver::Shape* PgDriver::insertShapeOf(PgStmt& insert)
 // the server could not say (its shape is asked again next time).
 Result PgDriver::describeParams(PgStmt& st)
 {
-    Result desc(PQdescribePrepared(checkFor(QByteArray("")), st.ps->name.constData()));
+    Result desc(pqDescribePrepared(checkFor(QByteArray("")), st.ps->name.constData()));
     if (desc.ok() && PQnparams(desc.r) == int(st.values.size())) return desc;
     shapes.erase(st.t.sql);
     return Result();
@@ -926,7 +933,7 @@ Result PgDriver::describeParams(PgStmt& st)
 const PgDriver::Shape* PgDriver::prepareShape(Shape& s, const QByteArray& sql, PgStmt& st)
 {
     s.name = "pm_rows" + QByteArray::number(++stmtSeq);
-    Result p(PQprepare(checkFor(QByteArray("")), s.name.constData(), sql.constData(), 0, nullptr));
+    Result p(pqPrepare(checkFor(QByteArray("")), s.name.constData(), sql.constData(), 0, nullptr));
     if (!p.ok()) fail(p, st.named());
     s.usable = true;
     return &s;
@@ -989,7 +996,7 @@ bool PgStmt::runLater(const QString& noRows)
     }
     const std::vector<const char*> v = params();
     PGconn* c = d.pipeline(t.sql);
-    if (!PQsendQueryPrepared(c, name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) d.lost();
+    if (!pqSendQueryPrepared(c, name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) d.lost();
     d.sentLater({named(), noRows});
     take(Result());
     return true;
@@ -1030,7 +1037,7 @@ const PGresult* PgStmt::layout()
 {
     if (res.r) return res.r;
     const QByteArray& n = serverName();
-    if (!ps->described.r) ps->described = Result(PQdescribePrepared(d.checkFor(QByteArray("")), n.constData()));
+    if (!ps->described.r) ps->described = Result(pqDescribePrepared(d.checkFor(QByteArray("")), n.constData()));
     return ps->described.r;
 }
 

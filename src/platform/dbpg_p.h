@@ -17,13 +17,15 @@
 //   edit's write) are queued in pipeline mode and go with the connection's next round trip,
 //   whose own statements follow them in the same pipeline; their outcome is read first. A
 //   late failure dooms the batch. An edit's lock and its re-read go in one pipeline too (with
-//   a cursor's range read that follows the lock). Edits of one table's same fields and
+//   the range reads of cursors that follow the lock; a checked cursor's rows are locked there
+//   just before its read, so that its walk's edits need no round trip of their own). Edits of one table's same fields and
 //   inserts of a table go as one statement each, where no row's writes change order;
 //   consecutive unlocks too. Such writes go to the server a few at a time, and rows a bulk
 //   append holds go ahead of the statement that needs them.
 // - Tables leave room on their pages, and an index stops after the fields that hold the
 //   whole primary key, so that an edit of other fields rewrites the row alone.
 #include "platform/dbdriver_p.h"
+#include "platform/dbtraffic.h"
 
 #include <libpq-fe.h>
 #include <QCryptographicHash>
@@ -50,6 +52,74 @@ namespace plat::pg {
 
 const char* const kCatalogueSchema = "paymora";
 const char* const kChannel = "paymora";
+
+// ---------------------------------------------------------------- traffic
+
+// libpq's calls that send statements or wait for the server, counted (see dbtraffic.h): a
+// send outside pipeline mode is answered before anything else goes, so it is a round trip;
+// in pipeline mode the sync is.
+inline void sentStatements(long long n, bool waits)
+{
+    ServerTraffic& t = serverTraffic();
+    t.statements.fetch_add(n, std::memory_order_relaxed);
+    if (waits) t.roundTrips.fetch_add(1, std::memory_order_relaxed);
+}
+// The statements of a text (';' between them; a last ';' ends the text).
+inline long long statementsIn(const char* sql)
+{
+    long long n = 1;
+    bool open = false;            // a ';' met, nothing after it yet
+    for (const char* p = sql; *p; ++p) {
+        if (*p == ';') open = true;
+        else if (open && *p != ' ' && *p != '\n') { ++n; open = false; }
+    }
+    return n;
+}
+inline bool pipelineOff(PGconn* c) { return PQpipelineStatus(c) == PQ_PIPELINE_OFF; }
+inline PGresult* pqExec(PGconn* c, const char* sql)
+{
+    sentStatements(statementsIn(sql), true);
+    return PQexec(c, sql);
+}
+inline PGresult* pqExecParams(PGconn* c, const char* sql, int n, const Oid* types, const char* const* values, const int* lengths,
+                              const int* formats, int resultFormat)
+{
+    sentStatements(1, true);
+    return PQexecParams(c, sql, n, types, values, lengths, formats, resultFormat);
+}
+inline PGresult* pqExecPrepared(PGconn* c, const char* name, int n, const char* const* values, const int* lengths,
+                                const int* formats, int resultFormat)
+{
+    sentStatements(1, true);
+    return PQexecPrepared(c, name, n, values, lengths, formats, resultFormat);
+}
+inline PGresult* pqPrepare(PGconn* c, const char* name, const char* sql, int n, const Oid* types)
+{
+    sentStatements(1, true);
+    return PQprepare(c, name, sql, n, types);
+}
+inline PGresult* pqDescribePrepared(PGconn* c, const char* name)
+{
+    sentStatements(0, true);
+    return PQdescribePrepared(c, name);
+}
+inline int pqSendQueryParams(PGconn* c, const char* sql, int n, const Oid* types, const char* const* values, const int* lengths,
+                             const int* formats, int resultFormat)
+{
+    sentStatements(1, pipelineOff(c));
+    return PQsendQueryParams(c, sql, n, types, values, lengths, formats, resultFormat);
+}
+inline int pqSendQueryPrepared(PGconn* c, const char* name, int n, const char* const* values, const int* lengths,
+                               const int* formats, int resultFormat)
+{
+    sentStatements(1, pipelineOff(c));
+    return PQsendQueryPrepared(c, name, n, values, lengths, formats, resultFormat);
+}
+inline int pqPipelineSync(PGconn* c)
+{
+    sentStatements(0, true);
+    return PQpipelineSync(c);
+}
 
 // ---------------------------------------------------------------- SQL text
 
@@ -359,7 +429,21 @@ public:
     // when none does or the server does not say.
     QString lockHolder(qint64 key);
     bool followNextLock(DbStmt* st) override;
-    PgStmt* follower = nullptr;
+    void unfollow(DbStmt* st) override;
+    std::vector<PgStmt*> followers;
+    // Followers whose rows' locks go with them (Locker::lockRowsOf): the holder, its set of
+    // keys, the keys' base and, once the follower ran, the keys taken.
+    struct RowLocks {
+        PgStmt* st = nullptr;
+        const void* holder = nullptr;
+        std::set<qint64>* held = nullptr;
+        qint64 base = 0;
+        bool ran = false;
+        std::vector<qint64> taken;
+    };
+    std::vector<RowLocks> rowLocks;
+    // The statement that takes the locks of the rows a follower reads, by the follower's text.
+    std::shared_ptr<Prepared> rowLockStatement(PgStmt& f, Result& failed);
     void keepUntilBatchEnd(qint64 key) override;
     void releaseBatchLocks() override;
     std::unordered_set<qint64> batchKeys;               // their holder is &batchKeys

@@ -140,7 +140,7 @@ public:
         toReplay = {};
         try {
             // Straight to the connection: rows held since then belong after the savepoint.
-            Result back(PQexec(d.conn, "ROLLBACK TO SAVEPOINT pm_bulk; RELEASE SAVEPOINT pm_bulk"));
+            Result back(pqExec(d.conn, "ROLLBACK TO SAVEPOINT pm_bulk; RELEASE SAVEPOINT pm_bulk"));
             if (!back.ok()) d.fail(back, label);
             if (!failedRow) oneByOne(g);
         } catch (const DbError& e) {
@@ -198,7 +198,7 @@ private:
             return;
         }
         PGconn* c = d.check();
-        Result r(PQexec(c, copy.constData()));
+        Result r(pqExec(c, copy.constData()));
         if (PQresultStatus(r.r) != PGRES_COPY_IN) d.fail(r, label);
         if (PQputCopyData(c, g.data.constData(), int(g.data.size())) != 1 || PQputCopyEnd(c, nullptr) != 1) d.lost();
         sent = std::move(g);
@@ -211,6 +211,7 @@ private:
         if (d.flying != this) return;
         d.flying = nullptr;
         PGconn* c = d.conn;
+        sentStatements(0, true);       // the wait for the COPY's end
         Result done(PQgetResult(c));
         while (PGresult* more = PQgetResult(c)) PQclear(more);
         const Group g = std::move(sent);
@@ -218,7 +219,7 @@ private:
         if (done.ok()) {
             // Nobody waits for it; a failure dooms the batch.
             PGconn* pc = d.pipeline(QByteArray(""));
-            if (!PQsendQueryParams(pc, "RELEASE SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0)) d.lost();
+            if (!pqSendQueryParams(pc, "RELEASE SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0)) d.lost();
             d.sentLater({label, QString()});
             return;
         }
@@ -255,9 +256,9 @@ private:
             if (!d.enterPipeline()) d.lost();
             d.piped = true;
         }
-        if (!PQsendQueryParams(c, "SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0) ||
-            !PQsendQueryParams(c, fromArrays.constData(), int(v.size()), nullptr, v.data(), nullptr, nullptr, 0) ||
-            !PQsendQueryParams(c, "RELEASE SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0))
+        if (!pqSendQueryParams(c, "SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0) ||
+            !pqSendQueryParams(c, fromArrays.constData(), int(v.size()), nullptr, v.data(), nullptr, nullptr, 0) ||
+            !pqSendQueryParams(c, "RELEASE SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0))
             d.lost();
         inPipeline.push_back(std::move(g));
         d.later.push_back({.what = label, .noRows = QString(), .group = this});
@@ -271,9 +272,9 @@ private:
         d.joinFor(fromArrays);
         Result out[3];
         if (!d.pipelined([&](PGconn* pc) {
-                return PQsendQueryParams(pc, "SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
-                       PQsendQueryParams(pc, fromArrays.constData(), int(v.size()), nullptr, v.data(), nullptr, nullptr, 0) &&
-                       PQsendQueryParams(pc, "RELEASE SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0);
+                return pqSendQueryParams(pc, "SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+                       pqSendQueryParams(pc, fromArrays.constData(), int(v.size()), nullptr, v.data(), nullptr, nullptr, 0) &&
+                       pqSendQueryParams(pc, "RELEASE SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0);
             }, out, 3))
             d.lost();
         if (!out[0].ok()) d.fail(out[0], label);
@@ -377,7 +378,7 @@ qint64 PgDriver::drawId(Drawn& d, const QString& quotedTable, const QString& tab
     // Runs a statement after what was sent without waiting.
     const auto run = [&](const char* sql, const std::vector<const char*>& v) {
         Result r;
-        if (!pipelined([&](PGconn* pc) { return PQsendQueryParams(pc, sql, int(v.size()), nullptr, v.data(), nullptr, nullptr, 0); },
+        if (!pipelined([&](PGconn* pc) { return pqSendQueryParams(pc, sql, int(v.size()), nullptr, v.data(), nullptr, nullptr, 0); },
                        &r, 1))
             lost();
         if (!r.ok()) fail(r, table);
@@ -425,7 +426,7 @@ qint64 PgDriver::insertLater(DbStmt& st, const QString& quotedTable, const QStri
     } else {
         const std::vector<const char*> v = ins.params();
         PGconn* c = pipeline(ins.t.sql);
-        if (!PQsendQueryPrepared(c, ins.ps->name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) lost();
+        if (!pqSendQueryPrepared(c, ins.ps->name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) lost();
         sentLater({.what = ins.named(), .noRows = noRows, .key = true});
     }
     ins.take(Result());

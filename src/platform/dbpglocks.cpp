@@ -38,6 +38,25 @@ public:
         d.unlockFor(this, key);
         held.erase(key);
     }
+    bool lockRowsOf(DbStmt& st, qint64 base) override
+    {
+        auto* p = dynamic_cast<PgStmt*>(&st);
+        if (!p || p->user || std::find(d.followers.begin(), d.followers.end(), p) == d.followers.end()) return false;
+        std::erase_if(d.rowLocks, [&](const PgDriver::RowLocks& r) { return r.st == p; });
+        d.rowLocks.push_back({p, this, &held, base, false, {}});
+        return true;
+    }
+    std::vector<qint64> rowsLockedFor(DbStmt& st) override
+    {
+        std::vector<qint64> keys;
+        for (auto it = d.rowLocks.begin(); it != d.rowLocks.end(); ++it) {
+            if (it->st != &st || it->holder != this) continue;
+            if (it->ran) keys = std::move(it->taken);
+            d.rowLocks.erase(it);
+            break;
+        }
+        return keys;
+    }
     QString holderOf(qint64 key) override { return d.lockHolder(key); }
     PgDriver& d;
     std::unordered_set<qint64> held;
@@ -50,7 +69,7 @@ QString PgDriver::lockHolder(qint64 key)
     // A bigint advisory key shows as its high and low halves.
     const QByteArray k = numberText(key);
     const char* v[] = {k.constData()};
-    Result r(PQexecParams(checkFor(QByteArray("")),
+    Result r(pqExecParams(checkFor(QByteArray("")),
                           "SELECT a.application_name FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid"
                           " WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1 AND l.pid <> pg_backend_pid()"
                           " AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())"
@@ -72,7 +91,7 @@ PGconn* PgDriver::lockConnection()
     PGconn* c = lockStatements ? joinFor(QByteArray("")) : checkFor(QByteArray(""));
     if (!lockStatements) {
         for (int i = 0; i < 7; ++i) {
-            Result p(PQprepare(c, kLockNames[i], sql[i], 1, nullptr));
+            Result p(pqPrepare(c, kLockNames[i], sql[i], 1, nullptr));
             if (!p.ok()) fail(p, QStringLiteral("bloqueio"));
         }
         lockStatements = true;
@@ -177,7 +196,7 @@ void PgDriver::releaseBatchLocks()
     if (alone.empty() || dead || !conn || PQstatus(conn) != CONNECTION_OK) return;
     const QByteArray keys = numberArray(alone);
     const char* v[] = {keys.constData()};
-    Result r(PQexecParams(check(), "SELECT count(pg_advisory_unlock(k)) FROM unnest($1::bigint[]) AS k", 1, nullptr, v, nullptr, nullptr, 0));
+    Result r(pqExecParams(check(), "SELECT count(pg_advisory_unlock(k)) FROM unnest($1::bigint[]) AS k", 1, nullptr, v, nullptr, nullptr, 0));
     if (!r.ok()) fail(r, QStringLiteral("bloqueio"));
 }
 
@@ -203,8 +222,8 @@ std::vector<bool> PgDriver::lockEachThenRead(const void* holder, const std::vect
     const std::vector<const char*> v = st.params();
     Result out[2];
     if (!pipelined([&](PGconn* pc) {
-            return PQsendQueryPrepared(pc, kLockNames[6], 1, kv, nullptr, nullptr, 0)
-                   && PQsendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary() ? 1 : 0);
+            return pqSendQueryPrepared(pc, kLockNames[6], 1, kv, nullptr, nullptr, 0)
+                   && pqSendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary() ? 1 : 0);
         }, out, 2))
         lost();
     if (!out[0].ok()) fail(out[0], QStringLiteral("bloqueio"));
@@ -227,28 +246,102 @@ std::vector<bool> PgDriver::lockEachThenRead(const void* holder, const std::vect
     return taken;
 }
 
+std::shared_ptr<Prepared> PgDriver::rowLockStatement(PgStmt& f, Result& failed)
+{
+    // The follower's read as a subquery: the rows it is to read, each locked.
+    const QByteArray b = '$' + QByteArray::number(f.values.size() + 1);
+    return serverStatement("SELECT pm_r.rowid, pg_try_advisory_lock(" + b + "::bigint + pm_r.rowid) FROM (" + f.t.sql + ") AS pm_r",
+                           false, failed);
+}
+
 bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& taken)
 {
-    PgStmt* f = std::exchange(follower, nullptr);
+    const std::vector<PgStmt*> fs = std::exchange(followers, {});
     if (locks.count(key) || st.user) return false;
+    // Per follower: its row locks' entry, their statement and parameters (-1, none: no locks).
+    struct Follower {
+        PgStmt* st;
+        QByteArray name;
+        std::vector<const char*> params;
+        int rowLocks = -1;
+        std::shared_ptr<Prepared> lockStmt;
+        QByteArray base;
+        std::vector<const char*> lockParams;
+    };
+    std::vector<Follower> fl;
+    for (PgStmt* f : fs) {
+        Follower& x = fl.emplace_back(Follower{f, f->serverName(), f->params()});
+        for (size_t i = 0; i < rowLocks.size(); ++i) {
+            if (rowLocks[i].st != f || rowLocks[i].ran) continue;
+            Result failed;
+            x.lockStmt = rowLockStatement(*f, failed);
+            if (!x.lockStmt) break;   // the read goes without them; its edits lock as usual
+            x.rowLocks = int(i);
+            x.base = numberText(rowLocks[i].base);
+            x.lockParams = x.params;
+            x.lockParams.push_back(x.base.constData());
+            break;
+        }
+    }
     const QByteArray name = st.serverName();
-    const QByteArray fname = f ? f->serverName() : QByteArray();
     lockConnection();
     joinFor(st.t.sql);                // held rows the reads need go first
-    if (f) joinFor(f->t.sql);
+    for (PgStmt* f : fs) joinFor(f->t.sql);
     const QByteArray k = numberText(key);
     const char* kv[] = {k.constData()};
     const std::vector<const char*> v = st.params();
-    const std::vector<const char*> fv = f ? f->params() : std::vector<const char*>();
-    Result out[3];
+    size_t n = 2;
+    for (const Follower& f : fl) n += f.rowLocks >= 0 ? 2 : 1;
+    std::vector<Result> out(n);
     if (!pipelined([&](PGconn* pc) {
-            return PQsendQueryPrepared(pc, kLockNames[0], 1, kv, nullptr, nullptr, 0)
-                   && PQsendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary() ? 1 : 0)
-                   && (!f || PQsendQueryPrepared(pc, fname.constData(), int(fv.size()), fv.data(), nullptr, nullptr, f->binary() ? 1 : 0));
-        }, out, f ? 3 : 2))
+            if (!pqSendQueryPrepared(pc, kLockNames[0], 1, kv, nullptr, nullptr, 0) ||
+                !pqSendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary() ? 1 : 0))
+                return false;
+            for (const Follower& f : fl) {
+                if (f.rowLocks >= 0 && !pqSendQueryPrepared(pc, f.lockStmt->name.constData(), int(f.lockParams.size()),
+                                                            f.lockParams.data(), nullptr, nullptr, 0))
+                    return false;
+                if (!pqSendQueryPrepared(pc, f.name.constData(), int(f.params.size()), f.params.data(), nullptr, nullptr,
+                                         f.st->binary() ? 1 : 0))
+                    return false;
+            }
+            return true;
+        }, out.data(), int(out.size())))
         lost();
     if (!out[0].ok()) fail(out[0], QStringLiteral("bloqueio"));
     taken = PQgetvalue(out[0].r, 0, 0)[0] == 't';
+    // The row locks taken: this holder's when the follower's rows count, else given back.
+    size_t at = 2;
+    std::vector<size_t> readAt;      // per follower: its read's result
+    for (const Follower& f : fl) {
+        if (f.rowLocks >= 0) {
+            RowLocks& r = rowLocks[size_t(f.rowLocks)];
+            const Result& lr = out[at++];
+            const bool counts = taken && out[1].ok() && out[at].ok();
+            if (lr.ok()) {
+                for (int i = 0; i < PQntuples(lr.r); ++i) {
+                    if (PQgetvalue(lr.r, i, 1)[0] != 't') continue;
+                    const qint64 rk = r.base + QByteArray(PQgetvalue(lr.r, i, 0)).toLongLong();
+                    if (rk == key || locks.count(rk)) {
+                        // Held here already: the session now holds it twice on the server.
+                        serverLock(rk, true, false);
+                        continue;
+                    }
+                    Key& held = locks[rk];
+                    held.holders[r.holder] = true;
+                    held.serverExclusive = true;
+                    if (counts) {
+                        r.held->insert(rk);
+                        r.taken.push_back(rk);
+                    } else {
+                        unlockFor(r.holder, rk);
+                    }
+                }
+            }
+            r.ran = counts;
+        }
+        readAt.push_back(at++);
+    }
     if (!taken) {
         st.reset();
         return true;
@@ -263,7 +356,8 @@ bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& ta
     }
     st.take(std::move(out[1]));
     // A failed follower runs again when it is stepped, and says why then.
-    if (f && out[2].ok()) f->take(std::move(out[2]));
+    for (size_t i = 0; i < fl.size(); ++i)
+        if (out[readAt[i]].ok()) fl[i].st->take(std::move(out[readAt[i]]));
     return true;
 }
 
@@ -276,7 +370,7 @@ bool PgDriver::namedLock(const char* sql, const QString& name)
     std::memcpy(k, h.constData(), sizeof k);
     const QByteArray k1 = QByteArray::number(k[0]), k2 = QByteArray::number(k[1]);
     const char* v[] = {k1.constData(), k2.constData()};
-    Result r(PQexecParams(check(), sql, 2, nullptr, v, nullptr, nullptr, 0));
+    Result r(pqExecParams(check(), sql, 2, nullptr, v, nullptr, nullptr, 0));
     if (!r.ok()) fail(r, QStringLiteral("bloqueio"));
     return PQgetvalue(r.r, 0, 0)[0] == 't';
 }

@@ -98,13 +98,13 @@ public:
             if (d.inBatch && !u.restricted && u.ms == 0 && v.empty() &&
                 (leadingWord(t.sql) == "savepoint" || leadingWord(t.sql) == "release")) {
                 PGconn* c = d.pipeline(t.sql);
-                if (!PQsendQueryPrepared(c, name.constData(), 0, nullptr, nullptr, nullptr, 0)) d.lost();
+                if (!pqSendQueryPrepared(c, name.constData(), 0, nullptr, nullptr, nullptr, 0)) d.lost();
                 d.sentLater({u.shown, QString()});
                 m_changes = 0;
                 return false;
             }
             PGconn* c = d.checkFor(t.sql);
-            if (!PQsendQueryPrepared(c, name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) d.lost();
+            if (!pqSendQueryPrepared(c, name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) d.lost();
             PQsetSingleRowMode(c);
             d.singleRowLeft = true;
             streaming = true;

@@ -427,20 +427,52 @@ struct Table::Impl {
     std::vector<QVariant> followerBinds;
     bool followerSet = false;
     quint64 followerGen = 0, followerTableGen = 0;
-    void dropFollower()
+    // The locks of the follower's rows that the backend took with it (a checked cursor's);
+    // they become the walk's prelocked rows when the rows are read as they were locked.
+    std::vector<qint64> followerLocks;
+    std::vector<qint64> takeFollowerLocks()
     {
-        if (followerSet) conn->drv->followNextLock(nullptr);
+        std::vector<qint64> keys = followerSet && lf ? lf->rowsLockedFor(*follower) : std::vector<qint64>();
+        if (followerSet) conn->drv->unfollow(follower.get());
         followerSet = false;
+        return keys;
     }
+    void unlockAll(const std::vector<qint64>& keys)
+    {
+        for (qint64 k : keys) lf->unlock(k);
+    }
+    void dropFollower() { unlockAll(takeFollowerLocks()); }
     // The follower, when it reads what first() would (bound again by the caller).
     DbStmt* followed(const Cond& w, bool up, int limit)
     {
         if (!followerSet) return nullptr;
-        dropFollower();
-        if (w.sql != followerWhere || up != !desc || limit != kBatch || w.binds != followerBinds) return nullptr;
+        std::vector<qint64> keys = takeFollowerLocks();
+        if (w.sql != followerWhere || up != !desc || limit != kBatch || w.binds != followerBinds) {
+            unlockAll(keys);
+            return nullptr;
+        }
         // Rows written since it was sent could be missing from it: it runs again.
-        if (followerGen != conn->writeGen || followerTableGen != *tableGen) follower->reset();
+        if (followerGen != conn->writeGen || followerTableGen != *tableGen) {
+            unlockAll(keys);
+            follower->reset();
+        } else {
+            followerLocks = std::move(keys);
+        }
         return follower.get();
+    }
+    // The rows in hand (current and ahead) that the follower read with their locks, held as
+    // the walk's prelocked rows (see prelockWalk); a key whose row was not read goes back.
+    void prelockFollowed(const Row& current)
+    {
+        std::set<qint64> keys(followerLocks.begin(), followerLocks.end());
+        followerLocks.clear();
+        const qint64 base = tableLockKey(meta->id);
+        if (keys.erase(base + current.rowid)) prelocked[current.rowid] = current;
+        for (const Row& r : ahead)
+            if (keys.erase(base + r.rowid)) prelocked[r.rowid] = r;
+        for (qint64 k : keys) lf->unlock(k);
+        prelockGen = conn->writeGen;
+        prelockTableGen = *tableGen;
     }
     std::deque<Row> ahead;           // rows that follow the current one in walk order
     // `ahead` holds every row up to the end of the walk (the read of first() came back short):
@@ -698,6 +730,7 @@ struct Table::Impl {
     std::vector<Row> run(const Cond& where, bool up, int limit)
     {
         rowLocks = RowLocks::Unknown;
+        unlockAll(std::exchange(followerLocks, {}));   // a read's that did not take them
         readMark = conn->drv->commitMark();
         Cond w = range;
         andWith(w, where);
@@ -706,7 +739,12 @@ struct Table::Impl {
         for (size_t i = 0; i < w.binds.size(); ++i) st->bind(int(i) + 1, w.binds[i]);
         st->label = meta->def.name;
         std::vector<Row> rows;
-        while (st->step()) rows.push_back(stepped(*st));
+        try {
+            while (st->step()) rows.push_back(stepped(*st));
+        } catch (...) {
+            unlockAll(std::exchange(followerLocks, {}));
+            throw;
+        }
         return rows;
     }
 
@@ -947,10 +985,12 @@ void Table::first()
     d->aheadToEnd = int(rows.size()) < kBatch;
     d->batch = kBatch;
     if (rows.empty()) {
+        d->unlockAll(std::exchange(d->followerLocks, {}));
         clearCurrent();
         return;
     }
     setCurrentAsRead(rows);
+    if (!d->followerLocks.empty()) d->prelockFollowed(m_row);
     m_bof = true;
 }
 
@@ -1095,6 +1135,8 @@ void Table::setRangeAfterNextLock(const FieldValues& start, const FieldValues& e
     d->followerGen = d->conn->writeGen;
     d->followerTableGen = *d->tableGen;
     d->followerSet = drv.followNextLock(&st);
+    // A checked cursor's walk of the range takes its rows' locks there too (see edit()).
+    if (d->followerSet && m_checkedEdits && !drv.batchExcludesWriters() && d->lf) d->lf->lockRowsOf(st, tableLockKey(d->meta->id));
 }
 
 void Table::setRange(const FieldValues& start, const FieldValues& end)

@@ -1,4 +1,5 @@
 #include "dbfixture.h"
+#include "platform/dbtraffic.h"
 
 #include <QProcess>
 
@@ -48,6 +49,17 @@ protected:
         DbTest::SetUp();
         Database(folder).createTable(pessoaDef());
         addRows({"000001", "000002"});
+    }
+    // A checked cursor `t` whose range follows the lock of the owner row 000009, taken here by
+    // `dono` (both opened here, inside the caller's batch).
+    void lockOwnerFollowed(Table& t, Table& dono, const FieldValues& de, const FieldValues& ate)
+    {
+        t.setCheckedEdits(true);
+        t.open();
+        dono.open();
+        t.setRangeAfterNextLock(de, ate);
+        ASSERT_TRUE(dono.findKey({{"CODIGO", "000009"}}));
+        dono.edit();
     }
     void addRows(std::initializer_list<const char*> codes)
     {
@@ -183,6 +195,70 @@ TEST_F(DbLockTest, ACheckedWalkInAServerBatchEditsRowsAsStoredAndFreesThoseItPas
     lote.commit();
     ASSERT_TRUE(t.findKey({{"CODIGO", "000001"}}));
     EXPECT_EQ(t.fieldByName("NOME").asString(), QStringLiteral("C"));
+}
+
+// A checked walk whose range follows another record's lock (a calculation's walk of an
+// employee's events under her record's lock): its rows are locked in that lock's round trip,
+// so that no other workstation takes one meanwhile and the walk's edits need no round trip.
+TEST_F(DbLockTest, ACheckedRangeThatFollowsALockHoldsItsRowsFromThatRoundTrip)
+{
+    if (!onServer()) GTEST_SKIP() << "a batch that lets other workstations write";
+    addRows({"000003", "000004", "000009"});
+    OtherProcess holds4(folder, QStringLiteral("000004"), "hold");
+    ASSERT_EQ(holds4.line(), QStringLiteral("LOCKED"));
+    Table t(folder, QStringLiteral("PESSOA.db")), dono(folder, QStringLiteral("PESSOA.db"));
+    WriteBatch lote(folder);
+    const FieldValues de = {{"CODIGO", "000001"}}, ate = {{"CODIGO", "000004"}};
+    ASSERT_NO_FATAL_FAILURE(lockOwnerFollowed(t, dono, de, ate));
+    OtherProcess takes3(folder, QStringLiteral("000003"), "hold");
+    EXPECT_TRUE(takes3.line().startsWith(QStringLiteral("ERROR")));
+    // The rows and their locks came with the owner's lock: the walk's edits wait for nothing.
+    const auto idas = [] { return serverTraffic().roundTrips.load(); };
+    long long antes = idas();
+    t.setRange(de, ate);
+    t.edit();
+    EXPECT_EQ(idas() - antes, 0);
+    t.fieldByName("NOME").setAsString(QStringLiteral("C"));
+    t.post();
+    antes = idas();
+    t.next();
+    t.edit();
+    t.cancel();
+    t.next();                                    // 000003, left alone
+    t.next();
+    EXPECT_EQ(idas() - antes, 0);
+    EXPECT_THROW(t.edit(), LockConflict);        // 000004
+    dono.cancel();
+    lote.commit();
+    ASSERT_TRUE(t.findKey({{"CODIGO", "000001"}}));
+    EXPECT_EQ(t.fieldByName("NOME").asString(), QStringLiteral("C"));
+    OtherProcess takes1(folder, QStringLiteral("000001"), "hold");
+    EXPECT_EQ(takes1.line(), QStringLiteral("LOCKED"));   // the batch's end let go of the walk's rows
+}
+
+// A write between the lock and the range's read: the rows are read again, and the locks taken
+// with the lock go back, so that another workstation may take a row the walk never edits.
+TEST_F(DbLockTest, ARangeReadAgainAfterAWriteGivesBackTheLocksTakenForIt)
+{
+    if (!onServer()) GTEST_SKIP() << "a batch that lets other workstations write";
+    addRows({"000003", "000009"});
+    Table t(folder, QStringLiteral("PESSOA.db")), dono(folder, QStringLiteral("PESSOA.db"));
+    WriteBatch lote(folder);
+    const FieldValues de = {{"CODIGO", "000001"}}, ate = {{"CODIGO", "000003"}};
+    ASSERT_NO_FATAL_FAILURE(lockOwnerFollowed(t, dono, de, ate));
+    dono.fieldByName("NOME").setAsString(QStringLiteral("D"));
+    dono.post();
+    t.setRange(de, ate);
+    EXPECT_EQ(t.recordCount(), 3);
+    OtherProcess takes3(folder, QStringLiteral("000003"), "hold");
+    EXPECT_EQ(takes3.line(), QStringLiteral("LOCKED"));
+    t.edit();                                    // 000001: locked now, with the rows after it but 000003
+    t.fieldByName("NOME").setAsString(QStringLiteral("C"));
+    t.post();
+    t.next();
+    t.next();
+    EXPECT_THROW(t.edit(), LockConflict);        // 000003
+    lote.commit();
 }
 
 TEST_F(DbLockTest, LocksOfAKilledProcessAreReclaimed)
