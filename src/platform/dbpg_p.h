@@ -436,7 +436,7 @@ public:
     struct RowLocks {
         PgStmt* st = nullptr;
         const void* holder = nullptr;
-        std::set<qint64>* held = nullptr;
+        std::unordered_set<qint64>* held = nullptr;
         qint64 base = 0;
         bool ran = false;
         std::vector<qint64> taken;
