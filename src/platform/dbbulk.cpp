@@ -81,8 +81,7 @@ void Database::addPrimaryKey(const QString& table, const QStringList& fields)
     const QString what = QStringLiteral("a chave primária");
     requireUniqueBlanks(*m_conn, *m, names, what);
     requireUnique(*m_conn, *m, cols, what);
-    m_conn->exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-                     .arg(quoteIdent(m->def.name + QStringLiteral("$pk")), m->quoted, indexColumns(*m_conn->drv, names, false)));
+    m_conn->exec(createIndexSql(m->quoted, {m->def.name + QStringLiteral("$pk"), true, indexColumns(*m_conn->drv, names, false)}));
     DbStmt* st = m_conn->prepare(QStringLiteral("UPDATE _pm_tables SET pk = ? WHERE id = ?"));
     st->bind(1, names.join(u';'));
     st->bind(2, m->id);
@@ -109,10 +108,8 @@ void Database::addIndex(const QString& table, const IndexDef& index)
     }
     const IndexDef held{index.name, names, index.unique, index.descending};
     if (sameIndexes(*m_conn->drv, m->def, held).isEmpty())
-        m_conn->exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                         .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
-                              quoteIdent(m->def.name + u'$' + index.name), m->quoted,
-                              indexColumns(*m_conn->drv, names, index.descending, m->def.primaryKey)));
+        m_conn->exec(createIndexSql(m->quoted, {m->def.name + u'$' + index.name, index.unique,
+                                                indexColumns(*m_conn->drv, names, index.descending, m->def.primaryKey)}));
     DbStmt* st = m_conn->prepare(QStringLiteral("INSERT INTO _pm_indexes VALUES(?, ?, ?, ?, ?)"));
     st->bind(1, m->id);
     st->bind(2, index.name);

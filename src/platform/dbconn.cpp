@@ -596,12 +596,13 @@ std::vector<StoredIndex> storedIndexes(Driver& drv, const TableDef& def)
     std::vector<StoredIndex> out;
     if (!def.primaryKey.isEmpty())
         out.push_back({def.name + QStringLiteral("$pk"), true, indexColumns(drv, def.primaryKey, false)});
+    // The table check accepts an index under the name of one that serves it: the same rule here.
+    TableDef made = def;
+    made.indexes.clear();
     for (const IndexDef& ix : def.indexes) {
-        const StoredIndex mine{def.name + u'$' + ix.name, ix.unique, indexColumns(drv, ix.fields, ix.descending, def.primaryKey)};
-        if (!drv.sharesIndexes() || std::none_of(out.begin(), out.end(), [&](const StoredIndex& s) {
-                return s.unique == mine.unique && s.columns == mine.columns;
-            }))
-            out.push_back(mine);
+        if (sameIndexes(drv, made, ix).isEmpty())
+            out.push_back({def.name + u'$' + ix.name, ix.unique, indexColumns(drv, ix.fields, ix.descending, def.primaryKey)});
+        made.indexes.push_back(ix);
     }
     return out;
 }

@@ -338,16 +338,23 @@ QString PgDriver::tableSql(const QString& quotedTable, const QStringList& column
         .arg(t, columns.join(u','), storageOf(name));
 }
 
+std::unique_ptr<DbStmt> PgDriver::tableIndexes(const QString& table)
+{
+    auto st = prepare(QStringLiteral("SELECT c.relname, i.indisunique, i.indisprimary FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid"
+                                     " JOIN pg_class t ON t.oid = i.indrelid JOIN pg_namespace n ON n.oid = t.relnamespace"
+                                     " WHERE n.nspname = current_schema() AND t.relname = ?"));
+    st->bind(1, table.toLower());
+    return st;
+}
+
 std::map<QString, bool> PgDriver::layerIndexes(const QString& table)
 {
     std::map<QString, bool> out;
-    auto st = prepare(QStringLiteral("SELECT c.relname, i.indisunique FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid"
-                                     " JOIN pg_class t ON t.oid = i.indrelid JOIN pg_namespace n ON n.oid = t.relnamespace"
-                                     " WHERE n.nspname = current_schema() AND t.relname = ? AND NOT i.indisprimary"));
+    auto st = tableIndexes(table);
     const QString mine = table.toLower() + u'$';
-    st->bind(1, table.toLower());
     while (st->step())
-        if (const QString name = st->column(0).toString(); name.startsWith(mine)) out[name] = st->column(1).toBool();
+        if (const QString name = st->column(0).toString(); !st->column(2).toBool() && name.startsWith(mine))
+            out[name] = st->column(1).toBool();
     return out;
 }
 
@@ -362,13 +369,10 @@ QString PgDriver::storedStorage(const QString& table)
 void PgDriver::restore(const QString& table, const QString& storage)
 {
     const QString q = quoted(table.toLower());
-    auto st = prepare(QStringLiteral("SELECT c.relname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid"
-                                     " JOIN pg_class t ON t.oid = i.indrelid JOIN pg_namespace n ON n.oid = t.relnamespace"
-                                     " WHERE n.nspname = current_schema() AND t.relname = ? AND i.indisprimary"));
-    st->bind(1, table.toLower());
-    if (!st->step()) throw DbError(QStringLiteral("Tabela %1: sem a chave de linhas no servidor").arg(table));
-    const QString byRowid = quoted(st->column(0).toString());
-    st.reset();
+    QString byRowid;
+    for (auto st = tableIndexes(table); byRowid.isEmpty() && st->step();)
+        if (st->column(2).toBool()) byRowid = quoted(st->column(0).toString());
+    if (byRowid.isEmpty()) throw DbError(QStringLiteral("Tabela %1: sem a chave de linhas no servidor").arg(table));
     // Rows keep their order; only a rewrite puts the new room on the pages already written.
     exec(QStringLiteral("ALTER TABLE %1 RESET (fillfactor); ALTER TABLE %1 SET (%2); CLUSTER %1 USING %3;"
                         " ALTER TABLE %1 SET WITHOUT CLUSTER; ANALYZE %1").arg(q, storage, byRowid));

@@ -462,6 +462,8 @@ public:
     QString columnSql(const FieldDef& f) override;
     QString tableSql(const QString& quotedTable, const QStringList& columns) override;
     bool layoutChanges() const override { return true; }
+    // The table's indexes on the server: name, unique, primary.
+    std::unique_ptr<DbStmt> tableIndexes(const QString& table);
     std::map<QString, bool> layerIndexes(const QString& table) override;
     QString storedStorage(const QString& table) override;
     QString storageOf(const QString& table) const override;
