@@ -24,9 +24,10 @@
 //   employee is wholly calculated or as before. The batches are handed to the OS unsynced and
 //   the run syncs once at its end (also when it ends on an error).
 // - The employee record is locked (edit mode) while the employee is calculated; on a server
-//   the locks of her event rows of the run's period are taken with it, in its round trip,
-//   and her rows and re-run records read right after them there (with the writes of the
-//   employee before her); a row passed over unedited is let go as the loop passes it. When
+//   the locks of her event rows of the run's period are taken with it, in its round trip, by
+//   the statement that reads those rows, and her re-run records are read there too (with the
+//   writes of the employee before her); a row passed over unedited is let go as the loop
+//   passes it. When
 //   the user gives up on a locked record or event row, "FUNCIONARIO <NOME> NAO CALCULADO" is
 //   shown and the run goes on with the next employee, which keeps its rows as they were. The
 //   question is asked with no batch open (so no other workstation waits on it): before it the

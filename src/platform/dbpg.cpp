@@ -810,9 +810,10 @@ std::vector<const char*> PgStmt::params() const
     return v;
 }
 
-void PgStmt::take(Result r)
+void PgStmt::take(Result r, int extra)
 {
     res = std::move(r);
+    extraColumns = extra;
     typesOf = nullptr;
     ran = true;
     row = -1;
@@ -1018,6 +1019,7 @@ bool PgStmt::step()
         // waiting in the pipeline belong to a batch.
         const bool guard = !ro && !isInsert && !user && (d.piped ? d.inBatch : PQtransactionStatus(c) == PQTRANS_INTRANS);
         res = guard ? d.runGuarded(stmt, v) : d.execPrepared(c, stmt.constData(), v, binary());
+        extraColumns = 0;
         typesOf = nullptr;            // a new result may take the place of the one before
         if (!res.ok()) {
             Result failed = std::move(res);
@@ -1051,7 +1053,8 @@ void PgStmt::mapColumns()
     if (!r) return;
     mapped = true;
     shown.clear();
-    for (int i = 0; i < PQnfields(r); ++i)
+    const int own = PQnfields(r) - (r == res.r ? extraColumns : 0);
+    for (int i = 0; i < own; ++i)
         if (PQftable(r, i) == InvalidOid || qstrcmp(PQfname(r, i), "rowid") != 0) shown.push_back(i);
 }
 
@@ -1086,7 +1089,7 @@ void PgStmt::columns(int n, std::vector<QVariant>& out)
         return;
     }
     if (hideRowid && !mapped) mapColumns();
-    const int fields = PQnfields(res.r);
+    const int fields = PQnfields(res.r) - extraColumns;
     out.reserve(out.size() + size_t(std::max(n, 0)));
     for (int i = 0; i < n; ++i) {
         const int c = at(i);
@@ -1099,7 +1102,7 @@ qint64 PgStmt::columnInt(int i)
 {
     if (!res.r || row < 0) return 0;
     const int c = at(i);
-    if (c >= PQnfields(res.r) || PQgetisnull(res.r, row, c)) return 0;
+    if (c >= PQnfields(res.r) - extraColumns || PQgetisnull(res.r, row, c)) return 0;
     const char* s = PQgetvalue(res.r, row, c);
     if (PQfformat(res.r, c) == 1) {
         switch (PQftype(res.r, c)) {
@@ -1120,7 +1123,7 @@ int PgStmt::columnCount()
 {
     const PGresult* r = layout();
     if (!r) return 0;
-    if (!hideRowid) return PQnfields(r);
+    if (!hideRowid) return PQnfields(r) - (r == res.r ? extraColumns : 0);
     if (!mapped) mapColumns();
     return int(shown.size());
 }

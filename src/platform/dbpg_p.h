@@ -17,8 +17,9 @@
 //   edit's write) are queued in pipeline mode and go with the connection's next round trip,
 //   whose own statements follow them in the same pipeline; their outcome is read first. A
 //   late failure dooms the batch. An edit's lock and its re-read go in one pipeline too (with
-//   the range reads of cursors that follow the lock; a checked cursor's rows are locked there
-//   just before its read, so that its walk's edits need no round trip of their own). Edits of one table's same fields and
+//   the range reads of cursors that follow the lock; a checked cursor's range is read there
+//   with each row's lock taken by the same statement, so that its walk's edits need no round
+//   trip of their own). Edits of one table's same fields and
 //   inserts of a table go as one statement each, where no row's writes change order;
 //   consecutive unlocks too. Such writes go to the server a few at a time, and rows a bulk
 //   append holds go ahead of the statement that needs them.
@@ -223,6 +224,7 @@ public:
     void reset() override
     {
         res = Result();
+        extraColumns = 0;
         typesOf = nullptr;
         row = -1;
         ran = false;
@@ -249,7 +251,9 @@ public:
     int changes() override { return m_changes; }
     bool runLater(const QString& noRows) override;
     std::vector<const char*> params() const;    // the bound values as the server takes them
-    void take(Result r);                        // the result of a run sent by someone else
+    // The result of a run sent by someone else; its last `extra` columns are not the
+    // statement's own and stay out of sight.
+    void take(Result r, int extra = 0);
     QString named() const { return label.isEmpty() ? QString::fromUtf8(t.sql) : label; }   // what errors name
     // The result, or its description before a run.
     const PGresult* layout();
@@ -295,6 +299,7 @@ public:
     std::vector<QByteArray> values;
     std::vector<bool> nulls;
     Result res;
+    int extraColumns = 0;            // at the end of res: see take()
     int row = -1;
     bool ran = false;
     int m_changes = 0;

@@ -248,9 +248,10 @@ std::vector<bool> PgDriver::lockEachThenRead(const void* holder, const std::vect
 
 std::shared_ptr<Prepared> PgDriver::rowLockStatement(PgStmt& f, Result& failed)
 {
-    // The follower's read as a subquery: the rows it is to read, each locked.
+    // The follower's read as a subquery: its rows in its order, each with whether its lock was
+    // taken as one more column. The range is evaluated once, and its LIMIT bounds the locks.
     const QByteArray b = '$' + QByteArray::number(f.values.size() + 1);
-    return serverStatement("SELECT pm_r.rowid, pg_try_advisory_lock(" + b + "::bigint + pm_r.rowid) FROM (" + f.t.sql + ") AS pm_r",
+    return serverStatement("SELECT pm_r.*, pg_try_advisory_lock(" + b + "::bigint + pm_r.rowid) FROM (" + f.t.sql + ") AS pm_r",
                            false, failed);
 }
 
@@ -290,19 +291,17 @@ bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& ta
     const QByteArray k = numberText(key);
     const char* kv[] = {k.constData()};
     const std::vector<const char*> v = st.params();
-    size_t n = 2;
-    for (const Follower& f : fl) n += f.rowLocks >= 0 ? 2 : 1;
-    std::vector<Result> out(n);
+    std::vector<Result> out(2 + fl.size());
     if (!pipelined([&](PGconn* pc) {
             if (!pqSendQueryPrepared(pc, kLockNames[0], 1, kv, nullptr, nullptr, 0) ||
                 !pqSendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary() ? 1 : 0))
                 return false;
             for (const Follower& f : fl) {
-                if (f.rowLocks >= 0 && !pqSendQueryPrepared(pc, f.lockStmt->name.constData(), int(f.lockParams.size()),
-                                                            f.lockParams.data(), nullptr, nullptr, 0))
-                    return false;
-                if (!pqSendQueryPrepared(pc, f.name.constData(), int(f.params.size()), f.params.data(), nullptr, nullptr,
-                                         f.st->binary() ? 1 : 0))
+                const bool locking = f.rowLocks >= 0;
+                const std::vector<const char*>& p = locking ? f.lockParams : f.params;
+                const bool binary = locking ? f.lockStmt->binary : f.st->binary();
+                if (!pqSendQueryPrepared(pc, locking ? f.lockStmt->name.constData() : f.name.constData(), int(p.size()), p.data(),
+                                         nullptr, nullptr, binary ? 1 : 0))
                     return false;
             }
             return true;
@@ -311,17 +310,19 @@ bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& ta
     if (!out[0].ok()) fail(out[0], QStringLiteral("bloqueio"));
     taken = PQgetvalue(out[0].r, 0, 0)[0] == 't';
     // The row locks taken: this holder's when the follower's rows count, else given back.
-    size_t at = 2;
-    std::vector<size_t> readAt;      // per follower: its read's result
-    for (const Follower& f : fl) {
+    for (size_t x = 0; x < fl.size(); ++x) {
+        const Follower& f = fl[x];
         if (f.rowLocks >= 0) {
             RowLocks& r = rowLocks[size_t(f.rowLocks)];
-            const Result& lr = out[at++];
-            const bool counts = taken && out[1].ok() && out[at].ok();
+            const Result& lr = out[2 + x];
+            const bool counts = taken && out[1].ok() && lr.ok();
             if (lr.ok()) {
+                if (!f.lockStmt->binary) f.lockStmt->binary = readsInBinary(lr.r);
+                // The lock's outcome is the last column; the rowid the one before it.
+                const int lockAt = PQnfields(lr.r) - 1;
                 for (int i = 0; i < PQntuples(lr.r); ++i) {
-                    if (PQgetvalue(lr.r, i, 1)[0] != 't') continue;
-                    const qint64 rk = r.base + QByteArray(PQgetvalue(lr.r, i, 0)).toLongLong();
+                    if (!resultValue(lr.r, i, lockAt, kBool).toBool()) continue;
+                    const qint64 rk = r.base + resultValue(lr.r, i, lockAt - 1, PQftype(lr.r, lockAt - 1)).toLongLong();
                     if (rk == key || locks.count(rk)) {
                         // Held here already: the session now holds it twice on the server.
                         serverLock(rk, true, false);
@@ -340,7 +341,6 @@ bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& ta
             }
             r.ran = counts;
         }
-        readAt.push_back(at++);
     }
     if (!taken) {
         st.reset();
@@ -355,9 +355,10 @@ bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& ta
         fail(out[1], st.named());
     }
     st.take(std::move(out[1]));
-    // A failed follower runs again when it is stepped, and says why then.
+    // A failed follower runs again when it is stepped, and says why then. Its rows that came
+    // with their locks keep that column out of sight.
     for (size_t i = 0; i < fl.size(); ++i)
-        if (out[readAt[i]].ok()) fl[i].st->take(std::move(out[readAt[i]]));
+        if (out[2 + i].ok()) fl[i].st->take(std::move(out[2 + i]), fl[i].rowLocks >= 0 ? 1 : 0);
     return true;
 }
 
