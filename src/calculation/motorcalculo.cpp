@@ -82,7 +82,7 @@ struct MotorCalculo::Savepoints {
 // with the savepoint of the current employee. Handed to the OS unsynced; the run syncs once at
 // its end.
 struct MotorCalculo::Lote {
-    Lote(const QString& base, Savepoints& sp, QString primeiro) : lote(base), sp(sp), primeiro(std::move(primeiro))
+    Lote(const QString& base, Savepoints& sp, QString primeiro) : lote(base), banco(base), sp(sp), primeiro(std::move(primeiro))
     {
         tempo.start();
     }
@@ -96,6 +96,7 @@ struct MotorCalculo::Lote {
     }
     void desfazFuncionario() { sp.desfaz.execSQL(); }
     plat::WriteBatch lote;
+    plat::Database banco;
     Savepoints& sp;
     const QString primeiro;                        // the group's first employee
     QElapsedTimer tempo;
@@ -472,6 +473,8 @@ MotorCalculo::Fim MotorCalculo::calculaNoLote()
         confirmaLote();
         return Fim::Bloqueado;
     }
+    // The events' writes go now: a server stores them while the generated items are worked out.
+    m_lote->banco.sendWrites();
     // An hour row that no pricing rule reached would pass 1.00 off as its amount.
     for (const QString& item : func().ValorProvisorio)
         m_retida.log(QString::fromUtf8("Funcionário ") + func().func.CODFUN + QLatin1Char(' ') + func().func.NOME +

@@ -26,8 +26,9 @@
 // - The employee record is locked (edit mode) while the employee is calculated; on a server
 //   the locks of her event rows of the run's period are taken with it, in its round trip, by
 //   the statement that reads those rows, and her re-run records are read there too (with the
-//   writes of the employee before her); a row passed over unedited is let go as the loop
-//   passes it. When
+//   writes of the employee before her not sent yet: the events loop's edits go to the server,
+//   without waiting, as the loop ends, so that it stores them while the generated items are
+//   worked out); a row passed over unedited is let go as the loop passes it. When
 //   the user gives up on a locked record or event row, "FUNCIONARIO <NOME> NAO CALCULADO" is
 //   shown and the run goes on with the next employee, which keeps its rows as they were. The
 //   question is asked with no batch open (so no other workstation waits on it): before it the

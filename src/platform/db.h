@@ -105,6 +105,10 @@ public:
     // Syncs everything posted or committed so far to disk (a no-op under PowerSafe unless a
     // batch was committed without sync).
     void flush();
+    // Inside a write batch on a server: the writes waiting for the connection's next round
+    // trip go to the server now, their outcome read with that round trip as before, so that
+    // the server stores them while the program goes on (a no-op elsewhere).
+    void sendWrites();
 
     // Whether the folder (alias or Windows folder) holds a database; unlike opening one,
     // this creates nothing.

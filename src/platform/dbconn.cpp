@@ -488,6 +488,11 @@ void Database::flush()
     if (m_conn) m_conn->drv->flush();
 }
 
+void Database::sendWrites()
+{
+    if (m_conn) m_conn->drv->sendWrites();
+}
+
 bool Database::existsIn(const QString& databaseName)
 {
     const QString folder = Aliases::resolve(databaseName);

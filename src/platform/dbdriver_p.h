@@ -245,6 +245,7 @@ public:
     virtual bool namedHeld(const QString& /*name*/) { return false; }
     virtual void applyDurability() = 0;
     virtual void flush() = 0;                           // what was committed, synced
+    virtual void sendWrites() {}                        // see Database::sendWrites
     virtual void markUnsynced() {}
 
     // Table definitions in the engine's words.

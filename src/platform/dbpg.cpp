@@ -721,6 +721,14 @@ void PgDriver::flush()
     unsynced = false;
 }
 
+void PgDriver::sendWrites()
+{
+    if (!inBatch || dead || !conn || (queued.empty() && unlocksQueued[0].empty() && unlocksQueued[1].empty())) return;
+    sendQueued();
+    if (piped && PQflush(conn) < 0) connectionGone();
+    unsent = 0;
+}
+
 void PgDriver::run(const QByteArray& sql, const QString& what)
 {
     Result r(pqExec(checkFor(sql), sql.constData()));

@@ -461,6 +461,7 @@ public:
     // A batch committed unsynced is on the server's disk only once its WAL is flushed: a
     // run that committed such batches ends with one synchronous commit, which flushes them.
     void flush() override;
+    void sendWrites() override;
     bool unsynced = false;            // a batch was committed unsynced since the last flush()
 
     QString catalogueSql() override { return QString(); }   // made when the schema is

@@ -1,4 +1,5 @@
 #include "dbfixture.h"
+#include "platform/dbtraffic.h"
 #include "support/rele.h"
 
 #include <QProcess>
@@ -1019,6 +1020,18 @@ TEST_F(DbBatchTest, EditsSentTogetherDoomTheBatchForARowRefusedOrGone)
         // SQL heeds no record lock: the walk holds the row and read it, yet it goes.
         {"a fifth row deleted", [](int h) { return 10.0 * h; }, [&](int h) { if (h == 2) server->exec(apagaQuinta); },
          QStringLiteral("O registro foi excluído por outro usuário (tabela OCORRENC)"), {1, 2, 3, 4, -1, 6}},
+        // Writes handed to the server, without waiting, before the batch's next round trip:
+        // their outcome still counts, at the commit.
+        {"a third row refused, sent ahead", [](int h) { return h == 3 ? 13.0 : 10.0 * h; },
+         [&](int h) {
+             if (h != 4) return;
+             const ServerTraffic& t = serverTraffic();
+             const long long idas = t.roundTrips, enviados = t.statements;
+             Database(folder).sendWrites();
+             EXPECT_EQ(t.roundTrips - idas, 0);
+             EXPECT_GT(t.statements - enviados, 0);
+         },
+         QStringLiteral("Erro do banco de dados (OCORRENC): valor recusado"), {1, 2, 3, 4, -1, 6}},
     };
     for (const Caso& c : casos) {
         {
