@@ -446,9 +446,11 @@ bool PgDriver::pipelined(const std::function<bool(PGconn*)>& send, Result* out, 
     const bool ok = PQexitPipelineMode(c) && all;
     if (!staleUnlocks.empty() && PQtransactionStatus(c) == PQTRANS_IDLE) unlockStale();
     if (ok && groupFailed) {
-        // The server skipped the commands after the group's failure: they go again.
+        // A group that failed on the server made it skip the commands after it: they go again.
+        // One that fell short of its rows let them run.
+        const bool again = groupErred;
         replayGroup();
-        return pipelined(send, out, n);
+        if (again) return pipelined(send, out, n);
     }
     return ok;
 }
@@ -882,6 +884,7 @@ const PgDriver::Shape* PgDriver::shapeOf(PgStmt& st)
     auto typeOf = [&](int p) { return QByteArray(arrayType(PQparamtype(desc.r, p - 1))); };
     QByteArray setList, arrays = "$1::" + typeOf(rowidParam) + "[]", names = "r";
     s.params = {rowidParam};
+    s.types = {typeOf(rowidParam)};
     for (size_t i = 0; i < sets.size(); ++i) {
         const QByteArray type = typeOf(sets[i].second);
         if (type.isEmpty()) return nullptr;
@@ -890,6 +893,8 @@ const PgDriver::Shape* PgDriver::shapeOf(PgStmt& st)
         arrays += ",$" + QByteArray::number(i + 2) + "::" + type + "[]";
         names += ',' + col;
         s.params.push_back(sets[i].second);
+        s.fields.push_back(sets[i].first);
+        s.types.push_back(type);
     }
     if (typeOf(rowidParam).isEmpty()) return nullptr;
     s.table = table;
@@ -954,6 +959,72 @@ bool PgDriver::queueUpdate(PgStmt& st, const QString& noRows)
     return true;
 }
 
+const PgDriver::Shape* PgDriver::unionShape(const Shape& run, const Shape& add, bool& prepared)
+{
+    prepared = true;
+    if (run.table != add.table || run.fields.empty() || add.fields.empty() || add.masked || run.types[0] != add.types[0])
+        return nullptr;
+    std::vector<QByteArray> fields = run.fields, types(run.types.begin() + (run.masked ? 2 : 1), run.types.end());
+    for (size_t i = 0; i < add.fields.size(); ++i)
+        if (std::find(fields.begin(), fields.end(), add.fields[i]) == fields.end()) {
+            fields.push_back(add.fields[i]);
+            types.push_back(add.types[i + 1]);
+        }
+    if (run.masked && fields.size() == run.fields.size()) return &run;
+    if (fields.size() > kMostMasked) return nullptr;
+    QByteArray key = "masked " + run.table + ' ' + run.types[0];
+    for (size_t i = 0; i < fields.size(); ++i) key += ' ' + fields[i] + ' ' + types[i];
+    if (auto it = shapes.find(key); it != shapes.end()) return it->second.usable ? &it->second : nullptr;
+    Shape& u = shapes[key];
+    u.table = run.table;
+    u.masked = true;
+    u.fields = fields;
+    u.types = {run.types[0], "bigint"};
+    u.types.insert(u.types.end(), types.begin(), types.end());
+    // A field the row's mask leaves out keeps the row's value.
+    QByteArray setList, arrays = "$1::" + u.types[0] + "[],$2::bigint[]", names = "r,m";
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const QByteArray col = 'c' + QByteArray::number(i + 1);
+        setList += (i ? "," : "") + fields[i] + " = CASE WHEN (pm_v.m & " + QByteArray::number(qint64(1) << i) + ") <> 0 THEN pm_v." +
+                   col + " ELSE pm_t." + fields[i] + " END";
+        arrays += ",$" + QByteArray::number(i + 3) + "::" + types[i] + "[]";
+        names += ',' + col;
+    }
+    prepared = false;
+    u.name = "pm_rows" + QByteArray::number(++stmtSeq);
+    Result p(pqPrepare(checkFor(QByteArray("")), u.name.constData(),
+                       ("UPDATE " + u.table + " AS pm_t SET " + setList + " FROM unnest(" + arrays + ") AS pm_v(" + names +
+                        ") WHERE pm_t.rowid = pm_v.r").constData(), 0, nullptr));
+    // Without it the updates go apart, as before.
+    u.usable = p.ok();
+    return nullptr;
+}
+
+void PgDriver::widen(Run& r, const Shape& u)
+{
+    if (r.shape == &u) return;
+    const Shape& h = *r.shape;
+    const size_t from = h.masked ? 2 : 1;
+    std::vector<QByteArray> arrays;
+    arrays.reserve(u.fields.size() + 2);
+    arrays.push_back(std::move(r.arrays[0]));
+    if (h.masked) {
+        arrays.push_back(std::move(r.arrays[1]));
+    } else {
+        // Each row so far set all of the run's fields.
+        const QByteArray all = numberText((qint64(1) << h.fields.size()) - 1);
+        QByteArray& mask = arrays.emplace_back("{");
+        for (int i = 0; i < r.rows; ++i) addElement(mask, all, false);
+    }
+    for (size_t i = from; i < r.arrays.size(); ++i) arrays.push_back(std::move(r.arrays[i]));
+    while (arrays.size() < u.fields.size() + 2) {
+        QByteArray& none = arrays.emplace_back("{");
+        for (int i = 0; i < r.rows; ++i) addElement(none, QByteArray(), true);
+    }
+    r.arrays = std::move(arrays);
+    r.shape = &u;
+}
+
 void PgDriver::queueWrite(PgStmt& st, const Shape& s, const QString& what, const QString& noRows, bool key)
 {
     if (queuedCount >= kMostLater) sendQueued();
@@ -964,10 +1035,44 @@ void PgDriver::queueWrite(PgStmt& st, const Shape& s, const QString& what, const
     for (size_t i = queued.size(); i-- > 0;) {
         if (last != queuedRows.end() && i <= last->second) break;
         Run& r = queued[i];
-        if (r.shape == &s && r.what == what && r.noRows == noRows && r.key == key) {
+        if (r.what != what || r.noRows != noRows || r.key != key) continue;
+        if (r.shape == &s) {
             into = &r;
             break;
         }
+        if (key || r.shape->table != s.table) continue;
+        bool prepared = true;
+        const Shape* u = unionShape(*r.shape, s, prepared);
+        // Prepared just now, which sent the queue: the write starts a run of its own.
+        if (!prepared) return queueWrite(st, s, what, noRows, key);
+        if (!u) continue;
+        widen(r, *u);
+        into = &r;
+        break;
+    }
+    if (into && into->shape != &s) {
+        // Into a run over the union of fields: the fields this update sets, by the mask.
+        const Shape& u = *into->shape;
+        qint64 mask = 0;
+        const size_t rowidParam = size_t(s.params[s.rowidAt] - 1);
+        addElement(into->arrays[0], st.values[rowidParam], st.nulls[rowidParam]);
+        for (size_t f = 0; f < u.fields.size(); ++f) {
+            const auto at = std::find(s.fields.begin(), s.fields.end(), u.fields[f]);
+            if (at == s.fields.end()) {
+                addElement(into->arrays[f + 2], QByteArray(), true);
+                continue;
+            }
+            mask |= qint64(1) << f;
+            const size_t p = size_t(s.params[size_t(at - s.fields.begin()) + 1] - 1);
+            addElement(into->arrays[f + 2], st.values[p], st.nulls[p]);
+        }
+        QByteArray bits;
+        appendNumber(bits, mask);
+        addElement(into->arrays[1], bits, false);
+        ++into->rows;
+        queuedRows[row] = size_t(into - queued.data());
+        ++queuedCount;
+        return;
     }
     if (!into) {
         into = &queued.emplace_back();

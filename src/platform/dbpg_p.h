@@ -525,11 +525,12 @@ public:
     bool piped = false;               // the connection is in pipeline mode for them
     // Unlocks that failed in a transaction the server had ended: sent again once it is over.
     std::vector<std::pair<qint64, bool>> staleUnlocks;
-    // A bulk group that failed in the pipeline, replayed one row at a time once the pipeline is
-    // over; what the server skipped after it (statements of the batch, not the caller's own,
-    // which go again) dooms the batch.
+    // A bulk group that fell short in the pipeline (or failed), replayed one row at a time once
+    // the pipeline is over; what the server skipped after a failure (statements of the batch,
+    // not the caller's own, which go again) dooms the batch.
     PgBulk* groupFailed = nullptr;
     QString groupFailure;             // the failure, in case the replay finds none
+    bool groupErred = false;          // it failed on the server, not only skipped a taken key
     bool skippedAfterGroup = false;
     bool rollingBack = false;
     void replayGroup() noexcept;
@@ -555,15 +556,22 @@ public:
     // over arrays of their values. A write joins the last statement of its shape, not past a
     // write of the same row: a row's writes keep their order, and one statement writes a row
     // once. Writes of other rows meet only by a unique key, which none of these changes (an
-    // edit of a key field waits for its outcome: see Table::post). Unlocks that follow one
-    // another go as one statement each kind, after the writes.
+    // edit of a key field waits for its outcome: see Table::post). Updates of one table's other
+    // fields join it too: the statement then sets the union of the fields, each row's mask
+    // saying which of them it sets (the others keep the row's own value). Unlocks that follow
+    // one another go as one statement each kind, after the writes.
     struct Shape {
         bool usable = false;
         QByteArray name;              // the statement over arrays, prepared
         QByteArray table;             // the table, as the statements name it
         std::vector<int> params;      // per array: the single statement's parameter
         size_t rowidAt = 0;           // the array of the rowids
+        // An update's fields as the statement names them and, per array, the type of its
+        // elements (the rowids' first).
+        std::vector<QByteArray> fields, types;
+        bool masked = false;          // over the union of updates' fields: arrays rowid, mask, fields
     };
+    static constexpr size_t kMostMasked = 62;   // fields a mask's bigint can tell
     std::map<QByteArray, Shape> shapes;   // by the single statement's text
     // Shapes of definitions that changed, kept while queued writes may point at them.
     std::vector<std::map<QByteArray, Shape>> retiredShapes;
@@ -588,6 +596,11 @@ public:
     const Shape* prepareShape(Shape& s, const QByteArray& sql, PgStmt& st);
     bool queueUpdate(PgStmt& st, const QString& noRows);
     void queueWrite(PgStmt& st, const Shape& s, const QString& what, const QString& noRows, bool key);
+    // The update over the union of a run's fields and an update's, prepared; null where they
+    // cannot go as one. `prepared`: false when it was prepared just now, which sent the queue.
+    const Shape* unionShape(const Shape& run, const Shape& add, bool& prepared);
+    // A run's arrays laid out for the union shape `u` of its fields and more.
+    static void widen(Run& r, const Shape& u);
     void queueUnlock(qint64 key, bool shared);
     // Sends what waits here into the pipeline, after what was sent without waiting.
     void sendQueued() noexcept;
