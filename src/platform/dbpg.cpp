@@ -91,6 +91,7 @@ void PgDriver::retireStatements(qint64 epoch)
     // writes may still point at them; they go once nothing is queued.
     retiredShapes.push_back(std::move(shapes));
     shapes.clear();
+    ++shapeGen;
     relNames.clear();
     preparedEpoch = epoch;
 }
@@ -522,11 +523,11 @@ void PgDriver::queueUnlock(qint64 key, bool shared)
 {
     std::vector<qint64>& keys = unlocksQueued[shared ? 1 : 0];
     keys.push_back(key);
-    if (keys.size() >= kMostLater) sendQueued();
+    if (keys.size() >= kMostLater) sendQueued(true);
     if (later.size() >= kMostLater) collect();
 }
 
-void PgDriver::sendQueued() noexcept
+void PgDriver::sendQueued(bool early) noexcept
 {
     if (queued.empty() && unlocksQueued[0].empty() && unlocksQueued[1].empty()) return;
     if (dead || !conn) {
@@ -563,7 +564,7 @@ void PgDriver::sendQueued() noexcept
         keys.clear();
     }
     dropQueuedWrites();
-    if (!ok || !sendSome()) connectionGone();
+    if (!ok || (early && !sendSome())) connectionGone();
 }
 
 void PgDriver::dropQueuedWrites() noexcept
@@ -899,6 +900,7 @@ const PgDriver::Shape* PgDriver::shapeOf(PgStmt& st)
     if (typeOf(rowidParam).isEmpty()) return nullptr;
     s.table = table;
     s.rowidAt = 0;
+    stamp(s);
     return prepareShape(s, "UPDATE " + table + " AS pm_t SET " + setList + " FROM unnest(" + arrays + ") AS pm_v(" + names +
                                ") WHERE pm_t.rowid = pm_v.r", st);
 }
@@ -925,6 +927,7 @@ const PgDriver::Shape* PgDriver::insertShapeOf(PgStmt& insert)
         s.params.push_back(p);
     }
     s.rowidAt = size_t(n - 1);
+    stamp(s);
     return prepareShape(s, "INSERT INTO " + s.table + " SELECT * FROM unnest(" + arrays + ") ON CONFLICT DO NOTHING", insert);
 }
 
@@ -962,7 +965,7 @@ bool PgDriver::queueUpdate(PgStmt& st, const QString& noRows)
 const PgDriver::Shape* PgDriver::unionShape(const Shape& run, const Shape& add, bool& prepared)
 {
     prepared = true;
-    if (run.table != add.table || run.fields.empty() || add.fields.empty() || add.masked || run.types[0] != add.types[0])
+    if (run.gen != shapeGen || add.gen != shapeGen || run.tableId != add.tableId || run.fields.empty() || add.fields.empty() || add.masked || run.types[0] != add.types[0])
         return nullptr;
     std::vector<QByteArray> fields = run.fields, types(run.types.begin() + (run.masked ? 2 : 1), run.types.end());
     for (size_t i = 0; i < add.fields.size(); ++i)
@@ -977,6 +980,7 @@ const PgDriver::Shape* PgDriver::unionShape(const Shape& run, const Shape& add, 
     if (auto it = shapes.find(key); it != shapes.end()) return it->second.usable ? &it->second : nullptr;
     Shape& u = shapes[key];
     u.table = run.table;
+    stamp(u);
     u.masked = true;
     u.fields = fields;
     u.types = {run.types[0], "bigint"};
@@ -998,6 +1002,12 @@ const PgDriver::Shape* PgDriver::unionShape(const Shape& run, const Shape& add, 
     // Without it the updates go apart, as before.
     u.usable = p.ok();
     return nullptr;
+}
+
+void PgDriver::stamp(Shape& s)
+{
+    s.tableId = tableIds.try_emplace(s.table, int(tableIds.size()) + 1).first->second;
+    s.gen = shapeGen;
 }
 
 void PgDriver::widen(Run& r, const Shape& u)
@@ -1027,9 +1037,11 @@ void PgDriver::widen(Run& r, const Shape& u)
 
 void PgDriver::queueWrite(PgStmt& st, const Shape& s, const QString& what, const QString& noRows, bool key)
 {
-    if (queuedCount >= kMostLater) sendQueued();
+    if (queuedCount >= kMostLater) sendQueued(true);
     if (later.size() >= kMostLater) collect();
-    const QByteArray row = s.table + ' ' + st.values[size_t(s.params[s.rowidAt] - 1)];
+    const QByteArray& rowid = st.values[size_t(s.params[s.rowidAt] - 1)];
+    std::pair<int, qint64> row{s.tableId, 0};
+    std::from_chars(rowid.constData(), rowid.constData() + rowid.size(), row.second);
     const auto last = queuedRows.find(row);
     Run* into = nullptr;
     for (size_t i = queued.size(); i-- > 0;) {
@@ -1040,11 +1052,18 @@ void PgDriver::queueWrite(PgStmt& st, const Shape& s, const QString& what, const
             into = &r;
             break;
         }
-        if (key || r.shape->table != s.table) continue;
-        bool prepared = true;
-        const Shape* u = unionShape(*r.shape, s, prepared);
-        // Prepared just now, which sent the queue: the write starts a run of its own.
-        if (!prepared) return queueWrite(st, s, what, noRows, key);
+        if (key || r.shape->tableId != s.tableId) continue;
+        const auto known = std::find_if(r.shape->unions.begin(), r.shape->unions.end(), [&](const auto& j) { return j.first == &s; });
+        const Shape* u = nullptr;
+        if (known != r.shape->unions.end()) {
+            u = known->second;
+        } else {
+            bool prepared = true;
+            u = unionShape(*r.shape, s, prepared);
+            // Prepared just now, which sent the queue: the write starts a run of its own.
+            if (!prepared) return queueWrite(st, s, what, noRows, key);
+            r.shape->unions.emplace_back(&s, u);
+        }
         if (!u) continue;
         widen(r, *u);
         into = &r;

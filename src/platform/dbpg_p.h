@@ -45,6 +45,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -570,6 +571,11 @@ public:
         // elements (the rowids' first).
         std::vector<QByteArray> fields, types;
         bool masked = false;          // over the union of updates' fields: arrays rowid, mask, fields
+        int tableId = 0;              // the table's number here (see tableIds)
+        quint64 gen = 0;              // the definitions it was made under (see shapeGen)
+        // Updates of other fields that joined a run of this shape: theirs, and the union shape
+        // (null: they go apart). Asked for every write.
+        mutable std::vector<std::pair<const Shape*, const Shape*>> unions;
     };
     static constexpr size_t kMostMasked = 62;   // fields a mask's bigint can tell
     std::map<QByteArray, Shape> shapes;   // by the single statement's text
@@ -586,7 +592,17 @@ public:
         int rows = 0;
     };
     std::vector<Run> queued;          // in the order they go
-    std::map<QByteArray, size_t> queuedRows;   // by table and rowid: the last run that writes the row
+    // By table and rowid: the last run that writes the row.
+    struct RowHash {
+        size_t operator()(const std::pair<int, qint64>& k) const noexcept
+        {
+            return std::hash<qint64>()(k.second) ^ (size_t(k.first) * 0x9e3779b97f4a7c15ULL);
+        }
+    };
+    std::unordered_map<std::pair<int, qint64>, size_t, RowHash> queuedRows;
+    std::unordered_map<QByteArray, int> tableIds;   // tables as the statements name them, numbered
+    quint64 shapeGen = 0;             // changes when the shapes retire
+    void stamp(Shape& s);             // numbers a new shape's table and generation
     size_t queuedCount = 0;
     std::vector<qint64> unlocksQueued[2];   // exclusive, shared
 
@@ -602,8 +618,10 @@ public:
     // A run's arrays laid out for the union shape `u` of its fields and more.
     static void widen(Run& r, const Shape& u);
     void queueUnlock(qint64 key, bool shared);
-    // Sends what waits here into the pipeline, after what was sent without waiting.
-    void sendQueued() noexcept;
+    // Sends what waits here into the pipeline, after what was sent without waiting. Mostly a
+    // round trip follows at once, whose sync sends them; `early`: the queue is full, and they go
+    // ahead as other writes sent without waiting do.
+    void sendQueued(bool early = false) noexcept;
     void dropQueuedWrites() noexcept;
     void dropQueued() noexcept;
 

@@ -70,32 +70,12 @@ public:
     void add(const std::vector<QVariant>& row, qint64 ordinal) override
     {
         if (held.rows.empty()) d.holding.push_back(this);
-        // COPY's text form: tab between values, \N for NULL, backslash escapes.
-        QByteArray& data = held.data;
-        for (size_t i = 0; i < columns; ++i) {
-            if (i) data += '\t';
-            const QVariant& v = row[i];
-            if (v.isNull() || !v.isValid()) { data += "\\N"; continue; }
-            setParamText(text, v);
-            const auto special = [](char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r'; };
-            if (std::none_of(text.cbegin(), text.cend(), special)) {
-                data += text;
-                continue;
-            }
-            for (char c : std::as_const(text)) {
-                switch (c) {
-                case '\\': data += "\\\\"; break;
-                case '\t': data += "\\t"; break;
-                case '\n': data += "\\n"; break;
-                case '\r': data += "\\r"; break;
-                default: data += c;
-                }
-            }
-        }
-        data += '\n';
         held.rows.push_back(row);
         held.ordinals.push_back(ordinal);
-        if (held.rows.size() >= kGroupRows || data.size() >= kGroupBytes) sendGroup(false);
+        // What the row's text takes at most (a text's UTF-8 three bytes a letter): most groups
+        // go as arrays, and only a COPY needs the text.
+        for (const QVariant& v : row) held.bytes += v.typeId() == QMetaType::QString ? 3 * static_cast<const QString*>(v.constData())->size() + 1 : 26;
+        if (held.rows.size() >= kGroupRows || held.bytes >= kGroupBytes) sendGroup(false);
     }
     void send() override { sendGroup(true); }
     bool gathering() override
@@ -179,7 +159,7 @@ private:
     struct Group {
         std::vector<std::vector<QVariant>> rows;   // for a replay one by one
         std::vector<qint64> ordinals;              // what errors name
-        QByteArray data;                           // as COPY's text
+        qint64 bytes = 0;                          // the most its COPY text takes
         QByteArray stored;                         // rowids an insert that fell short stored, as an array
     };
 
@@ -193,6 +173,40 @@ private:
             ids += PQgetvalue(r, i, 0);
         }
         return ids + '}';
+    }
+    // The rows in COPY's text form: tab between values, \N for NULL, backslash escapes.
+    QByteArray copyText(const Group& g)
+    {
+        QByteArray data;
+        data.reserve(qsizetype(std::min<qint64>(g.bytes, kGroupBytes)));
+        for (const std::vector<QVariant>& row : g.rows) {
+            addCopyRow(data, row);
+            data += '\n';
+        }
+        return data;
+    }
+    void addCopyRow(QByteArray& data, const std::vector<QVariant>& row)
+    {
+        for (size_t i = 0; i < columns; ++i) {
+            if (i) data += '\t';
+            const QVariant& v = row[i];
+            if (v.isNull() || !v.isValid()) { data += "\\N"; continue; }
+            setParamText(text, v);
+            const auto special = [](char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r'; };
+            if (std::none_of(text.cbegin(), text.cend(), special)) {
+                data += text;
+                continue;
+            }
+            for (char c : std::as_const(text)) {
+                switch (c) {
+                case '\\': data += "\\\\"; break;
+                case '\t': data += "\\t"; break;
+                case '\n': data += "\\n"; break;
+                case '\r': data += "\\r"; break;
+                default: data += c;
+                }
+            }
+        }
     }
     // The rows of a group that fell short, deleted: the group is replayed as if it had failed.
     void undoStored(const Group& g)
@@ -230,7 +244,8 @@ private:
         PGconn* c = d.check();
         Result r(pqExec(c, copy.constData()));
         if (PQresultStatus(r.r) != PGRES_COPY_IN) d.fail(r, label);
-        if (PQputCopyData(c, g.data.constData(), int(g.data.size())) != 1 || PQputCopyEnd(c, nullptr) != 1) d.lost();
+        const QByteArray data = copyText(g);
+        if (PQputCopyData(c, data.constData(), int(data.size())) != 1 || PQputCopyEnd(c, nullptr) != 1) d.lost();
         sent = std::move(g);
         d.flying = this;
         if (wait) land();
@@ -470,17 +485,24 @@ namespace {
 // them (a savepoint undone later keeps them; one undone now takes them back).
 bool controlsTransaction(const QByteArray& sql)
 {
-    // The leading word read in place: every statement sent asks.
+    // The leading word read in place, in lower case: every statement sent asks.
+    const char* p = sql.constData();
+    const qsizetype n = sql.size();
     qsizetype i = 0;
-    while (i < sql.size() && (sql[i] == ' ' || sql[i] == '(')) ++i;
-    qsizetype j = i;
-    while (j < sql.size() && ((sql[j] >= 'a' && sql[j] <= 'z') || (sql[j] >= 'A' && sql[j] <= 'Z'))) ++j;
-    const QByteArrayView w(sql.constData() + i, j - i);
-    for (const char* c : {"savepoint", "rollback", "commit", "end", "abort", "begin", "start", "prepare"})
-        if (w.compare(QByteArrayView(c), Qt::CaseInsensitive) == 0) return true;
+    while (i < n && (p[i] == ' ' || p[i] == '(')) ++i;
+    char w[10];
+    size_t len = 0;
+    for (; i < n && ((p[i] >= 'a' && p[i] <= 'z') || (p[i] >= 'A' && p[i] <= 'Z')); ++i)
+        if (len < sizeof w) w[len++] = char(p[i] | 0x20);
+    if (len < sizeof w)
+        for (const std::string_view c : {"savepoint", "rollback", "commit", "end", "abort", "begin", "start", "prepare"})
+            if (c.size() == len && std::memcmp(c.data(), w, len) == 0) return true;
     // More than one statement: any of them might.
-    const int semi = sql.indexOf(';');
-    return semi >= 0 && !sql.mid(semi + 1).trimmed().isEmpty();
+    const void* semi = std::memchr(p + i, ';', size_t(n - i));
+    if (!semi) return false;
+    for (const char* q = static_cast<const char*>(semi) + 1; q < p + n; ++q)
+        if (!std::isspace(static_cast<unsigned char>(*q))) return true;
+    return false;
 }
 }
 
