@@ -357,6 +357,14 @@ public:
     static constexpr qsizetype kMostTexts = 1024;
     QHash<QString, LayerText> texts;
     const LayerText& layerText(const QString& sql);
+    // The first statement of a user's text (not a restricted one) as the server takes it, by
+    // the text from that statement on: a run opens the same few queries group after group.
+    struct UserText {
+        Translated t;
+        int bytes = 0;                // of the text, the statement and its ';'
+        bool blank = false, ro = false, hideRowid = false, ddl = false;
+    };
+    QHash<QByteArray, UserText> userTexts;
     // The server's statements by their text ("r:" before a restricted user's, whose names
     // resolve under another search path). Bounded: the least used of those that no statement
     // object holds go. A change of any table definition, by this connection or (as its
