@@ -1187,12 +1187,11 @@ QVariant PgStmt::column(int i)
     return value(c);
 }
 
-QVariant PgStmt::value(int c)
+QVariant PgStmt::value(int c, const char* s, int length)
 {
     const ColumnType& type = typeAt(c);
-    if (!type.text) return resultValue(res.r, row, c, type.type, type.binary);
-    const char* s = PQgetvalue(res.r, row, c);
-    const size_t n = size_t(PQgetlength(res.r, row, c));
+    if (!type.text) return resultValue(s, length, type.type, type.binary);
+    const size_t n = size_t(length);
     if (size_t(c) >= lastTexts.size()) lastTexts.resize(size_t(c) + 1);
     LastText& last = lastTexts[size_t(c)];
     if (last.bytes.size() != n || std::memcmp(last.bytes.data(), s, n) != 0) {
@@ -1214,8 +1213,14 @@ void PgStmt::columns(int n, std::vector<QVariant>& out)
     out.reserve(out.size() + size_t(std::max(n, 0)));
     for (int i = 0; i < n; ++i) {
         const int c = at(i);
-        if (c >= fields || PQgetisnull(res.r, row, c)) out.emplace_back();
-        else out.push_back(value(c));
+        if (c >= fields) {
+            out.emplace_back();
+            continue;
+        }
+        // Only an empty text may be a value; any other value has bytes.
+        const int length = PQgetlength(res.r, row, c);
+        if (length == 0 && (!typeAt(c).text || PQgetisnull(res.r, row, c))) out.emplace_back();
+        else out.push_back(value(c, PQgetvalue(res.r, row, c), length));
     }
 }
 

@@ -180,6 +180,8 @@ bool readsAsText(Oid type);
 QVariant resultValue(const PGresult* r, int row, int col, Oid type);
 // The same for a column whose format is known: binary (1) or text (0).
 QVariant resultValue(const PGresult* r, int row, int col, Oid type, bool binary);
+// The same for the value's bytes.
+QVariant resultValue(const char* s, int n, Oid type, bool binary);
 
 enum : Oid { kBool = 16, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26, kFloat4 = 700,
              kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kNumeric = 1700 };
@@ -263,7 +265,9 @@ public:
     }
     void mapColumns();
     // The value of the result's column c on the current row, not NULL.
-    QVariant value(int c);
+    QVariant value(int c) { return value(c, PQgetvalue(res.r, row, c), PQgetlength(res.r, row, c)); }
+    // The same of its bytes.
+    QVariant value(int c, const char* s, int n);
     // Each column's type and format, asked of the result once, not once a value.
     struct ColumnType {
         Oid type = 0;

@@ -108,10 +108,12 @@ public:
             PQsetSingleRowMode(c);
             d.singleRowLeft = true;
             streaming = true;
+            streamed = 0;
         }
         if (!streaming) return false;
         res = Result(PQgetResult(d.conn));
-        typesOf = nullptr;            // each row comes in a result of its own
+        // Each row comes in a result of its own, with the columns of the first.
+        typesOf = streamed++ && !types.empty() ? res.r : nullptr;
         row = 0;
         if (!res.r) { streaming = false; d.lost(); }
         switch (PQresultStatus(res.r)) {
@@ -149,6 +151,7 @@ public:
     }
     PgUserSql& u;
     bool streaming = false;
+    qint64 streamed = 0;              // results read of this run
     bool ddl = false;                 // changes a table definition
 };
 
