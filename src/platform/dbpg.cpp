@@ -1213,14 +1213,8 @@ void PgStmt::columns(int n, std::vector<QVariant>& out)
     out.reserve(out.size() + size_t(std::max(n, 0)));
     for (int i = 0; i < n; ++i) {
         const int c = at(i);
-        if (c >= fields) {
-            out.emplace_back();
-            continue;
-        }
-        // Only an empty text may be a value; any other value has bytes.
-        const int length = PQgetlength(res.r, row, c);
-        if (length == 0 && (!typeAt(c).text || PQgetisnull(res.r, row, c))) out.emplace_back();
-        else out.push_back(value(c, PQgetvalue(res.r, row, c), length));
+        if (c >= fields || PQgetisnull(res.r, row, c)) out.emplace_back();
+        else out.push_back(value(c));
     }
 }
 
