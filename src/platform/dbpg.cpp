@@ -91,6 +91,7 @@ void PgDriver::retireStatements(qint64 epoch)
     // writes may still point at them; they go once nothing is queued.
     retiredShapes.push_back(std::move(shapes));
     shapes.clear();
+    ++shapeGen;
     relNames.clear();
     preparedEpoch = epoch;
 }
@@ -446,9 +447,11 @@ bool PgDriver::pipelined(const std::function<bool(PGconn*)>& send, Result* out, 
     const bool ok = PQexitPipelineMode(c) && all;
     if (!staleUnlocks.empty() && PQtransactionStatus(c) == PQTRANS_IDLE) unlockStale();
     if (ok && groupFailed) {
-        // The server skipped the commands after the group's failure: they go again.
+        // A group that failed on the server made it skip the commands after it: they go again.
+        // One that fell short of its rows let them run.
+        const bool again = groupErred;
         replayGroup();
-        return pipelined(send, out, n);
+        if (again) return pipelined(send, out, n);
     }
     return ok;
 }
@@ -520,11 +523,11 @@ void PgDriver::queueUnlock(qint64 key, bool shared)
 {
     std::vector<qint64>& keys = unlocksQueued[shared ? 1 : 0];
     keys.push_back(key);
-    if (keys.size() >= kMostLater) sendQueued();
+    if (keys.size() >= kMostLater) sendQueued(true);
     if (later.size() >= kMostLater) collect();
 }
 
-void PgDriver::sendQueued() noexcept
+void PgDriver::sendQueued(bool early) noexcept
 {
     if (queued.empty() && unlocksQueued[0].empty() && unlocksQueued[1].empty()) return;
     if (dead || !conn) {
@@ -561,7 +564,7 @@ void PgDriver::sendQueued() noexcept
         keys.clear();
     }
     dropQueuedWrites();
-    if (!ok || !sendSome()) connectionGone();
+    if (!ok || (early && !sendSome())) connectionGone();
 }
 
 void PgDriver::dropQueuedWrites() noexcept
@@ -891,6 +894,7 @@ const PgDriver::Shape* PgDriver::shapeOf(PgStmt& st)
     auto typeOf = [&](int p) { return QByteArray(arrayType(PQparamtype(desc.r, p - 1))); };
     QByteArray setList, arrays = "$1::" + typeOf(rowidParam) + "[]", names = "r";
     s.params = {rowidParam};
+    s.types = {typeOf(rowidParam)};
     for (size_t i = 0; i < sets.size(); ++i) {
         const QByteArray type = typeOf(sets[i].second);
         if (type.isEmpty()) return nullptr;
@@ -899,10 +903,13 @@ const PgDriver::Shape* PgDriver::shapeOf(PgStmt& st)
         arrays += ",$" + QByteArray::number(i + 2) + "::" + type + "[]";
         names += ',' + col;
         s.params.push_back(sets[i].second);
+        s.fields.push_back(sets[i].first);
+        s.types.push_back(type);
     }
     if (typeOf(rowidParam).isEmpty()) return nullptr;
     s.table = table;
     s.rowidAt = 0;
+    stamp(s);
     return prepareShape(s, "UPDATE " + table + " AS pm_t SET " + setList + " FROM unnest(" + arrays + ") AS pm_v(" + names +
                                ") WHERE pm_t.rowid = pm_v.r", st);
 }
@@ -929,6 +936,7 @@ const PgDriver::Shape* PgDriver::insertShapeOf(PgStmt& insert)
         s.params.push_back(p);
     }
     s.rowidAt = size_t(n - 1);
+    stamp(s);
     return prepareShape(s, "INSERT INTO " + s.table + " SELECT * FROM unnest(" + arrays + ") ON CONFLICT DO NOTHING", insert);
 }
 
@@ -963,20 +971,136 @@ bool PgDriver::queueUpdate(PgStmt& st, const QString& noRows)
     return true;
 }
 
+const PgDriver::Shape* PgDriver::unionShape(const Shape& run, const Shape& add, bool& prepared)
+{
+    prepared = true;
+    if (run.gen != shapeGen || add.gen != shapeGen || run.tableId != add.tableId || run.fields.empty() || add.fields.empty() || add.masked || run.types[0] != add.types[0])
+        return nullptr;
+    std::vector<QByteArray> fields = run.fields, types(run.types.begin() + (run.masked ? 2 : 1), run.types.end());
+    for (size_t i = 0; i < add.fields.size(); ++i)
+        if (std::find(fields.begin(), fields.end(), add.fields[i]) == fields.end()) {
+            fields.push_back(add.fields[i]);
+            types.push_back(add.types[i + 1]);
+        }
+    if (run.masked && fields.size() == run.fields.size()) return &run;
+    if (fields.size() > kMostMasked) return nullptr;
+    QByteArray key = "masked " + run.table + ' ' + run.types[0];
+    for (size_t i = 0; i < fields.size(); ++i) key += ' ' + fields[i] + ' ' + types[i];
+    if (auto it = shapes.find(key); it != shapes.end()) return it->second.usable ? &it->second : nullptr;
+    Shape& u = shapes[key];
+    u.table = run.table;
+    stamp(u);
+    u.masked = true;
+    u.fields = fields;
+    u.types = {run.types[0], "bigint"};
+    u.types.insert(u.types.end(), types.begin(), types.end());
+    // A field the row's mask leaves out keeps the row's value.
+    QByteArray setList, arrays = "$1::" + u.types[0] + "[],$2::bigint[]", names = "r,m";
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const QByteArray col = 'c' + QByteArray::number(i + 1);
+        setList += (i ? "," : "") + fields[i] + " = CASE WHEN (pm_v.m & " + QByteArray::number(qint64(1) << i) + ") <> 0 THEN pm_v." +
+                   col + " ELSE pm_t." + fields[i] + " END";
+        arrays += ",$" + QByteArray::number(i + 3) + "::" + types[i] + "[]";
+        names += ',' + col;
+    }
+    prepared = false;
+    u.name = "pm_rows" + QByteArray::number(++stmtSeq);
+    Result p(pqPrepare(checkFor(QByteArray("")), u.name.constData(),
+                       ("UPDATE " + u.table + " AS pm_t SET " + setList + " FROM unnest(" + arrays + ") AS pm_v(" + names +
+                        ") WHERE pm_t.rowid = pm_v.r").constData(), 0, nullptr));
+    // Without it the updates go apart, as before.
+    u.usable = p.ok();
+    return nullptr;
+}
+
+void PgDriver::stamp(Shape& s)
+{
+    s.tableId = tableIds.try_emplace(s.table, int(tableIds.size()) + 1).first->second;
+    s.gen = shapeGen;
+}
+
+void PgDriver::widen(Run& r, const Shape& u)
+{
+    if (r.shape == &u) return;
+    const Shape& h = *r.shape;
+    const size_t from = h.masked ? 2 : 1;
+    std::vector<QByteArray> arrays;
+    arrays.reserve(u.fields.size() + 2);
+    arrays.push_back(std::move(r.arrays[0]));
+    if (h.masked) {
+        arrays.push_back(std::move(r.arrays[1]));
+    } else {
+        // Each row so far set all of the run's fields.
+        const QByteArray all = numberText((qint64(1) << h.fields.size()) - 1);
+        QByteArray& mask = arrays.emplace_back("{");
+        for (int i = 0; i < r.rows; ++i) addElement(mask, all, false);
+    }
+    for (size_t i = from; i < r.arrays.size(); ++i) arrays.push_back(std::move(r.arrays[i]));
+    while (arrays.size() < u.fields.size() + 2) {
+        QByteArray& none = arrays.emplace_back("{");
+        for (int i = 0; i < r.rows; ++i) addElement(none, QByteArray(), true);
+    }
+    r.arrays = std::move(arrays);
+    r.shape = &u;
+}
+
 void PgDriver::queueWrite(PgStmt& st, const Shape& s, const QString& what, const QString& noRows, bool key)
 {
-    if (queuedCount >= kMostLater) sendQueued();
+    if (queuedCount >= kMostLater) sendQueued(true);
     if (later.size() >= kMostLater) collect();
-    const QByteArray row = s.table + ' ' + st.values[size_t(s.params[s.rowidAt] - 1)];
+    const QByteArray& rowid = st.values[size_t(s.params[s.rowidAt] - 1)];
+    std::pair<int, qint64> row{s.tableId, 0};
+    std::from_chars(rowid.constData(), rowid.constData() + rowid.size(), row.second);
     const auto last = queuedRows.find(row);
     Run* into = nullptr;
     for (size_t i = queued.size(); i-- > 0;) {
         if (last != queuedRows.end() && i <= last->second) break;
         Run& r = queued[i];
-        if (r.shape == &s && r.what == what && r.noRows == noRows && r.key == key) {
+        if (r.what != what || r.noRows != noRows || r.key != key) continue;
+        if (r.shape == &s) {
             into = &r;
             break;
         }
+        if (key || r.shape->tableId != s.tableId) continue;
+        const auto known = std::find_if(r.shape->unions.begin(), r.shape->unions.end(), [&](const auto& j) { return j.first == &s; });
+        const Shape* u = nullptr;
+        if (known != r.shape->unions.end()) {
+            u = known->second;
+        } else {
+            bool prepared = true;
+            u = unionShape(*r.shape, s, prepared);
+            // Prepared just now, which sent the queue: the write starts a run of its own.
+            if (!prepared) return queueWrite(st, s, what, noRows, key);
+            r.shape->unions.emplace_back(&s, u);
+        }
+        if (!u) continue;
+        widen(r, *u);
+        into = &r;
+        break;
+    }
+    if (into && into->shape != &s) {
+        // Into a run over the union of fields: the fields this update sets, by the mask.
+        const Shape& u = *into->shape;
+        qint64 mask = 0;
+        const size_t rowidParam = size_t(s.params[s.rowidAt] - 1);
+        addElement(into->arrays[0], st.values[rowidParam], st.nulls[rowidParam]);
+        for (size_t f = 0; f < u.fields.size(); ++f) {
+            const auto at = std::find(s.fields.begin(), s.fields.end(), u.fields[f]);
+            if (at == s.fields.end()) {
+                addElement(into->arrays[f + 2], QByteArray(), true);
+                continue;
+            }
+            mask |= qint64(1) << f;
+            const size_t p = size_t(s.params[size_t(at - s.fields.begin()) + 1] - 1);
+            addElement(into->arrays[f + 2], st.values[p], st.nulls[p]);
+        }
+        QByteArray bits;
+        appendNumber(bits, mask);
+        addElement(into->arrays[1], bits, false);
+        ++into->rows;
+        queuedRows[row] = size_t(into - queued.data());
+        ++queuedCount;
+        return;
     }
     if (!into) {
         into = &queued.emplace_back();
@@ -1074,12 +1198,11 @@ QVariant PgStmt::column(int i)
     return value(c);
 }
 
-QVariant PgStmt::value(int c)
+QVariant PgStmt::value(int c, const char* s, int length)
 {
     const ColumnType& type = typeAt(c);
-    if (!type.text) return resultValue(res.r, row, c, type.type, type.binary);
-    const char* s = PQgetvalue(res.r, row, c);
-    const size_t n = size_t(PQgetlength(res.r, row, c));
+    if (!type.text) return resultValue(s, length, type.type, type.binary);
+    const size_t n = size_t(length);
     if (size_t(c) >= lastTexts.size()) lastTexts.resize(size_t(c) + 1);
     LastText& last = lastTexts[size_t(c)];
     if (last.bytes.size() != n || std::memcmp(last.bytes.data(), s, n) != 0) {

@@ -46,6 +46,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -180,6 +181,8 @@ bool readsAsText(Oid type);
 QVariant resultValue(const PGresult* r, int row, int col, Oid type);
 // The same for a column whose format is known: binary (1) or text (0).
 QVariant resultValue(const PGresult* r, int row, int col, Oid type, bool binary);
+// The same for the value's bytes.
+QVariant resultValue(const char* s, int n, Oid type, bool binary);
 
 enum : Oid { kBool = 16, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26, kFloat4 = 700,
              kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kNumeric = 1700 };
@@ -266,7 +269,9 @@ public:
     }
     void mapColumns();
     // The value of the result's column c on the current row, not NULL.
-    QVariant value(int c);
+    QVariant value(int c) { return value(c, PQgetvalue(res.r, row, c), PQgetlength(res.r, row, c)); }
+    // The same of its bytes.
+    QVariant value(int c, const char* s, int n);
     // Each column's type and format, asked of the result once, not once a value.
     struct ColumnType {
         Oid type = 0;
@@ -361,6 +366,14 @@ public:
     static constexpr qsizetype kMostTexts = 1024;
     QHash<QString, LayerText> texts;
     const LayerText& layerText(const QString& sql);
+    // The first statement of a user's text (not a restricted one) as the server takes it, by
+    // the text from that statement on: a run opens the same few queries group after group.
+    struct UserText {
+        Translated t;
+        int bytes = 0;                // of the text, the statement and its ';'
+        bool blank = false, ro = false, hideRowid = false, ddl = false;
+    };
+    QHash<QByteArray, UserText> userTexts;
     // The server's statements by their text ("r:" before a restricted user's, whose names
     // resolve under another search path). Bounded: the least used of those that no statement
     // object holds go. A change of any table definition, by this connection or (as its
@@ -531,11 +544,12 @@ public:
     bool piped = false;               // the connection is in pipeline mode for them
     // Unlocks that failed in a transaction the server had ended: sent again once it is over.
     std::vector<std::pair<qint64, bool>> staleUnlocks;
-    // A bulk group that failed in the pipeline, replayed one row at a time once the pipeline is
-    // over; what the server skipped after it (statements of the batch, not the caller's own,
-    // which go again) dooms the batch.
+    // A bulk group that fell short in the pipeline (or failed), replayed one row at a time once
+    // the pipeline is over; what the server skipped after a failure (statements of the batch,
+    // not the caller's own, which go again) dooms the batch.
     PgBulk* groupFailed = nullptr;
     QString groupFailure;             // the failure, in case the replay finds none
+    bool groupErred = false;          // it failed on the server, not only skipped a taken key
     bool skippedAfterGroup = false;
     bool rollingBack = false;
     void replayGroup() noexcept;
@@ -561,15 +575,27 @@ public:
     // over arrays of their values. A write joins the last statement of its shape, not past a
     // write of the same row: a row's writes keep their order, and one statement writes a row
     // once. Writes of other rows meet only by a unique key, which none of these changes (an
-    // edit of a key field waits for its outcome: see Table::post). Unlocks that follow one
-    // another go as one statement each kind, after the writes.
+    // edit of a key field waits for its outcome: see Table::post). Updates of one table's other
+    // fields join it too: the statement then sets the union of the fields, each row's mask
+    // saying which of them it sets (the others keep the row's own value). Unlocks that follow
+    // one another go as one statement each kind, after the writes.
     struct Shape {
         bool usable = false;
         QByteArray name;              // the statement over arrays, prepared
         QByteArray table;             // the table, as the statements name it
         std::vector<int> params;      // per array: the single statement's parameter
         size_t rowidAt = 0;           // the array of the rowids
+        // An update's fields as the statement names them and, per array, the type of its
+        // elements (the rowids' first).
+        std::vector<QByteArray> fields, types;
+        bool masked = false;          // over the union of updates' fields: arrays rowid, mask, fields
+        int tableId = 0;              // the table's number here (see tableIds)
+        quint64 gen = 0;              // the definitions it was made under (see shapeGen)
+        // Updates of other fields that joined a run of this shape: theirs, and the union shape
+        // (null: they go apart). Asked for every write.
+        mutable std::vector<std::pair<const Shape*, const Shape*>> unions;
     };
+    static constexpr size_t kMostMasked = 62;   // fields a mask's bigint can tell
     std::map<QByteArray, Shape> shapes;   // by the single statement's text
     // Shapes of definitions that changed, kept while queued writes may point at them.
     std::vector<std::map<QByteArray, Shape>> retiredShapes;
@@ -584,7 +610,17 @@ public:
         int rows = 0;
     };
     std::vector<Run> queued;          // in the order they go
-    std::map<QByteArray, size_t> queuedRows;   // by table and rowid: the last run that writes the row
+    // By table and rowid: the last run that writes the row.
+    struct RowHash {
+        size_t operator()(const std::pair<int, qint64>& k) const noexcept
+        {
+            return std::hash<qint64>()(k.second) ^ (size_t(k.first) * 0x9e3779b97f4a7c15ULL);
+        }
+    };
+    std::unordered_map<std::pair<int, qint64>, size_t, RowHash> queuedRows;
+    std::unordered_map<QByteArray, int> tableIds;   // tables as the statements name them, numbered
+    quint64 shapeGen = 0;             // changes when the shapes retire
+    void stamp(Shape& s);             // numbers a new shape's table and generation
     size_t queuedCount = 0;
     std::vector<qint64> unlocksQueued[2];   // exclusive, shared
 
@@ -594,9 +630,16 @@ public:
     const Shape* prepareShape(Shape& s, const QByteArray& sql, PgStmt& st);
     bool queueUpdate(PgStmt& st, const QString& noRows);
     void queueWrite(PgStmt& st, const Shape& s, const QString& what, const QString& noRows, bool key);
+    // The update over the union of a run's fields and an update's, prepared; null where they
+    // cannot go as one. `prepared`: false when it was prepared just now, which sent the queue.
+    const Shape* unionShape(const Shape& run, const Shape& add, bool& prepared);
+    // A run's arrays laid out for the union shape `u` of its fields and more.
+    static void widen(Run& r, const Shape& u);
     void queueUnlock(qint64 key, bool shared);
-    // Sends what waits here into the pipeline, after what was sent without waiting.
-    void sendQueued() noexcept;
+    // Sends what waits here into the pipeline, after what was sent without waiting. Mostly a
+    // round trip follows at once, whose sync sends them; `early`: the queue is full, and they go
+    // ahead as other writes sent without waiting do.
+    void sendQueued(bool early = false) noexcept;
     void dropQueuedWrites() noexcept;
     void dropQueued() noexcept;
 

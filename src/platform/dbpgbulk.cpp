@@ -5,13 +5,16 @@ namespace plat::pg {
 
 // Rows go in groups, each one COPY under a savepoint. A group is sent without waiting for
 // its end, so the server stores it while the next one is gathered; the next use of the
-// connection collects it. A group of few rows (the rows of one employee) goes instead as one
-// insert of arrays of its values, with its savepoint, in one round trip: a COPY waits for the
-// server before its rows can go and again for its end. A group that fails (a key violation)
-// is undone to its savepoint and its rows go in one by one, with the insert that skips an
-// existing key, up to the row that fails. Sent by another statement, a group of few rows goes
-// into the pipeline ahead of it, in the same round trip; when it fails there the server skips
-// what follows, which goes again after the replay (see PgDriver::readGroup).
+// connection collects it. A group that fails (a key violation) is undone to its savepoint and
+// its rows go in one by one, with the insert that skips an existing key, up to the row that
+// fails. A group of few rows (the rows of one employee) goes instead as one insert of arrays
+// of its values in one round trip (a COPY waits for the server before its rows can go and
+// again for its end), which skips rows whose key is taken and returns the rowids it stored:
+// no savepoint, whose subtransaction each group would pay for. When it stored fewer rows than
+// it was given, those it stored are deleted and the group goes in one by one as a failed COPY
+// does. Sent by another statement, such a group goes into the pipeline ahead of it, in the
+// same round trip; the replay follows that round trip (see PgDriver::readGroup), and the batch
+// is doomed.
 class PgBulk : public DbBulk {
 public:
     static constexpr size_t kGroupRows = 2000;
@@ -35,9 +38,10 @@ public:
         copy = "SAVEPOINT pm_bulk; " +
                translate(tokenize(QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, names.join(u',')))).sql;
         bareName = QString(table).remove(u'"').toLower().toUtf8();
-        fromArrays = QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)")
+        fromArrays = QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3) ON CONFLICT DO NOTHING RETURNING rowid")
                          .arg(quoted(QString::fromUtf8(bareName)), lowered.join(u','), arrays.join(u','))
                          .toUtf8();
+        undo = QStringLiteral("DELETE FROM %1 WHERE rowid = ANY($1::bigint[])").arg(quoted(QString::fromUtf8(bareName))).toUtf8();
         d.bulks.push_back(this);
     }
     ~PgBulk() override
@@ -66,32 +70,12 @@ public:
     void add(const std::vector<QVariant>& row, qint64 ordinal) override
     {
         if (held.rows.empty()) d.holding.push_back(this);
-        // COPY's text form: tab between values, \N for NULL, backslash escapes.
-        QByteArray& data = held.data;
-        for (size_t i = 0; i < columns; ++i) {
-            if (i) data += '\t';
-            const QVariant& v = row[i];
-            if (v.isNull() || !v.isValid()) { data += "\\N"; continue; }
-            setParamText(text, v);
-            const auto special = [](char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r'; };
-            if (std::none_of(text.cbegin(), text.cend(), special)) {
-                data += text;
-                continue;
-            }
-            for (char c : std::as_const(text)) {
-                switch (c) {
-                case '\\': data += "\\\\"; break;
-                case '\t': data += "\\t"; break;
-                case '\n': data += "\\n"; break;
-                case '\r': data += "\\r"; break;
-                default: data += c;
-                }
-            }
-        }
-        data += '\n';
         held.rows.push_back(row);
         held.ordinals.push_back(ordinal);
-        if (held.rows.size() >= kGroupRows || data.size() >= kGroupBytes) sendGroup(false);
+        // What the row's text takes at most (a text's UTF-8 three bytes a letter): most groups
+        // go as arrays, and only a COPY needs the text.
+        for (const QVariant& v : row) held.bytes += v.typeId() == QMetaType::QString ? 3 * static_cast<const QString*>(v.constData())->size() + 1 : 26;
+        if (held.rows.size() >= kGroupRows || held.bytes >= kGroupBytes) sendGroup(false);
     }
     void send() override { sendGroup(true); }
     bool gathering() override
@@ -122,26 +106,31 @@ public:
     }
     // The outcome of a group sent into the pipeline, read in order: stored, skipped by the
     // server after an earlier failure (its rows are lost with the batch), or failed (kept for
-    // replay()).
+    // replay()). `r`: the insert's result.
     enum class Outcome { Stored, Skipped, Failed };
-    void landed(Outcome o) noexcept
+    void landed(Outcome o, const PGresult* r = nullptr) noexcept
     {
         if (inPipeline.empty()) return;
         Group g = std::move(inPipeline.front());
         inPipeline.pop_front();
-        if (o == Outcome::Failed) toReplay = std::move(g);
-        else if (o == Outcome::Skipped) skippedRows += qint64(g.rows.size());
+        if (o == Outcome::Failed) {
+            toReplay = std::move(g);
+            toReplay.stored = storedBy(r);
+        } else if (o == Outcome::Skipped) {
+            skippedRows += qint64(g.rows.size());
+        }
     }
-    // After the pipeline in which the group failed: undone to its savepoint, then row by row as
-    // any failed group; doomed: the server skipped statements of the batch after it.
+    // Whether the insert of a group of `rows` stored them all.
+    static bool storedAll(const PGresult* r, size_t rows) { return PQresultStatus(r) == PGRES_TUPLES_OK && size_t(PQntuples(r)) == rows; }
+    // After the pipeline in which the group fell short: the rows it stored deleted, then row by
+    // row as any failed group; doomed: the server skipped statements of the batch after it.
     void replay(const QString& why, bool doomed) noexcept
     {
         Group g = std::move(toReplay);
         toReplay = {};
         try {
-            // Straight to the connection: rows held since then belong after the savepoint.
-            Result back(pqExec(d.conn, "ROLLBACK TO SAVEPOINT pm_bulk; RELEASE SAVEPOINT pm_bulk"));
-            if (!back.ok()) d.fail(back, label);
+            // Straight to the connection: rows held since then go after the replay.
+            undoStored(g);
             if (!failedRow) oneByOne(g);
         } catch (const DbError& e) {
             if (failure.isEmpty()) failure = e.text();
@@ -170,8 +159,63 @@ private:
     struct Group {
         std::vector<std::vector<QVariant>> rows;   // for a replay one by one
         std::vector<qint64> ordinals;              // what errors name
-        QByteArray data;                           // as COPY's text
+        qint64 bytes = 0;                          // the most its COPY text takes
+        QByteArray stored;                         // rowids an insert that fell short stored, as an array
     };
+
+    // The rowids a result of the insert over arrays returns, as an array's text.
+    static QByteArray storedBy(const PGresult* r)
+    {
+        QByteArray ids("{");
+        const int n = r && PQresultStatus(r) == PGRES_TUPLES_OK ? PQntuples(r) : 0;
+        for (int i = 0; i < n; ++i) {
+            if (i) ids += ',';
+            ids += PQgetvalue(r, i, 0);
+        }
+        return ids + '}';
+    }
+    // The rows in COPY's text form: tab between values, \N for NULL, backslash escapes.
+    QByteArray copyText(const Group& g)
+    {
+        QByteArray data;
+        data.reserve(qsizetype(std::min<qint64>(g.bytes, kGroupBytes)));
+        for (const std::vector<QVariant>& row : g.rows) {
+            addCopyRow(data, row);
+            data += '\n';
+        }
+        return data;
+    }
+    void addCopyRow(QByteArray& data, const std::vector<QVariant>& row)
+    {
+        for (size_t i = 0; i < columns; ++i) {
+            if (i) data += '\t';
+            const QVariant& v = row[i];
+            if (v.isNull() || !v.isValid()) { data += "\\N"; continue; }
+            setParamText(text, v);
+            const auto special = [](char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r'; };
+            if (std::none_of(text.cbegin(), text.cend(), special)) {
+                data += text;
+                continue;
+            }
+            for (char c : std::as_const(text)) {
+                switch (c) {
+                case '\\': data += "\\\\"; break;
+                case '\t': data += "\\t"; break;
+                case '\n': data += "\\n"; break;
+                case '\r': data += "\\r"; break;
+                default: data += c;
+                }
+            }
+        }
+    }
+    // The rows of a group that fell short, deleted: the group is replayed as if it had failed.
+    void undoStored(const Group& g)
+    {
+        if (g.stored.isEmpty() || g.stored == "{}") return;
+        const char* v[] = {g.stored.constData()};
+        Result r(pqExecParams(d.conn, undo.constData(), 1, nullptr, v, nullptr, nullptr, 0));
+        if (!r.ok()) d.fail(r, label);
+    }
 
     void unhold() { d.holding.erase(std::remove(d.holding.begin(), d.holding.end(), this), d.holding.end()); }
     void doomIfFailed() noexcept
@@ -200,7 +244,8 @@ private:
         PGconn* c = d.check();
         Result r(pqExec(c, copy.constData()));
         if (PQresultStatus(r.r) != PGRES_COPY_IN) d.fail(r, label);
-        if (PQputCopyData(c, g.data.constData(), int(g.data.size())) != 1 || PQputCopyEnd(c, nullptr) != 1) d.lost();
+        const QByteArray data = copyText(g);
+        if (PQputCopyData(c, data.constData(), int(data.size())) != 1 || PQputCopyEnd(c, nullptr) != 1) d.lost();
         sent = std::move(g);
         d.flying = this;
         if (wait) land();
@@ -244,8 +289,8 @@ private:
         for (QByteArray& a : arrays) a += '}';
         return arrays;
     }
-    // The group as one insert of arrays under its savepoint, into the pipeline ahead of the
-    // statement that sends it; its outcome is read with that statement's.
+    // The group as one insert of arrays, into the pipeline ahead of the statement that sends
+    // it; its outcome is read with that statement's.
     void sendArraysAhead(Group g)
     {
         const std::vector<QByteArray> arrays = arraysOf(g);
@@ -256,31 +301,27 @@ private:
             if (!d.enterPipeline()) d.lost();
             d.piped = true;
         }
-        if (!pqSendQueryParams(c, "SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0) ||
-            !pqSendQueryParams(c, fromArrays.constData(), int(v.size()), nullptr, v.data(), nullptr, nullptr, 0) ||
-            !pqSendQueryParams(c, "RELEASE SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0))
-            d.lost();
+        if (!pqSendQueryParams(c, fromArrays.constData(), int(v.size()), nullptr, v.data(), nullptr, nullptr, 0)) d.lost();
+        const int rows = int(g.rows.size());
         inPipeline.push_back(std::move(g));
-        d.later.push_back({.what = label, .noRows = QString(), .group = this});
+        d.later.push_back({.what = label, .noRows = QString(), .rows = rows, .group = this});
     }
-    // The group as one insert of arrays under its savepoint, sent with what waits to be sent.
-    void sendArrays(const Group& g)
+    // The group as one insert of arrays, sent with what waits to be sent.
+    void sendArrays(Group& g)
     {
         const std::vector<QByteArray> arrays = arraysOf(g);
         std::vector<const char*> v;
         for (const QByteArray& a : arrays) v.push_back(a.constData());
         d.joinFor(fromArrays);
-        Result out[3];
+        Result out;
         if (!d.pipelined([&](PGconn* pc) {
-                return pqSendQueryParams(pc, "SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
-                       pqSendQueryParams(pc, fromArrays.constData(), int(v.size()), nullptr, v.data(), nullptr, nullptr, 0) &&
-                       pqSendQueryParams(pc, "RELEASE SAVEPOINT pm_bulk", 0, nullptr, nullptr, nullptr, nullptr, 0);
-            }, out, 3))
+                return pqSendQueryParams(pc, fromArrays.constData(), int(v.size()), nullptr, v.data(), nullptr, nullptr, 0);
+            }, &out, 1))
             d.lost();
-        if (!out[0].ok()) d.fail(out[0], label);
-        if (out[1].ok() && out[2].ok()) return;
-        d.runText("ROLLBACK TO SAVEPOINT pm_bulk");
-        d.runText("RELEASE SAVEPOINT pm_bulk");
+        if (storedAll(out.r, g.rows.size())) return;
+        if (!out.ok()) d.fail(out, label);
+        g.stored = storedBy(out.r);
+        undoStored(g);
         oneByOne(g);
     }
     // Each row with the insert that skips an existing key, up to the first it skips.
@@ -311,6 +352,7 @@ private:
     QByteArray text;                  // a value's text, its buffer used again for the next
     QByteArray copy;                  // the savepoint and the COPY statement
     QByteArray fromArrays;            // the insert of a group's values as one array a column
+    QByteArray undo;                  // the delete of the rows such an insert stored
     std::unique_ptr<DbStmt> one;      // one row, skipping an existing key
     Group held;                       // not sent yet
     Group sent;                       // sent, not collected yet
@@ -328,24 +370,24 @@ private:
 bool PgDriver::readGroup(const Later& l) noexcept
 {
     PGconn* c = conn;
-    Result out[3];
-    for (Result& r : out) {
-        r = Result(PQgetResult(c));
-        if (!r.r || PQstatus(c) != CONNECTION_OK) {
-            connectionGone();
-            return false;
-        }
-        while (PGresult* end = PQgetResult(c)) PQclear(end);
+    Result out(PQgetResult(c));
+    if (!out.r || PQstatus(c) != CONNECTION_OK) {
+        connectionGone();
+        return false;
     }
-    if (PQresultStatus(out[0].r) == PGRES_PIPELINE_ABORTED || !out[0].ok()) {
+    while (PGresult* end = PQgetResult(c)) PQclear(end);
+    if (PQresultStatus(out.r) == PGRES_PIPELINE_ABORTED) {
         l.group->landed(PgBulk::Outcome::Skipped);
         skipped(l.what);
-    } else if (out[1].ok() && out[2].ok()) {
+    } else if (PgBulk::storedAll(out.r, size_t(l.rows))) {
         l.group->landed(PgBulk::Outcome::Stored);
     } else {
-        l.group->landed(PgBulk::Outcome::Failed);
+        // A row skipped for its key (a failure of another kind leaves the transaction failed,
+        // and the replay says so).
+        l.group->landed(PgBulk::Outcome::Failed, out.r);
         groupFailed = l.group;
-        groupFailure = failureText(out[1].ok() ? out[2] : out[1], l.what);
+        groupFailure = out.ok() ? QStringLiteral("Violação de chave: %1").arg(l.what) : failureText(out, l.what);
+        groupErred = !out.ok();
         skippedAfterGroup = false;
     }
     return true;
@@ -443,17 +485,24 @@ namespace {
 // them (a savepoint undone later keeps them; one undone now takes them back).
 bool controlsTransaction(const QByteArray& sql)
 {
-    // The leading word read in place: every statement sent asks.
+    // The leading word read in place, in lower case: every statement sent asks.
+    const char* p = sql.constData();
+    const qsizetype n = sql.size();
     qsizetype i = 0;
-    while (i < sql.size() && (sql[i] == ' ' || sql[i] == '(')) ++i;
-    qsizetype j = i;
-    while (j < sql.size() && ((sql[j] >= 'a' && sql[j] <= 'z') || (sql[j] >= 'A' && sql[j] <= 'Z'))) ++j;
-    const QByteArrayView w(sql.constData() + i, j - i);
-    for (const char* c : {"savepoint", "rollback", "commit", "end", "abort", "begin", "start", "prepare"})
-        if (w.compare(QByteArrayView(c), Qt::CaseInsensitive) == 0) return true;
+    while (i < n && (p[i] == ' ' || p[i] == '(')) ++i;
+    char w[10];
+    size_t len = 0;
+    for (; i < n && ((p[i] >= 'a' && p[i] <= 'z') || (p[i] >= 'A' && p[i] <= 'Z')); ++i)
+        if (len < sizeof w) w[len++] = char(p[i] | 0x20);
+    if (len < sizeof w)
+        for (const std::string_view c : {"savepoint", "rollback", "commit", "end", "abort", "begin", "start", "prepare"})
+            if (c.size() == len && std::memcmp(c.data(), w, len) == 0) return true;
     // More than one statement: any of them might.
-    const int semi = sql.indexOf(';');
-    return semi >= 0 && !sql.mid(semi + 1).trimmed().isEmpty();
+    const void* semi = std::memchr(p + i, ';', size_t(n - i));
+    if (!semi) return false;
+    for (const char* q = static_cast<const char*>(semi) + 1; q < p + n; ++q)
+        if (!std::isspace(static_cast<unsigned char>(*q))) return true;
+    return false;
 }
 }
 

@@ -108,10 +108,12 @@ public:
             PQsetSingleRowMode(c);
             d.singleRowLeft = true;
             streaming = true;
+            streamed = 0;
         }
         if (!streaming) return false;
         res = Result(PQgetResult(d.conn));
-        typesOf = nullptr;            // each row comes in a result of its own
+        // Each row comes in a result of its own, with the columns of the first.
+        typesOf = streamed++ && !types.empty() ? res.r : nullptr;
         row = 0;
         if (!res.r) { streaming = false; d.lost(); }
         switch (PQresultStatus(res.r)) {
@@ -149,6 +151,7 @@ public:
     }
     PgUserSql& u;
     bool streaming = false;
+    qint64 streamed = 0;              // results read of this run
     bool ddl = false;                 // changes a table definition
 };
 
@@ -201,25 +204,42 @@ bool PgUserSql::next(const QByteArray& text, int& pos, std::unique_ptr<DbStmt>& 
 {
     out.reset();
     if (pos >= text.size()) return false;
-    const QString rest = QString::fromUtf8(text.mid(pos));
-    const auto toks = tokenize(rest);
-    // One statement: up to the first ';' outside texts, names and comments.
-    size_t end = 0;
-    while (end < toks.size() && !(toks[end].kind == Token::Other && toks[end].text == u";")) ++end;
-    const int chars = end < toks.size() ? toks[end].end : int(rest.size());
-    std::vector<Token> stmt(toks.begin(), toks.begin() + qsizetype(end));
-    pos += int(rest.left(chars).toUtf8().size());
-    bool blank = true;
-    for (const Token& t : stmt) blank = blank && t.kind == Token::Space;
-    if (blank) return true;
-    if (restricted) checkText(stmt);
-    Translated t = translate(stmt);
+    const QByteArray restBytes = pos ? text.mid(pos) : text;
+    const auto known = restricted ? d.userTexts.constEnd() : d.userTexts.constFind(restBytes);
+    PgDriver::UserText u;
+    if (known != d.userTexts.constEnd()) {
+        u = *known;
+    } else {
+        const QString rest = QString::fromUtf8(restBytes);
+        const auto toks = tokenize(rest);
+        // One statement: up to the first ';' outside texts, names and comments.
+        size_t end = 0;
+        while (end < toks.size() && !(toks[end].kind == Token::Other && toks[end].text == u";")) ++end;
+        const int chars = end < toks.size() ? toks[end].end : int(rest.size());
+        std::vector<Token> stmt(toks.begin(), toks.begin() + qsizetype(end));
+        u.bytes = int(rest.left(chars).toUtf8().size());
+        u.blank = true;
+        for (const Token& t : stmt) u.blank = u.blank && t.kind == Token::Space;
+        if (!u.blank) {
+            if (restricted) checkText(stmt);
+            u.t = translate(stmt);
+            u.ro = readsOnly(stmt);
+            u.hideRowid = u.ro && !namesRowid(stmt);
+            u.ddl = PgDriver::changesDefinitions(stmt);
+        }
+        if (!restricted) {
+            if (d.userTexts.size() >= PgDriver::kMostTexts) d.userTexts.clear();
+            d.userTexts.insert(restBytes, u);
+        }
+    }
+    pos += u.bytes;
+    if (u.blank) return true;
     Result failed;
-    std::shared_ptr<Prepared> p = d.serverStatement(t.sql, restricted, failed);
+    std::shared_ptr<Prepared> p = d.serverStatement(u.t.sql, restricted, failed);
     if (!p) fail(failed);
-    auto st = std::make_unique<PgUserStmt>(*this, std::move(p), std::move(t), readsOnly(stmt));
-    st->hideRowid = st->ro && !namesRowid(stmt);
-    st->ddl = PgDriver::changesDefinitions(stmt);
+    auto st = std::make_unique<PgUserStmt>(*this, std::move(p), std::move(u.t), u.ro);
+    st->hideRowid = u.hideRowid;
+    st->ddl = u.ddl;
     st->layout();
     // Without parameters the tables it reaches are known now; else when it runs.
     if (restricted && st->paramCount() == 0) checkPlan(st->t.sql, {});

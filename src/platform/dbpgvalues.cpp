@@ -150,8 +150,11 @@ QVariant resultValue(const PGresult* r, int row, int col, Oid type)
 
 QVariant resultValue(const PGresult* r, int row, int col, Oid type, bool binary)
 {
-    const char* s = PQgetvalue(r, row, col);
-    const int n = PQgetlength(r, row, col);
+    return resultValue(PQgetvalue(r, row, col), PQgetlength(r, row, col), type, binary);
+}
+
+QVariant resultValue(const char* s, int n, Oid type, bool binary)
+{
     if (binary) {
         switch (type) {
         case kBool: return QVariant(qint64(s[0] != 0));

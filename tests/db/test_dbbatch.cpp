@@ -1,9 +1,11 @@
 #include "dbfixture.h"
 #include "platform/dbtraffic.h"
 #include "support/rele.h"
+#include "platform/dbtraffic.h"
 
 #include <QProcess>
 #include <functional>
+#include <map>
 #include <optional>
 #include <csignal>
 
@@ -739,6 +741,122 @@ TEST_F(DbBatchTest, WritesPostedTogetherKeepEachRowsOrderAndASavepointsPlace)
     }
     EXPECT_EQ(valores(), (QList<double>{0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(rows(folder, "PESSOA"), 1);
+}
+
+// Edits of one walk that set different fields of their rows, one row written twice: each
+// row ends with what its own writes set, in their order, and keeps the fields none of them
+// set (a blank among them), whichever way the server groups them.
+TEST_F(DbBatchTest, EditsOfOtherFieldsOfTheirRowsStoreEachRowsOwnWrites)
+{
+    seisOcorrencias();
+    Query sql(folder);
+    sql.setSql(QStringLiteral("UPDATE OCORRENC SET CENTCUSTO = 'i' || HCODIGO, FLAG = 'F', REFER = 7 WHERE HCODIGO <> '004'"));
+    sql.execSQL();
+    using Escrita = std::vector<std::pair<const char*, QVariant>>;   // one post: field, value (null: blank)
+    const std::map<int, std::vector<Escrita>> escritas = {
+        {1, {{{"VALOR", 11.0}, {"CENTCUSTO", "c1"}}}},
+        {2, {{{"CENTCUSTO", "c2"}}}},
+        {3, {{{"VALOR", 33.0}}, {{"CENTCUSTO", "c3"}, {"VALOR", 34.0}}}},
+        {4, {{{"FLAG", "X"}, {"REFER", 1.5}}}},
+        {5, {{{"CENTCUSTO", QVariant()}}, {{"FLAG", QVariant()}}}},
+        {6, {{{"VALOR", 66.0}}}},
+    };
+    {
+        WriteBatch b(folder);
+        andando([&](Table& o, int h) {
+            for (const Escrita& e : escritas.at(h)) {
+                o.edit();
+                for (const auto& [campo, valor] : e) {
+                    const Field f = o.fieldByName(QString::fromLatin1(campo));
+                    if (valor.isNull()) f.clear();
+                    else if (valor.typeId() == QMetaType::Double) f.setAsFloat(valor.toDouble());
+                    else f.setAsString(valor.toString());
+                }
+                o.post();
+            }
+        });
+        b.commit();
+    }
+    Table o(folder, QStringLiteral("OCORRENC"));
+    o.open();
+    QStringList linhas;
+    for (o.first(); !o.eof(); o.next()) {
+        const auto texto = [&](const char* campo) {
+            const Field f = o.fieldByName(QString::fromLatin1(campo));
+            return f.isNull() ? QStringLiteral("-") : f.asString();
+        };
+        linhas << QStringLiteral("%1 %2 %3 %4 %5").arg(texto("HCODIGO"), texto("VALOR"), texto("CENTCUSTO"), texto("FLAG"), texto("REFER"));
+    }
+    EXPECT_EQ(linhas, (QStringList{"001 11 c1 F 7", "002 2 c2 F 7", "003 34 c3 F 7", "004 4 - X 1,5", "005 5 - - 7", "006 66 i006 F 7"}));
+}
+
+// A key taken inside a group of a few bulk rows (the first row goes alone, the others
+// together): the rows before it are stored, it and those after it are not, the error names its
+// row; when the group goes at the appender's own flush the batch goes on, and the group that
+// stores all its rows is one statement on a server (no savepoint of its own). SQLite refuses
+// the row at its own append.
+TEST_F(DbBatchTest, AKeyTakenInAGroupOfFewBulkRowsStopsAtItsRowAndTheBatchGoesOn)
+{
+    struct Caso {
+        const char* nome;
+        std::vector<int> codigos;     // 1 and 2 are stored already
+        int ruim;                     // the row (from 1) whose key is taken
+    };
+    const Caso casos[] = {
+        {"stored before, mid group", {30, 31, 2, 32, 33}, 3},
+        {"stored before, last", {30, 31, 32, 1}, 4},
+        {"twice in the group", {30, 31, 32, 31, 33}, 4},
+        {"second row, first of the group", {30, 1, 31}, 2},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Query sql(folder);
+        sql.setSql(QStringLiteral("DELETE FROM PESSOA WHERE CODIGO > '000002'"));
+        sql.execSQL();
+        WriteBatch b(folder);
+        BulkAppend in(folder, QStringLiteral("PESSOA"));
+        QString erro;
+        size_t lidas = 0;
+        try {
+            for (; lidas < c.codigos.size(); ++lidas) in.append({code(c.codigos[lidas])});
+            in.flush();
+        } catch (const KeyViolation& e) {
+            erro = e.text();
+        }
+        ASSERT_FALSE(erro.isEmpty());
+        if (onServer()) {
+            EXPECT_EQ(lidas, c.codigos.size()) << "a server finds the key when the group goes";
+            EXPECT_TRUE(erro.startsWith(QStringLiteral("Violação de chave: PESSOA (linha %1 da carga)").arg(c.ruim))) << erro.toStdString();
+            const int depois = int(c.codigos.size()) - c.ruim;
+            EXPECT_EQ(erro.contains(QStringLiteral("as %1 linhas seguintes").arg(depois)), depois > 0) << erro.toStdString();
+        } else {
+            EXPECT_EQ(lidas, size_t(c.ruim - 1));
+        }
+        EXPECT_EQ(in.count(), c.ruim - 1);
+        EXPECT_EQ(countIn(folder, "PESSOA"), 2 + c.ruim - 1);
+        Table p(folder, QStringLiteral("PESSOA"));
+        p.open();
+        addPessoa(p, "000099");                      // the batch goes on
+        b.commit();
+        QStringList guardadas;
+        for (p.first(); !p.eof(); p.next()) guardadas << p.fieldByName("CODIGO").asString() + u'=' + p.fieldByName("NOME").asString();
+        QStringList esperadas{"000001=A", "000002=A"};
+        for (int i = 0; i < c.ruim - 1; ++i) esperadas << code(c.codigos[size_t(i)]) + u'=';
+        esperadas << QStringLiteral("000099=A");
+        esperadas.sort();
+        EXPECT_EQ(guardadas, esperadas);
+    }
+    if (!onServer()) return;
+    WriteBatch b(folder);
+    BulkAppend in(folder, QStringLiteral("PESSOA"));
+    for (int grupo = 0; grupo < 2; ++grupo) {
+        for (int i = 0; i < 3; ++i) in.append({code(40 + 3 * grupo + i)});
+        const long long antes = serverTraffic().statements.load();
+        in.flush();
+        if (grupo) EXPECT_EQ(serverTraffic().statements.load() - antes, 1);
+    }
+    b.commit();
+    EXPECT_EQ(in.count(), 6);
 }
 
 // A handful of bulk rows (a server sends them with one statement, not a COPY) store every
