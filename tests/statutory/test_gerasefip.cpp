@@ -491,11 +491,14 @@ TEST_F(GeraSefip, AsksBeforeGoingOnWhileAnotherProcessCalculatesTheCompany)
 
 TEST_F(GeraSefip, WarnsWhenActiveWorkersHaveNoCalculatedRowsInTheMonth)
 {
-    // BRUNO has only a typed row (no FLAG), CELIA none; DAVI is not calculated by the engine.
+    // BRUNO has only a typed row (no FLAG), CELIA calculated rows of another month and another
+    // payroll type only; DAVI is not calculated by the engine.
     funcionario(kUm, "000002", "BRUNO", 10000000024.0);
     grava(kUm, "OCORRENC", {{"OCORRANO", "2012"}, {"OCORRMES", "03"}, {"TIPOFOLHA", "F"}, {"HCODIGO", "331"},
                             {"CODFUN", "000002"}, {"VALOR", 100.0}});
     funcionario(kUm, "000003", "CELIA", 10000000032.0);
+    lancamento(kUm, "000003", "331", 100.0, "F", "02");
+    lancamento(kUm, "000003", "331", 100.0, "D");
     funcionario(kUm, "000004", "DAVI", 10000000040.0, {{"CONDICAO", 0}});
     anterior();
     msgs.answer(plat::BtnNo);
