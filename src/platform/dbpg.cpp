@@ -314,7 +314,10 @@ bool isEvents(const QString& table) { return table.compare(QLatin1String("OCORRE
 //   2.5 s; SEFIP's year read, which walks
 //   every page of the year, 3.7 to 4.1 s against 2.0 to 2.3 s (once 2.2 s; its page bitmap
 //   gets the memory it needs, see PgUserSql::readsMany): a cost of one file a month against
-//   every run's;
+//   every run's. SEFIP has since read the year of the 13th-salary base alone and its other
+//   items in the period's month, and asks each worker for one calculated row instead of
+//   reading the month's: at 10,000 its run took 0.76 to 0.84 s against SQLite's 0.46 to
+//   0.50 s, and the heap's size no longer weighs on it;
 // - 50 and the key kept unique by id_ocor_func made unique in its place (one index fewer for
 //   each insert): floor 0.68x, but the key's own order then has no index, and a cursor on the
 //   primary index (the averages, the events form) sorts a whole month for its first page.

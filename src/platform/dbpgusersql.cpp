@@ -34,10 +34,10 @@ public:
         if (own && !done) d.rollback();
     }
     bool next(const QByteArray& text, int& pos, std::unique_ptr<DbStmt>& out) override;
-    // A read of a large part of a table (SEFIP's year of events) goes through a bitmap of the
-    // pages that hold its rows; in the server's default work memory (4 MB) the bitmap of a
-    // large office's year keeps whole pages instead of rows, and every row of those pages is
-    // read again. The read gets a transaction of its own with the memory for it.
+    // A read of a large part of a table (SEFIP's rows of a large office) may go through a
+    // bitmap of the pages that hold its rows; in the server's default work memory (4 MB) the
+    // bitmap of a large office's year keeps whole pages instead of rows, and every row of
+    // those pages is read again. The read gets a transaction of its own with the memory for it.
     void readsMany() override
     {
         if (own || d.inTransaction()) return;

@@ -56,15 +56,18 @@ QStringList ProblemaPis(const QString& dono, const QString& pis)
 
 QSet<QString> CalculadosNoPeriodo(const QString& pasta, const QString& anoMes, const QString& tipo)
 {
+    // Asked of each registered employee (the callers ask of no other), so that the first
+    // calculated row of an employee's period answers: the period's every row is never read.
     QSet<QString> r;
     plat::Query q(pasta);
-    q.setSql(QStringLiteral("SELECT DISTINCT CODFUN FROM OCORRENC WHERE OCORRANO = :a AND OCORRMES = :m "
-                            "AND TIPOFOLHA = :t AND FLAG = '*'"));
+    q.setSql(QStringLiteral("SELECT c.CODFUN, (SELECT o.FLAG FROM OCORRENC o WHERE o.OCORRANO = :a AND o.OCORRMES = :m "
+                            "AND o.TIPOFOLHA = :t AND o.CODFUN = c.CODFUN AND o.FLAG = '*' LIMIT 1) AS CALCULADO FROM CADFUN c"));
     q.setParam(QStringLiteral("a"), anoMes.left(4));
     q.setParam(QStringLiteral("m"), anoMes.mid(4, 2));
     q.setParam(QStringLiteral("t"), tipo);
     q.open();
-    for (q.first(); !q.eof(); q.next()) r.insert(q.fieldByName(QStringLiteral("CODFUN")).asString());
+    for (q.first(); !q.eof(); q.next())
+        if (!q.fieldByName(QStringLiteral("CALCULADO")).isNull()) r.insert(q.fieldByName(QStringLiteral("CODFUN")).asString());
     return r;
 }
 

@@ -27,8 +27,8 @@ QStringList ProblemasDatas(const DatasTrabalhador& d, const QString& fimPeriodo)
 // A PIS of more than 11 digits is left to the record writer, which refuses it by its width.
 QStringList ProblemaPis(const QString& dono, const QString& pis);
 
-// The codes of the workers with rows the monthly engine calculated (FLAG "*") in the period
-// AAAAMM and payroll type, in the folder.
+// The codes of the registered workers (CADFUN) with rows the monthly engine calculated (FLAG
+// "*") in the period AAAAMM and payroll type, in the folder.
 QSet<QString> CalculadosNoPeriodo(const QString& pasta, const QString& anoMes, const QString& tipo);
 
 // The questions before a file (Yes/No, false for No): a calculation running on the company's

@@ -634,31 +634,40 @@ void GeradorSefip::Execucao::leEmpresa()
     for (int i = 0; i < int(funcionarios.size()); ++i) porCodigo.insert(funcionarios[size_t(i)].f.CODFUN, i);
     ocorrenciaCargo = leOcorrencias(tabelas[QStringLiteral("CARGOS.db")]);
 
-    // The year's rows of the items the amounts read.
+    // The rows of the items the amounts read. Only the 13th-salary INSS base is asked for in
+    // other months than the period's and the competence's (its months up to the period's);
+    // every other item is read in those two months alone, which spares a large company's
+    // other eleven months of rows.
     const HistoricosSefip& h = ctx.hist;
-    QStringList itens;
-    for (const QString& c : {h.HistSalarioFamilia, h.HistInssNormal, h.HistInss13, h.HistBaseFgts, h.HistBaseInss,
-                             h.HistBaseInss13})
-        if (!c.isEmpty() && !itens.contains(c)) itens << c;
     const QString salMat = tabelas[QStringLiteral("FILIAL.db")].fieldByName(QStringLiteral("HISTSALMAT")).asString();
-    if (!salMat.isEmpty() && !itens.contains(salMat)) itens << salMat;
+    QStringList doAno;
+    if (!h.HistBaseInss13.isEmpty()) doAno << h.HistBaseInss13;
+    QStringList doMes;
+    for (const QString& c : {h.HistSalarioFamilia, h.HistInssNormal, h.HistInss13, h.HistBaseFgts, h.HistBaseInss, salMat})
+        if (!c.isEmpty() && !doAno.contains(c) && !doMes.contains(c)) doMes << c;
     lancamentos.limpa();
-    if (itens.isEmpty()) return;
-    // Read as they come, never held as a whole result: a year of a large company's rows.
-    std::vector<std::pair<QString, QVariant>> parametros;
-    QStringList marcas;
-    for (int i = 0; i < itens.size(); ++i) {
-        marcas << QStringLiteral(":h%1").arg(i);
-        parametros.emplace_back(QStringLiteral("h%1").arg(i), itens[i]);
-    }
-    parametros.emplace_back(QStringLiteral("ano"), ctx.PeriodoFolha.left(4));
-    plat::forEachQueryRow(tabelas.pasta(),
-                          QStringLiteral("SELECT OCORRANO, OCORRMES, TIPOFOLHA, HCODIGO, CODFUN, VALOR FROM OCORRENC "
-                                         "WHERE OCORRANO = :ano AND HCODIGO IN (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')'),
-                          parametros, [&](const std::vector<QVariant>& v) {
-                              lancamentos.adiciona(v[0].toString() + v[1].toString(), v[2].toString(), v[3].toString(),
-                                                   v[4].toString(), Moeda::deDouble(v[5].toDouble()));
-                          });
+    const QString ano = ctx.PeriodoFolha.left(4);
+    // Read as they come, never held as a whole result.
+    const auto le = [&](const QStringList& itens, const QString& condicao, std::vector<std::pair<QString, QVariant>> parametros) {
+        if (itens.isEmpty()) return;
+        QStringList marcas;
+        for (int i = 0; i < itens.size(); ++i) {
+            marcas << QStringLiteral(":h%1").arg(i);
+            parametros.emplace_back(QStringLiteral("h%1").arg(i), itens[i]);
+        }
+        parametros.emplace_back(QStringLiteral("ano"), ano);
+        plat::forEachQueryRow(tabelas.pasta(),
+                              QStringLiteral("SELECT OCORRANO, OCORRMES, TIPOFOLHA, HCODIGO, CODFUN, VALOR FROM OCORRENC "
+                                             "WHERE OCORRANO = :ano AND HCODIGO IN (") +
+                                  marcas.join(QLatin1Char(',')) + QLatin1Char(')') + condicao,
+                              parametros, [&](const std::vector<QVariant>& v) {
+                                  lancamentos.adiciona(v[0].toString() + v[1].toString(), v[2].toString(), v[3].toString(),
+                                                       v[4].toString(), Moeda::deDouble(v[5].toDouble()));
+                              });
+    };
+    le(doAno, QString(), {});
+    le(doMes, QStringLiteral(" AND OCORRMES IN (:mes, :mescomp)"),
+       {{QStringLiteral("mes"), ctx.PeriodoFolha.mid(4, 2)}, {QStringLiteral("mescomp"), ctx.Competencia.mid(4, 2)}});
 }
 
 QString GeradorSefip::Execucao::motivoPulo(plat::Table& fil) const

@@ -1126,8 +1126,8 @@ TEST_P(PlanosDoServidorTest, EveryStatementOnTheEventsTablesHasAFittingPlan)
         return std::any_of(comandos.begin(), comandos.end(), [&](const auto& c) { return c.first.contains(QLatin1String(trecho)); });
     };
     for (const char* trecho : {"UPDATE \"ocorrenc\" AS pm_t", "INSERT INTO \"ocorrenc\" SELECT * FROM unnest", "from \"calcocor\" where",
-                               "delete from \"ocorrenc\"", "where ocorrano = $1 and hcodigo in", "order by codfun",
-                               "ocorrano || ocorrmes >=", "and codfun between"})
+                               "delete from \"ocorrenc\"", "where ocorrano = $1 and hcodigo in", "and ocorrmes in ($",
+                               "o.flag = '*' limit 1", "order by codfun", "ocorrano || ocorrmes >=", "and codfun between"})
         EXPECT_TRUE(visto(trecho)) << trecho;
 
     // An office of 2,000 employees with 30 rows each over six months, the last the demo's.

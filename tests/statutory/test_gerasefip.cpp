@@ -491,11 +491,14 @@ TEST_F(GeraSefip, AsksBeforeGoingOnWhileAnotherProcessCalculatesTheCompany)
 
 TEST_F(GeraSefip, WarnsWhenActiveWorkersHaveNoCalculatedRowsInTheMonth)
 {
-    // BRUNO has only a typed row (no FLAG), CELIA none; DAVI is not calculated by the engine.
+    // BRUNO has only a typed row (no FLAG), CELIA calculated rows of another month and another
+    // payroll type only; DAVI is not calculated by the engine.
     funcionario(kUm, "000002", "BRUNO", 10000000024.0);
     grava(kUm, "OCORRENC", {{"OCORRANO", "2012"}, {"OCORRMES", "03"}, {"TIPOFOLHA", "F"}, {"HCODIGO", "331"},
                             {"CODFUN", "000002"}, {"VALOR", 100.0}});
     funcionario(kUm, "000003", "CELIA", 10000000032.0);
+    lancamento(kUm, "000003", "331", 100.0, "F", "02");
+    lancamento(kUm, "000003", "331", 100.0, "D");
     funcionario(kUm, "000004", "DAVI", 10000000040.0, {{"CONDICAO", 0}});
     anterior();
     msgs.answer(plat::BtnNo);
@@ -512,4 +515,36 @@ TEST_F(GeraSefip, WarnsWhenActiveWorkersHaveNoCalculatedRowsInTheMonth)
     msgs.answer(plat::BtnOk);
     EXPECT_TRUE(gera(formulario()));
     EXPECT_EQ(tipos(linhas()), (QStringList{"00", "10", "12", "30", "30", "30", "30", "90"}));
+}
+
+TEST_F(GeraSefip, OnlyTheThirteenthSalaryBaseIsTakenFromOtherMonthsOfTheYear)
+{
+    // ANA (set up with 331 of March): rows of other months, of month 13 and of the year before
+    // count nowhere.
+    lancamento(kUm, "000001", "331", 9999.00, "F", "02");
+    lancamento(kUm, "000001", "331", 777.00, "D", "13");
+    lancamento(kUm, "000001", "331", 5555.00, "F", "03", "2011");
+    lancamento(kUm, "000001", "301", 58.86);
+    lancamento(kUm, "000001", "301", 11.11, "F", "02");
+    // BRUNO, dismissed in the period: his 13th-salary base movement sums the "D" rows of 015 from
+    // January to March; April's and last year's stay out, and so do February's other bases.
+    funcionario(kUm, "000002", "BRUNO COSTA", 10000000024.0, {{"CAUS_RESC", "I1"}, {"DT_AFAST", QDate(2012, 3, 15)}});
+    lancamento(kUm, "000002", "313", 2000.00);
+    lancamento(kUm, "000002", "313", 7777.00, "F", "02");
+    lancamento(kUm, "000002", "315", 500.00);
+    lancamento(kUm, "000002", "315", 8888.00, "F", "02");
+    for (const auto& [mes, valor] : {std::pair{"01", 100.0}, {"02", 120.0}, {"03", 100.0}, {"04", 999.0}})
+        lancamento(kUm, "000002", "315", valor, "D", mes);
+    lancamento(kUm, "000002", "315", 4444.00, "D", "12", "2011");
+
+    msgs.answer(plat::BtnYes);   // "Recolheu FGTS?" for BRUNO
+    ASSERT_TRUE(gera(formulario())) << msgs.texts().join('\n').toStdString();
+    const QList<QByteArray> ls = linhas();
+    ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "12", "30", "30", "32", "90"}));
+    EXPECT_EQ(Colunas(ls[1], 235, 249), "000000000005886");
+    // Remuneration without and with the 13th salary, then the 13th-salary base movement.
+    ConfereFatias(ls[3], {{124, 134, "00000000001"}, {168, 182, "000000000250000"}, {183, 197, QString(15, '0')},
+                          {232, 246, QString(15, '0')}});
+    ConfereFatias(ls[4], {{124, 134, "00000000002"}, {168, 182, "000000000200000"}, {183, 197, "000000000050000"},
+                          {232, 246, "000000000032000"}});
 }
