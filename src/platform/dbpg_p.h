@@ -745,6 +745,13 @@ public:
     // Brings the session's locks on the key in line with its local holders.
     bool syncLock(qint64 key);
     bool lockFor(const void* holder, qint64 key, bool exclusive);
+    // A key the server just gave this session by a statement of the driver's: the holder's, exclusive.
+    void tookOnServer(const void* holder, qint64 key)
+    {
+        Key& k = locks[key];
+        k.holders[holder] = true;
+        k.serverExclusive = true;
+    }
     void unlockFor(const void* holder, qint64 key);
 };
 

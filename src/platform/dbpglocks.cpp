@@ -230,10 +230,7 @@ std::vector<bool> PgDriver::lockEachThenRead(const void* holder, const std::vect
     bool any = false;
     for (int r = 0; r < PQntuples(out[0].r) && size_t(r) < asked.size(); ++r) {
         if (PQgetvalue(out[0].r, r, 0)[0] != 't') continue;
-        const qint64 key = keys[asked[size_t(r)]];
-        Key& k = locks[key];
-        k.holders[holder] = true;
-        k.serverExclusive = true;
+        tookOnServer(holder, keys[asked[size_t(r)]]);
         taken[asked[size_t(r)]] = any = true;
     }
     if (!out[1].ok()) {
@@ -328,9 +325,7 @@ bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& ta
                         serverLock(rk, true, false);
                         continue;
                     }
-                    Key& held = locks[rk];
-                    held.holders[r.holder] = true;
-                    held.serverExclusive = true;
+                    tookOnServer(r.holder, rk);
                     if (counts) {
                         r.held->insert(rk);
                         r.taken.push_back(rk);
@@ -346,9 +341,7 @@ bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& ta
         st.reset();
         return true;
     }
-    Key& held = locks[key];
-    held.holders[holder] = true;
-    held.serverExclusive = true;
+    tookOnServer(holder, key);
     if (!out[1].ok()) {
         unlockFor(holder, key);
         taken = false;
