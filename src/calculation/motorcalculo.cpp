@@ -150,12 +150,18 @@ void MotorCalculo::abre()
     m_outrosCampos.clear();
 }
 
-plat::Field MotorCalculo::campoDe(plat::Table& t, const char* nome)
+int MotorCalculo::posicao(plat::Table& t, const char* nome)
 {
     auto [it, novo] = m_posicoes.try_emplace({&t, nome}, -1);
     if (novo || !t.active()) it->second = t.fieldIndex(QLatin1String(nome));
+    return it->second;
+}
+
+plat::Field MotorCalculo::campoDe(plat::Table& t, const char* nome)
+{
+    const int i = posicao(t, nome);
     // A missing field fails with the layer's own error.
-    return it->second < 0 ? t.fieldByName(QLatin1String(nome)) : t.field(it->second);
+    return i < 0 ? t.fieldByName(QLatin1String(nome)) : t.field(i);
 }
 
 const MotorCalculo::Periodo& MotorCalculo::periodo() const
@@ -253,6 +259,7 @@ void MotorCalculo::executa()
         MotorCalculo& m;
         ~FimDaExecucao()
         {
+            m.m_lerProximo = false;
             m.m_papeisLidos = false;
             m.m_tabelas.reset();
             m.m_leitura.reset();
@@ -271,6 +278,7 @@ void MotorCalculo::executa()
         const auto acabou = [&] { return faixa.ativa() ? pos >= daFaixa.size() : tbCadFun.eof(); };
         if (faixa.ativa()) posiciona();
         else tbCadFun.first();
+        m_lerProximo = !faixa.ativa();
         for (;;) {
             try {
                 while (!acabou()) {
@@ -284,8 +292,10 @@ void MotorCalculo::executa()
                     }
                 }
                 confirmaLote();
+                tbCadFun.dropLockAhead();
                 break;
             } catch (const RefazLote& r) {
+                tbCadFun.dropLockAhead();
                 if (tbCadFun.state() == plat::DataSetState::Edit) tbCadFun.cancel();
                 if (faixa.ativa()) {
                     pos = std::max<qsizetype>(0, daFaixa.indexOf(r.primeiro));
@@ -297,6 +307,11 @@ void MotorCalculo::executa()
         }
     } catch (...) {
         encerraLoteComErro();
+        try {
+            tbCadFun.dropLockAhead();
+        } catch (const std::exception&) {
+            // The run's own error is the one to report.
+        }
         if (tbCadFun.active() && tbCadFun.state() == plat::DataSetState::Edit) tbCadFun.cancel();
         try {
             plat::Database(m_base).flush();
@@ -475,6 +490,7 @@ MotorCalculo::Fim MotorCalculo::calculaNoLote()
     }
     // The events' writes go now: a server stores them while the generated items are worked out.
     m_lote->banco.sendWrites();
+    preparaProximo();
     // An hour row that no pricing rule reached would pass 1.00 off as its amount.
     for (const QString& item : func().ValorProvisorio)
         m_retida.log(QString::fromUtf8("Funcionário ") + func().func.CODFUN + QLatin1Char(' ') + func().func.NOME +
@@ -489,6 +505,23 @@ MotorCalculo::Fim MotorCalculo::calculaNoLote()
     m_noFuncionario = false;
     if (m_lote->funcionarios >= funcionariosPorLote || m_lote->tempo.elapsed() >= msPorLote) confirmaLote();
     return Fim::Calculado;
+}
+
+void MotorCalculo::preparaProximo()
+{
+    // The next employee's record lock and reads (as calculaFuncionario sets them) go now too:
+    // the server answers them while this employee's generated items are worked out.
+    if (!m_lerProximo) return;
+    const QVariant* condicao = tbCadFun.nextRowValue(posicao(tbCadFun, "CONDICAO"));
+    const QVariant* calcFlag = tbCadFun.nextRowValue(posicao(tbCadFun, "CALC_FLAG"));
+    const QVariant* codfun = tbCadFun.nextRowValue(posicao(tbCadFun, "CODFUN"));
+    if (!condicao || !calcFlag || !codfun || plat::integerValue(*condicao) == 0 || plat::integerValue(*calcFlag) == 1) return;
+    const plat::FieldValues registros = {{QStringLiteral("OCORRANO"), periodo().ano}, {QStringLiteral("OCORRMES"), periodo().mes},
+                                         {QStringLiteral("TIPOFOLHA"), estado.TipoFolhaCalculo},
+                                         {QStringLiteral("CODFUN"), codfun->toString()}};
+    m_registro->setRangeAfterNextLock(registros, registros);
+    if (m_eventos.active() && m_eventos.indexName() == kIndiceEventos) m_eventos.setRangeAfterNextLock(registros, registros);
+    tbCadFun.lockNextAhead();
 }
 
 MotorCalculo::Fim MotorCalculo::lacoEventos()

@@ -25,10 +25,15 @@
 //   the run syncs once at its end (also when it ends on an error).
 // - The employee record is locked (edit mode) while the employee is calculated; on a server
 //   the locks of her event rows of the run's period are taken with it, in its round trip, by
-//   the statement that reads those rows, and her re-run records are read there too (with the
-//   writes of the employee before her not sent yet: the events loop's edits go to the server,
-//   without waiting, as the loop ends, so that it stores them while the generated items are
-//   worked out); a row passed over unedited is let go as the loop passes it. When
+//   the statement that reads those rows, and her re-run records are read there too. Where the
+//   run walks every employee in order, that round trip goes ahead: as an employee's events
+//   loop ends, its edits and the next employee's record lock and reads go to the server
+//   without waiting, so that it stores the one and answers the other while the generated
+//   items are worked out, and the next employee starts from what it found (so her record is
+//   locked from then on). What the run wrote meanwhile is checked against it: if a write may
+//   have changed what was read, or the next employee is not the one calculated, it is let go
+//   and she is locked and read as before. A row passed over unedited is let go as the loop
+//   passes it. When
 //   the user gives up on a locked record or event row, "FUNCIONARIO <NOME> NAO CALCULADO" is
 //   shown and the run goes on with the next employee, which keeps its rows as they were. The
 //   question is asked with no batch open (so no other workstation waits on it): before it the
@@ -246,6 +251,7 @@ private:
     void carregaFuncionario();
     Fim calculaNoLote();
     Fim lacoEventos();
+    void preparaProximo();
     bool travaFuncionario();
     void naoCalculado();
     void registraLinha();
@@ -307,6 +313,8 @@ private:
     bool m_papeisLidos = false;
     std::optional<calc::TabelasTaxas> m_tabelas;
     std::map<std::pair<const plat::Table*, const char*>, int> m_posicoes;
+    int posicao(plat::Table& t, const char* nome);
+    bool m_lerProximo = false;                    // the run walks every employee in order (see preparaProximo)
     // The run's month split as estado.ano() and estado.mes() split it, once per month.
     struct Periodo {
         QString anoMes, ano, mes;

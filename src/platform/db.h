@@ -249,6 +249,9 @@ enum class DataSetState { Inactive, Browse, Edit, Insert };
 
 class DataSet;
 
+// A stored value as Field::asInteger reads it.
+qint64 integerValue(const QVariant& v);
+
 // A field of the current record of a data set; a light handle, valid while its data set lives.
 class Field {
 public:
@@ -416,6 +419,18 @@ public:
     // so that it sees what the lock's previous holder committed. setRange then takes its rows
     // when it ran and nothing was written since; else it reads as usual.
     void setRangeAfterNextLock(const FieldValues& start, const FieldValues& end);
+    // The row after the current one in walk order, where the cursor holds it already as
+    // stored (next() would need no statement for it): its value of a field; null when not.
+    const QVariant* nextRowValue(int field);
+    // Inside a server's write batch: the edit() of that next row sent ahead, its record lock
+    // and read going now without waiting, with the reads set by setRangeAfterNextLock so far,
+    // so that the server answers them while this process works on. The row's edit() then
+    // takes what they found, with no round trip, when nothing this process wrote since can
+    // have changed it (its row, a row of a range read with it, a write that names no row);
+    // else they are let go and the edit locks and reads as usual. Meanwhile the record counts
+    // as locked here. false: nothing was sent (another backend, no such row, one at a time).
+    bool lockNextAhead();
+    void dropLockAhead();                       // what lockNextAhead sent, let go unused
     void cancelRange();
     enum LocateOption { CaseInsensitive = 1, PartialKey = 2 };
     bool locate(const FieldValues& values, int options = 0);

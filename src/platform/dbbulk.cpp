@@ -291,6 +291,7 @@ void BulkAppend::append(const std::vector<QVariant>& values)
     if (drv.inBatch && !blank && d->group && d->group->gathering()) {
         ++m_count;
         ++d->conn->writesOf(d->meta->id);
+        d->conn->wroteRow(d->meta->id, 0, &row);
         d->guarded(m_count, [&] { d->group->add(row, m_count); });
         return;
     }
@@ -320,6 +321,7 @@ void BulkAppend::append(const std::vector<QVariant>& values)
     for (size_t i = 0; i < row.size(); ++i) d->insert->bind(int(i) + 1, row[i]);
     d->conn->drv->insert(*d->insert, d->meta->def.name);
     ++d->conn->writesOf(d->meta->id);
+    d->conn->wroteRow(d->meta->id, 0, &row);
     ++m_count;
     if (d->group) d->group->wentAlone();
 }

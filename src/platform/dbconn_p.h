@@ -43,6 +43,41 @@ struct Database::Conn {
     // ahead stay valid while other tables are written.
     std::unordered_map<qint64, quint64> tableWrites;
     quint64& writesOf(qint64 tableId) { return tableWrites[tableId]; }
+    // An edit's reads sent ahead of it (Table::lockNextAhead), and what each read: this
+    // process's writes since are checked against them, so that the edit takes them only while
+    // nothing it wrote can have changed them. A write that names no row (a statement, a batch's
+    // end or undo) moves writeGen, which spoils them too.
+    struct AheadRead {
+        const void* owner = nullptr;  // the cursor that set the read to follow; null: the edited row
+        qint64 table = 0;             // the table's id
+        qint64 rowid = 0;             // one row by its rowid; 0: a range
+        std::vector<int> fields;      // a range: the fields it fixes and their values;
+        std::vector<QVariant> values; // no fields: any row of the table may be in it
+        // The follower's marks of what it was read after, moved on when the edit takes it.
+        quint64* gen = nullptr;
+        quint64* tableGen = nullptr;
+        const quint64* tableWrites = nullptr;
+        bool holds(qint64 writtenRowid, const std::vector<QVariant>& row) const;
+    };
+    struct Ahead {
+        const void* owner = nullptr;  // the cursor whose edit it is
+        qint64 key = 0;               // the edit's record lock
+        quint64 writeGen = 0;         // when sent
+        bool spoilt = false;
+        std::vector<AheadRead> reads;
+    };
+    std::optional<Ahead> ahead;
+    std::vector<AheadRead> followerReads;   // set to follow the next lock, by their cursors
+    // A row this process wrote (as it was, and again as it is), or any row of the table
+    // (row null); cheap while nothing is ahead.
+    void wroteRow(qint64 table, qint64 rowid, const std::vector<QVariant>* row)
+    {
+        if (ahead && !ahead->spoilt) spoilAhead(table, rowid, row);
+    }
+    void spoilAhead(qint64 table, qint64 rowid, const std::vector<QVariant>* row);
+    // Whether the edit of `key` by `owner` may take what was sent ahead; what may not goes.
+    bool takeAhead(const void* owner, qint64 key);
+    void dropAhead();
     // Records in edit by cursors that check their lock instead of taking it (Table::
     // setCheckedEdits): the process's other cursors meet them as locked.
     // At most one a cursor: a few keys, looked at and changed by every edit and post.

@@ -194,6 +194,7 @@ void PgDriver::rollback() noexcept
     rollingBack = true;
     collect();
     rollingBack = false;
+    dropAheadQuietly();           // its reads may have seen what is undone
     dropHeld();
     if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) == PQTRANS_IDLE) return;
     PQclear(pqExec(conn, "ROLLBACK"));
@@ -263,6 +264,16 @@ bool PgDriver::followNextLock(DbStmt* st)
 
 void PgDriver::unfollow(DbStmt* st)
 {
+    // What went ahead with it cannot be taken any more.
+    if (ahead) {
+        bool with = ahead->st == st;
+        for (Follower& f : ahead->fl)
+            if (f.st == st) {
+                f.st = nullptr;
+                with = true;
+            }
+        if (with) dropAheadQuietly();
+    }
     followers.erase(std::remove(followers.begin(), followers.end(), st), followers.end());
     std::erase_if(rowLocks, [&](const RowLocks& r) { return r.st == st; });
 }
@@ -622,36 +633,54 @@ void PgDriver::connectionGone() noexcept
 
 bool PgDriver::readLater() noexcept
 {
+    while (!later.empty())
+        if (!readOneLater()) return false;
+    return true;
+}
+
+bool PgDriver::readOneLater() noexcept
+{
     PGconn* c = conn;
-    while (!later.empty()) {
-        const Later l = std::move(later.front());
-        later.pop_front();
-        if (l.group) {
-            if (!readGroup(l)) return false;
-            continue;
-        }
-        Result r(PQgetResult(c));
-        if (!r.r || PQstatus(c) != CONNECTION_OK) {
-            connectionGone();
-            return false;
-        }
-        while (PGresult* end = PQgetResult(c)) PQclear(end);
-        if (l.discard) continue;
-        if (!l.unlockKeys.empty()) {
-            if (!r.ok())
-                for (qint64 k : l.unlockKeys) staleUnlocks.emplace_back(k, l.unlockShared);
-        } else if (PQresultStatus(r.r) == PGRES_PIPELINE_ABORTED) {
-            skipped(l.what);
-        } else if (!r.ok()) {
+    const Later l = std::move(later.front());
+    later.pop_front();
+    if (l.group) return readGroup(l);
+    Result r(PQgetResult(c));
+    if (!r.r || PQstatus(c) != CONNECTION_OK) {
+        connectionGone();
+        return false;
+    }
+    while (PGresult* end = PQgetResult(c)) PQclear(end);
+    if (l.discard) return true;
+    if (l.park >= 0) {
+        // A read sent ahead: skipped after a failure, it is simply not used; a failure of
+        // its own ended the batch's transaction on the server.
+        if (!r.ok() && PQresultStatus(r.r) != PGRES_PIPELINE_ABORTED) {
             if (gone(r)) {
                 connectionGone();
                 return false;
             }
             doom(failureText(r, l.what));
-        } else if (!l.noRows.isEmpty()) {
-            const char* n = PQcmdTuples(r.r);
-            if (!n || !*n || QByteArray(n).toInt() < l.rows) doom(l.noRows, l.key);
         }
+        if (ahead && size_t(l.park) < ahead->out.size()) {
+            ahead->out[size_t(l.park)] = std::move(r);
+            if (ahead->unread) --ahead->unread;
+        }
+        return true;
+    }
+    if (!l.unlockKeys.empty()) {
+        if (!r.ok())
+            for (qint64 k : l.unlockKeys) staleUnlocks.emplace_back(k, l.unlockShared);
+    } else if (PQresultStatus(r.r) == PGRES_PIPELINE_ABORTED) {
+        skipped(l.what);
+    } else if (!r.ok()) {
+        if (gone(r)) {
+            connectionGone();
+            return false;
+        }
+        doom(failureText(r, l.what));
+    } else if (!l.noRows.isEmpty()) {
+        const char* n = PQcmdTuples(r.r);
+        if (!n || !*n || QByteArray(n).toInt() < l.rows) doom(l.noRows, l.key);
     }
     return true;
 }

@@ -462,6 +462,51 @@ public:
     std::vector<RowLocks> rowLocks;
     // The statement that takes the locks of the rows a follower reads, by the follower's text.
     std::shared_ptr<Prepared> rowLockStatement(PgStmt& f, Result& failed);
+    RowLocks* rowLocksOf(const PgStmt* f);
+    // A follower as a lock's round trip sends it: its statement and parameters, or the
+    // statement that reads its rows with their locks (see rowLockStatement).
+    struct Follower {
+        PgStmt* st;
+        QByteArray name;
+        std::vector<const char*> params;
+        std::shared_ptr<Prepared> lockStmt;   // null: no row locks
+        qint64 baseKey = 0;                   // the rows' keys are it plus the rowid
+        QByteArray base;
+        std::vector<const char*> lockParams;
+    };
+    std::vector<Follower> sentFollowers(const std::vector<PgStmt*>& fs);
+    // The exclusive lock of `key`, then st's read and the followers', into the pipeline.
+    static bool sendLockRead(PGconn* c, const QByteArray& key, const QByteArray& name, const std::vector<const char*>& v, bool binary,
+                             const std::vector<Follower>& fl);
+    // What they found (out: the lock's, the read's, each follower's): taken, the locks held
+    // for their holders, the rows handed to the statements.
+    void tookLockRead(const void* holder, qint64 key, PgStmt& st, const std::vector<Follower>& fl, std::vector<Result>& out,
+                      bool& taken);
+
+    // -------- an edit's lock and reads sent ahead (Locker::lockAhead)
+
+    // Sent in the pipeline with a flush request, without waiting: the server answers while the
+    // program works on, and the results are read (parked here) with the statements sent before
+    // them. Meanwhile the key counts as held here, by the Ahead itself.
+    struct Ahead {
+        const void* holder = nullptr;
+        qint64 key = 0;
+        PgStmt* st = nullptr;                   // the row's read, bound as below
+        std::vector<QByteArray> values;
+        std::vector<bool> nulls;
+        std::vector<Follower> fl;               // statements null once gone
+        std::vector<Result> out;                // as for tookLockRead, parked as they come
+        size_t unread = 0;
+    };
+    std::unique_ptr<Ahead> ahead;
+    bool lockAhead(const void* holder, qint64 key, PgStmt& st);
+    // lockThenRead's use of what went ahead: false when it does not fit or cannot be used
+    // (then it was let go).
+    bool takeAhead(const void* holder, qint64 key, PgStmt& st, bool& taken);
+    void dropAhead() override;
+    void dropAheadQuietly() noexcept;
+    // Reads the results that came before the ahead's and its own; false when the connection failed.
+    bool readAhead() noexcept;
     void keepUntilBatchEnd(qint64 key) override;
     void releaseBatchLocks() override;
     std::unordered_set<qint64> batchKeys;               // their holder is &batchKeys
@@ -534,6 +579,7 @@ public:
         bool key = false;             // no row written: a key found taken
         PgBulk* group = nullptr;      // a bulk append's group: its savepoint, insert and release
         bool discard = false;         // its results are dropped
+        int park = -1;                // its result goes to ahead->out[park]
     };
     static constexpr size_t kMostLater = 256;   // collected at once beyond this
     // Pipeline mode for them. libpq keeps the single-row mode of a user's statement run before
@@ -650,6 +696,7 @@ public:
     // failed. After a failure the server skips the rest up to the sync (they come aborted): a
     // write skipped so belongs to a batch doomed already; an unlock skipped goes again later.
     bool readLater() noexcept;
+    bool readOneLater() noexcept;
     // A statement the server skipped after an earlier failure; one after a failed bulk group
     // waits for the group's replay to say why.
     void skipped(const QString& what) noexcept;

@@ -8,6 +8,7 @@ public:
     explicit PgLocker(PgDriver& d) : d(d) {}
     ~PgLocker() override
     {
+        if (d.ahead && d.ahead->holder == this) d.dropAheadQuietly();
         for (qint64 k : std::vector<qint64>(held.begin(), held.end())) d.unlockFor(this, k);
     }
     bool lock(qint64 key, bool exclusive) override
@@ -23,6 +24,11 @@ public:
         if (!exclusive || !st || !d.lockThenRead(this, key, *st, taken)) return lock(key, exclusive);
         if (taken) held.insert(key);
         return taken;
+    }
+    bool lockAhead(qint64 key, DbStmt& then) override
+    {
+        auto* st = dynamic_cast<PgStmt*>(&then);
+        return st && d.lockAhead(this, key, *st);
     }
     std::vector<bool> lockEach(const std::vector<qint64>& keys, DbStmt& then) override
     {
@@ -252,94 +258,87 @@ std::shared_ptr<Prepared> PgDriver::rowLockStatement(PgStmt& f, Result& failed)
                            false, failed);
 }
 
-bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& taken)
+PgDriver::RowLocks* PgDriver::rowLocksOf(const PgStmt* f)
 {
-    const std::vector<PgStmt*> fs = std::exchange(followers, {});
-    if (locks.count(key) || st.user) return false;
-    // Per follower: its row locks' entry, their statement and parameters (-1, none: no locks).
-    struct Follower {
-        PgStmt* st;
-        QByteArray name;
-        std::vector<const char*> params;
-        int rowLocks = -1;
-        std::shared_ptr<Prepared> lockStmt;
-        QByteArray base;
-        std::vector<const char*> lockParams;
-    };
+    for (RowLocks& r : rowLocks)
+        if (r.st == f && !r.ran) return &r;
+    return nullptr;
+}
+
+std::vector<PgDriver::Follower> PgDriver::sentFollowers(const std::vector<PgStmt*>& fs)
+{
     std::vector<Follower> fl;
     for (PgStmt* f : fs) {
-        Follower& x = fl.emplace_back(Follower{f, f->serverName(), f->params()});
-        for (size_t i = 0; i < rowLocks.size(); ++i) {
-            if (rowLocks[i].st != f || rowLocks[i].ran) continue;
-            Result failed;
-            x.lockStmt = rowLockStatement(*f, failed);
-            if (!x.lockStmt) break;   // the read goes without them; its edits lock as usual
-            x.rowLocks = int(i);
-            x.base = numberText(rowLocks[i].base);
-            x.lockParams = x.params;
-            x.lockParams.push_back(x.base.constData());
-            break;
-        }
+        Follower& x = fl.emplace_back(Follower{f, f->serverName(), f->params(), nullptr, 0, {}, {}});
+        const RowLocks* r = rowLocksOf(f);
+        if (!r) continue;
+        Result failed;
+        x.lockStmt = rowLockStatement(*f, failed);
+        if (!x.lockStmt) continue;    // the read goes without them; its edits lock as usual
+        x.baseKey = r->base;
+        x.base = numberText(r->base);
+        x.lockParams = x.params;
+        x.lockParams.push_back(x.base.constData());
     }
-    const QByteArray name = st.serverName();
-    lockConnection();
-    joinFor(st.t.sql);                // held rows the reads need go first
-    for (PgStmt* f : fs) joinFor(f->t.sql);
-    const QByteArray k = numberText(key);
-    const char* kv[] = {k.constData()};
-    const std::vector<const char*> v = st.params();
-    std::vector<Result> out(2 + fl.size());
-    if (!pipelined([&](PGconn* pc) {
-            if (!pqSendQueryPrepared(pc, kLockNames[0], 1, kv, nullptr, nullptr, 0) ||
-                !pqSendQueryPrepared(pc, name.constData(), int(v.size()), v.data(), nullptr, nullptr, st.binary() ? 1 : 0))
-                return false;
-            for (const Follower& f : fl) {
-                const bool locking = f.rowLocks >= 0;
-                const std::vector<const char*>& p = locking ? f.lockParams : f.params;
-                const bool binary = locking ? f.lockStmt->binary : f.st->binary();
-                if (!pqSendQueryPrepared(pc, locking ? f.lockStmt->name.constData() : f.name.constData(), int(p.size()), p.data(),
-                                         nullptr, nullptr, binary ? 1 : 0))
-                    return false;
-            }
-            return true;
-        }, out.data(), int(out.size())))
-        lost();
+    return fl;
+}
+
+bool PgDriver::sendLockRead(PGconn* c, const QByteArray& key, const QByteArray& name, const std::vector<const char*>& v, bool binary,
+                            const std::vector<Follower>& fl)
+{
+    const char* kv[] = {key.constData()};
+    if (!pqSendQueryPrepared(c, kLockNames[0], 1, kv, nullptr, nullptr, 0) ||
+        !pqSendQueryPrepared(c, name.constData(), int(v.size()), v.data(), nullptr, nullptr, binary ? 1 : 0))
+        return false;
+    for (const Follower& f : fl) {
+        const bool locking = f.lockStmt != nullptr;
+        const std::vector<const char*>& p = locking ? f.lockParams : f.params;
+        const bool b = locking ? f.lockStmt->binary : f.st->binary();
+        if (!pqSendQueryPrepared(c, locking ? f.lockStmt->name.constData() : f.name.constData(), int(p.size()), p.data(), nullptr,
+                                 nullptr, b ? 1 : 0))
+            return false;
+    }
+    return true;
+}
+
+void PgDriver::tookLockRead(const void* holder, qint64 key, PgStmt& st, const std::vector<Follower>& fl, std::vector<Result>& out,
+                            bool& taken)
+{
     if (!out[0].ok()) fail(out[0], QStringLiteral("bloqueio"));
     taken = PQgetvalue(out[0].r, 0, 0)[0] == 't';
     // The row locks taken: this holder's when the follower's rows count, else given back.
     for (size_t x = 0; x < fl.size(); ++x) {
         const Follower& f = fl[x];
-        if (f.rowLocks >= 0) {
-            RowLocks& r = rowLocks[size_t(f.rowLocks)];
-            const Result& lr = out[2 + x];
-            const bool counts = taken && out[1].ok() && lr.ok();
-            if (lr.ok()) {
-                if (!f.lockStmt->binary) f.lockStmt->binary = readsInBinary(lr.r);
-                // The lock's outcome is the last column; the rowid the one before it.
-                const int lockAt = PQnfields(lr.r) - 1;
-                for (int i = 0; i < PQntuples(lr.r); ++i) {
-                    if (!resultValue(lr.r, i, lockAt, kBool).toBool()) continue;
-                    const qint64 rk = r.base + resultValue(lr.r, i, lockAt - 1, PQftype(lr.r, lockAt - 1)).toLongLong();
-                    if (rk == key || locks.count(rk)) {
-                        // Held here already: the session now holds it twice on the server.
-                        serverLock(rk, true, false);
-                        continue;
-                    }
-                    tookOnServer(r.holder, rk);
-                    if (counts) {
-                        r.held->insert(rk);
-                        r.taken.push_back(rk);
-                    } else {
-                        unlockFor(r.holder, rk);
-                    }
+        if (!f.lockStmt || !f.st) continue;
+        RowLocks* r = rowLocksOf(f.st);
+        const Result& lr = out[2 + x];
+        const bool counts = r && taken && out[1].ok() && lr.ok();
+        if (lr.ok()) {
+            if (!f.lockStmt->binary) f.lockStmt->binary = readsInBinary(lr.r);
+            // The lock's outcome is the last column; the rowid the one before it.
+            const int lockAt = PQnfields(lr.r) - 1;
+            for (int i = 0; i < PQntuples(lr.r); ++i) {
+                if (!resultValue(lr.r, i, lockAt, kBool).toBool()) continue;
+                const qint64 rk = f.baseKey + resultValue(lr.r, i, lockAt - 1, PQftype(lr.r, lockAt - 1)).toLongLong();
+                if (!r || rk == key || locks.count(rk)) {
+                    // Held here already: the session now holds it twice on the server.
+                    serverLock(rk, true, false);
+                    continue;
+                }
+                tookOnServer(r->holder, rk);
+                if (counts) {
+                    r->held->insert(rk);
+                    r->taken.push_back(rk);
+                } else {
+                    unlockFor(r->holder, rk);
                 }
             }
-            r.ran = counts;
         }
+        if (r) r->ran = counts;
     }
     if (!taken) {
         st.reset();
-        return true;
+        return;
     }
     tookOnServer(holder, key);
     if (!out[1].ok()) {
@@ -351,8 +350,150 @@ bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& ta
     // A failed follower runs again when it is stepped, and says why then. Its rows that came
     // with their locks keep that column out of sight.
     for (size_t i = 0; i < fl.size(); ++i)
-        if (out[2 + i].ok()) fl[i].st->take(std::move(out[2 + i]), fl[i].rowLocks >= 0 ? 1 : 0);
+        if (fl[i].st && out[2 + i].ok()) fl[i].st->take(std::move(out[2 + i]), fl[i].lockStmt ? 1 : 0);
+}
+
+bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& taken)
+{
+    if (ahead && ahead->holder == holder && takeAhead(holder, key, st, taken)) return true;
+    const std::vector<PgStmt*> fs = std::exchange(followers, {});
+    if (locks.count(key) || st.user) return false;
+    const std::vector<Follower> fl = sentFollowers(fs);
+    const QByteArray name = st.serverName();
+    lockConnection();
+    joinFor(st.t.sql);                // held rows the reads need go first
+    for (PgStmt* f : fs) joinFor(f->t.sql);
+    const QByteArray k = numberText(key);
+    const std::vector<const char*> v = st.params();
+    std::vector<Result> out(2 + fl.size());
+    if (!pipelined([&](PGconn* pc) { return sendLockRead(pc, k, name, v, st.binary(), fl); }, out.data(), int(out.size()))) lost();
+    tookLockRead(holder, key, st, fl, out, taken);
     return true;
+}
+
+bool PgDriver::lockAhead(const void* holder, qint64 key, PgStmt& st)
+{
+    if (ahead || !inBatch || batchBroken || dead || !conn || flying || locks.count(key) || st.user) return false;
+    const std::vector<PgStmt*> fs = followers;
+    auto a = std::make_unique<Ahead>();
+    a->fl = sentFollowers(fs);
+    const QByteArray name = st.serverName();
+    lockConnection();
+    joinFor(st.t.sql);                // held rows the reads need go first
+    for (PgStmt* f : fs) joinFor(f->t.sql);
+    // A bulk group on its way is collected by the next round trip, outside the pipeline.
+    if (flying || dead) return false;
+    if (!piped) {
+        if (!enterPipeline()) lost();
+        piped = true;
+    }
+    const QByteArray k = numberText(key);
+    const std::vector<const char*> v = st.params();
+    const bool sent = sendLockRead(conn, k, name, v, st.binary(), a->fl);
+    const size_t n = 2 + a->fl.size();
+    for (size_t i = 0; i < n; ++i)
+        later.push_back({.what = i == 0 ? QStringLiteral("bloqueio") : i == 1 ? st.named() : a->fl[i - 2].st->named(), .noRows = QString(),
+                         .park = int(i)});
+    // The server sends the results at once, not at the next sync.
+    if (!sent || !PQsendFlushRequest(conn) || PQflush(conn) < 0) {
+        connectionGone();
+        lost();
+    }
+    unsent = 0;
+    followers.clear();                // they went with it
+    a->holder = holder;
+    a->key = key;
+    a->st = &st;
+    a->values = st.values;
+    a->nulls = st.nulls;
+    a->out.resize(n);
+    a->unread = n;
+    tookOnServer(a.get(), key);       // meanwhile nobody here takes it
+    ahead = std::move(a);
+    return true;
+}
+
+bool PgDriver::readAhead() noexcept
+{
+    while (ahead && ahead->unread > 0) {
+        if (later.empty()) {
+            ahead->unread = 0;        // the connection went: they never come
+            break;
+        }
+        if (!readOneLater()) return false;
+    }
+    return !dead;
+}
+
+bool PgDriver::takeAhead(const void* holder, qint64 key, PgStmt& st, bool& taken)
+{
+    Ahead& a = *ahead;
+    // Statements set to follow since need this lock's own round trip.
+    if (a.key != key || a.st != &st || a.values != st.values || a.nulls != st.nulls || !followers.empty()) {
+        dropAhead();
+        return false;
+    }
+    if (!readAhead()) lost();
+    const bool usable = std::all_of(a.out.begin(), a.out.end(), [](const Result& r) { return r.ok(); }) &&
+                        PQntuples(a.out[0].r) == 1 && PQgetvalue(a.out[0].r, 0, 0)[0] == 't';
+    if (!usable) {
+        // Refused or not run: the edit asks again, as it would have.
+        dropAhead();
+        return false;
+    }
+    const std::unique_ptr<Ahead> mine = std::move(ahead);
+    // The key passes from the Ahead to the edit's holder.
+    if (auto it = locks.find(key); it != locks.end()) it->second.holders.erase(mine.get());
+    tookLockRead(holder, key, st, mine->fl, mine->out, taken);
+    // What this process wrote meanwhile goes to the server while the row is worked on.
+    sendWrites();
+    return true;
+}
+
+void PgDriver::dropAhead()
+{
+    if (!ahead) return;
+    readAhead();
+    const std::unique_ptr<Ahead> a = std::move(ahead);
+    const bool alive = !dead && conn && PQstatus(conn) == CONNECTION_OK;
+    const Result& lock = a->out[0];
+    const bool took = lock.ok() && PQntuples(lock.r) == 1 && PQgetvalue(lock.r, 0, 0)[0] == 't';
+    if (auto it = locks.find(a->key); it != locks.end()) {
+        // Given back where it was taken; else nobody holds it on the server for the Ahead.
+        if (!took || !alive) it->second.serverExclusive = it->second.holders.size() > 1 && it->second.serverExclusive;
+        if (took && alive) unlockFor(a.get(), a->key);
+        else if (it->second.holders.erase(a.get()) && it->second.holders.empty()) locks.erase(it);
+    }
+    std::vector<qint64> rows;
+    for (size_t x = 0; x < a->fl.size(); ++x) {
+        const Follower& f = a->fl[x];
+        // It follows the next lock again.
+        if (f.st && std::find(followers.begin(), followers.end(), f.st) == followers.end()) followers.push_back(f.st);
+        const Result& lr = a->out[2 + x];
+        if (!f.lockStmt || !lr.ok() || !alive) continue;
+        // The rows' locks it took are nobody's here: each goes once.
+        const int lockAt = PQnfields(lr.r) - 1;
+        for (int i = 0; i < PQntuples(lr.r); ++i)
+            if (resultValue(lr.r, i, lockAt, kBool).toBool())
+                rows.push_back(f.baseKey + resultValue(lr.r, i, lockAt - 1, PQftype(lr.r, lockAt - 1)).toLongLong());
+    }
+    if (rows.empty()) return;
+    if (lockStatements && inBatch) {
+        for (qint64 k : rows) queueUnlock(k, false);
+        return;
+    }
+    const QByteArray keys = numberArray(rows);
+    Result r = execPrepared(lockConnection(), kLockNames[4], {keys.constData()});
+    if (!r.ok()) fail(r, QStringLiteral("bloqueio"));
+}
+
+void PgDriver::dropAheadQuietly() noexcept
+{
+    try {
+        dropAhead();
+    } catch (const std::exception&) {
+        // The connection failed: its locks went with it.
+    }
 }
 
 // Named folder locks take the server's two 32-bit key form, which never meets the one 64-bit

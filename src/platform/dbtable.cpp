@@ -178,9 +178,10 @@ bool Field::asStringIs(const QString& s) const
 }
 QString Field::displayText() const { return formatFieldValue(def(), m_ds->current(m_i)); }
 
-qint64 Field::asInteger() const
+qint64 Field::asInteger() const { return integerValue(m_ds->current(m_i)); }
+
+qint64 integerValue(const QVariant& v)
 {
-    const QVariant& v = m_ds->current(m_i);
     if (v.isNull()) return 0;
     if (v.typeId() == QMetaType::QString) return v.toString().trimmed().toLongLong();
     if (v.typeId() == QMetaType::Double) return qint64(std::llround(v.toDouble()));
@@ -432,10 +433,20 @@ struct Table::Impl {
     std::vector<qint64> followerLocks;
     std::vector<qint64> takeFollowerLocks()
     {
+        if (followerSet) {
+            // An edit's reads sent ahead with this one cannot be taken without it.
+            if (followsAhead()) conn->dropAhead();
+            std::erase_if(conn->followerReads, [&](const Database::Conn::AheadRead& r) { return r.owner == this; });
+        }
         std::vector<qint64> keys = followerSet && lf ? lf->rowsLockedFor(*follower) : std::vector<qint64>();
         if (followerSet) conn->drv->unfollow(follower.get());
         followerSet = false;
         return keys;
+    }
+    bool followsAhead() const
+    {
+        return conn->ahead && std::any_of(conn->ahead->reads.begin(), conn->ahead->reads.end(),
+                                          [&](const Database::Conn::AheadRead& r) { return r.owner == this; });
     }
     void unlockAll(const std::vector<qint64>& keys)
     {
@@ -939,6 +950,7 @@ void Table::close()
 {
     if (!active()) return;
     if (m_state != DataSetState::Browse) cancel();
+    dropLockAhead();
     d->dropAhead();
     d->dropFollower();
     d->follower.reset();
@@ -1116,11 +1128,13 @@ Cond rangeOf(Table::Impl& d, const FieldValues& start, const FieldValues& end)
 void Table::setRangeAfterNextLock(const FieldValues& start, const FieldValues& end)
 {
     requireActive();
-    d->dropFollower();
     Driver& drv = *d->conn->drv;
-    if (!drv.followNextLock(nullptr)) return;
+    if (!drv.followNextLock(nullptr)) return d->dropFollower();
     const Cond c = rangeOf(*d, start, end);
     const QString sql = d->selectSql(c.sql, !d->desc, kBatch);
+    // The same read, sent ahead with an edit not taken yet, stays as it went.
+    if (d->followerSet && d->followerSql == sql && d->followerBinds == c.binds && d->followsAhead()) return;
+    d->dropFollower();
     if (!d->follower || d->followerSql != sql) {
         d->follower.reset();
         d->follower = drv.prepare(sql);
@@ -1137,6 +1151,57 @@ void Table::setRangeAfterNextLock(const FieldValues& start, const FieldValues& e
     d->followerSet = drv.followNextLock(&st);
     // A checked cursor's walk of the range takes its rows' locks there too (see edit()).
     if (d->followerSet && m_checkedEdits && !drv.batchExcludesWriters() && d->lf) d->lf->lockRowsOf(st, tableLockKey(d->meta->id));
+    if (!d->followerSet) return;
+    // What it reads, for an edit sent ahead with it (lockNextAhead): the fields that one key
+    // fixes; a range between two keys counts as any row.
+    Database::Conn::AheadRead r{d.get(), d->meta->id, 0, {}, {}, &d->followerGen, &d->followerTableGen, d->tableGen};
+    const std::vector<QVariant> lo = d->keyValues(start, QStringLiteral("SetRange"));
+    if (lo == d->keyValues(end, QStringLiteral("SetRange")) && lo.size() <= d->ixCols.size())
+        for (size_t i = 0; i < lo.size(); ++i) {
+            r.fields.push_back(d->ixCols[i]);
+            r.values.push_back(lo[i]);
+        }
+    d->conn->followerReads.push_back(std::move(r));
+}
+
+const QVariant* Table::nextRowValue(int field)
+{
+    requireActive();
+    if (!m_hasRow || d->ahead.empty() || field < 0 || size_t(field) >= d->ahead.front().v.size() || !d->fresh()) return nullptr;
+    return &d->ahead.front().v[size_t(field)];
+}
+
+bool Table::lockNextAhead()
+{
+    requireActive();
+    Database::Conn& c = *d->conn;
+    if (c.ahead || !c.inBatch() || c.drv->batchExcludesWriters() || !d->lf || !m_hasRow || d->ahead.empty() || !d->fresh())
+        return false;
+    const qint64 rowid = d->ahead.front().rowid;
+    const qint64 key = tableLockKey(d->meta->id) + rowid;
+    if (c.checkedEdits.count(key)) return false;
+    Database::Conn::Ahead a{d.get(), key, c.writeGen, false, {}};
+    a.reads.push_back({nullptr, d->meta->id, rowid, {}, {}, nullptr, nullptr, nullptr});
+    // Reads set to follow whose cursors saw no write since: what they read is as stored now.
+    for (const Database::Conn::AheadRead& r : c.followerReads)
+        if (*r.gen == c.writeGen && *r.tableGen == *r.tableWrites) a.reads.push_back(r);
+    c.ahead = std::move(a);
+    DbStmt* read = d->rowRead(rowid);
+    bool sent = false;
+    try {
+        sent = d->lf->lockAhead(key, *read);
+    } catch (...) {
+        c.ahead.reset();
+        throw;
+    }
+    if (!sent) c.ahead.reset();
+    return sent;
+}
+
+void Table::dropLockAhead()
+{
+    // Also what the driver still holds for an edit that took it and never ran its lock.
+    if (active() && (!d->conn->ahead || d->conn->ahead->owner == d.get())) d->conn->dropAhead();
 }
 
 void Table::setRange(const FieldValues& start, const FieldValues& end)
@@ -1261,6 +1326,9 @@ void Table::edit()
     const bool current = exclusiveBatch && d->fresh();
     const bool byMark = !current && !c.inBatch() && d->rowMark.valid;
     DbStmt* read = current || byMark ? nullptr : d->rowRead(rowid);
+    // What was sent ahead for this edit goes with it, unless this process wrote since what may
+    // have changed it.
+    if (c.ahead && c.ahead->owner == d.get()) c.takeAhead(d.get(), key);
     if (c.checkedEdits.count(key) ||
         (checked ? d->rowLocks == Impl::RowLocks::Some && d->lf->heldElsewhere(key)
                  : !(read ? d->lf->lockThen(key, true, *read) : d->lf->lock(key, true)))) {
@@ -1357,6 +1425,7 @@ void Table::post()
         if (!rowid) rowid = c.drv->insert(*st, m.def.name);
         tx.commit();
         ++*d->tableGen;
+        c.wroteRow(m.id, rowid, &r.v);
         m_state = DataSetState::Browse;
         d->dropAhead();
         Row stored = std::move(r);
@@ -1399,6 +1468,13 @@ void Table::post()
         tx.commit();
         ++*d->tableGen;
         if (d->prelockTableGen + 1 == *d->tableGen) d->prelockTableGen = *d->tableGen;
+        if (c.ahead) {
+            // The row as it was and as it is.
+            std::vector<QVariant> before = m_row.v;
+            for (const int i : writing) before[size_t(i)] = d->saved.v[size_t(i)];
+            c.wroteRow(m.id, m_row.rowid, &before);
+            c.wroteRow(m.id, m_row.rowid, &m_row.v);
+        }
         d->keepForBatch();
         // Rows read ahead stay valid when only this row changed, it kept its place, and the
         // write met no commit of another process (our own commit counts one; inside a write
@@ -1465,6 +1541,7 @@ void Table::deleteRecord()
         throw;
     }
     ++*d->tableGen;
+    d->conn->wroteRow(d->meta->id, rowid, &m_row.v);
     d->keepForBatch();
     releaseLock();
     m_state = DataSetState::Browse;
@@ -1497,6 +1574,7 @@ void Table::emptyTable()
     DbStmt* st = d->conn->prepare(QStringLiteral("DELETE FROM %1").arg(d->meta->quoted));
     stepDone(*st, d->meta->def.name);
     ++*d->tableGen;
+    d->conn->wroteRow(d->meta->id, 0, nullptr);
     first();
 }
 

@@ -1281,3 +1281,95 @@ TEST_F(DbBatchTest, ALargeTableIsReplacedInsideABatch)
     EXPECT_EQ(rows(folder, "OCORRENC"), 0);
     EXPECT_EQ(rows(folder, "PESSOA"), 3);
 }
+
+// The edit of a walk's next row sent ahead, with a range read set to follow it, hands out what
+// is stored when the edit takes it: what the server found then, with no round trip of its own,
+// when nothing this process wrote since can have changed it; else it is read again. Meanwhile
+// the process's other cursors meet the record as locked.
+TEST_F(DbBatchTest, AnEditSentAheadHandsOutTheRowsAsStoredWhenItIsTaken)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(const QString& mes)> escreve;   // after the edit went ahead
+        bool relida;                                         // on a server: read again
+        const char* nomeDepois;
+        QStringList itens;
+    };
+    const auto ocorr = [&](const QString& mes, const char* item, const char* codfun, double valor) {
+        Table o(folder, QStringLiteral("OCORRENC"));
+        o.open();
+        addOcorr(o, "2026", mes, "M", QString::fromLatin1(item), QString::fromLatin1(codfun), valor);
+    };
+    const std::vector<Caso> casos = {
+        {"nothing written", [](const QString&) {}, false, "A", {"001=1"}},
+        {"rows of another employee written",
+         [&](const QString& mes) {
+             ocorr(mes, "002", "000001", 7);
+             Table p(folder, QStringLiteral("PESSOA"));
+             p.open();
+             addPessoa(p, qPrintable(QStringLiteral("00009") + mes.right(1)));
+         },
+         false, "A", {"001=1"}},
+        {"a row inserted into the range", [&](const QString& mes) { ocorr(mes, "002", "000002", 2); }, true, "A", {"001=1", "002=2"}},
+        {"a row of the range edited",
+         [&](const QString& mes) {
+             Table o(folder, QStringLiteral("OCORRENC"));
+             o.open();
+             ASSERT_TRUE(o.findKey({{"OCORRANO", "2026"}, {"OCORRMES", mes}, {"TIPOFOLHA", "M"}, {"HCODIGO", "001"}, {"CODFUN", "000002"}}));
+             o.edit();
+             o.fieldByName("VALOR").setAsFloat(5);
+             o.post();
+         },
+         true, "A", {"001=5"}},
+        {"a statement's write",
+         [&](const QString&) {
+             Query q(folder);
+             q.setSql(QStringLiteral("UPDATE PESSOA SET NOME = 'D' WHERE CODIGO = '000002'"));
+             q.execSQL();
+         },
+         true, "D", {"001=1"}},
+    };
+    for (size_t i = 0; i < casos.size(); ++i) {
+        const Caso& c = casos[i];
+        SCOPED_TRACE(c.nome);
+        const QString mes = QStringLiteral("%1").arg(int(i) + 1, 2, 10, QChar(u'0'));
+        ocorr(mes, "001", "000002", 1);
+        WriteBatch b(folder);
+        Table walk(folder, QStringLiteral("PESSOA"));
+        walk.open();
+        Table range(folder, QStringLiteral("OCORRENC"));
+        range.setIndexName(QStringLiteral("id_ocor_func"));
+        range.setCheckedEdits(true);
+        range.open();
+        const FieldValues k = {{"OCORRANO", "2026"}, {"OCORRMES", mes}, {"TIPOFOLHA", "M"}, {"CODFUN", "000002"}};
+        walk.first();
+        walk.edit();
+        range.setRangeAfterNextLock(k, k);
+        ASSERT_NE(walk.nextRowValue(0), nullptr);
+        EXPECT_EQ(walk.nextRowValue(0)->toString(), QStringLiteral("000002"));
+        EXPECT_EQ(walk.lockNextAhead(), onServer());
+        if (onServer() && i == 0) {
+            Table other(folder, QStringLiteral("PESSOA"));
+            other.open();
+            ASSERT_TRUE(other.findKey({{"CODIGO", "000002"}}));
+            EXPECT_THROW(other.edit(), LockConflict);
+        }
+        c.escreve(mes);
+        walk.post();
+        walk.next();
+        range.setRangeAfterNextLock(k, k);    // as the caller sets it for the edit
+        const long long idas = serverTraffic().roundTrips;
+        walk.edit();
+        range.setRange(k, k);
+        QStringList itens;
+        for (; !range.eof(); range.next()) itens << range.fieldByName("HCODIGO").asString() + u'=' + range.fieldByName("VALOR").asString();
+        if (onServer() && !c.relida) EXPECT_EQ(serverTraffic().roundTrips - idas, 0);
+        EXPECT_EQ(walk.fieldByName("NOME").asString(), QString::fromLatin1(c.nomeDepois));
+        EXPECT_EQ(itens, c.itens);
+        walk.cancel();
+        b.commit();
+        Query q(folder);
+        q.setSql(QStringLiteral("UPDATE PESSOA SET NOME = 'A' WHERE CODIGO = '000002'"));
+        q.execSQL();
+    }
+}
