@@ -420,7 +420,8 @@ public:
     // when it ran and nothing was written since; else it reads as usual.
     void setRangeAfterNextLock(const FieldValues& start, const FieldValues& end);
     // The row after the current one in walk order, where the cursor holds it already as
-    // stored (next() would need no statement for it): its value of a field; null when not.
+    // stored (next() would need no statement for it) and its edit can go ahead (see
+    // lockNextAhead): its value of a field; null when not.
     const QVariant* nextRowValue(int field);
     // Inside a server's write batch: the edit() of that next row sent ahead, its record lock
     // and read going now without waiting, with the reads set by setRangeAfterNextLock so far,

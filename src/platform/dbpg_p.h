@@ -19,7 +19,10 @@
 //   late failure dooms the batch. An edit's lock and its re-read go in one pipeline too (with
 //   the range reads of cursors that follow the lock; a checked cursor's range is read there
 //   with each row's lock taken by the same statement, so that its walk's edits need no round
-//   trip of their own). Edits of one table's same fields and
+//   trip of their own). That round trip can also go ahead of the edit (Locker::lockAhead):
+//   sent with a flush request and no sync, its results are parked as they come, read with
+//   the statements sent before them, and the edit takes them without waiting. Edits of one
+//   table's same fields and
 //   inserts of a table go as one statement each, where no row's writes change order;
 //   consecutive unlocks too. Such writes go to the server a few at a time, and rows a bulk
 //   append holds go ahead of the statement that needs them.

@@ -1167,7 +1167,10 @@ void Table::setRangeAfterNextLock(const FieldValues& start, const FieldValues& e
 const QVariant* Table::nextRowValue(int field)
 {
     requireActive();
-    if (!m_hasRow || d->ahead.empty() || field < 0 || size_t(field) >= d->ahead.front().v.size() || !d->fresh()) return nullptr;
+    const Database::Conn& c = *d->conn;
+    if (!c.inBatch() || c.drv->batchExcludesWriters() || !m_hasRow || d->ahead.empty() || field < 0 ||
+        size_t(field) >= d->ahead.front().v.size() || !d->fresh())
+        return nullptr;
     return &d->ahead.front().v[size_t(field)];
 }
 

@@ -1345,8 +1345,9 @@ TEST_F(DbBatchTest, AnEditSentAheadHandsOutTheRowsAsStoredWhenItIsTaken)
         walk.first();
         walk.edit();
         range.setRangeAfterNextLock(k, k);
-        ASSERT_NE(walk.nextRowValue(0), nullptr);
-        EXPECT_EQ(walk.nextRowValue(0)->toString(), QStringLiteral("000002"));
+        const QVariant* seguinte = walk.nextRowValue(0);
+        ASSERT_EQ(seguinte != nullptr, onServer());
+        if (seguinte) EXPECT_EQ(seguinte->toString(), QStringLiteral("000002"));
         EXPECT_EQ(walk.lockNextAhead(), onServer());
         if (onServer() && i == 0) {
             Table other(folder, QStringLiteral("PESSOA"));
