@@ -13,6 +13,8 @@ public:
     }
     bool lock(qint64 key, bool exclusive) override
     {
+        // Taken without the read that went ahead for it: that goes unused.
+        if (d.ahead && d.ahead->holder == this && d.ahead->key == key) d.dropAhead();
         const bool ok = d.lockFor(this, key, exclusive);
         if (ok) held.insert(key);
         return ok;

@@ -1330,8 +1330,11 @@ void Table::edit()
     const bool byMark = !current && !c.inBatch() && d->rowMark.valid;
     DbStmt* read = current || byMark ? nullptr : d->rowRead(rowid);
     // What was sent ahead for this edit goes with it, unless this process wrote since what may
-    // have changed it.
-    if (c.ahead && c.ahead->owner == d.get()) c.takeAhead(d.get(), key);
+    // have changed it (or the edit needs no read).
+    if (c.ahead && c.ahead->owner == d.get()) {
+        if (read) c.takeAhead(d.get(), key);
+        else c.dropAhead();
+    }
     if (c.checkedEdits.count(key) ||
         (checked ? d->rowLocks == Impl::RowLocks::Some && d->lf->heldElsewhere(key)
                  : !(read ? d->lf->lockThen(key, true, *read) : d->lf->lock(key, true)))) {
