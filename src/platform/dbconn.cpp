@@ -272,13 +272,10 @@ void Database::Conn::spoilAhead(qint64 table, qint64 rowid, const std::vector<QV
         }
 }
 
-bool Database::Conn::takeAhead(const void* owner, qint64 key)
+void Database::Conn::takeAhead(const void* owner, qint64 key)
 {
-    if (!ahead || ahead->owner != owner) return false;
-    if (ahead->spoilt || ahead->writeGen != writeGen || ahead->key != key) {
-        dropAhead();
-        return false;
-    }
+    if (!ahead || ahead->owner != owner) return;
+    if (ahead->spoilt || ahead->writeGen != writeGen || ahead->key != key) return dropAhead();
     // The followers' reads are as stored now.
     for (const AheadRead& r : ahead->reads)
         if (r.gen) {
@@ -286,7 +283,6 @@ bool Database::Conn::takeAhead(const void* owner, qint64 key)
             *r.tableGen = *r.tableWrites;
         }
     ahead.reset();
-    return true;
 }
 
 void Database::Conn::dropAhead()

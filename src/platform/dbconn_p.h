@@ -75,8 +75,9 @@ struct Database::Conn {
         if (ahead && !ahead->spoilt) spoilAhead(table, rowid, row);
     }
     void spoilAhead(qint64 table, qint64 rowid, const std::vector<QVariant>* row);
-    // Whether the edit of `key` by `owner` may take what was sent ahead; what may not goes.
-    bool takeAhead(const void* owner, qint64 key);
+    // What was sent ahead for the edit of `key` by `owner`: kept for it when still as stored,
+    // else let go.
+    void takeAhead(const void* owner, qint64 key);
     void dropAhead();
     // Records in edit by cursors that check their lock instead of taking it (Table::
     // setCheckedEdits): the process's other cursors meet them as locked.

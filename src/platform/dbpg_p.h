@@ -478,6 +478,8 @@ public:
         std::vector<const char*> lockParams;
     };
     std::vector<Follower> sentFollowers(const std::vector<PgStmt*>& fs);
+    // The keys of the rows whose locks a follower's read took (none: it took no locks).
+    static std::vector<qint64> rowKeysTaken(const Follower& f, const Result& lr);
     // The exclusive lock of `key`, then st's read and the followers', into the pipeline.
     static bool sendLockRead(PGconn* c, const QByteArray& key, const QByteArray& name, const std::vector<const char*>& v, bool binary,
                              const std::vector<Follower>& fl);

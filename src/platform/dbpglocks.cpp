@@ -303,6 +303,23 @@ bool PgDriver::sendLockRead(PGconn* c, const QByteArray& key, const QByteArray& 
     return true;
 }
 
+namespace {
+// Whether a lock statement's result says that the key was taken.
+bool granted(const Result& lock) { return lock.ok() && PQntuples(lock.r) == 1 && PQgetvalue(lock.r, 0, 0)[0] == 't'; }
+} // namespace
+
+std::vector<qint64> PgDriver::rowKeysTaken(const Follower& f, const Result& lr)
+{
+    std::vector<qint64> keys;
+    if (!f.lockStmt || !lr.ok()) return keys;
+    // The lock's outcome is the last column; the rowid the one before it.
+    const int lockAt = PQnfields(lr.r) - 1;
+    for (int i = 0; i < PQntuples(lr.r); ++i)
+        if (resultValue(lr.r, i, lockAt, kBool).toBool())
+            keys.push_back(f.baseKey + resultValue(lr.r, i, lockAt - 1, PQftype(lr.r, lockAt - 1)).toLongLong());
+    return keys;
+}
+
 void PgDriver::tookLockRead(const void* holder, qint64 key, PgStmt& st, const std::vector<Follower>& fl, std::vector<Result>& out,
                             bool& taken)
 {
@@ -315,25 +332,19 @@ void PgDriver::tookLockRead(const void* holder, qint64 key, PgStmt& st, const st
         RowLocks* r = rowLocksOf(f.st);
         const Result& lr = out[2 + x];
         const bool counts = r && taken && out[1].ok() && lr.ok();
-        if (lr.ok()) {
-            if (!f.lockStmt->binary) f.lockStmt->binary = readsInBinary(lr.r);
-            // The lock's outcome is the last column; the rowid the one before it.
-            const int lockAt = PQnfields(lr.r) - 1;
-            for (int i = 0; i < PQntuples(lr.r); ++i) {
-                if (!resultValue(lr.r, i, lockAt, kBool).toBool()) continue;
-                const qint64 rk = f.baseKey + resultValue(lr.r, i, lockAt - 1, PQftype(lr.r, lockAt - 1)).toLongLong();
-                if (!r || rk == key || locks.count(rk)) {
-                    // Held here already: the session now holds it twice on the server.
-                    serverLock(rk, true, false);
-                    continue;
-                }
-                tookOnServer(r->holder, rk);
-                if (counts) {
-                    r->held->insert(rk);
-                    r->taken.push_back(rk);
-                } else {
-                    unlockFor(r->holder, rk);
-                }
+        if (lr.ok() && !f.lockStmt->binary) f.lockStmt->binary = readsInBinary(lr.r);
+        for (const qint64 rk : rowKeysTaken(f, lr)) {
+            if (!r || rk == key || locks.count(rk)) {
+                // Held here already: the session now holds it twice on the server.
+                serverLock(rk, true, false);
+                continue;
+            }
+            tookOnServer(r->holder, rk);
+            if (counts) {
+                r->held->insert(rk);
+                r->taken.push_back(rk);
+            } else {
+                unlockFor(r->holder, rk);
             }
         }
         if (r) r->ran = counts;
@@ -436,8 +447,7 @@ bool PgDriver::takeAhead(const void* holder, qint64 key, PgStmt& st, bool& taken
         return false;
     }
     if (!readAhead()) lost();
-    const bool usable = std::all_of(a.out.begin(), a.out.end(), [](const Result& r) { return r.ok(); }) &&
-                        PQntuples(a.out[0].r) == 1 && PQgetvalue(a.out[0].r, 0, 0)[0] == 't';
+    const bool usable = std::all_of(a.out.begin(), a.out.end(), [](const Result& r) { return r.ok(); }) && granted(a.out[0]);
     if (!usable) {
         // Refused or not run: the edit asks again, as it would have.
         dropAhead();
@@ -458,26 +468,18 @@ void PgDriver::dropAhead()
     readAhead();
     const std::unique_ptr<Ahead> a = std::move(ahead);
     const bool alive = !dead && conn && PQstatus(conn) == CONNECTION_OK;
-    const Result& lock = a->out[0];
-    const bool took = lock.ok() && PQntuples(lock.r) == 1 && PQgetvalue(lock.r, 0, 0)[0] == 't';
-    if (auto it = locks.find(a->key); it != locks.end()) {
-        // Given back where it was taken; else nobody holds it on the server for the Ahead.
-        if (!took || !alive) it->second.serverExclusive = it->second.holders.size() > 1 && it->second.serverExclusive;
-        if (took && alive) unlockFor(a.get(), a->key);
-        else if (it->second.holders.erase(a.get()) && it->second.holders.empty()) locks.erase(it);
-    }
+    // The key goes back to the server where the Ahead took it; else only its note here goes.
+    if (granted(a->out[0]) && alive) unlockFor(a.get(), a->key);
+    else if (auto it = locks.find(a->key); it != locks.end() && it->second.holders.erase(a.get()) && it->second.holders.empty())
+        locks.erase(it);
     std::vector<qint64> rows;
     for (size_t x = 0; x < a->fl.size(); ++x) {
         const Follower& f = a->fl[x];
         // It follows the next lock again.
         if (f.st && std::find(followers.begin(), followers.end(), f.st) == followers.end()) followers.push_back(f.st);
-        const Result& lr = a->out[2 + x];
-        if (!f.lockStmt || !lr.ok() || !alive) continue;
         // The rows' locks it took are nobody's here: each goes once.
-        const int lockAt = PQnfields(lr.r) - 1;
-        for (int i = 0; i < PQntuples(lr.r); ++i)
-            if (resultValue(lr.r, i, lockAt, kBool).toBool())
-                rows.push_back(f.baseKey + resultValue(lr.r, i, lockAt - 1, PQftype(lr.r, lockAt - 1)).toLongLong());
+        if (alive)
+            for (const qint64 k : rowKeysTaken(f, a->out[2 + x])) rows.push_back(k);
     }
     if (rows.empty()) return;
     if (lockStatements && inBatch) {

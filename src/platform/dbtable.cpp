@@ -1188,17 +1188,9 @@ bool Table::lockNextAhead()
     // Reads set to follow whose cursors saw no write since: what they read is as stored now.
     for (const Database::Conn::AheadRead& r : c.followerReads)
         if (*r.gen == c.writeGen && *r.tableGen == *r.tableWrites) a.reads.push_back(r);
+    if (!d->lf->lockAhead(key, *d->rowRead(rowid))) return false;
     c.ahead = std::move(a);
-    DbStmt* read = d->rowRead(rowid);
-    bool sent = false;
-    try {
-        sent = d->lf->lockAhead(key, *read);
-    } catch (...) {
-        c.ahead.reset();
-        throw;
-    }
-    if (!sent) c.ahead.reset();
-    return sent;
+    return true;
 }
 
 void Table::dropLockAhead()
