@@ -543,7 +543,7 @@ void PgDriver::queueUnlock(qint64 key, bool shared)
 
 void PgDriver::sendQueued(bool early) noexcept
 {
-    if (queued.empty() && unlocksQueued[0].empty() && unlocksQueued[1].empty()) return;
+    if (queued.empty() && (unlocksAfter || (unlocksQueued[0].empty() && unlocksQueued[1].empty()))) return;
     if (dead || !conn) {
         dropQueued();
         return;
@@ -568,7 +568,7 @@ void PgDriver::sendQueued(bool early) noexcept
         }
         later.push_back({.what = run.what, .noRows = run.noRows, .rows = run.rows, .key = run.key});
     }
-    for (int shared = 0; shared < 2 && ok; ++shared) {
+    for (int shared = 0; shared < 2 && ok && !unlocksAfter; ++shared) {
         std::vector<qint64>& keys = unlocksQueued[shared];
         if (keys.empty()) continue;
         const QByteArray k = keys.size() == 1 ? numberText(keys[0]) : numberArray(keys);
@@ -758,7 +758,8 @@ void PgDriver::flush()
 
 void PgDriver::sendWrites()
 {
-    if (!inBatch || dead || !conn || (queued.empty() && unlocksQueued[0].empty() && unlocksQueued[1].empty())) return;
+    // Unlocks alone wait for the next statement's send: nobody here waits on them.
+    if (!inBatch || dead || !conn || queued.empty()) return;
     sendQueued();
     if (piped && PQflush(conn) < 0) connectionGone();
     unsent = 0;

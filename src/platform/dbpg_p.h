@@ -687,6 +687,10 @@ public:
     // A run's arrays laid out for the union shape `u` of its fields and more.
     static void widen(Run& r, const Shape& u);
     void queueUnlock(qint64 key, bool shared);
+    // Set while an edit's lock and reads go ahead: the unlocks waiting here go after them, so
+    // that the server answers the reads the program will wait for before it lets go of keys
+    // nobody here waits on.
+    bool unlocksAfter = false;
     // Sends what waits here into the pipeline, after what was sent without waiting. Mostly a
     // round trip follows at once, whose sync sends them; `early`: the queue is full, and they go
     // ahead as other writes sent without waiting do.

@@ -391,6 +391,11 @@ bool PgDriver::lockAhead(const void* holder, qint64 key, PgStmt& st)
     auto a = std::make_unique<Ahead>();
     a->fl = sentFollowers(fs);
     const QByteArray name = st.serverName();
+    struct UnlocksAfter {
+        PgDriver& d;
+        explicit UnlocksAfter(PgDriver& d) : d(d) { d.unlocksAfter = true; }
+        ~UnlocksAfter() { d.unlocksAfter = false; }
+    } holdUnlocks(*this);
     lockConnection();
     joinFor(st.t.sql);                // held rows the reads need go first
     for (PgStmt* f : fs) joinFor(f->t.sql);
@@ -407,8 +412,15 @@ bool PgDriver::lockAhead(const void* holder, qint64 key, PgStmt& st)
     for (size_t i = 0; i < n; ++i)
         later.push_back({.what = i == 0 ? QStringLiteral("bloqueio") : i == 1 ? st.named() : a->fl[i - 2].st->named(), .noRows = QString(),
                          .park = int(i)});
-    // The server sends the results at once, not at the next sync.
-    if (!sent || !PQsendFlushRequest(conn) || PQflush(conn) < 0) {
+    // The server sends the results at once, not at the next sync; the unlocks waiting here go
+    // behind them, in the same send.
+    bool flushed = sent && PQsendFlushRequest(conn);
+    if (flushed) {
+        unlocksAfter = false;
+        sendQueued();
+        flushed = !dead && PQflush(conn) >= 0;
+    }
+    if (!flushed) {
         connectionGone();
         lost();
     }
