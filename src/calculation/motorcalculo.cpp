@@ -484,13 +484,14 @@ MotorCalculo::Fim MotorCalculo::calculaNoLote()
     for (const PassoFolha& p : passosAntesEventos)
         if (p.executa) p.executa(*this);
     if (lacoEventos() == Fim::Bloqueado) {
+        // Nobody's record waits held while the clerk is asked.
+        tbCadFun.dropLockAhead();
         desfazFuncionario();
         confirmaLote();
         return Fim::Bloqueado;
     }
     // The events' writes go now: a server stores them while the generated items are worked out.
     m_lote->banco.sendWrites();
-    preparaProximo();
     // An hour row that no pricing rule reached would pass 1.00 off as its amount.
     for (const QString& item : func().ValorProvisorio)
         m_retida.log(QString::fromUtf8("Funcionário ") + func().func.CODFUN + QLatin1Char(' ') + func().func.NOME +
@@ -509,8 +510,9 @@ MotorCalculo::Fim MotorCalculo::calculaNoLote()
 
 void MotorCalculo::preparaProximo()
 {
-    // The next employee's record lock and reads (as calculaFuncionario sets them) go now too:
-    // the server answers them while this employee's generated items are worked out.
+    // The next employee's record lock and reads (as calculaFuncionario sets them) go as soon as
+    // this employee's rows are in hand: the server answers them while her events and generated
+    // items are worked out. Her writes meanwhile touch none of the rows they read.
     if (!m_lerProximo) return;
     const QVariant* condicao = tbCadFun.nextRowValue(posicao(tbCadFun, "CONDICAO"));
     const QVariant* calcFlag = tbCadFun.nextRowValue(posicao(tbCadFun, "CALC_FLAG"));
@@ -538,6 +540,7 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
     const plat::FieldValues chave = {{QStringLiteral("OCORRANO"), ano}, {QStringLiteral("OCORRMES"), mes},
                                      {QStringLiteral("TIPOFOLHA"), tipo}, {QStringLiteral("CODFUN"), d.CODFUN}};
     m_eventos.setRange(chave, chave);
+    preparaProximo();
     m_retida.iniciaEventos();
     m_itensDoFuncionario.clear();
     const plat::Field fAno = campoDe(m_eventos, "OCORRANO");

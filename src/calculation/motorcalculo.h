@@ -26,14 +26,14 @@
 // - The employee record is locked (edit mode) while the employee is calculated; on a server
 //   the locks of her event rows of the run's period are taken with it, in its round trip, by
 //   the statement that reads those rows, and her re-run records are read there too. Where the
-//   run walks every employee in order, that round trip goes ahead: as an employee's events
-//   loop ends, its edits and the next employee's record lock and reads go to the server
-//   without waiting, so that it stores the one and answers the other while the generated
-//   items are worked out, and the next employee starts from what it found (so her record is
-//   locked from then on). What the run wrote meanwhile is checked against it: if a write may
-//   have changed what was read, or the next employee is not the one calculated, it is let go
-//   and she is locked and read as before. A row passed over unedited is let go as the loop
-//   passes it. When
+//   run walks every employee in order, that round trip goes ahead: as soon as an employee's
+//   event rows are in hand, the next employee's record lock and reads go to the server
+//   without waiting, so that it answers them while the events and the generated items are
+//   worked out (the events' edits go as the loop ends), and the next employee starts from what
+//   it found (so her record is locked from then on). What the run wrote meanwhile is checked
+//   against it: if a write may have changed what was read, or the next employee is not the one
+//   calculated, it is let go and she is locked and read as before; a locked event row lets it
+//   go before the question. A row passed over unedited is let go as the loop passes it. When
 //   the user gives up on a locked record or event row, "FUNCIONARIO <NOME> NAO CALCULADO" is
 //   shown and the run goes on with the next employee, which keeps its rows as they were. The
 //   question is asked with no batch open (so no other workstation waits on it): before it the
