@@ -639,6 +639,15 @@ struct Table::Impl {
     std::vector<Recent> recent;
     // FindKey conditions by key length and blank parts (bit i: value i is blank).
     std::vector<std::pair<quint64, QString>> keyConds;
+    // The texts of the reads set to follow a lock, by their condition (walk order, kBatch rows).
+    std::vector<std::pair<QString, QString>> followerTexts;
+    const QString& followerText(const QString& where)
+    {
+        for (const auto& [w, sql] : followerTexts)
+            if (w == where) return sql;
+        if (followerTexts.size() >= 4) followerTexts.erase(followerTexts.begin());
+        return followerTexts.emplace_back(where, selectSql(where, !desc, kBatch)).second;
+    }
 
     // `dv`: the connection's data version read just now.
     bool fresh(quint32 dv) const
@@ -689,6 +698,7 @@ struct Table::Impl {
         dropAhead();
         recent.clear();
         keyConds.clear();
+        followerTexts.clear();
         updates.clear();
         insertSt = nullptr;
     }
@@ -1131,7 +1141,7 @@ void Table::setRangeAfterNextLock(const FieldValues& start, const FieldValues& e
     Driver& drv = *d->conn->drv;
     if (!drv.followNextLock(nullptr)) return d->dropFollower();
     const Cond c = rangeOf(*d, start, end);
-    const QString sql = d->selectSql(c.sql, !d->desc, kBatch);
+    const QString sql = d->followerText(c.sql);
     // The same read, sent ahead with an edit not taken yet, stays as it went.
     if (d->followerSet && d->followerSql == sql && d->followerBinds == c.binds && d->followsAhead()) return;
     d->dropFollower();
