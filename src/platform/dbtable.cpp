@@ -475,13 +475,22 @@ struct Table::Impl {
     // the walk's prelocked rows (see prelockWalk); a key whose row was not read goes back.
     void prelockFollowed(const Row& current)
     {
-        std::set<qint64> keys(followerLocks.begin(), followerLocks.end());
-        followerLocks.clear();
+        std::vector<qint64> keys = std::exchange(followerLocks, {});
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        std::vector<bool> kept(keys.size());
         const qint64 base = tableLockKey(meta->id);
-        if (keys.erase(base + current.rowid)) prelocked[current.rowid] = current;
-        for (const Row& r : ahead)
-            if (keys.erase(base + r.rowid)) prelocked[r.rowid] = r;
-        for (qint64 k : keys) lf->unlock(k);
+        // Each one as the row the walk hands out when it gets there: nothing to copy.
+        const auto keep = [&](qint64 rowid) {
+            const auto it = std::lower_bound(keys.begin(), keys.end(), base + rowid);
+            if (it == keys.end() || *it != base + rowid || kept[size_t(it - keys.begin())]) return;
+            kept[size_t(it - keys.begin())] = true;
+            prelocked.insert_or_assign(rowid, std::nullopt);
+        };
+        keep(current.rowid);
+        for (const Row& r : ahead) keep(r.rowid);
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (!kept[i]) lf->unlock(keys[i]);
         prelockGen = conn->writeGen;
         prelockTableGen = *tableGen;
     }
@@ -528,8 +537,9 @@ struct Table::Impl {
     // Checked edits inside a batch where other workstations write: the first edit of a walk
     // that holds the rest of its range takes the locks of those rows with its own and reads
     // them again under them, so that the walk's edits of them need no round trip. By rowid, as
-    // read then (empty: gone); a lock goes when the walk passes its row or goes elsewhere.
-    std::map<qint64, Row> prelocked;
+    // read then (empty: gone; none: as the walk's own row, read with its lock); a lock goes
+    // when the walk passes its row or goes elsewhere.
+    std::map<qint64, std::optional<Row>> prelocked;
     quint64 prelockGen = 0;          // conn->writeGen when read
     quint64 prelockTableGen = 0;     // *tableGen when read, moved on by this cursor's posts
     bool walking = false;            // next() moves to the row after
@@ -1315,11 +1325,11 @@ void Table::edit()
         if (d->prelocked.empty() && d->hasRange && d->aheadToEnd && !d->ahead.empty()) d->prelockWalk(rowid);
         auto it = d->prelocked.find(rowid);
         if (it != d->prelocked.end()) {
-            Row fresh = std::move(it->second);
+            std::optional<Row> fresh = std::move(it->second);
             d->prelocked.erase(it);
             d->locked = rowid;
             d->lockChecked = false;
-            startFrom(std::move(fresh));
+            if (fresh) startFrom(std::move(*fresh));
             started();
             return;
         }
