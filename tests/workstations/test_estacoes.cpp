@@ -147,9 +147,22 @@ TEST_P(BloqueioTest, AnEventRowHeldByTheOtherWorkstation)
     ASSERT_EQ(outra.linha(), QStringLiteral("SEGURO 10"));
     qint64 respostaOutra = -1;
     bool marcadaNaPergunta = false;
+    bool proximoLivreNaPergunta = false;
     interacao.respostas = {caso.tentaDeNovo};
     interacao.antesDeResponder = [&] {
         marcadaNaPergunta = CalculoEmAndamento::NaPasta(pasta);
+        // The next employee's record, which a server run locks ahead, is nobody's while the
+        // clerk is asked.
+        plat::Table proximo(pasta, QStringLiteral("CADFUN.DB"));
+        proximo.open();
+        if (proximo.findKey({{QStringLiteral("CODFUN"), codigo(4)}})) {
+            try {
+                proximo.edit();
+                proximoLivreNaPergunta = true;
+                proximo.cancel();
+            } catch (const plat::LockConflict&) {
+            }
+        }
         if (!caso.tentaDeNovo) return;
         // The clerk at the other workstation stores 20 hours; the question then retries.
         QElapsedTimer t;
@@ -165,6 +178,7 @@ TEST_P(BloqueioTest, AnEventRowHeldByTheOtherWorkstation)
     if (respostaOutra >= 0) Figura("the other's post while the question was open", respostaOutra);
     EXPECT_EQ(interacao.perguntas, 1);
     EXPECT_TRUE(marcadaNaPergunta);
+    EXPECT_TRUE(proximoLivreNaPergunta);
     for (int i : {1, 2, 4, 5, 6}) EXPECT_EQ(linhasDe(i), calculado()) << i;
     if (caso.tentaDeNovo) {
         EXPECT_TRUE(interacao.mensagens.isEmpty()) << interacao.mensagens.join(u'|').toStdString();
