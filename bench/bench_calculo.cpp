@@ -27,6 +27,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <fcntl.h>
 #include <map>
@@ -601,24 +602,37 @@ void BM_FolhaMensal(benchmark::State& state)
             plat::ServerTraffic& trafego = plat::serverTraffic();
             const auto marca = [&] { return std::pair{trafego.roundTrips.load(), trafego.statements.load()}; };
             const auto antesPrimeira = marca();
+            const double servidorAntes = bench::serverProcessorSeconds(c);
             state.ResumeTiming();
             Silenciosa s;
             const auto [primeira, primeiraCpu] = calcula(pasta, s);
             state.PauseTiming();
             const auto aposPrimeira = marca();
+            const double servidorPrimeira = bench::serverProcessorSeconds(c) - servidorAntes;
             const std::map<std::string, srv::Escritas> e = srv::escritas(antes, c, origem);
             const auto antesSegunda = marca();
+            const double servidorEntre = bench::serverProcessorSeconds(c);
             state.ResumeTiming();
             const auto [segunda, segundaCpu] = calcula(pasta, s);
             state.PauseTiming();
             const auto aposSegunda = marca();
+            const double servidorSegunda = bench::serverProcessorSeconds(c) - servidorEntre;
             // Round trips and statements of the engine's connection per employee, each run.
             state.counters["rt1_func"] = double(aposPrimeira.first - antesPrimeira.first) / funcionarios;
             state.counters["st1_func"] = double(aposPrimeira.second - antesPrimeira.second) / funcionarios;
             state.counters["rt2_func"] = double(aposSegunda.first - antesSegunda.first) / funcionarios;
             state.counters["st2_func"] = double(aposSegunda.second - antesSegunda.second) / funcionarios;
+            const double servidorAntesPiso = bench::serverProcessorSeconds(c);
             const double pisoPrimeira = srv::piso(c, esquemaPiso, e, MotorCalculo().funcionariosPorLote).first;
+            const double servidorPiso = bench::serverProcessorSeconds(c) - servidorAntesPiso;
             PQfinish(c);
+            // The server's own processor time in each run (absent when it is not on this machine).
+            if (!std::isnan(servidorPrimeira)) {
+                state.counters["srv1_s"] = servidorPrimeira;
+                state.counters["srv2_s"] = servidorSegunda;
+                state.counters["srv_piso1_s"] = servidorPiso;
+                bench::ratioToSqlite(state, "srv2", funcionarios, true, servidorSegunda);
+            }
             state.counters["piso1_s"] = pisoPrimeira;
             state.counters["x_piso1"] = primeira / pisoPrimeira;
             bench::ratioToSqlite(state, "piso1", funcionarios, true, pisoPrimeira);
@@ -669,6 +683,7 @@ void BM_FolhaMensal(benchmark::State& state)
         }
         bench::ratioToSqlite(state, "primeira", funcionarios, false, primeira);
         bench::ratioToSqlite(state, "segunda", funcionarios, false, segunda);
+        bench::ratioToSqlite(state, "srv2", funcionarios, false, segunda);   // the server's share of a re-run against SQLite's whole one
         bench::ratioToSqlite(state, "piso1", funcionarios, false, primeira);   // the server's floor against SQLite's first run
         state.counters["primeira_s"] = primeira;
         state.counters["piso1_s"] = pisoPrimeira;

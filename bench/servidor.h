@@ -12,8 +12,15 @@
 
 #include "umavez.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <cstdint>
+#include <dirent.h>
+#include <fstream>
 #include <map>
+#include <sstream>
+#include <unistd.h>
+#include <vector>
 #include <stdexcept>
 #include <string>
 
@@ -100,6 +107,53 @@ inline void ratioToSqlite(benchmark::State& state, const std::string& counter, s
     }
     const auto it = sqlite.find({counter, n});
     if (it != sqlite.end() && it->second > 0) state.counters[counter + "_x_sqlite"] = seconds / it->second;
+}
+
+// The server's processor seconds so far: every process of its postmaster (backends, autovacuum,
+// the WAL writer) and the children it has reaped, read from /proc. NaN when the server is not
+// on this machine. The difference over a run is the server's share of it: a connection's
+// statements run one after another in its backend, so no pipelining brings a run below it.
+inline double serverProcessorSeconds(PGconn* c)
+{
+    struct Stat {
+        long long ppid = -1;
+        double own = 0, children = 0;   // utime + stime, cutime + cstime
+    };
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    auto stat = [&](long long pid) {
+        Stat r;
+        std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(f, line)) return r;
+        const auto close = line.rfind(')');   // the name may hold spaces
+        if (close == std::string::npos) return r;
+        std::istringstream in(line.substr(close + 2));
+        std::string field;
+        std::vector<std::string> v;
+        while (in >> field) v.push_back(field);
+        if (v.size() < 15) return r;
+        // From the state on: ppid is the 2nd, utime..cstime the 12th to the 15th.
+        r.ppid = std::stoll(v[1]);
+        r.own = (std::stod(v[11]) + std::stod(v[12])) / tick;
+        r.children = (std::stod(v[13]) + std::stod(v[14])) / tick;
+        return r;
+    };
+    PGresult* q = PQexec(c, "SELECT pg_backend_pid()");
+    const long long backend = PQresultStatus(q) == PGRES_TUPLES_OK ? std::stoll(PQgetvalue(q, 0, 0)) : -1;
+    PQclear(q);
+    const long long postmaster = backend > 0 ? stat(backend).ppid : -1;
+    if (postmaster <= 0) return std::nan("");
+    double total = stat(postmaster).children;
+    if (DIR* d = opendir("/proc")) {
+        while (const dirent* e = readdir(d)) {
+            char* end = nullptr;
+            const long long pid = std::strtoll(e->d_name, &end, 10);
+            if (pid <= 0 || *end) continue;
+            if (const Stat s = stat(pid); s.ppid == postmaster) total += s.own;
+        }
+        closedir(d);
+    }
+    return total;
 }
 
 } // namespace bench
