@@ -111,8 +111,9 @@ inline void ratioToSqlite(benchmark::State& state, const std::string& counter, s
 
 // The server's processor seconds so far: every process of its postmaster (backends, autovacuum,
 // the WAL writer) and the children it has reaped, read from /proc. NaN when the server is not
-// on this machine. The difference over a run is the server's share of it: a connection's
-// statements run one after another in its backend, so no pipelining brings a run below it.
+// on this machine. Over a run that writes nothing it is the backend's alone, which runs the
+// connection's statements one after another: no pipelining brings the run below it. Over a
+// run that writes, autovacuum works beside the backend and the sum can pass the run's time.
 inline double serverProcessorSeconds(PGconn* c)
 {
     struct Stat {
