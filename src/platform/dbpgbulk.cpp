@@ -42,6 +42,10 @@ public:
                          .arg(quoted(QString::fromUtf8(bareName)), lowered.join(u','), arrays.join(u','))
                          .toUtf8();
         undo = QStringLiteral("DELETE FROM %1 WHERE rowid = ANY($1::bigint[])").arg(quoted(QString::fromUtf8(bareName))).toUtf8();
+        // Prepared once for the connection: sent as text, the server parses and plans it again
+        // for every group. Without it the text goes as before.
+        Result failed;
+        arraysStmt = d.serverStatement(fromArrays, false, failed);
         d.bulks.push_back(this);
     }
     ~PgBulk() override
@@ -289,6 +293,11 @@ private:
         for (QByteArray& a : arrays) a += '}';
         return arrays;
     }
+    bool sendFromArrays(PGconn* c, const std::vector<const char*>& v)
+    {
+        if (arraysStmt) return pqSendQueryPrepared(c, arraysStmt->name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0);
+        return pqSendQueryParams(c, fromArrays.constData(), int(v.size()), nullptr, v.data(), nullptr, nullptr, 0);
+    }
     // The group as one insert of arrays, into the pipeline ahead of the statement that sends
     // it; its outcome is read with that statement's.
     void sendArraysAhead(Group g)
@@ -301,7 +310,7 @@ private:
             if (!d.enterPipeline()) d.lost();
             d.piped = true;
         }
-        if (!pqSendQueryParams(c, fromArrays.constData(), int(v.size()), nullptr, v.data(), nullptr, nullptr, 0)) d.lost();
+        if (!sendFromArrays(c, v)) d.lost();
         const int rows = int(g.rows.size());
         inPipeline.push_back(std::move(g));
         d.later.push_back({.what = label, .noRows = QString(), .rows = rows, .group = this});
@@ -314,9 +323,7 @@ private:
         for (const QByteArray& a : arrays) v.push_back(a.constData());
         d.joinFor(fromArrays);
         Result out;
-        if (!d.pipelined([&](PGconn* pc) {
-                return pqSendQueryParams(pc, fromArrays.constData(), int(v.size()), nullptr, v.data(), nullptr, nullptr, 0);
-            }, &out, 1))
+        if (!d.pipelined([&](PGconn* pc) { return sendFromArrays(pc, v); }, &out, 1))
             d.lost();
         if (storedAll(out.r, g.rows.size())) return;
         if (!out.ok()) d.fail(out, label);
@@ -352,6 +359,7 @@ private:
     QByteArray text;                  // a value's text, its buffer used again for the next
     QByteArray copy;                  // the savepoint and the COPY statement
     QByteArray fromArrays;            // the insert of a group's values as one array a column
+    std::shared_ptr<Prepared> arraysStmt;   // fromArrays on the server; null: sent as text
     QByteArray undo;                  // the delete of the rows such an insert stored
     std::unique_ptr<DbStmt> one;      // one row, skipping an existing key
     Group held;                       // not sent yet
