@@ -13,16 +13,16 @@
 #include "umavez.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <dirent.h>
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <unistd.h>
-#include <vector>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace bench {
 
@@ -116,7 +116,11 @@ inline void ratioToSqlite(benchmark::State& state, const std::string& counter, s
 // run that writes, autovacuum works beside the backend and the sum can pass the run's time.
 inline double serverProcessorSeconds(PGconn* c)
 {
+    // A backend's pid names a process of this machine only over a socket or the loopback.
+    const std::string host = PQhost(c) ? PQhost(c) : "";
+    if (!host.empty() && host[0] != '/' && host != "localhost" && host != "127.0.0.1" && host != "::1") return std::nan("");
     struct Stat {
+        std::string name;
         long long ppid = -1;
         double own = 0, children = 0;   // utime + stime, cutime + cstime
     };
@@ -126,8 +130,9 @@ inline double serverProcessorSeconds(PGconn* c)
         std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
         std::string line;
         if (!std::getline(f, line)) return r;
-        const auto close = line.rfind(')');   // the name may hold spaces
-        if (close == std::string::npos) return r;
+        const auto open = line.find('('), close = line.rfind(')');   // the name may hold spaces
+        if (open == std::string::npos || close == std::string::npos || close < open) return r;
+        r.name = line.substr(open + 1, close - open - 1);
         std::istringstream in(line.substr(close + 2));
         std::string field;
         std::vector<std::string> v;
@@ -142,7 +147,8 @@ inline double serverProcessorSeconds(PGconn* c)
     PGresult* q = PQexec(c, "SELECT pg_backend_pid()");
     const long long backend = PQresultStatus(q) == PGRES_TUPLES_OK ? std::stoll(PQgetvalue(q, 0, 0)) : -1;
     PQclear(q);
-    const long long postmaster = backend > 0 ? stat(backend).ppid : -1;
+    const Stat b = backend > 0 ? stat(backend) : Stat();
+    const long long postmaster = b.name == "postgres" ? b.ppid : -1;
     if (postmaster <= 0) return std::nan("");
     double total = stat(postmaster).children;
     if (DIR* d = opendir("/proc")) {
