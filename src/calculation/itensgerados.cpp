@@ -3,6 +3,7 @@
 // advance discount and the employee's SAL_FAM item.
 #include "calculation/itensfolha.h"
 
+#include "schema/codigos.h"
 #include "schema/papeis.h"
 
 namespace calc {
@@ -152,7 +153,7 @@ void GeradorItens::reflexoComissoes()
     if (base <= Moeda() || uteis.zero()) return;
     const std::optional<ItemPapel> item079 = m_ctx.localizaPapel(papel::Comissao079, AvisoPapel::Fixa);
     const Moeda reflexo = r2(base / uteis * m_e.fil.horasDesc);
-    if (m_e.fil.tipoCom != 1) {
+    if (!schema::calculaComissao(m_e.fil.tipoCom)) {
         if (item079) escreveLocalizado(item079->codigo, reflexo, Moeda(), true);
         return;
     }
@@ -181,12 +182,12 @@ void GeradorItens::itensFixos()
     if (tipo("F")) {
         if (const std::optional<ItemPapel> item = m_ctx.localizaPapel(papel::Associacao, AvisoPapel::Fixa);
             item && item->codigo != QLatin1String("000")) {
-            const Moeda v = m_e.fil.tipoAss == 0 ? m_e.fil.vAssociac : r2(item->perc * salario);
+            const Moeda v = schema::associacaoValorFixo(m_e.fil.tipoAss) ? m_e.fil.vAssociac : r2(item->perc * salario);
             escreveLocalizado(item->codigo, v, Moeda(), true);
         }
     }
     if (const std::optional<ItemPapel> item = m_ctx.localizaPapel(papel::ContribuicaoSindical, AvisoPapel::Fixa);
-        item && item->codigo != QLatin1String("000") && m_e.fil.tipoDis > 0)
+        item && item->codigo != QLatin1String("000") && schema::aplicaDissidio(m_e.fil.tipoDis))
         escreveLocalizado(item->codigo, r2(item->perc * salario), Moeda(), true);
 
     const DadosFuncionario& f = m_e.fun;

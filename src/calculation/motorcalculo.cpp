@@ -428,7 +428,7 @@ void MotorCalculo::carregaFilial()
                                        "remunerado não foram calculados"));
     f.FVALOR = MoedaCampo(campoDe(tbFilial, "FVALOR"));
     const calc::TabelasTaxas& tabelas = TabelasDaExecucao();
-    if (const auto teto = tabelas.find(CompletaEsquerda(QString::number(13), 3, QLatin1Char('0'))); teto != tabelas.end()) {
+    if (const auto teto = tabelas.find(schema::TabelaTetoInss); teto != tabelas.end()) {
         f.TetoInss = teto->second.col2;
     } else if (!m_avisouTeto) {
         // Without the ceiling every INSS would come out 0 and pass for a result.
