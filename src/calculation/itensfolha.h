@@ -234,15 +234,16 @@ private:
 
 // ---- The formulas, without any state ----
 
-// INSS of a base: limited to the ceiling; VINCULO 8 or above 11%; otherwise the rate of the
-// first of the rows "010".."013" whose bounds (both included) hold the base cut to the cent;
-// the amount is the exact product cut to the cent. 0 when no row holds it.
+// INSS of a base: limited to the ceiling; VINCULO 8 or above 11%; otherwise the first of the
+// rows "010".."013" whose bounds (both included) hold the base cut to the cent gives the rate on
+// the whole base less the row's fixed amount (COL4_TAB, 0 when empty), cut to the cent; below
+// zero is 0. 0 when no row holds it.
 Moeda ValorInssBase(Moeda base, Moeda teto, int vinculo, const TabelasTaxas& tabelas);
 // The INSS ceiling: COL2_TAB of row "013" (0 without the row).
 Moeda TetoInssTabelas(const TabelasTaxas& tabelas);
-// Income tax of a taxable amount: rows "001" up to the first code from "006", the first
-// bracket (lower bound included, upper excluded) whose r2(rate x T) - deduction is not 0;
-// a tax below 10.01 is 0.
+// Income tax of a taxable amount: of the rows from "001" up to the first code from "006", the
+// bracket with the highest lower bound (COL1_TAB) that T reaches gives r2(rate x T) - deduction;
+// the upper bounds are not read. None reached, or a tax below 10.01: 0.
 Moeda ImpostoRendaTabela(Moeda tributavel, const TabelasTaxas& tabelas);
 // Deduction per dependant: COL1_TAB of row "021", 0 without it.
 Moeda DeducaoPorDependente(const TabelasTaxas& tabelas);
