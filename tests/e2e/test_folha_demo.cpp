@@ -348,24 +348,26 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
     EXPECT_EQ(valor(l, QStringLiteral("000001"), item(papel::DsrExtra70e50)), QStringLiteral("23.30"));
     EXPECT_EQ(valor(l, QStringLiteral("000004"), item(papel::DsrAdicional)), QStringLiteral("3.80"));
     // ANA by hand: 1518.00 + night 20 h at 0.2, r2(4.00 x 1518.00 / 220) = 27.60, + its reflex
-    // 3.80 = 1549.40, INSS 9%: 139.44; two children under 14 and a base under 1906.04: 2 x 65.00
-    // of family allowance; no income tax (1549.40 - 2 x 189.59 - 139.44 = 1030.78); FGTS 8%
-    // 123.95; net 1549.40 + 130.00 - 139.44 = 1539.96.
+    // 3.80 = 1549.40, INSS 9% less 22.77: 139.446 - 22.77 = 116.676, cut 116.67; two children
+    // under 14 and a base under 1906.04: 2 x 65.00 of family allowance; no income tax
+    // (1549.40 - 2 x 189.59 - 116.67 = 1053.55); FGTS 8% 123.95; net 1549.40 + 130.00 - 116.67
+    // = 1562.73.
     const QString ana = QStringLiteral("000004");
     EXPECT_EQ(valor(l, ana, item(papel::SalarioFamilia)), QStringLiteral("130.00"));
-    EXPECT_EQ(valor(l, ana, item(papel::Inss)), QStringLiteral("139.44"));
+    EXPECT_EQ(valor(l, ana, item(papel::Inss)), QStringLiteral("116.67"));
     EXPECT_EQ(valor(l, ana, item(papel::Irrf)), QStringLiteral("0.00"));
     EXPECT_EQ(valor(l, ana, item(papel::Fgts)), QStringLiteral("123.95"));
-    EXPECT_EQ(valor(l, ana, iLiq), QStringLiteral("1539.96"));
+    EXPECT_EQ(valor(l, ana, iLiq), QStringLiteral("1562.73"));
     // MARCOS, paid by the hour at 15.00: 183.33 h worked 2749.95 and 36.67 rest hours 550.05,
-    // 3300.00; INSS 12% 396.00; income tax r2(0.15 x (3300.00 - 396.00)) - 394.16 = 41.44;
-    // FGTS 264.00; net 2862.56.
+    // 3300.00; INSS 12% less 106.59: 396.00 - 106.59 = 289.41; income tax
+    // r2(0.15 x (3300.00 - 289.41)) - 394.16 = r2(451.5885) - 394.16 = 57.43; FGTS 264.00;
+    // net 3300.00 - 289.41 - 57.43 = 2953.16.
     const QString marcos = QStringLiteral("000007");
     EXPECT_EQ(valor(l, marcos, iProv), QStringLiteral("3300.00"));
-    EXPECT_EQ(valor(l, marcos, item(papel::Inss)), QStringLiteral("396.00"));
-    EXPECT_EQ(valor(l, marcos, item(papel::Irrf)), QStringLiteral("41.44"));
+    EXPECT_EQ(valor(l, marcos, item(papel::Inss)), QStringLiteral("289.41"));
+    EXPECT_EQ(valor(l, marcos, item(papel::Irrf)), QStringLiteral("57.43"));
     EXPECT_EQ(valor(l, marcos, item(papel::Fgts)), QStringLiteral("264.00"));
-    EXPECT_EQ(valor(l, marcos, iLiq), QStringLiteral("2862.56"));
+    EXPECT_EQ(valor(l, marcos, iLiq), QStringLiteral("2953.16"));
 
 
     // The payroll sheet printed to a file: each employee's three totals.
@@ -525,8 +527,9 @@ TEST_F(FolhaDemoTest, TheAdvanceIsDeductedByTheNextMonthlyCalculation)
 // What a clerk does after the month and the advance: the vacation of PEDRO (000005), the month
 // calculated again with it, the termination of LUCAS (000006) and the 13th salary. One employee
 // of each is worked out by hand below from the rules and the demo's 2025 tables:
-//   INSS: the band's rate on the whole base, truncated to the cent (010: to 1518.00 7.5%,
-//   011: to 2793.88 9%, 012: to 4190.83 12%, 013: to 8157.41 14%);
+//   INSS: the band's rate on the whole base less the band's amount, truncated to the cent
+//   (010: to 1518.00 7.5% less 0.00, 011: to 2793.88 9% less 22.77, 012: to 4190.83 12% less
+//   106.59, 013: to 8157.41 14% less 190.40);
 //   income tax: r2(rate x (base - 189.59 a dependant - INSS)) less the band's deduction, none
 //   below 10.01 (to 2428.80 0; to 2826.65 7.5% - 182.16; ...);
 //   an hour item: r2(r2(factor x hours) x salary / (HR_SEMAN x 5)); 44 h a week: 220 h.
@@ -569,16 +572,17 @@ TEST_F(FolhaDemoTest, VacationTerminationAndThirteenthSalaryFollowTheMonthAndThe
     EXPECT_EQ(v(fer, pedro, papel::Terco13N), QStringLiteral("400.02"));
     // Gross 2399.93 + 1200.07 + 61.36 + 55.00 + 838.76 + 400.02 = 4955.14. INSS on the vacation
     // base without the exempt sold days, 2399.93 + 61.36 + 55.00 + 838.76 = 3355.05 at 12%:
-    // 402.60. Income tax on 3355.05 - 189.59 - 402.60 = 2762.86: r2(0.075 x 2762.86) - 182.16
-    // = 25.05. FGTS 8% of 3355.05: 268.40. Net 4955.14 - 402.60 - 25.05 = 4527.49.
+    // 402.606 - 106.59 = 296.016, cut 296.01. Income tax on 3355.05 - 189.59 - 296.01 = 2869.45:
+    // r2(0.15 x 2869.45) - 394.16 = r2(430.4175) - 394.16 = 36.26. FGTS 8% of 3355.05: 268.40.
+    // Net 4955.14 - 296.01 - 36.26 = 4622.87.
     EXPECT_EQ(v(fer, pedro, papel::TotalProventos), QStringLiteral("4955.14"));
     EXPECT_EQ(v(fer, pedro, papel::BaseInss), QStringLiteral("3355.05"));
-    EXPECT_EQ(v(fer, pedro, papel::Inss), QStringLiteral("402.60"));
-    EXPECT_EQ(v(fer, pedro, papel::BaseIrrfFerias), QStringLiteral("2762.86"));
-    EXPECT_EQ(v(fer, pedro, papel::IrrfFerias), QStringLiteral("25.05"));
+    EXPECT_EQ(v(fer, pedro, papel::Inss), QStringLiteral("296.01"));
+    EXPECT_EQ(v(fer, pedro, papel::BaseIrrfFerias), QStringLiteral("2869.45"));
+    EXPECT_EQ(v(fer, pedro, papel::IrrfFerias), QStringLiteral("36.26"));
     EXPECT_EQ(v(fer, pedro, papel::Fgts), QStringLiteral("268.40"));
-    EXPECT_EQ(v(fer, pedro, papel::TotalDescontos), QStringLiteral("427.65"));
-    EXPECT_EQ(v(fer, pedro, papel::Liquido), QStringLiteral("4527.49"));
+    EXPECT_EQ(v(fer, pedro, papel::TotalDescontos), QStringLiteral("332.27"));
+    EXPECT_EQ(v(fer, pedro, papel::Liquido), QStringLiteral("4622.87"));
     golden("envelope_ferias", envelope(pedro));
     {
         DestinoRoteirizado destino;
@@ -597,20 +601,20 @@ TEST_F(FolhaDemoTest, VacationTerminationAndThirteenthSalaryFollowTheMonthAndThe
 
     // ---- The month again, with the vacation brought in: 8 days worked, 58.67 h = 1200.07, less
     // 8 h of absence 163.64. INSS once on the month's 1036.43 and the vacation's 3355.05:
-    // 4391.48 at 14% = 614.80. FGTS 8% of 4391.48 = 351.32. The vacation's earnings brought back
-    // (4955.14) less its income tax 25.05 and its net 4527.49 give back its INSS, so the net is
-    // 1200.07 + 4955.14 - 163.64 - 614.80 - 25.05 - 4527.49 = 824.23.
+    // 4391.48 at 14%: 614.8072 - 190.40 = 424.40. FGTS 8% of 4391.48 = 351.32. The vacation's
+    // earnings brought back (4955.14) less its income tax 36.26 and its net 4622.87 give back its
+    // INSS, so the net is 1200.07 + 4955.14 - 163.64 - 424.40 - 36.26 - 4622.87 = 908.04.
     tipoFolha("F");
     calcula();
     golden("ferias_mes", linhasDoMes(QStringLiteral("F"), pedro));
     const Linhas mesF = linhas();
-    EXPECT_EQ(v(mesF, pedro, papel::LiquidoFerias), QStringLiteral("4527.49"));
+    EXPECT_EQ(v(mesF, pedro, papel::LiquidoFerias), QStringLiteral("4622.87"));
     EXPECT_EQ(v(mesF, pedro, papel::mediaFeriasValor(0)), QStringLiteral("55.00"));
     EXPECT_EQ(v(mesF, pedro, papel::BaseInss), QStringLiteral("4391.48"));
-    EXPECT_EQ(v(mesF, pedro, papel::Inss), QStringLiteral("614.80"));
+    EXPECT_EQ(v(mesF, pedro, papel::Inss), QStringLiteral("424.40"));
     EXPECT_EQ(v(mesF, pedro, papel::Fgts), QStringLiteral("351.32"));
     EXPECT_EQ(v(mesF, pedro, papel::TotalProventos), QStringLiteral("6155.21"));
-    EXPECT_EQ(v(mesF, pedro, papel::Liquido), QStringLiteral("824.23"));
+    EXPECT_EQ(v(mesF, pedro, papel::Liquido), QStringLiteral("908.04"));
 
     // ---- Termination of LUCAS: 2500.00 a month, admitted 10/05/2021, dismissed without cause
     // on the 15th with indemnified notice, no dependant, FGTS balance 9600.00; overtime of 10 h
@@ -654,8 +658,9 @@ TEST_F(FolhaDemoTest, VacationTerminationAndThirteenthSalaryFollowTheMonthAndThe
 
     // ---- 13th salary, the dismissed employee no longer active: BEATRIZ, 3500.00 a month,
     // admitted on 20 January, 11 months: r2(44 / 6 x 2.5 x 11) = 201.67 h = 3208.39. INSS 12%:
-    // 385.00. Income tax on 3208.39 - 385.00 = 2823.39: r2(0.075 x 2823.39) - 182.16 = 29.59.
-    // FGTS 8%: 256.67. Net 3208.39 - 385.00 - 29.59 = 2793.80.
+    // 385.0068 - 106.59 = 278.41. Income tax on 3208.39 - 278.41 = 2929.98: r2(0.15 x 2929.98)
+    // - 394.16 = r2(439.497) - 394.16 = 45.34. FGTS 8%: 256.67. Net 3208.39 - 278.41 - 45.34
+    // = 2884.64.
     funcionario("000006", "CONDICAO", 0);
     tipoFolha("D");
     {
@@ -669,10 +674,10 @@ TEST_F(FolhaDemoTest, VacationTerminationAndThirteenthSalaryFollowTheMonthAndThe
     const Linhas dec = linhas(QStringLiteral("D"));
     const QString beatriz = QStringLiteral("000008");
     EXPECT_EQ(dec.at(beatriz).at(item(papel::Horas13)), QStringLiteral("3208.39/201.67/*"));
-    EXPECT_EQ(v(dec, beatriz, papel::Inss13), QStringLiteral("385.00"));
-    EXPECT_EQ(v(dec, beatriz, papel::Irrf13), QStringLiteral("29.59"));
+    EXPECT_EQ(v(dec, beatriz, papel::Inss13), QStringLiteral("278.41"));
+    EXPECT_EQ(v(dec, beatriz, papel::Irrf13), QStringLiteral("45.34"));
     EXPECT_EQ(v(dec, beatriz, papel::Fgts), QStringLiteral("256.67"));
-    EXPECT_EQ(v(dec, beatriz, papel::Liquido), QStringLiteral("2793.80"));
+    EXPECT_EQ(v(dec, beatriz, papel::Liquido), QStringLiteral("2884.64"));
     for (const QString& c : ativos) EXPECT_NE(v(dec, c, papel::Liquido), QStringLiteral("0.00")) << c.toStdString();
     EXPECT_EQ(v(dec, demitido, papel::Liquido), QStringLiteral("0.00"));
     golden("envelope_decimo", envelope(beatriz));

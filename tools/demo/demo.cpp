@@ -167,17 +167,18 @@ void criaListaEmpresas()
 void criaTabelasTaxas(const QString& p)
 {
     struct Linha { const char* cod; double c1, c2, c3, c4; };
-    // The tables of 2025. INSS bands (rate in percent, the ceiling in "013") and the family
-    // allowance (quota up to the pay limit): Portaria Interministerial MPS/MF n. 6 of 10 January
-    // 2025. Income tax from May 2025 (rate as a fraction and the amount deducted) and the
+    // The tables of 2025, whatever the demo's month. INSS bands (rate in percent, the ceiling in
+    // "013", the amount the progressive contribution takes off each band's rate on the whole
+    // base) and the family allowance (quota up to the pay limit): Portaria Interministerial
+    // MPS/MF n. 6 of 10 January 2025. Income tax from May 2025 (rate as a fraction and the amount deducted) and the
     // dependant deduction: Medida Provisoria n. 1.294 of 11 April 2025, made Lei n. 15.191/2025.
     // The vacation days lost by absences ("31".."34"): CLT art. 130.
     const Linha linhas[] = {
         {"001", 0, 2428.80, 0, 0},          {"002", 2428.81, 2826.65, 0.075, 182.16},
         {"003", 2826.66, 3751.05, 0.15, 394.16}, {"004", 3751.06, 4664.68, 0.225, 675.49},
         {"005", 4664.69, 999999999, 0.275, 908.73},
-        {"010", 0, 1518.00, 7.5, 0},        {"011", 1518.01, 2793.88, 9, 0},
-        {"012", 2793.89, 4190.83, 12, 0},   {"013", 4190.84, 8157.41, 14, 0},
+        {"010", 0, 1518.00, 7.5, 0},        {"011", 1518.01, 2793.88, 9, 22.77},
+        {"012", 2793.89, 4190.83, 12, 106.59}, {"013", 4190.84, 8157.41, 14, 190.40},
         {"020", 1906.04, 1906.04, 65.00, 0}, {"021", 189.59, 0, 0, 0},
         {"31", 6, 14, 6, 0}, {"32", 15, 23, 12, 0}, {"33", 24, 32, 18, 0}, {"34", 33, 999, 30, 0},
     };
