@@ -477,6 +477,25 @@ TEST_F(RescisaoMotorTest, ATerminationPricedByTheEngineInModeOne)
     EXPECT_EQ(interacao.mensagens.join(" | "), QString());
 }
 
+TEST_F(RescisaoMotorTest, TheTerminationsInssTakesTheBandsAmountOff)
+{
+    // The 2025 amount of band "011". The salary balance to the 31st: 44 x 31 / 6 = 227.3333 ->
+    // 227.33 h, r2(227.33 x 2200 / 220) = 2273.30 in "011": 9% = 204.597 - 22.77 = 181.827,
+    // cut 181.82 (204.59 without the amount).
+    plat::Query q(pasta);
+    q.setSql(QStringLiteral("UPDATE TABELAS SET COL4_TAB = 22.77 WHERE COD_TABELA = '011'"));
+    q.execSQL();
+    demitido("000001", {{"FLAG_SALDO", "S"}});
+    CalculoRescisao c(&interacao);
+    EXPECT_EQ(c.executa(QStringLiteral("1"), QStringLiteral("1")), FimRescisao::Concluido);
+    std::vector<Linha> r = linhas("000001");
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(r[0].hcodigo, "012");
+    EXPECT_EQ(r[0].valor, "181.82");
+    EXPECT_EQ(r[1].hcodigo, "013");
+    EXPECT_EQ(r[1].valor, "2273.30");
+}
+
 TEST_F(RescisaoMotorTest, ANetBelowZeroWritesNeitherTheNetNorTheTotalDeductions)
 {
     // 045: 3 twelfths = 550.00 against an advance of 900.00: net -350.00.
