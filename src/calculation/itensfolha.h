@@ -79,6 +79,7 @@ struct DadosExecucao {
     QDate dataFolha;
     Moeda liquidoFerias;   // vacation net brought into the month (0 when none)
     Moeda horasTrabalhadas;
+    Moeda inssDeduzidoFerias;  // the INSS the vacation payroll's income tax took off already
 };
 
 struct EntradaItens {

@@ -168,12 +168,10 @@ void GeradorItens::reflexoComissoes()
     escreveLocalizado(item080->codigo, *comissao - reflexo, Moeda(), false);
 }
 
-Moeda GeradorItens::proporcional(Moeda fator, Moeda base) const
-{
-    if (m_e.exe.liquidoFerias <= Moeda()) return r2(fator * base);
-    const Moeda parte = Arredonda(m_e.exe.horasTrabalhadas / 220, 5);
-    return r2((fator * parte).fixa() * base);
-}
+// The whole month's amount, also in a month with its vacation brought in: the vacation
+// payroll's own HISTO and SAL_FAM rows are handed back by the vacation net (057), so the month
+// charges the month once.
+Moeda GeradorItens::proporcional(Moeda fator, Moeda base) const { return r2(fator * base); }
 
 void GeradorItens::itensFixos()
 {
