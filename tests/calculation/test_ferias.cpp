@@ -410,7 +410,7 @@ TEST_F(FeriasTest, TheFormFromTheMenu)
     f->ewMes9->clear();
     f->Button1->click();
     EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Informar o campo Meses para média de comissões!")});
-    f->ewMes9->setText("99");
+    f->ewMes9->setText("12");
     f->Button1->click();
     EXPECT_EQ(hours051("000001"), "220.0000");
     EXPECT_TRUE(f->Memo1->toPlainText().contains(QString::fromUtf8("Histórico da ocorrencia não localizado: 051")));
