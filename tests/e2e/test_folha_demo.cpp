@@ -558,9 +558,9 @@ TEST_F(FolhaDemoTest, VacationTerminationAndThirteenthSalaryFollowTheMonthAndThe
     }
     golden("ferias", linhasDoMes(QStringLiteral("I")));
     const Linhas fer = linhas(QStringLiteral("I"));
-    // 22 days from the 2nd to the 23rd: r2(44 / 6 x 22) = 161.33 h; 7 days of absence fall in
-    // row "31" (6 to 14): 6 days lost, r2(7.3334 x 6) = 44.00 h, so 117.33 h, and
-    // 117.33 x 4500 / 220 = 2399.93. 8 days sold: 58.67 h, 1200.07. Overtime of the acquisition
+    // 7 days of absence fall in row "31" (6 to 14): 6 days lost, 24 days of vacation, booked as
+    // 16 days from the 2nd to the 17th and 8 sold: nothing more comes off the 16 days,
+    // r2(44 / 6 x 16) = 117.33 h, and 117.33 x 4500 / 220 = 2399.93. 8 days sold: 58.67 h, 1200.07. Overtime of the acquisition
     // period 10 + 8 + 6 = 24 h / 12 = 2 h at 1.5: 3.00 x 4500 / 220 = 61.36; its bonus 660.00
     // / 12 = 55.00. One-third of 2399.93 + 61.36 + 55.00 = 838.76; of the sold days
     // 1200.07 / 3 = 400.02.
@@ -599,22 +599,24 @@ TEST_F(FolhaDemoTest, VacationTerminationAndThirteenthSalaryFollowTheMonthAndThe
         setMotorImpressao(nullptr);
     }
 
-    // ---- The month again, with the vacation brought in: 8 days worked, 58.67 h = 1200.07, less
-    // 8 h of absence 163.64. INSS once on the month's 1036.43 and the vacation's 3355.05:
-    // 4391.48 at 14%: 614.8072 - 190.40 = 424.40. FGTS 8% of 4391.48 = 351.32. The vacation's
+    // ---- The month again, with the vacation brought in: 14 days worked, 102.67 h = 2100.07,
+    // less 8 h of absence 163.64. INSS once on the month's 1936.43 and the vacation's 3355.05:
+    // 5291.48 at 14%: 740.8072 - 190.40 = 550.40. FGTS 8% of 5291.48 = 423.32. The vacation's
     // earnings brought back (4955.14) less its income tax 36.26 and its net 4622.87 give back its
-    // INSS, so the net is 1200.07 + 4955.14 - 163.64 - 424.40 - 36.26 - 4622.87 = 908.04.
+    // INSS, so the net is 2100.07 + 4955.14 - 163.64 - 550.40 - 36.26 - 4622.87 = 1682.04. Income
+    // tax on 1936.43 - 189.59 less only the INSS the vacation's tax did not take off
+    // (550.40 - 296.01): free.
     tipoFolha("F");
     calcula();
     golden("ferias_mes", linhasDoMes(QStringLiteral("F"), pedro));
     const Linhas mesF = linhas();
     EXPECT_EQ(v(mesF, pedro, papel::LiquidoFerias), QStringLiteral("4622.87"));
     EXPECT_EQ(v(mesF, pedro, papel::mediaFeriasValor(0)), QStringLiteral("55.00"));
-    EXPECT_EQ(v(mesF, pedro, papel::BaseInss), QStringLiteral("4391.48"));
-    EXPECT_EQ(v(mesF, pedro, papel::Inss), QStringLiteral("424.40"));
-    EXPECT_EQ(v(mesF, pedro, papel::Fgts), QStringLiteral("351.32"));
-    EXPECT_EQ(v(mesF, pedro, papel::TotalProventos), QStringLiteral("6155.21"));
-    EXPECT_EQ(v(mesF, pedro, papel::Liquido), QStringLiteral("908.04"));
+    EXPECT_EQ(v(mesF, pedro, papel::BaseInss), QStringLiteral("5291.48"));
+    EXPECT_EQ(v(mesF, pedro, papel::Inss), QStringLiteral("550.40"));
+    EXPECT_EQ(v(mesF, pedro, papel::Fgts), QStringLiteral("423.32"));
+    EXPECT_EQ(v(mesF, pedro, papel::TotalProventos), QStringLiteral("7055.21"));
+    EXPECT_EQ(v(mesF, pedro, papel::Liquido), QStringLiteral("1682.04"));
 
     // ---- Termination of LUCAS: 2500.00 a month, admitted 10/05/2021, dismissed without cause
     // on the 15th with indemnified notice, no dependant, FGTS balance 9600.00; overtime of 10 h
@@ -680,6 +682,13 @@ TEST_F(FolhaDemoTest, VacationTerminationAndThirteenthSalaryFollowTheMonthAndThe
     EXPECT_EQ(v(dec, beatriz, papel::Liquido), QStringLiteral("2884.64"));
     for (const QString& c : ativos) EXPECT_NE(v(dec, c, papel::Liquido), QStringLiteral("0.00")) << c.toStdString();
     EXPECT_EQ(v(dec, demitido, papel::Liquido), QStringLiteral("0.00"));
+    // JOSÉ's commission averages over the 12 months up to March: his commissions (080, item 007)
+    // 1200.00 / 12 = 100.00 and their reflex (079) 163.64 / 12 = 13.64; 13th base 9800.00 +
+    // 100.00 + 13.64 = 9913.64.
+    const QString jose = QStringLiteral("000003");
+    EXPECT_EQ(v(dec, jose, papel::media13Comissao(1)), QStringLiteral("100.00"));
+    EXPECT_EQ(v(dec, jose, papel::media13Comissao(0)), QStringLiteral("13.64"));
+    EXPECT_EQ(v(dec, jose, papel::BaseInss13), QStringLiteral("9913.64"));
     golden("envelope_decimo", envelope(beatriz));
 }
 
