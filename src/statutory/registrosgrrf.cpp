@@ -54,6 +54,11 @@ QString CausaRescisaoGrrf(const QString& causResc)
     return CompletaEsquerda(schema::formaGravadaMovimento(causResc), 2, QLatin1Char('0'));
 }
 
+Moeda AvisoDeclarado(const Estado& e, const Funcionario& fun)
+{
+    return fun.FLAG_13I == QLatin1String("S") ? e.AvisoIndenizadoNormal + e.AvisoIndenizado13 : Moeda(0);
+}
+
 QByteArray GravaTip00(Estado& e, const sefip::Responsavel& r)
 {
     LinhaFixa l(QStringLiteral("responsável %1 - %2").arg(r.CGC, r.NOME));
@@ -123,7 +128,7 @@ QByteArray GravaTip40(Estado& e, const sefip::Filial& f, const Funcionario& fun,
         .valor(224, e.RemuneracaoRescisao.sinal() < 0 ? Moeda(0) : e.RemuneracaoRescisao,
                QStringLiteral("remuneração do mês da rescisão"));
     if (fun.FLAG_13I == QLatin1String("S"))
-        l.valor(239, e.AvisoIndenizadoNormal + e.AvisoIndenizado13, QStringLiteral("aviso prévio indenizado"));
+        l.valor(239, AvisoDeclarado(e, fun), QStringLiteral("aviso prévio indenizado"));
     else
         l.zeros(239, 15);
     if (pensao.item == 0) {
