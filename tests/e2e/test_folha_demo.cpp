@@ -461,8 +461,15 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
                 << c.toStdString();
         }
         // The worker dismissed in the month: the INSS base of his termination, the salary
-        // balance 1250.00.
+        // balance 1250.00; the 13th salary's INSS base the termination paid in the month's
+        // payroll, 208.30 + 2.16 + 625.00 + 25.57 = 861.03, both as his 13th-salary remuneration
+        // and as the movement's 13th-salary base.
         EXPECT_EQ(remuneracao[QStringLiteral("000006")], QStringLiteral("000000000125000"));
+        for (const QByteArray& r : registros(arquivo))
+            if (r.startsWith("30") && r.mid(128, 6) == "000006") {
+                EXPECT_EQ(r.mid(182, 15), "000000000086103");
+                EXPECT_EQ(r.mid(231, 15), "000000000086103");
+            }
     }
 
     // The GRRF of the dismissed employee is made from the same folder.
@@ -482,9 +489,84 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
         ASSERT_EQ(rs.size(), 4);
         EXPECT_EQ(rs[2].left(2), "40");
         EXPECT_EQ(rs[2].mid(32, 11), "12345678919");
-        // The remuneration of the month of the termination: his FGTS base 4636.60 less the 13th
-        // salary on the notice and its average (HACUM13), 208.30 + 2.16.
-        EXPECT_EQ(rs[2].mid(223, 15), "000000000442614");
+        // The remuneration of the month of the termination: his FGTS base 4636.60 less the
+        // notice the record declares, 2500.00 + 25.57 (HACUMNOR) + 208.30 + 2.16 (HACUM13) =
+        // 2736.03: 1900.57, the salary balance 1250.00 and the proportional 13th 625.00 + 25.57.
+        EXPECT_EQ(rs[2].mid(223, 15), "000000000190057");
+        EXPECT_EQ(rs[2].mid(238, 15), "000000000273603");
+    }
+}
+
+// The demo month in December: LUCAS (000006) dismissed on 15 December with the whole year's
+// 13th salary. His termination's rows, by hand (2500.00 a month, 220 h; overtime of 10 h and
+// 8 h in the two months before, 18 h / 12 = 1.5 h at 1.5 = 25.57 an average of 12/12):
+//   salary balance 15 days 110.00 h 1250.00; 13th on the notice 18.33 h 208.30 and its average
+//   0.125 h at 1.5 = 2.16; proportional 13th 12/12 220.00 h 2500.00 and its average 25.57;
+//   indemnified notice 220.00 h 2500.00 and its average 25.57 (vacation outside the FGTS base).
+//   FGTS base 1250.00 + 208.30 + 2.16 + 2500.00 + 25.57 + 2500.00 + 25.57 = 6511.60, FGTS 8%
+//   520.93. 13th salary's INSS base 208.30 + 2.16 + 2500.00 + 25.57 = 2736.03, 9%: 246.24.
+//   The notice's normal part (HACUMNOR: 064 and its average 511) 2525.57, its 13th-salary
+//   part (HACUM13: 067 and its average 501) 210.46.
+class FolhaDezembroTest : public FolhaDemoTest {
+protected:
+    FolhaDezembroTest() { relogio.moment = QDateTime(QDate(2026, 12, 5), QTime(14, 7, 9)); }
+};
+
+TEST_F(FolhaDezembroTest, TheDismissalsRecordsDeclareTheTerminationsFiguresOnce)
+{
+    calcula();
+    rescisao();
+    const Linhas l = linhas();
+    const auto v = [&](const QString& p) { return valor(l, demitido, item(p)); };
+    ASSERT_EQ(v(papel::BaseFgts), QStringLiteral("6511.60"));
+    ASSERT_EQ(v(papel::FgtsRescisao), QStringLiteral("520.93"));
+    ASSERT_EQ(v(papel::BaseInss13), QStringLiteral("2736.03"));
+    ASSERT_EQ(v(papel::Inss13), QStringLiteral("246.24"));
+    const auto campo = [](const QByteArray& r, int de, int ate) { return r.mid(de - 1, ate - de + 1); };
+
+    // GRRF record 40: the remuneration of the month leaves out the notice declared in its own
+    // field, 6511.60 - (2525.57 + 210.46) = 3775.57 (the balance 1250.00 and the proportional
+    // 13th 2500.00 + 25.57); together 6511.60, the payroll's base, whose 8% is its 520.93.
+    {
+        grrf::FormularioGrrf f;
+        f.evDtaPagFgts = plat::today().toString(QStringLiteral("dd/MM/yyyy"));
+        f.evDtaAvPrev = QDate(2026, 12, 15).toString(QStringLiteral("dd/MM/yyyy"));
+        f.evCodSaque = QStringLiteral("01");
+        f.empresas = GradeEmpresasUsuario();
+        ASSERT_TRUE(grrf::GeradorGrrf().Gera(f)) << msgs.texts().join('\n').toStdString();
+        msgs.shown.clear();
+        const QList<QByteArray> rs = registros(readHostFile(plat::hostPath(grrf::ArquivoGrrf())));
+        ASSERT_EQ(rs.size(), 4);
+        const QByteArray& r = rs[2];
+        EXPECT_EQ(campo(r, 1, 2), "40");
+        EXPECT_EQ(campo(r, 33, 43), "12345678919");
+        EXPECT_EQ(campo(r, 163, 172), "I115122026");          // cause and dismissal date
+        EXPECT_EQ(campo(r, 176, 176), "2");                   // indemnified notice
+        EXPECT_EQ(campo(r, 209, 223), "000000000000000");     // "Mês Anterior" off
+        EXPECT_EQ(campo(r, 224, 238), "000000000377557");
+        EXPECT_EQ(campo(r, 239, 253), "000000000273603");
+        EXPECT_EQ(campo(r, 306, 320), "000000000960000");     // FGTS balance 9600.00
+        // In cents: 377557 + 273603 = 651160.
+        EXPECT_EQ(campo(r, 224, 238).toLongLong() + campo(r, 239, 253).toLongLong(), 651160);
+    }
+
+    // SEFIP record 30: the 13th salary's INSS base the termination paid, 2736.03, as the 13th
+    // remuneration and as the movement's 13th-salary base; the INSS base of the month, the
+    // salary balance 1250.00.
+    {
+        sefip::GeradorSefip gerador(ValoresSefipDoMes);
+        ASSERT_TRUE(gerador.Gera(FormularioSefipDoMes())) << msgs.texts().join('\n').toStdString();
+        msgs.shown.clear();
+        QByteArray r30;
+        for (const QByteArray& r : registros(readHostFile(plat::hostPath(sefip::ArquivoSefip()))))
+            if (r.startsWith("30") && r.mid(128, 6) == "000006") r30 = r;
+        ASSERT_FALSE(r30.isEmpty());
+        EXPECT_EQ(campo(r30, 33, 43), "12345678919");
+        EXPECT_EQ(campo(r30, 168, 182), "000000000125000");
+        EXPECT_EQ(campo(r30, 183, 197), "000000000273603");
+        EXPECT_EQ(campo(r30, 217, 231), "000000000000000");
+        EXPECT_EQ(campo(r30, 232, 246), "000000000273603");
+        EXPECT_EQ(campo(r30, 247, 261), "000000000000000");
     }
 }
 
