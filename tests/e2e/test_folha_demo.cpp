@@ -504,7 +504,8 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
 //   0.125 h at 1.5 = 2.16; proportional 13th 12/12 220.00 h 2500.00 and its average 25.57;
 //   indemnified notice 220.00 h 2500.00 and its average 25.57 (vacation outside the FGTS base).
 //   FGTS base 1250.00 + 208.30 + 2.16 + 2500.00 + 25.57 + 2500.00 + 25.57 = 6511.60, FGTS 8%
-//   520.93. 13th salary's INSS base 208.30 + 2.16 + 2500.00 + 25.57 = 2736.03, 9%: 246.24.
+//   520.93. 13th salary's INSS base 208.30 + 2.16 + 2500.00 + 25.57 = 2736.03, 9% less 22.77:
+//   246.2427 - 22.77 = 223.47.
 //   The notice's normal part (HACUMNOR: 064 and its average 511) 2525.57, its 13th-salary
 //   part (HACUM13: 067 and its average 501) 210.46.
 class FolhaDezembroTest : public FolhaDemoTest {
@@ -521,7 +522,7 @@ TEST_F(FolhaDezembroTest, TheDismissalsRecordsDeclareTheTerminationsFiguresOnce)
     ASSERT_EQ(v(papel::BaseFgts), QStringLiteral("6511.60"));
     ASSERT_EQ(v(papel::FgtsRescisao), QStringLiteral("520.93"));
     ASSERT_EQ(v(papel::BaseInss13), QStringLiteral("2736.03"));
-    ASSERT_EQ(v(papel::Inss13), QStringLiteral("246.24"));
+    ASSERT_EQ(v(papel::Inss13), QStringLiteral("223.47"));
     const auto campo = [](const QByteArray& r, int de, int ate) { return r.mid(de - 1, ate - de + 1); };
 
     // GRRF record 40: the remuneration of the month leaves out the notice declared in its own
