@@ -626,7 +626,7 @@ TEST_F(DbTest, TableDefinitionsRoundTrip)
 
 // A connection in use keeps its backend while handles come and go on it; the server settings
 // are read again by the folder's next connection. Also a folder gone meanwhile is found gone.
-TEST_F(DbTest, ServerSettingsReachTheNextConnectionNotTheOneInUse)
+TEST_F(DbTest, SqliteOnly_ServerSettingsReachTheNextConnectionNotTheOneInUse)
 {
     if (onServer()) GTEST_SKIP() << "a folder that starts on SQLite";
     Database(folder).createTable(bancoDef());
@@ -670,7 +670,7 @@ TEST_F(DbTest, ServerSettingsReachTheNextConnectionNotTheOneInUse)
 // The setting as a URI with a password in it: the password is dropped (the server takes the
 // one of libpq's own sources, here PGPASSWORD), and the layer's options reach the connection
 // all the same.
-TEST_F(DbTest, AConnectionUriWithAPasswordConnectsWithoutIt)
+TEST_F(DbTest, ServerOnly_AConnectionUriWithAPasswordConnectsWithoutIt)
 {
     if (!onServer()) GTEST_SKIP() << "a server connection";
     testserver::Database* server = testserver::Database::current();
@@ -691,7 +691,7 @@ TEST_F(DbTest, AConnectionUriWithAPasswordConnectsWithoutIt)
 
 // A password file that others may read is passed over by libpq with a warning on standard
 // error only: the failed connection says so, naming the file and its mode.
-TEST_F(DbTest, APasswordFileOthersMayReadIsNamedWhenTheConnectionFails)
+TEST_F(DbTest, ServerOnly_APasswordFileOthersMayReadIsNamedWhenTheConnectionFails)
 {
     if (!onServer() || qEnvironmentVariableIsEmpty("PGPASSWORD")) GTEST_SKIP() << "a server that asks for a password";
     const QByteArray senha = qgetenv("PGPASSWORD"), arquivoAntes = qgetenv("PGPASSFILE");
