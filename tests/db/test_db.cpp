@@ -3,14 +3,13 @@
 #include "platform/dbmodel.h"
 #include "platform/ini.h"
 #include "schema/tabelas.h"
+#include "support/discocheio.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <functional>
-#include <sys/mount.h>
 #include <tuple>
 
 
@@ -1279,23 +1278,17 @@ TEST_F(DbTest, ADatabaseWithoutTablesIsRemovedAndOneWithATableKept)
 }
 
 // A full disk is said in Portuguese and names the folder, not in SQLite's words.
-TEST_F(DbTest, AFullDiskIsSaidInPortugueseNamingTheFolder)
+TEST_F(DbTest, SqliteOnly_AFullDiskIsSaidInPortugueseNamingTheFolder)
 {
     if (onServer()) GTEST_SKIP() << "the disk of this machine's SQLite files";
     const QString cheia = QStringLiteral("c:\\cheio\\");
-    forceDirectories(cheia);
-    const QByteArray ponto = QFile::encodeName(hostPath(cheia));
-    if (::mount("tmpfs", ponto.constData(), "tmpfs", 0, "size=256k") != 0)
-        GTEST_SKIP() << "no small file system can be mounted here (" << std::strerror(errno) << ")";
-    struct Desmonta {
-        QByteArray p;
-        ~Desmonta() { ::umount2(p.constData(), MNT_DETACH); }
-    } desmonta{ponto};
+    DiscoCheio disco(hostPath(cheia));
     TableDef def = pessoaDef();
     def.fields[1].size = 250;
     Database(cheia).createTable(def);
     Table t(cheia, QStringLiteral("PESSOA"));
     t.open();
+    disco.enche();
     QString erro;
     for (int i = 0; i < 100000 && erro.isEmpty(); ++i) {
         try {
@@ -1307,7 +1300,11 @@ TEST_F(DbTest, AFullDiskIsSaidInPortugueseNamingTheFolder)
             erro = e.text();
         }
     }
-    EXPECT_TRUE(erro.startsWith(QStringLiteral("Disco cheio: "))) << erro.toStdString();
+    // Without a small file system of its own (not root) a file size limit refuses the writes:
+    // the system says EFBIG, not ENOSPC, and the text is the one of a disk that failed.
+    const QString inicio = disco.montado() ? QStringLiteral("Disco cheio: ") : QStringLiteral("Erro de disco: ");
+    EXPECT_TRUE(erro.startsWith(inicio)) << erro.toStdString();
     EXPECT_TRUE(erro.contains(cheia)) << erro.toStdString();
     EXPECT_FALSE(erro.contains(QStringLiteral("full"))) << erro.toStdString();
+    EXPECT_FALSE(erro.contains(QStringLiteral("disk I/O"))) << erro.toStdString();
 }
