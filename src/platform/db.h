@@ -332,7 +332,6 @@ public:
     int fieldIndex(const QString& name) const;  // -1 when missing
 
     void setTextOverflow(TextOverflow t) { m_overflow = t; }
-    TextOverflow textOverflow() const { return m_overflow; }
 
     // Every row of the data set (range and order included), for grids.
     virtual std::vector<Row> snapshot() = 0;
@@ -512,7 +511,6 @@ public:
     void setTimeLimit(int ms) { m_timeLimitMs = ms; }
     int timeLimit() const { return m_timeLimitMs; }
     void setRowLimit(int rows) { m_rowLimit = rows; }
-    int rowLimit() const { return m_rowLimit; }
     bool truncated() const { return m_truncated; }
 
     void open() override;                       // read-only cursor over the result

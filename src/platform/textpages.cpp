@@ -11,7 +11,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QRegularExpression>
 #include <cmath>
 #include <stdexcept>
@@ -159,16 +158,6 @@ void writeTextPdf(const QString& hostFile, const QString& title, const std::vect
         painter.end();
     }
     out.commit();
-}
-
-void printTextPages(QPrinter& printer, const std::vector<TextPage>& pages)
-{
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    printer.setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(&printer)) throw std::runtime_error("Não foi possível iniciar a impressão");
-    paintAll(painter, printer, pages);
-    painter.end();
 }
 
 QByteArray textPagesHtml(const QString& title, const std::vector<TextPage>& pages)

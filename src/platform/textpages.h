@@ -8,7 +8,6 @@
 #include <vector>
 
 class QPainter;
-class QPrinter;
 class QRectF;
 
 namespace plat {
@@ -50,7 +49,6 @@ void writeTextRtf(const QString& hostFile, const std::vector<TextPage>& pages);
 // numbers or dd/mm/yyyy dates become number or date cells (XlsxBook::writeValue), codes
 // with leading zeros stay text. Header rows bold; an empty row between pages.
 void writeTextXlsx(const QString& hostFile, const QString& title, const std::vector<TextPage>& pages);
-void printTextPages(QPrinter& printer, const std::vector<TextPage>& pages);
 
 // The pieces behind the writers, for callers that keep the bytes.
 QByteArray textPagesHtml(const QString& title, const std::vector<TextPage>& pages);
