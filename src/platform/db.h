@@ -60,9 +60,10 @@ Durability durability();
 void setBusyTimeout(int ms);
 int busyTimeout();
 
-// Aliases: name -> Windows folder. Start values come from the INI file aliasIniPath(),
-// section [Aliases], one key per alias ("Folha=E:\FOLHA\A\"). Names match without regard
-// to case. Re-pointing an alias closes every table and query open in the process.
+// Aliases: name -> Windows folder. Start values come from the INI file Aliases::iniPath(),
+// section [Aliases], one key per alias ("Folha=E:\FOLHA\A\"); setPath() overrides one for
+// the process. Names match without regard to case. Re-pointing an alias closes every table
+// and query open in the process.
 namespace Aliases {
 QString iniPath();                                  // "c:\\Paymora\\aliases.ini"
 bool exists(const QString& name);
