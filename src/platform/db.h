@@ -114,6 +114,8 @@ public:
     // Whether the folder (alias or Windows folder) holds a database; unlike opening one,
     // this creates nothing.
     static bool existsIn(const QString& databaseName);
+    // Whether the folder's tables are on the server ("C:\Paymora\Servidor.ini" covers it).
+    static bool onServer(const QString& databaseName);
     // Removes the folder's database with all its tables (its files, or its schema on the
     // server), for a run that undoes a database it created. Nothing of it may be open.
     static void removeStorage(const QString& databaseName);

@@ -978,6 +978,25 @@ TEST_F(DbTest, IndexesWithTheSameFieldsAreOneOnTheServerAndBothNamesWork)
     EXPECT_EQ(Database(folder).integrityCheck(), QStringList());
 }
 
+// The folder tool on a folder of this machine's SQLite says so instead of "nothing changed",
+// which would tell the administrator that the tables are in the server's current form.
+TEST_F(DbTest, TheLayoutToolSaysWhenTheFolderIsNotOnTheServer)
+{
+    Database(folder).createTable(pessoaDef());
+    QProcess p;
+    p.start(QStringLiteral(REORGANIZA_EXE), {folder});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString saida = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    if (onServer()) {
+        EXPECT_EQ(p.exitCode(), 0) << saida.toStdString();
+        EXPECT_TRUE(saida.startsWith(QStringLiteral("Nada mudou: "))) << saida.toStdString();
+    } else {
+        EXPECT_EQ(p.exitCode(), 1) << saida.toStdString();
+        EXPECT_TRUE(saida.contains(QStringLiteral("não está no servidor"))) << saida.toStdString();
+        EXPECT_FALSE(saida.contains(QStringLiteral("Nada mudou"))) << saida.toStdString();
+    }
+}
+
 // The events table on the server: a folder made by the older layout (fuller pages) checks and
 // works as it is, and moves to the current layout in one step, refused while someone has the
 // table open; what it holds, its orders and its key stay as they were.
