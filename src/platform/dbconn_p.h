@@ -188,4 +188,12 @@ struct StoredIndex {
 std::vector<StoredIndex> storedIndexes(Driver& drv, const TableDef& def);
 QString createIndexSql(const QString& quotedTable, const StoredIndex& ix);
 
+// Shared by the layer's files: a stored value as text, stored dates and times, field names
+// compared as the layer compares them, and the end of a removed folder's kept connections.
+QString asStringOf(const FieldDef& f, const QVariant& v);
+QDate storedDate(const QVariant& v);
+QTime storedTime(const QVariant& v);
+bool sameName(const QString& a, const QString& b);
+void forgetConnections(const QString& winFolder);
+
 } // namespace plat
