@@ -271,7 +271,6 @@ public:
     qint64 asInteger() const;                   // NULL reads 0
     double asFloat() const;                     // NULL reads 0
     QDate asDate() const;                       // NULL reads 30/12/1899 (day 0)
-    QTime asTime() const;                       // NULL reads 00:00:00
     bool asBoolean() const;
     // What grids show: the display format applied ("000" on S codes), N with decimal comma
     // and no thousands separator, D as dd/mm/yyyy, empty for NULL.
