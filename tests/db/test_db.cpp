@@ -978,6 +978,39 @@ TEST_F(DbTest, IndexesWithTheSameFieldsAreOneOnTheServerAndBothNamesWork)
     EXPECT_EQ(Database(folder).integrityCheck(), QStringList());
 }
 
+// A table just loaded has no row counts on the server until its maintenance gets to it: the
+// first read of the connection counts them, whether a table or only a query reads it (a
+// report's tables), so that the server plans the reads by real sizes from the start.
+TEST_F(DbTest, ServerOnly_TheFirstReadOfALoadedTableCountsItsRowsForTheServer)
+{
+    if (!onServer()) GTEST_SKIP() << "the server's row counts";
+    TableDef outra = pessoaDef();
+    outra.name = QStringLiteral("OUTRA");
+    Database(folder).createTable(pessoaDef());
+    Database(folder).createTable(outra);
+    for (const char* tabela : {"PESSOA", "OUTRA"}) {
+        BulkAppend in(folder, QString::fromLatin1(tabela));
+        for (int i = 0; i < 50; ++i) in.append({QString::number(i), QStringLiteral("NOME")});
+        in.flush();
+    }
+    const QString esquema = serverSchema(folder);
+    const auto contadas = [&](const char* tabela) {
+        return testserver::Database::current()->exec(
+            QStringLiteral("SELECT reltuples::int FROM pg_class WHERE oid = to_regclass('\"%1\".%2')").arg(esquema, QLatin1String(tabela)));
+    };
+    ASSERT_EQ(contadas("pessoa"), "-1");   // never counted
+    ASSERT_EQ(contadas("outra"), "-1");
+    Table t(folder, QStringLiteral("PESSOA"));
+    t.open();
+    Query q(folder);
+    q.setSql(QStringLiteral("SELECT o.NOME FROM OUTRA o WHERE o.CODIGO = :c"));
+    q.setParam(QStringLiteral("c"), QStringLiteral("7"));
+    q.open();
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("NOME"));
+    EXPECT_EQ(contadas("pessoa"), "50");
+    EXPECT_EQ(contadas("outra"), "50");
+}
+
 // The folder tool on a folder of this machine's SQLite says so instead of "nothing changed",
 // which would tell the administrator that the tables are in the server's current form.
 TEST_F(DbTest, TheLayoutToolSaysWhenTheFolderIsNotOnTheServer)
