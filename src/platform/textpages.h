@@ -54,4 +54,10 @@ void writeTextXlsx(const QString& hostFile, const QString& title, const std::vec
 QByteArray textPagesHtml(const QString& title, const std::vector<TextPage>& pages);
 QByteArray textPagesRtf(const std::vector<TextPage>& pages);
 
+// The frame of the page files, shared with the banded documents' writers (reports/bandas.cpp):
+// an HTML file's start up to its style sheet (the doctype, UTF-8, the title), and an RTF file's
+// start on an A4 sheet with the Courier New font and the margins given in twips.
+QString htmlPagesStart(const QString& title);
+QByteArray rtfPagesStart(int marginTwips);
+
 } // namespace plat
