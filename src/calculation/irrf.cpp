@@ -52,7 +52,10 @@ void GeradorItens::calculaIrrf()
     }
     if (acc().BaseIrrf > Moeda()) {
         const Moeda d = deducaoDependentes();
-        irrfDaBase(acc().BaseIrrf - d - m_res.valorInss, acc().BaseIrrf, d, papel::Irrf, papel::BaseIrrf,
+        // A month with its vacation brought in: the vacation payroll's tax took its INSS off.
+        Moeda inss = m_res.valorInss - m_e.exe.inssDeduzidoFerias;
+        if (inss < Moeda()) inss = Moeda();
+        irrfDaBase(acc().BaseIrrf - d - inss, acc().BaseIrrf, d, papel::Irrf, papel::BaseIrrf,
                    papel::DeducaoDependentes);
     }
     if (acc().BaseIrrf13 > Moeda()) {

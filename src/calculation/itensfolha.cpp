@@ -28,7 +28,8 @@ QString MensagemReflexoComissaoRecusado(const QString& item, const QStringList& 
     return QString::fromUtf8("Reflexo de comissões não gravado: a Ocorrencia Fixa 079 grava o reflexo no Historico ") +
            item + QString::fromUtf8(", em que a comissão foi digitada, para os funcionários: ") +
            funcionarios.join(QStringLiteral(", ")) +
-           QString::fromUtf8(". Lance a comissão em um histórico próprio e descalcule a folha.");
+           QString::fromUtf8(". Lance a comissão em um histórico próprio, ligue a Ocorrencia Fixa 080 a esse "
+                             "histórico (as médias de férias e de 13º somam 079 e 080) e descalcule a folha.");
 }
 
 bool DataVazia(const QDate& d) { return !d.isValid() || d == DataZero(); }

@@ -79,6 +79,7 @@ struct DadosExecucao {
     QDate dataFolha;
     Moeda liquidoFerias;   // vacation net brought into the month (0 when none)
     Moeda horasTrabalhadas;
+    Moeda inssDeduzidoFerias;  // the INSS the vacation payroll's income tax took off already
 };
 
 struct EntradaItens {
@@ -223,7 +224,8 @@ private:
     Acumuladores& acc() { return m_ctx.acumuladores(); }
     bool tipo(const char* letra) const { return m_e.exe.tipo == QLatin1String(letra); }
     Moeda deducaoDependentes() const;
-    Moeda proporcional(Moeda fator, Moeda base) const;
+    // r2(factor x base): the fixed items HISTO1..5 and SAL_FAM, the whole month's.
+    Moeda valorFixo(Moeda fator, Moeda base) const;
 
     const EntradaItens& m_e;
     const TabelasTaxas& m_tabelas;

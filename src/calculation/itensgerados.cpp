@@ -168,12 +168,10 @@ void GeradorItens::reflexoComissoes()
     escreveLocalizado(item080->codigo, *comissao - reflexo, Moeda(), false);
 }
 
-Moeda GeradorItens::proporcional(Moeda fator, Moeda base) const
-{
-    if (m_e.exe.liquidoFerias <= Moeda()) return r2(fator * base);
-    const Moeda parte = Arredonda(m_e.exe.horasTrabalhadas / 220, 5);
-    return r2((fator * parte).fixa() * base);
-}
+// The whole month's amount, also in a month with its vacation brought in: the vacation
+// payroll's own HISTO and SAL_FAM rows are handed back by the vacation net (057), so the month
+// charges the month once.
+Moeda GeradorItens::valorFixo(Moeda fator, Moeda base) const { return r2(fator * base); }
 
 void GeradorItens::itensFixos()
 {
@@ -202,7 +200,7 @@ void GeradorItens::itensFixos()
         const QString item = codigoItem(campo);
         const std::optional<Moeda> perc = m_ctx.percItem(item);
         if (!perc) continue;
-        const Moeda v = proporcional(*perc, salario);
+        const Moeda v = valorFixo(*perc, salario);
         auto it = std::find_if(histos.begin(), histos.end(), [&](const auto& h) { return h.first == item; });
         if (it == histos.end())
             histos.emplace_back(item, v);
@@ -254,7 +252,7 @@ void GeradorItens::itemSalarioFamilia()
     const QString item = codigoItem(m_e.fun.salFam);
     const std::optional<Moeda> perc = m_ctx.percItem(item);
     if (!perc) return;
-    escreveLocalizado(item, proporcional(*perc, acc().BaseInss - m_res.valorInss), Moeda(), true);
+    escreveLocalizado(item, valorFixo(*perc, acc().BaseInss - m_res.valorInss), Moeda(), true);
 }
 
 } // namespace calc

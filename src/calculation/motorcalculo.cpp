@@ -584,7 +584,9 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
         }
         f.HPERC = m_item->HPERC;
         f.HPARAMETRO = m_item->HPARAMETRO;
-        const PrecoEvento preco = PrecificaEvento(RegraPrecoEvento(*m_item, tipo), d.TIPO_PAG, f.HPERC, f.ReferEvento,
+        // A row brought from the vacation payroll keeps what that payroll paid.
+        const int regra = f.TrazidasFerias.count(f.HcodigoEvento) ? int(PrecoValorLancado) : RegraPrecoEvento(*m_item, tipo);
+        const PrecoEvento preco = PrecificaEvento(regra, d.TIPO_PAG, f.HPERC, f.ReferEvento,
                                                   d.VLR_SALAR, d.HR_SEMAN, f.ValorEvento);
         if (preco.resultado == PrecoEvento::SemHorasSemanais) {
             m_retida.log(QString::fromUtf8("Funcionário ") + d.CODFUN + QLatin1Char(' ') + d.NOME +
@@ -593,7 +595,7 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
             continue;
         }
         if (preco.resultado != PrecoEvento::Precificado) continue;
-        if (d.SemSalario && RegraPrecoEvento(*m_item, tipo) != PrecoValorLancado) {
+        if (d.SemSalario && regra != PrecoValorLancado) {
             m_retida.log(QString::fromUtf8("Funcionário ") + d.CODFUN + QLatin1Char(' ') + d.NOME +
                              QString::fromUtf8(" sem salário: ocorrência ") + f.HcodigoEvento +
                              QString::fromUtf8(" não calculada"));

@@ -94,6 +94,9 @@ public:
     void addPrimaryKey(const QString& table, const QStringList& fields);
     // Adds a secondary index (a unique one fails on duplicates as above).
     void addIndex(const QString& table, const IndexDef& index);
+    // Removes a secondary index by name (letter case ignored); an index of the same fields that
+    // the backend kept in it gets its own. Needs the table free of other users (TableInUse).
+    void dropIndex(const QString& table, const QString& index);
     // The storage's own check of the folder's database and of the layer's table definitions
     // against the stored tables; empty when sound.
     QStringList integrityCheck();

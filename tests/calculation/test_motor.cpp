@@ -872,8 +872,9 @@ TEST_F(MotorTest, ACommissionTypedUnderTheReflexItemKeepsItsRowAndTheRunNamesThe
     EXPECT_EQ(interacao.mensagens,
               (QStringList{QString::fromUtf8("Reflexo de comissões não gravado: a Ocorrencia Fixa 079 grava o reflexo no "
                                              "Historico 079, em que a comissão foi digitada, para os funcionários: 000001 "
-                                             "FUNC 000001, 000003 FUNC 000003. Lance a comissão em um histórico próprio e "
-                                             "descalcule a folha."),
+                                             "FUNC 000001, 000003 FUNC 000003. Lance a comissão em um histórico próprio, "
+                                             "ligue a Ocorrencia Fixa 080 a esse histórico (as médias de férias e de 13º "
+                                             "somam 079 e 080) e descalcule a folha."),
                            QString::fromUtf8("Procedimento concluído!")}));
     for (const QString& r : respostas) EXPECT_TRUE(r.startsWith(QLatin1String("GRAVADO"))) << r.toStdString();
     const QString linha = QString::fromUtf8(": ocorrência 079 digitada mantida; valor calculado 150,00 não gravado");

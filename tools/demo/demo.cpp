@@ -383,7 +383,10 @@ const std::pair<const QString*, const char*> kPapeis[] = {
     {&schema::papel::AdicionalNoturno, "004"},   {&schema::papel::VariavelValor701, "026"},
     {&schema::papel::VariavelValor702, "027"},   {&schema::papel::DsrExtra100, "009"},
     {&schema::papel::DsrExtra70e50, "005"},      {&schema::papel::DsrExtra60, "017"},
-    {&schema::papel::DsrAdicional, "018"},       {&schema::papel::Comissao079, "008"},
+    {&schema::papel::DsrAdicional, "018"},
+    // The commissions under their own item (080, so that the vacation and 13th-salary averages
+    // see them) and their rest reflex under 079's.
+    {&schema::papel::Comissao079, "008"},        {&schema::papel::Comissao080, "007"},
     {&schema::papel::Adiantamento, "010"},       {&schema::papel::DescontoAdiantamento, "011"},
     {&schema::papel::SalarioFamilia, "012"},     {&schema::papel::ValeTransporte, "013"},
     {&schema::papel::Associacao, "015"},         {&schema::papel::ContribuicaoSindical, "016"},
@@ -615,16 +618,16 @@ void criaCasos(const QString& p, const QDate& mes)
     dependente("000004", "01", "BRUNO D'ÁVILA", QDate(ano - 9, 6, 10));
     dependente("000004", "02", "LIVIA D'ÁVILA", QDate(ano - 5, 9, 22));
 
-    // Vacation in the month: the acquisition period ended the month before last, 22 days
-    // enjoyed from the 2nd, 8 days sold, 7 days of absence (24 days left), overtime and a bonus
-    // in it.
+    // Vacation in the month: the acquisition period ended the month before last, 7 days of
+    // absence in it (6 days lost: 24 days of vacation), 16 days enjoyed from the 2nd and the 8
+    // days sold right after (a third of the 24), overtime and a bonus in it.
     {
         const QDate inicio = QDate(ano - 1, mes.month(), 1).addMonths(-1);
         const QDate admissao(2020, inicio.month(), 1);
         func("000005", {{QStringLiteral("DT_ADMIS"), admissao}, {QStringLiteral("DT_OPCAO"), admissao},
                         {QStringLiteral("DT_INIFERI"), inicio}, {QStringLiteral("DT_FINFERI"), inicio.addYears(1).addDays(-1)},
-                        {QStringLiteral("DT_IGOZFER"), mes.addDays(1)}, {QStringLiteral("DT_FGOZFER"), mes.addDays(22)},
-                        {QStringLiteral("DT_IABOFER"), mes.addDays(23)}, {QStringLiteral("DT_FABOFER"), mes.addDays(30)}});
+                        {QStringLiteral("DT_IGOZFER"), mes.addDays(1)}, {QStringLiteral("DT_FGOZFER"), mes.addDays(16)},
+                        {QStringLiteral("DT_IABOFER"), mes.addDays(17)}, {QStringLiteral("DT_FABOFER"), mes.addDays(24)}});
         dependente("000005", "01", "JULIA LIMA", QDate(2007, 11, 5));
         gravaEvento(p, inicio.addMonths(2), QStringLiteral("000005"), QStringLiteral("029"), 3, 0);
         gravaEvento(p, inicio.addMonths(6), QStringLiteral("000005"), QStringLiteral("029"), 4, 0);
@@ -632,8 +635,8 @@ void criaCasos(const QString& p, const QDate& mes)
         gravaEvento(p, inicio.addMonths(4), QStringLiteral("000005"), QStringLiteral("002"), 8, 0);
         gravaEvento(p, inicio.addMonths(9), QStringLiteral("000005"), QStringLiteral("002"), 6, 0);
         gravaEvento(p, inicio.addMonths(3), QStringLiteral("000005"), QStringLiteral("026"), 0, 660.00);
-        // The 8 days of the month outside the vacation.
-        gravaEvento(p, mes, QStringLiteral("000005"), QStringLiteral("001"), 58.67, 0);
+        // The 14 days of the month outside the vacation: 220 - 44 / 6 x 16 = 102.67 hours.
+        gravaEvento(p, mes, QStringLiteral("000005"), QStringLiteral("001"), 102.67, 0);
     }
 
     // Dismissed without cause on the 15th with indemnified notice: salary balance, 13th salary,
