@@ -85,12 +85,6 @@ GeradorItens::Gravado GeradorItens::escrevePapel(const QString& papel, Moeda val
     return {true, item->codigo};
 }
 
-void GeradorItens::escreveItem(const QString& item, Moeda valor, Moeda refer, bool acumula)
-{
-    if (!m_ctx.percItem(item)) return;   // not in the catalogue: no amount for it
-    escreveLocalizado(item, valor, refer, acumula);
-}
-
 void GeradorItens::escreveLocalizado(const QString& item, Moeda valor, Moeda refer, bool acumula)
 {
     if (!valor.zero() && !m_ctx.grava(item, valor, refer)) return;

@@ -209,8 +209,7 @@ private:
     // The write step of one role: value and quantity, lookup, write, optional accumulation.
     Gravado escrevePapel(const QString& papel, Moeda valor, Moeda refer, bool acumula,
                          AvisoPapel aviso = AvisoPapel::Fixa);
-    // The same for an item found in the catalogue directly (an employee item-code field).
-    void escreveItem(const QString& item, Moeda valor, Moeda refer, bool acumula);
+    // The write of an item already found in the catalogue, then its optional accumulation.
     void escreveLocalizado(const QString& item, Moeda valor, Moeda refer, bool acumula);
     // VALOR of the row of a role's item in another payroll; nothing without role or row.
     std::optional<Moeda> valorDoPapel(const QString& papel, const QString& anoMes,

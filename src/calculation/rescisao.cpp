@@ -76,11 +76,6 @@ std::vector<medias::Divisao> DivisoesMediaRescisao(bool porValor, TipoMediaResci
     return {{12, 3}};
 }
 
-Moeda MediaRescisao(Moeda soma, bool porValor, TipoMediaRescisao tipo)
-{
-    return medias::Media(soma, DivisoesMediaRescisao(porValor, tipo));
-}
-
 QString MensagemFimRescisao(FimRescisao fim)
 {
     switch (fim) {

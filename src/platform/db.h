@@ -60,9 +60,10 @@ Durability durability();
 void setBusyTimeout(int ms);
 int busyTimeout();
 
-// Aliases: name -> Windows folder. Start values come from the INI file aliasIniPath(),
-// section [Aliases], one key per alias ("Folha=E:\FOLHA\A\"). Names match without regard
-// to case. Re-pointing an alias closes every table and query open in the process.
+// Aliases: name -> Windows folder. Start values come from the INI file Aliases::iniPath(),
+// section [Aliases], one key per alias ("Folha=E:\FOLHA\A\"); setPath() overrides one for
+// the process. Names match without regard to case. Re-pointing an alias closes every table
+// and query open in the process.
 namespace Aliases {
 QString iniPath();                                  // "c:\\Paymora\\aliases.ini"
 bool exists(const QString& name);
@@ -116,6 +117,8 @@ public:
     // Whether the folder (alias or Windows folder) holds a database; unlike opening one,
     // this creates nothing.
     static bool existsIn(const QString& databaseName);
+    // Whether the folder's tables are on the server ("C:\Paymora\Servidor.ini" covers it).
+    static bool onServer(const QString& databaseName);
     // Removes the folder's database with all its tables (its files, or its schema on the
     // server), for a run that undoes a database it created. Nothing of it may be open.
     static void removeStorage(const QString& databaseName);
@@ -271,7 +274,6 @@ public:
     qint64 asInteger() const;                   // NULL reads 0
     double asFloat() const;                     // NULL reads 0
     QDate asDate() const;                       // NULL reads 30/12/1899 (day 0)
-    QTime asTime() const;                       // NULL reads 00:00:00
     bool asBoolean() const;
     // What grids show: the display format applied ("000" on S codes), N with decimal comma
     // and no thousands separator, D as dd/mm/yyyy, empty for NULL.
@@ -335,7 +337,6 @@ public:
     int fieldIndex(const QString& name) const;  // -1 when missing
 
     void setTextOverflow(TextOverflow t) { m_overflow = t; }
-    TextOverflow textOverflow() const { return m_overflow; }
 
     // Every row of the data set (range and order included), for grids.
     virtual std::vector<Row> snapshot() = 0;
@@ -515,7 +516,6 @@ public:
     void setTimeLimit(int ms) { m_timeLimitMs = ms; }
     int timeLimit() const { return m_timeLimitMs; }
     void setRowLimit(int rows) { m_rowLimit = rows; }
-    int rowLimit() const { return m_rowLimit; }
     bool truncated() const { return m_truncated; }
 
     void open() override;                       // read-only cursor over the result

@@ -256,7 +256,6 @@ public:
     virtual void applyDurability() = 0;
     virtual void flush() = 0;                           // what was committed, synced
     virtual void sendWrites() {}                        // see Database::sendWrites
-    virtual void markUnsynced() {}
 
     // Table definitions in the engine's words.
     virtual QString catalogueSql() = 0;

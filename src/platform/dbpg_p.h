@@ -159,6 +159,9 @@ QString firstWord(const std::vector<Token>& toks);
 // The first word of a (translated) statement text, in lower case.
 QByteArray leadingWord(const QByteArray& sql);
 bool readsOnly(const std::vector<Token>& toks);
+// The tables a statement names after FROM or JOIN (and after the commas of a FROM list), in
+// lower case; a subquery's own are found the same way.
+QStringList tablesNamed(const std::vector<Token>& toks);
 
 // ---------------------------------------------------------------- values
 
@@ -375,6 +378,7 @@ public:
         Translated t;
         int bytes = 0;                // of the text, the statement and its ';'
         bool blank = false, ro = false, hideRowid = false, ddl = false;
+        QStringList tables;           // that a query reads (tablesNamed)
     };
     QHash<QByteArray, UserText> userTexts;
     // The server's statements by their text ("r:" before a restricted user's, whose names

@@ -632,7 +632,6 @@ public:
             unsynced = true;
         }
     }
-    void markUnsynced() override { unsynced = true; }
 
     // Turns of the writers of every process on this folder: a writer kept waiting by SQLite
     // marks itself on the lock file; a writer about to start lets a marked one go first. The

@@ -125,8 +125,6 @@ void GuardaRecalculo::apagaRegistro(const Chave& chave, const QString& hcodigo)
     m_registro->execSQL();
 }
 
-int ApagaGravadasPeloMotor(const QString& baseDados, const Chave& chave) { return GuardaRecalculo(baseDados).apaga(chave); }
-
 TravaCalculo::TravaCalculo(const QString& baseDados, const QString& codfun)
     : m_codfun(codfun::Gravado(baseDados, codfun))
 {

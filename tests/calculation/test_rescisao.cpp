@@ -68,6 +68,10 @@ TEST(RescisaoRegras, NoticeWindowStartsThreeHundredSixtyFiveDaysBefore)
 TEST(RescisaoRegras, AveragesDivideByTwelve)
 {
     using T = TipoMediaRescisao;
+    // The divisions the termination's averages apply to a window's sum.
+    const auto MediaRescisao = [](Moeda soma, bool porValor, T tipo) {
+        return medias::Media(soma, DivisoesMediaRescisao(porValor, tipo));
+    };
     for (T t : {T::Decimo, T::Aviso, T::FeriasVencidas, T::FeriasProporcionais}) {
         EXPECT_EQ(MediaRescisao(Moeda(120), false, t), Moeda("10"));
         EXPECT_EQ(MediaRescisao(Moeda(100), false, t), Moeda("8.333"));

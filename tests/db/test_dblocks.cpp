@@ -164,7 +164,7 @@ TEST_F(DbLockTest, CheckedEditsInABatchMeetHeldRecordsAndHoldTheirOwn)
 // at its first edit and reads those rows again under them: each row it edits is as stored
 // before that edit, a row held elsewhere still refuses its edit, and a row it passes is free
 // for the other workstations again while the batch goes on.
-TEST_F(DbLockTest, ACheckedWalkInAServerBatchEditsRowsAsStoredAndFreesThoseItPasses)
+TEST_F(DbLockTest, ServerOnly_ACheckedWalkInAServerBatchEditsRowsAsStoredAndFreesThoseItPasses)
 {
     if (!onServer()) GTEST_SKIP() << "a batch that lets other workstations write";
     addRows({"000003", "000004"});
@@ -200,7 +200,7 @@ TEST_F(DbLockTest, ACheckedWalkInAServerBatchEditsRowsAsStoredAndFreesThoseItPas
 // A checked walk whose range follows another record's lock (a calculation's walk of an
 // employee's events under her record's lock): its rows are locked in that lock's round trip,
 // so that no other workstation takes one meanwhile and the walk's edits need no round trip.
-TEST_F(DbLockTest, ACheckedRangeThatFollowsALockHoldsItsRowsFromThatRoundTrip)
+TEST_F(DbLockTest, ServerOnly_ACheckedRangeThatFollowsALockHoldsItsRowsFromThatRoundTrip)
 {
     if (!onServer()) GTEST_SKIP() << "a batch that lets other workstations write";
     addRows({"000003", "000004", "000009"});
@@ -238,7 +238,7 @@ TEST_F(DbLockTest, ACheckedRangeThatFollowsALockHoldsItsRowsFromThatRoundTrip)
 
 // A write between the lock and the range's read: the rows are read again, and the locks taken
 // with the lock go back, so that another workstation may take a row the walk never edits.
-TEST_F(DbLockTest, ARangeReadAgainAfterAWriteGivesBackTheLocksTakenForIt)
+TEST_F(DbLockTest, ServerOnly_ARangeReadAgainAfterAWriteGivesBackTheLocksTakenForIt)
 {
     if (!onServer()) GTEST_SKIP() << "a batch that lets other workstations write";
     addRows({"000003", "000009"});
@@ -491,7 +491,7 @@ TEST_F(DbLockTest, ARecordSentAheadIsHeldUntilItsEditPostsOrItIsLetGo)
 
 // A next record that another workstation holds refuses its edit as it would have, and once let
 // go is edited as that workstation stored it.
-TEST_F(DbLockTest, ANextRecordHeldElsewhereRefusesItsEditAsBefore)
+TEST_F(DbLockTest, ServerOnly_ANextRecordHeldElsewhereRefusesItsEditAsBefore)
 {
     if (!onServer()) GTEST_SKIP() << "an edit sent ahead";
     OtherProcess other(folder, QStringLiteral("000002"), "hold");

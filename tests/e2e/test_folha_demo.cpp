@@ -1162,7 +1162,7 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Leiautes, PlanosDoServidorTest, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? std::string("antigo") : std::string("atual"); });
 
-TEST_P(PlanosDoServidorTest, EveryStatementOnTheEventsTablesHasAFittingPlan)
+TEST_P(PlanosDoServidorTest, ServerOnly_EveryStatementOnTheEventsTablesHasAFittingPlan)
 {
     testserver::Database* server = testserver::Database::current();
     ASSERT_NE(server, nullptr);

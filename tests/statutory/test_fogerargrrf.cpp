@@ -4,6 +4,7 @@
 #include "shell/fomenufolha.h"
 #include "statutory/fogerargrrf.h"
 #include "statutory/registro.h"
+#include "support/modal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,7 +49,7 @@ TEST_F(FormGrrfTest, TheMenuCommandOpensTheFormWhichStaysOpenAfterARun)
     QStringList padroes, grade;
     QTimer::singleShot(0, [&] {
         auto* f = qobject_cast<TfoGerarGRRF*>(QApplication::activeModalWidget());
-        ASSERT_NE(f, nullptr);
+        if (!ModalEsperada(f)) return;
         modal = f->isModal();
         titulo = f->windowTitle();
         padroes = {f->evDtaPagFgts->text(), f->evInicio->text(), f->evFinal->text(), f->evCod_Res->text(),

@@ -264,6 +264,8 @@ TEST_F(GeraGrrfTest, CompaniesThatDoNotMatchTheRunAreSkippedAfterTheirMessage)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
+        // The company made anew: its tables too, which a server keeps apart from the folder.
+        if (plat::Database::existsIn(pasta(2))) plat::Database::removeStorage(pasta(2));
         QDir(plat::hostPath(pasta(2))).removeRecursively();
         criaEmpresa(2, "98765432000198");
         funcionario(2, "000001", "13000000010");

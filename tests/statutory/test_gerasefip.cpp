@@ -1,11 +1,10 @@
 #include "sefipfixture.h"
+#include "shell/calculoemandamento.h"
+#include "workstations/estacao.h"
 
 #include <QFile>
-#include <fcntl.h>
+#include <QThread>
 #include <functional>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace sefip;
 
@@ -422,43 +421,21 @@ TEST_F(GeraSefip, EveryWorkerWithAWrongPisCheckDigitIsListedAndNoFileIsWritten)
 
 namespace {
 
-// Another process that holds the calculation mark of a folder until the returned pipe end is
-// closed; it exits then without giving the mark back, as a dying process would.
+// Another process that holds the calculation mark of a folder, as the backend keeps it (a file
+// lock on SQLite, an advisory lock on the server), until it is killed without giving it back,
+// as a dying process would.
 struct OutroCalculo {
-    pid_t pid = -1;
-    int libera = -1;
-    explicit OutroCalculo(const QString& pasta)
+    Estacao estacao;
+    bool marcou = false;
+    explicit OutroCalculo(const QString& pasta) : estacao({QStringLiteral("marca"), pasta})
     {
-        const QByteArray arquivo = QFile::encodeName(plat::hostPath(pasta) + QStringLiteral("/calculo.lock"));
-        int pronto[2], fim[2];
-        if (::pipe(pronto) != 0 || ::pipe(fim) != 0) return;
-        pid = ::fork();
-        if (pid == 0) {
-            // Only system calls in the child.
-            const int fd = ::open(arquivo.constData(), O_RDWR | O_CREAT, 0660);
-            if (fd < 0 || ::flock(fd, LOCK_SH) != 0) ::_exit(1);
-            char c = 'x';
-            if (::write(pronto[1], &c, 1) != 1) ::_exit(1);
-            ::close(fim[1]);
-            while (::read(fim[0], &c, 1) > 0) {}
-            ::_exit(0);
-        }
-        ::close(pronto[1]);
-        ::close(fim[0]);
-        char c;
-        if (::read(pronto[0], &c, 1) != 1) pid = -1;
-        ::close(pronto[0]);
-        libera = fim[1];
+        marcou = estacao.iniciou && estacao.linha() == QStringLiteral("MARCADA");
     }
     void termina()
     {
-        if (libera >= 0) ::close(libera);
-        libera = -1;
-        int estado = 0;
-        if (pid > 0) ::waitpid(pid, &estado, 0);
-        pid = -1;
+        estacao.p.kill();
+        estacao.p.waitForFinished(10000);
     }
-    ~OutroCalculo() { termina(); }
 };
 
 } // namespace
@@ -469,7 +446,7 @@ TEST_F(GeraSefip, AsksBeforeGoingOnWhileAnotherProcessCalculatesTheCompany)
                                                "O arquivo pode misturar funcionários calculados e não calculados. Continuar?");
     anterior();
     OutroCalculo outro(kUm);
-    ASSERT_GT(outro.pid, 0);
+    ASSERT_TRUE(outro.marcou);
     msgs.answer(plat::BtnNo);
     EXPECT_FALSE(gera(formulario()));
     EXPECT_EQ(msgs.texts(), QStringList{pergunta});
@@ -482,8 +459,9 @@ TEST_F(GeraSefip, AsksBeforeGoingOnWhileAnotherProcessCalculatesTheCompany)
     EXPECT_TRUE(gera(formulario()));
     EXPECT_EQ(msgs.texts().first(), pergunta);
 
-    // The mark goes with the process.
+    // The mark goes with the process (on a server, once the server saw its connection end).
     outro.termina();
+    for (int i = 0; i < 500 && CalculoEmAndamento::NaPasta(kUm); ++i) QThread::msleep(10);
     msgs.shown.clear();
     msgs.answer(plat::BtnOk);
     EXPECT_TRUE(gera(formulario()));

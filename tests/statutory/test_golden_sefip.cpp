@@ -1,17 +1,6 @@
 #include "sefipfixture.h"
 
-#include <QFile>
-
-namespace {
-
-QByteArray golden(const char* nome)
-{
-    QFile f(QStringLiteral(PAYMORA_GOLDEN_DIR "/statutory/") + QLatin1String(nome));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome;
-    return f.readAll();
-}
-
-} // namespace
+#include "support/golden.h"
 
 // Company UM (CGC 12345678000195, March 2012, payroll "F", code 115, blank modality) with three
 // employees of category 1 on position 001 (no occurrence), admitted and opted 01/02/2010, born
@@ -82,8 +71,6 @@ TEST_F(SefipTest, GoldenFileOfThreeEmployees)
     EXPECT_EQ(msgs.texts(), (QStringList{QStringLiteral("O funcionário 000002-BRUNO COSTA\rRecolheu FGTS?"),
                                          QStringLiteral("Arquivo gerado com sucesso!")}));
     for (const QByteArray& l : linhas()) FormaDeLinha(l);
-    if (qEnvironmentVariableIsSet("PAYMORA_GRAVA_GOLDEN"))
-        writeHostFile(QStringLiteral(PAYMORA_GOLDEN_DIR "/statutory/sefip_tres_funcionarios.txt"), saida());
-    EXPECT_EQ(saida(), golden("sefip_tres_funcionarios.txt"));
+    ComparaGolden(QStringLiteral("statutory/sefip_tres_funcionarios.txt"), saida());
     EXPECT_EQ(tipos(linhas()), (QStringList{"00", "10", "12", "14", "30", "30", "32", "30", "32", "32", "90"}));
 }

@@ -291,7 +291,7 @@ TEST_F(EstacoesMesmoMesTest, AnEditOfARowTheUndoDeletedMeanwhileIsNotTakenForSto
 // On a server the event rows' writes go without waiting for the server. One that it refuses
 // later (a trigger here, on employee 3's rows) dooms the group's batch: the run stops with the
 // reason, and each employee is wholly calculated or untouched, its rows and records alike.
-TEST_F(EstacoesMesmoMesTest, AWriteTheServerRefusesLateLeavesEachEmployeeWholeOrUntouched)
+TEST_F(EstacoesMesmoMesTest, ServerOnly_AWriteTheServerRefusesLateLeavesEachEmployeeWholeOrUntouched)
 {
     if (!testserver::wanted()) GTEST_SKIP() << "writes sent without waiting";
     constexpr int kFuncionarios = 5;
@@ -328,7 +328,7 @@ TEST_F(EstacoesMesmoMesTest, AWriteTheServerRefusesLateLeavesEachEmployeeWholeOr
 // the other workstation stores that key meanwhile (after the events loop read the employee's
 // rows), the group's commit fails on it: the group is calculated again, its inserts waiting,
 // and the other workstation's row is kept as typed. The group's boxes and log lines come once.
-TEST_F(EstacoesMesmoMesTest, AGeneratedKeyTheOtherWorkstationStoresMeanwhileRedoesTheGroup)
+TEST_F(EstacoesMesmoMesTest, ServerOnly_AGeneratedKeyTheOtherWorkstationStoresMeanwhileRedoesTheGroup)
 {
     if (!testserver::wanted()) GTEST_SKIP() << "inserts sent without waiting";
     testserver::Database* servidor = testserver::Database::current();
