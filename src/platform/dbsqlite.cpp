@@ -724,6 +724,14 @@ public:
         return v;
     }
     std::unique_ptr<Locker> locker() override { return std::make_unique<LockFile>(lockPath); }
+    // The batch shuts out every other writer: a key nobody else holds now stays so for what
+    // the batch writes (an edit begun meanwhile elsewhere posts only after it).
+    bool lockForBatch(qint64 key) override
+    {
+        if (!looks) looks = std::make_unique<LockFile>(lockPath);
+        return !looks->heldElsewhere(key);
+    }
+    std::unique_ptr<LockFile> looks;
     void applyDurability() override
     {
         if (inBatch) return;          // the level may not change in a transaction; the batch's end applies it
