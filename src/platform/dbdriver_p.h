@@ -252,6 +252,9 @@ public:
     // next batch's end), which the process's own cursors do not meet; where a batch shuts out
     // every other writer only a look that no other holder has it. false: another holder has it.
     virtual bool lockForBatch(qint64 key) = 0;
+    // A key that lockForBatch took outside a batch, let go while still outside one (the edit
+    // it went with was given up before any batch began).
+    virtual void letGoForBatch(qint64 /*key*/) {}
     // Whether this connection's batch holds the key exclusively (lockForBatch).
     virtual bool heldForBatch(qint64 /*key*/) const { return false; }
     // The connection's next record lock taken with a read (Locker::lockThen, lockAhead) also

@@ -519,6 +519,10 @@ public:
     void releaseBatchLocks() override;
     bool lockForBatch(qint64 key) override;
     bool heldForBatch(qint64 key) const override;
+    void letGoForBatch(qint64 key) override
+    {
+        if (!inBatch && batchKeys.erase(key)) unlockFor(&batchKeys, key);
+    }
     void pairNextLock(qint64 key) override { nextPair = key; }
     qint64 nextPair = 0;
     // Another holder here has the key (the batch's own hold aside).

@@ -271,6 +271,7 @@ struct Table::Impl {
     qint64 pairKey = 0;              // lockEventsWithNextEdit's key for the next edit
     bool pairExclusive = false;
     qint64 pairHeld = 0;             // its shared key, held with the record lock
+    qint64 pairOutside = 0;          // its exclusive key, taken for a batch not begun yet
     qint64 groupKeyOfRow(const Row& r) const
     {
         return eventsKey(meta->id, r.v.size() > size_t(groupField) ? r.v[size_t(groupField)].toString() : QString());
@@ -735,7 +736,7 @@ void Table::close()
     d->prelocked.clear();
     d->lf.reset();               // releases the table lock and any record lock
     d->locked = 0;
-    d->groupLocked = d->pairHeld = d->pairKey = 0;
+    d->groupLocked = d->pairHeld = d->pairKey = d->pairOutside = 0;
     DataSet::close();
 }
 
@@ -1161,6 +1162,7 @@ void Table::edit()
     // The events keys: the row's own (an events row), the one asked for beside the record.
     const bool pairRefused = pair && (pairExclusive ? !c.drv->heldForBatch(pair) && !c.drv->lockForBatch(pair) : !d->lf->lock(pair, false));
     if (pair && !pairExclusive && !pairRefused) d->pairHeld = pair;
+    if (pair && pairExclusive && !pairRefused && !c.inBatch()) d->pairOutside = pair;
     if (pairRefused || !d->lockGroupOf(m_row)) {
         const qint64 k = pairRefused ? pair : d->groupKeyOfRow(m_row);
         releaseLock();
@@ -1192,6 +1194,8 @@ void Table::releaseLock()
 {
     for (qint64* g : {&d->groupLocked, &d->pairHeld})
         if (*g && d->lf) d->lf->unlock(std::exchange(*g, 0));
+    // Given up before the batch it was taken for began: nothing holds it for one.
+    if (const qint64 g = std::exchange(d->pairOutside, 0); g && d->conn && !d->conn->inBatch()) d->conn->drv->letGoForBatch(g);
     if (d->locked && d->lockChecked) d->conn->checkedEdits.erase(tableLockKey(d->meta->id) + d->locked);
     else if (d->locked && d->lf) d->lf->unlock(tableLockKey(d->meta->id) + d->locked);
     d->locked = 0;

@@ -561,9 +561,26 @@ TEST_F(DbLockTest, AnOpenEditOfAnEventsRowHoldsItsEmployeesEventsKey)
     dono.cancel();
     escrivao.fieldByName("REFER").setAsFloat(20);
     escrivao.post();
-    WriteBatch lote(folder);
-    dono.lockEventsWithNextEdit(QStringLiteral("000001"), true);
-    EXPECT_NO_THROW(dono.edit());
-    dono.cancel();
-    lote.commit();
+    {
+        WriteBatch lote(folder);
+        dono.lockEventsWithNextEdit(QStringLiteral("000001"), true);
+        EXPECT_NO_THROW(dono.edit());
+        dono.cancel();
+        lote.commit();
+    }
+    // Taken outside a batch and given up before any began, the key is let go with the record.
+    if (onServer()) {
+        const auto travas = [] {
+            return testserver::Database::current()
+                ->exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted"
+                                      " AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"))
+                .toInt();
+        };
+        const int antes = travas();
+        dono.lockEventsWithNextEdit(QStringLiteral("000002"), true);
+        dono.edit();
+        EXPECT_EQ(travas(), antes + 2);   // her record's and her events key
+        dono.cancel();
+        EXPECT_EQ(travas(), antes);
+    }
 }
