@@ -391,9 +391,16 @@ void MotorCalculo::naoCalculado()
 
 bool MotorCalculo::travaFuncionario()
 {
+    // Her events key goes with her record's lock: an event open for editing elsewhere refuses
+    // it, and none is edited elsewhere while the group holds it.
+    const QString codfun = campoDe(tbCadFun, "CODFUN").asString();
+    const auto trava = [&] {
+        tbCadFun.lockEventsWithNextEdit(codfun, true);
+        tbCadFun.edit();
+    };
     for (;;) {
         try {
-            tbCadFun.edit();
+            trava();
             return true;
         } catch (const plat::LockConflict&) {
             // The group holds whole employees only: committed, so that no batch is open while
@@ -405,7 +412,7 @@ bool MotorCalculo::travaFuncionario()
             while (inicio.msecsTo(plat::clock().now()) < kEsperaTravaCurta) {
                 plat::pause(20);
                 try {
-                    tbCadFun.edit();
+                    trava();
                     return true;
                 } catch (const plat::LockConflict&) {
                 }
@@ -523,6 +530,7 @@ void MotorCalculo::preparaProximo()
                                          {QStringLiteral("CODFUN"), codfun->toString()}};
     m_registro->setRangeAfterNextLock(registros, registros);
     if (m_eventos.active() && m_eventos.indexName() == kIndiceEventos) m_eventos.setRangeAfterNextLock(registros, registros);
+    tbCadFun.lockEventsWithNextEdit(codfun->toString(), true);
     tbCadFun.lockNextAhead();
 }
 

@@ -395,6 +395,16 @@ public:
     // cursor's record lock (setRangeAfterNextLock), the rows' locks were taken in that lock's
     // round trip, just before the read, and the first edit needs none.
     void setCheckedEdits(bool on) { m_checkedEdits = on; }
+    // An employee's events key ("OCORRENC.db" rows of one CODFUN), apart from the rows' keys:
+    // every edit or delete of an events row takes it shared for as long as it holds the row's
+    // lock (outside a batch that shuts out other writers, which no other edit can meet). Inside
+    // a server's batch that holds the key exclusively (below), a checked cursor's edits of the
+    // employee's rows need no lock of their own: no other workstation edits them meanwhile.
+    // This cursor's next edit() also takes the events key of `codfun`, refused (LockConflict)
+    // when another holder has it: `exclusive`, for the write batch (Driver::lockForBatch; on a
+    // server in the record lock's own round trip, before the reads set to follow it, and held
+    // to the batch's end); else shared, as long as the record lock. Also for lockNextAhead.
+    void lockEventsWithNextEdit(const QString& codfun, bool exclusive);
     // Fields the user of the table relies on: open fails when one is missing or of another type.
     void declareField(const QString& name, FieldType type) { m_declared.emplace_back(name, type); }
 

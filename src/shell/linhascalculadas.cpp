@@ -139,6 +139,8 @@ TravaCalculo::TravaCalculo(const QString& baseDados, const QString& codfun)
             return;
         }
         try {
+            // With her events key, as an edit of one of her events holds it.
+            m_cadfun->lockEventsWithNextEdit(m_codfun, false);
             m_cadfun->edit();
             return;
         } catch (const plat::LockConflict&) {

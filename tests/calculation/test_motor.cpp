@@ -560,9 +560,11 @@ TEST_F(MotorTest, AGeneratedItemOverARowTheEventsLoopDidNotSeeTakesItOver)
     EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"158", "0.00", "2200.00", "", "*"}}));
 }
 
-TEST_F(MotorTest, AnItemRowHeldByAnotherUserEndsTheRunWithTheEmployeeAsBefore)
+// The open edit of a row the run would write over holds the employee's events key: she is
+// asked for before anything of her is worked out, and given up, left as before.
+TEST_F(MotorTest, AnItemRowHeldByAnotherUserLeavesTheEmployeeAsBefore)
 {
-    funcionario("000001");
+    funcionario("000001", {{"NOME", "JOAO"}});
     item("604", {{"HPARAMETRO", 3}});
     item("158", {{"HPRODESC", 2}, {"HPARAMETRO", 0}});
     papel("058", "158");
@@ -570,10 +572,11 @@ TEST_F(MotorTest, AnItemRowHeldByAnotherUserEndsTheRunWithTheEmployeeAsBefore)
     evento("000001", "158", 0, 1, "*");   // a calling calculation's row, which the write takes over
     const auto segura = seguraEvento("000001", "158");
     plat::Table& outro = *segura;
-    EXPECT_THROW(calcula({}, {}, true, [](MotorCalculo& m) {
-                     noPasso(m, 2, [](MotorCalculo& m) { m.GravaPapel(schema::papel::SalarioContratual, Moeda(2200), Moeda(), false); });
-                 }),
-                 plat::LockConflict);
+    EXPECT_NO_THROW(calcula({}, {}, true, [](MotorCalculo& m) {
+        noPasso(m, 2, [](MotorCalculo& m) { m.GravaPapel(schema::papel::SalarioContratual, Moeda(2200), Moeda(), false); });
+    }));
+    EXPECT_EQ(interacao.perguntas, 1);
+    EXPECT_EQ(interacao.mensagens, QStringList{QStringLiteral("FUNCIONARIO JOAO NAO CALCULADO")});
     outro.cancel();
     EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"158", "0.00", "1.00", "", "*"}, {"604", "0.00", "20.00", "", ""}}));
 }

@@ -1255,7 +1255,7 @@ TEST_F(DbBatchTest, ATableMadeAgainWithOtherTypesIsWrittenAndReadByItsNewDefinit
 }
 
 // A table of tens of megabytes dropped in a batch that already wrote: SQLite's statement
-// journal for it outgrows memory and must spill to its file without failing.
+// journal for it, kept in memory, grows past SQLite's spill size without failing.
 TEST_F(DbBatchTest, ALargeTableIsReplacedInsideABatch)
 {
     constexpr int kLinhas = 120000;

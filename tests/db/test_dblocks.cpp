@@ -512,3 +512,75 @@ TEST_F(DbLockTest, ServerOnly_ANextRecordHeldElsewhereRefusesItsEditAsBefore)
     walk.cancel();
     b.commit();
 }
+
+// An open edit of an employee's events row holds her events key shared: a cursor that asks
+// for it exclusively with its record (a calculation's employee, inside its batch) is refused
+// until the edit posts; other employees' keys, "1" apart from "000001" too, are free.
+TEST_F(DbLockTest, AnOpenEditOfAnEventsRowHoldsItsEmployeesEventsKey)
+{
+    Database(folder).createTable(ocorrencDef());
+    Table ev(folder, QStringLiteral("OCORRENC.db"));
+    ev.open();
+    for (const char* item : {"601", "602"}) {
+        ev.append();
+        for (const auto& [campo, valor] : {std::pair{"OCORRANO", "2026"}, {"OCORRMES", "03"}, {"TIPOFOLHA", "F"}, {"HCODIGO", item}, {"CODFUN", "000001"}})
+            ev.fieldByName(QString::fromLatin1(campo)).setAsString(QString::fromLatin1(valor));
+        ev.post();
+    }
+    const auto linha = [&](Table& t, const char* item) {
+        t.open();
+        return t.findKey({{"OCORRANO", "2026"}, {"OCORRMES", "03"}, {"TIPOFOLHA", "F"}, {"HCODIGO", item}, {"CODFUN", "000001"}});
+    };
+    Table escrivao(folder, QStringLiteral("OCORRENC.db")), outro(folder, QStringLiteral("OCORRENC.db"));
+    ASSERT_TRUE(linha(escrivao, "601"));
+    escrivao.edit();
+    ASSERT_TRUE(linha(outro, "602"));
+    EXPECT_NO_THROW(outro.edit());                 // shared: another row of hers is edited too
+    outro.cancel();
+    Table dono(folder, QStringLiteral("PESSOA.db"));
+    dono.open();
+    ASSERT_TRUE(dono.findKey({{"CODIGO", "000001"}}));
+    const struct {
+        const char* codfun;
+        bool recusa;
+    } casos[] = {{"000001", true}, {"000002", false}, {"1", false}};
+    for (const auto& c : casos) {
+        WriteBatch lote(folder);
+        dono.lockEventsWithNextEdit(QString::fromLatin1(c.codfun), true);
+        if (c.recusa) {
+            EXPECT_THROW(dono.edit(), LockConflict) << c.codfun;
+        } else {
+            EXPECT_NO_THROW(dono.edit()) << c.codfun;
+            dono.cancel();
+        }
+        lote.commit();
+    }
+    // A hold beside a record (an event's save, an undo) is shared as well.
+    dono.lockEventsWithNextEdit(QStringLiteral("000001"), false);
+    EXPECT_NO_THROW(dono.edit());
+    dono.cancel();
+    escrivao.fieldByName("REFER").setAsFloat(20);
+    escrivao.post();
+    {
+        WriteBatch lote(folder);
+        dono.lockEventsWithNextEdit(QStringLiteral("000001"), true);
+        EXPECT_NO_THROW(dono.edit());
+        dono.cancel();
+        lote.commit();
+    }
+    // Taken outside a batch and given up before any began, the key is let go with the record.
+    if (onServer()) {
+        const auto travas = [] {
+            return testserver::Database::current()
+                ->exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted"
+                                      " AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"))
+                .toInt();
+        };
+        const int antes = travas();
+        dono.lockEventsWithNextEdit(QStringLiteral("000002"), true);
+        dono.edit();
+        EXPECT_EQ(travas(), antes + 2);   // her record's and her events key
+        dono.cancel();
+        EXPECT_EQ(travas(), antes);
+    }
+}
