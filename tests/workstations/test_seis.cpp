@@ -61,7 +61,7 @@ const QString kRegistros = QStringLiteral("SELECT OCORRANO, OCORRMES, TIPOFOLHA,
 
 class SeisEmpresasTest : public EstacoesTest {};
 
-TEST_F(SeisEmpresasTest, SixCompaniesCalculatedAtOnceOnOneServerEachAsAlone)
+TEST_F(SeisEmpresasTest, ServerOnly_SixCompaniesCalculatedAtOnceOnOneServerEachAsAlone)
 {
     if (!testserver::wanted()) GTEST_SKIP() << "one server's lock table, shared by its sessions";
     for (int i = 706; i < 700 + kItens; ++i) item(QByteArray::number(i).constData());
