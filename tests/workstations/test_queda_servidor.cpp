@@ -47,14 +47,18 @@ TEST_F(QuedaServidorTest, ServerOnly_EveryRowOfAFinishedRunOutlivesAServerCrash)
                               .toLongLong();
     ASSERT_GT(sessao, 0);
     ASSERT_EQ(::kill(pid_t(sessao), SIGKILL), 0);
-    QByteArray calculadas;
-    for (int tentativa = 0; tentativa < 300 && calculadas.isEmpty(); ++tentativa) {
+    // Once the server has reaped the killed session it is restarting: a count read before that
+    // would see the rows as they were before the crash, and one read during the restart fails.
+    for (int espera = 0; espera < 300 && ::kill(pid_t(sessao), 0) == 0; ++espera) QThread::msleep(10);
+    QByteArray calculadas, gravadas;
+    for (int tentativa = 0; tentativa < 300 && gravadas.isEmpty(); ++tentativa) {
         try {
             calculadas = servidor->exec(QStringLiteral("SELECT count(*) FROM \"%1\".ocorrenc WHERE flag = '*'").arg(esquema));
+            gravadas = servidor->exec(QStringLiteral("SELECT count(*) FROM \"%1\".calcocor").arg(esquema));
         } catch (const std::exception&) {
             QThread::msleep(100);   // the server replays its log
         }
     }
     EXPECT_EQ(calculadas, QByteArray::number(2 * kFuncionarios));
-    EXPECT_EQ(servidor->exec(QStringLiteral("SELECT count(*) FROM \"%1\".calcocor").arg(esquema)), QByteArray::number(2 * kFuncionarios));
+    EXPECT_EQ(gravadas, QByteArray::number(2 * kFuncionarios));
 }
