@@ -1,6 +1,7 @@
 #include "adiantamento.h"
 
 #include "itemfolha.h"
+#include "rescisaocalculada.h"
 
 #include "shell/folhafilial.h"
 #include "platform/db.h"
@@ -54,6 +55,10 @@ public:
                               : schema::CompletaCodigo(schema::TipoCodigo::Funcionario, codfun) < desde)
                 continue;
             if (inteiro(m_cadfun, "CALC_FLAG") == 1) continue;
+            if (const QString l = calc::RescisaoJaCalculada(m_base, m_cadfun, anoMesFolha()); !l.isEmpty()) {
+                m_linhas << l;
+                continue;
+            }
             plat::WriteBatch lote(m_base);
             if (calculaFuncionario(codfun)) ++escritos;
             lote.commit(false);
@@ -63,6 +68,12 @@ public:
     }
 
 private:
+    QString anoMesFolha()
+    {
+        m_filial.first();
+        return AnoMesData(m_filial.eof() ? QDate() : m_filial.fieldByName(QStringLiteral("DATA_FOLHA")).asDate());
+    }
+
     bool calculaFuncionario(const QString& codfun)
     {
         // The branch's values are read again for every employee.

@@ -95,6 +95,7 @@ struct EmissaoFolha::Impl {
     bool porVinculo = false;
     QChar situacao = QLatin1Char('T');
     QHash<QString, ItemHistorico> catalogo;
+    QString itemLiquidoRescisao;
     CadastroEmMemoria cargos, centros;
     // The period's rows, read employee by employee as the sheet prints them.
     std::optional<plat::Table> ocorrenc;
@@ -184,6 +185,9 @@ void EmissaoFolha::Impl::LePapeis(PapeisResumo& papeis)
         else
             plat::showMessage(MsgPapelAusente(codigo)); // and the role counts nothing
     }
+    // Only a company that calculates terminations maps it: no message without it.
+    if (t.findKey({{QStringLiteral("FCODIGO"), schema::papel::LiquidoRescisao}}))
+        papeis.liquidoRescisao = t.fieldByName(QStringLiteral("FHISTORICO")).asString();
 }
 
 void EmissaoFolha::Impl::LeCadastros()
@@ -346,7 +350,7 @@ void EmissaoFolha::Impl::Imprime(const Funcionario& f)
     resumo.ContaFuncionario(fr);
 
     QStringList colunas[3];
-    Moeda proventos, descontos, liquido;
+    Moeda proventos, descontos, liquido, liquidoRescisao;
     bool algumValor = false;
     for (const LinhaOcorrencia& l : linhas) {
         const auto item = catalogo.constFind(l.codigo);
@@ -354,7 +358,12 @@ void EmissaoFolha::Impl::Imprime(const Funcionario& f)
         if (!cadastrado) sessao->avisos().Avisa(l.codigo, MsgHistoricoAusente(l.codigo));
         if (l.valor.zero()) continue;
         algumValor = true;
-        const ColunaItem tipo = cadastrado ? ColunaDoItem(item->tipo) : ColunaItem::Desconto;
+        // A termination's net is his net, not a deduction: it is shown among the bases.
+        const bool eLiquidoRescisao = !itemLiquidoRescisao.isEmpty() && l.codigo == itemLiquidoRescisao;
+        if (eLiquidoRescisao) liquidoRescisao += l.valor;
+        const ColunaItem tipo = eLiquidoRescisao ? ColunaItem::Base
+                                : cadastrado     ? ColunaDoItem(item->tipo)
+                                                 : ColunaItem::Desconto;
         const QString nome = cadastrado ? item->nome : QString();
         if (l.codigo == pp::ItemLiquido) liquido = l.valor;
         else if (l.codigo == pp::ItemTotalProventos) proventos = l.valor;
@@ -368,6 +377,9 @@ void EmissaoFolha::Impl::Imprime(const Funcionario& f)
         resumo.AcumulaLinha(fr, l.codigo, cadastrado ? tipo : ColunaItem::Desconto, l.refer, l.valor);
     }
     if (!algumValor) return;
+    // The termination's total deductions hold its net.
+    descontos -= liquidoRescisao;
+    liquido += liquidoRescisao;
 
     const qsizetype linhas = std::max({colunas[0].size(), colunas[1].size(), colunas[2].size()});
     const int posicao[3] = {1, 48, 95}; // Provento, Desconto, Base
@@ -445,6 +457,7 @@ bool EmissaoFolha::Imprime(const OpcoesFolha& opcoes)
         d->pagina = &pagina;
         PapeisResumo papeis;
         d->LePapeis(papeis);
+        d->itemLiquidoRescisao = papeis.liquidoRescisao;
         d->resumo.Inicia(d->opResumo, d->filial, papeis);
         d->LeCadastros();
         d->AbreOcorrencias();

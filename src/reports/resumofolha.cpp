@@ -136,6 +136,10 @@ void ResumoFolha::AcumulaLinha(const FuncionarioResumo& f, const QString& codigo
     if (E(codigo, m_papeis.salarioFamilia)) ambos(&Acumuladores::deducoes, valor);
     if (f.causResc.trimmed() == QLatin1String("Q1") && E(codigo, m_filial.histSalMat)) ambos(&Acumuladores::deducoes, valor);
     if (E(codigo, m_filial.histAuxNat)) ambos(&Acumuladores::deducoes, valor);
+    if (E(codigo, m_papeis.liquidoRescisao)) {
+        ambos(&Acumuladores::descontos, -valor);
+        ambos(&Acumuladores::liquido, valor);
+    }
 }
 
 Moeda ResumoFolha::Empresa(const Acumuladores& a) const

@@ -391,6 +391,9 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
         }
         for (const QString& c : ativos)
             EXPECT_EQ(naFolha[c], QStringList({valor(l, c, iProv), valor(l, c, iDesc), valor(l, c, iLiq)})) << c.toStdString();
+        // The termination: earnings 11059.62; the deductions he bears, INSS 93.75 + 64.57 =
+        // 158.32, not his net; the net 11059.62 - 158.32 = 10901.30.
+        EXPECT_EQ(naFolha[demitido], QStringList({"11059.62", "158.32", "10901.30"}));
     }
 
     // The payslips: boxes equal to the totals rows, lines adding up to them.
@@ -413,18 +416,25 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
             const std::string c = e.funcCod.toStdString();
             ++vistas[e.funcCod];
             EXPECT_EQ(e.totalVencimentos.texto(2), valor(l, e.funcCod, iProv)) << c;
-            EXPECT_EQ(e.totalDescontos.texto(2), valor(l, e.funcCod, iDesc)) << c;
-            EXPECT_EQ(e.liquido.texto(2), valor(l, e.funcCod, iLiq)) << c;
-            EXPECT_EQ(e.fgts.texto(2), valor(l, e.funcCod, item(papel::Fgts))) << c;
+            if (e.funcCod == demitido) {
+                // What he signs for: the same figures as the sheet's, and the termination's
+                // FGTS deposit, 8% of 4636.60 = 370.93.
+                EXPECT_EQ(e.totalDescontos.texto(2), QStringLiteral("158.32"));
+                EXPECT_EQ(e.liquido.texto(2), QStringLiteral("10901.30"));
+                EXPECT_EQ(e.fgts.texto(2), QStringLiteral("370.93"));
+            } else {
+                EXPECT_EQ(e.totalDescontos.texto(2), valor(l, e.funcCod, iDesc)) << c;
+                EXPECT_EQ(e.liquido.texto(2), valor(l, e.funcCod, iLiq)) << c;
+                EXPECT_EQ(e.fgts.texto(2), valor(l, e.funcCod, item(papel::Fgts))) << c;
+            }
             Moeda venc, desc;
             for (const LinhaEnvelope& x : e.linhas) {
                 if (x.vencimentos) venc += *x.vencimentos;
                 if (x.descontos) desc += *x.descontos;
             }
             EXPECT_EQ(venc, e.totalVencimentos) << c;
-            // A termination's total deductions also hold its net (role 055), which is no line.
-            if (e.funcCod == demitido) desc += Moeda::deTexto(valor(l, demitido, item(papel::LiquidoRescisao)));
             EXPECT_EQ(desc, e.totalDescontos) << c;
+            EXPECT_EQ(e.totalVencimentos - e.totalDescontos, e.liquido) << c;
         }
         for (const QString& c : ativos) EXPECT_EQ(vistas[c], 2) << c.toStdString();
     }
@@ -652,17 +662,53 @@ TEST_F(FolhaDemoTest, VacationTerminationAndThirteenthSalaryFollowTheMonthAndThe
     EXPECT_EQ(v(res, demitido, papel::TotalDescontos), QStringLiteral("11059.62"));
     golden("envelope_rescisao", envelope(demitido));
 
-    // ---- 13th salary, the dismissed employee no longer active: BEATRIZ, 3500.00 a month,
+    // ---- After his termination, still CONDICAO 1, no calculation pays him again: each passes
+    // him over and names him in its log.
+    const QString passado = QString::fromUtf8("Funcionário 000006 LUCAS MARTINS ROCHA: rescisão calculada em ") + mes +
+                            QLatin1Char('/') + ano + QString::fromUtf8("; não calculado");
+    {
+        const QByteArray antes = linhasDoMes(QStringLiteral("F"), demitido);
+        InteracaoCalculo interacao;
+        MotorCalculo m(&interacao);
+        m.abre();
+        m.estado.ChamadaExterna = true;
+        m.executa();
+        m.fecha();
+        EXPECT_EQ(linhasDoMes(QStringLiteral("F"), demitido), antes);
+        EXPECT_EQ(interacao.linhas, QStringList{passado});
+        EXPECT_EQ(m.Calculados(), 7);
+        msgs.shown.clear();
+    }
+    {
+        OpcoesAdiantamento o;
+        o.codInicial = o.codFinal = demitido;
+        CalculoAdiantamento a;
+        EXPECT_EQ(a.executa(o), 0);
+        EXPECT_EQ(a.linhas, QStringList{passado});
+        EXPECT_EQ(linhas(QStringLiteral("A")).count(demitido), 0u);
+    }
+    tipoFolha("I");
+    {
+        OpcoesFerias o;
+        o.codInicial = o.codFinal = demitido;
+        medias::InteracaoMedias interacao;
+        EXPECT_EQ(CalculoFerias(&interacao).executa(o), medias::FimMedias::NinguemCalculado);
+        EXPECT_EQ(interacao.linhas, QStringList{passado});
+        msgs.shown.clear();
+    }
+
+    // ---- 13th salary: BEATRIZ, 3500.00 a month,
     // admitted on 20 January, 11 months: r2(44 / 6 x 2.5 x 11) = 201.67 h = 3208.39. INSS 12%:
     // 385.00. Income tax on 3208.39 - 385.00 = 2823.39: r2(0.075 x 2823.39) - 182.16 = 29.59.
     // FGTS 8%: 256.67. Net 3208.39 - 385.00 - 29.59 = 2793.80.
-    funcionario("000006", "CONDICAO", 0);
     tipoFolha("D");
     {
         OpcoesDecimo o;
         o.meses = QStringLiteral("12");
-        EXPECT_EQ(CalculoDecimo().executa(o), medias::FimMedias::Concluido);
+        medias::InteracaoMedias interacao;
+        EXPECT_EQ(CalculoDecimo(&interacao).executa(o), medias::FimMedias::Concluido);
         EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Procedimento concluído!")});
+        EXPECT_EQ(interacao.linhas, QStringList{passado});
         msgs.shown.clear();
     }
     golden("decimo", linhasDoMes(QStringLiteral("D")));
