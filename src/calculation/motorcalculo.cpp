@@ -589,7 +589,8 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
         f.ReferEvento = MoedaCampo(fRefer);
         f.ValorEvento = MoedaCampo(fValor);
         if (!LocalizaItem(f.HcodigoEvento)) {
-            m_retida.log(QString::fromUtf8("Histórico da ocorrencia não localizado: ") + f.HcodigoEvento);
+            m_retida.log(QString::fromUtf8("Funcionário ") + d.CODFUN + QLatin1Char(' ') + d.NOME +
+                         QString::fromUtf8(": histórico da ocorrencia não localizado: ") + f.HcodigoEvento);
             continue;
         }
         f.HPERC = m_item->HPERC;

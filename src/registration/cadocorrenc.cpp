@@ -189,6 +189,17 @@ void CadOcorrencControle::InicioAlteracao()
     m_chaveAnterior = ChaveOcorrencia::DoRegistro(cadastro.TabelaPadraoForm);
 }
 
+QString MsgHistoricoNaoCadastrado(const QString& item)
+{
+    return QString::fromUtf8("Histórico não cadastrado: ") + item.trimmed();
+}
+
+bool CadOcorrencControle::ItemCadastrado(const QString& item)
+{
+    plat::Table* hist = cadastro.lookup(QStringLiteral("THist"));
+    return hist && !item.trimmed().isEmpty() && hist->findKey({{QStringLiteral("HCODIGO"), item}});
+}
+
 void CadOcorrencControle::AntesGravar()
 {
     plat::Table& t = cadastro.TabelaPadraoForm;
@@ -267,6 +278,16 @@ void TfoCadOcorrenc::AposAbrirTabelas()
 {
     // The grid starts without rows; the query's fields give the columns and the search list.
     m_o.consulta.AbreVazia();
+    // An item the catalogue lacks is refused as the clerk leaves its edit: the grid would never
+    // list the row, so it could be neither seen nor deleted.
+    if (auto* e = findChild<plat::DbEdit*>(QStringLiteral("DbeCodHistorico"))) {
+        e->setTypedForm([this, e](const QString& t) {
+            const QString codigo = schema::CompletaCodigo(schema::TipoCodigo::Item, t);
+            if (!t.trimmed().isEmpty() && !m_o.ItemCadastrado(codigo))
+                throw plat::FieldRefusal(e, MsgHistoricoNaoCadastrado(codigo));
+            return codigo;
+        });
+    }
 }
 
 void TfoCadOcorrenc::showEvent(QShowEvent* e)
@@ -352,6 +373,11 @@ void TfoCadOcorrenc::AposAlterar() { m_o.InicioAlteracao(); }
 bool TfoCadOcorrenc::AntesGravar()
 {
     try {
+        const QString item = controle().TabelaPadraoForm.fieldByName(QStringLiteral("HCODIGO")).asString();
+        if (!m_o.ItemCadastrado(item)) {
+            Recusa(findChild<plat::DbEdit*>(QStringLiteral("DbeCodHistorico")), MsgHistoricoNaoCadastrado(item));
+            return false;
+        }
         m_o.AntesGravar();
     } catch (const plat::DbError& e) {
         plat::showError(e.text());

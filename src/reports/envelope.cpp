@@ -208,9 +208,11 @@ bool GeradorEnvelope::gera(const PedidoEnvelope& pedido)
             else if (mesmoItem(hcodigo, itemFgtsRescisao)) fgts += valor;
             else {
                 if (!histfp.findKey({{QStringLiteral("HCODIGO"), hcodigo}})) {
-                    if (!semCatalogo.contains(hcodigo)) {
-                        semCatalogo.insert(hcodigo);
-                        plat::msgBox(plat::MsgKind::Plain, QStringLiteral("Histórico não cadastrado: ") + hcodigo);
+                    if (!semCatalogo.contains(hcodigo + QLatin1Char('/') + codfun)) {
+                        semCatalogo.insert(hcodigo + QLatin1Char('/') + codfun);
+                        plat::msgBox(plat::MsgKind::Plain, QString::fromUtf8("Histórico não cadastrado: ") + hcodigo +
+                                                               QString::fromUtf8(" - funcionário ") + codfun + QLatin1Char(' ') +
+                                                               cadfun.fieldByName(QStringLiteral("NOME")).asString());
                     }
                     continue;
                 }

@@ -15,7 +15,8 @@
 // - A range applies only when both boxes hold text; a box of digits only is padded with zeros
 //   to six first, so "1" to "10" means 000001 to 000010, and so is an employee code stored
 //   short ("7" of a converted company is 000007). Codes compare as texts.
-// - An item missing from the catalogue is told once per code in a run and gives no line.
+// - An item missing from the catalogue is told once per code and employee in a run, naming
+//   the employee, and gives no line.
 // - Print order: "Nome" by name, "Cartão" by time-card number, each then by code; any other
 //   text by code. Copy 1 comes before copy 2.
 // - Amounts are copied as stored (four-decimal fixed point), never summed or recomputed.

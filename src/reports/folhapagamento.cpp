@@ -77,7 +77,11 @@ QString MsgPapelAusente(const QString& papel)
 }
 
 QString MsgFilialAusente(const QString& codigo) { return QStringLiteral("Filial ") + codigo + QStringLiteral(" nao cadastrada"); }
-QString MsgHistoricoAusente(const QString& codigo) { return QStringLiteral("Historico nao cadastrado ") + codigo + QLatin1Char(' '); }
+QString MsgHistoricoAusente(const QString& codigo, const QString& codfun, const QString& nome)
+{
+    return QStringLiteral("Historico nao cadastrado ") + codigo + QStringLiteral(" - funcionario ") + codfun + QLatin1Char(' ') +
+           nome;
+}
 
 struct EmissaoFolha::Impl {
     MotorImpressao* motor = nullptr;
@@ -355,7 +359,8 @@ void EmissaoFolha::Impl::Imprime(const Funcionario& f)
     for (const LinhaOcorrencia& l : linhas) {
         const auto item = catalogo.constFind(l.codigo);
         const bool cadastrado = item != catalogo.constEnd();
-        if (!cadastrado) sessao->avisos().Avisa(l.codigo, MsgHistoricoAusente(l.codigo));
+        if (!cadastrado)
+            sessao->avisos().Avisa(l.codigo + QLatin1Char('/') + f.codfun, MsgHistoricoAusente(l.codigo, f.codfun, f.nome));
         if (l.valor.zero()) continue;
         algumValor = true;
         // A termination's net is his net, not a deduction: it is shown among the bases.

@@ -137,6 +137,40 @@ TEST_F(OcorrencTest, SavingATypedEventRemovesTheCalculatedRowsOfItsEmployeeAndPe
     EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
 }
 
+// An item the catalogue lacks would be saved and never listed: it is refused as the clerk
+// leaves its edit and again at "Gravar", and nothing is stored.
+TEST_F(OcorrencTest, AnItemTheCatalogueLacksIsRefusedAtTheEditsExitAndAtTheSave)
+{
+    ScriptedMessages msgs;
+    TfoCadOcorrenc* f = abreEntrada(escolhe("000012"));
+    const QStringList antes = eventos();
+    f->Act_Inserir->trigger();
+    QTest::keyClicks(f->controle("DbeCodHistorico"), "998");
+    QTest::keyClick(f->controle("DbeCodHistorico"), Qt::Key_Return);
+    for (int i = 0; i < 50 && msgs.shown.empty(); ++i) QTest::qWait(10);
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Histórico não cadastrado: 998")});
+    EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Error);
+    EXPECT_EQ(QApplication::focusWidget(), f->controle("DbeCodHistorico"));
+    f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/cadocorrenc_item_recusado.png"));
+    msgs.shown.clear();
+    // "Gravar" refuses it too, typed short as well.
+    const std::pair<const char*, const char*> casos[] = {{"998", "998"}, {"98", "098"}};
+    for (const auto& [digitado, item] : casos) {
+        edit(f, "DbeCodHistorico")->setTextAsTyped(QString::fromLatin1(digitado));
+        msgs.shown.clear();
+        f->BotaoGravar->click();
+        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Histórico não cadastrado: ") + item}) << digitado;
+        EXPECT_TRUE(f->controle().pendente()) << digitado;
+        EXPECT_EQ(eventos(), antes) << digitado;
+    }
+    // An item of the catalogue saves.
+    msgs.shown.clear();
+    edit(f, "DbeCodHistorico")->setTextAsTyped("30");
+    f->BotaoGravar->click();
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+    EXPECT_TRUE(eventos().contains("2024/05/F/030/000012/"));
+}
+
 TEST_F(OcorrencTest, AnEventOfAnotherEmployeeThanTheFiltersInvalidatesItsOwnEmployee)
 {
     ScriptedMessages msgs;

@@ -13,7 +13,9 @@ TEST_F(FolhaTest, WholeSheetGolden)
     DadosFolhaGeral();
     ASSERT_TRUE(Imprime(OpcoesFolhaGeral()));
     EXPECT_EQ(Impressos(), (QStringList{"000001", "000002", "000003", "000005"}));
-    EXPECT_EQ(Mensagens(), (QStringList{"Confirma Emissao", "Historico nao cadastrado 777 "}));
+    // Once per item and employee, naming each.
+    EXPECT_EQ(Mensagens(), (QStringList{"Confirma Emissao", "Historico nao cadastrado 777 - funcionario 000001 JOÃO DA SILVA",
+                                        "Historico nao cadastrado 777 - funcionario 000003 PEDRO MUITAS LINHAS"}));
     ComparaGolden("folha_geral.txt", SaidaGerada());
 }
 
