@@ -1196,6 +1196,13 @@ void TfoCadastro::ColunasdoGridRestaurarPadro1Click()
 
 void TfoCadastro::Act_sairExecute()
 {
+    // A row being typed is not dropped unasked: the clerk keeps it or lets it go.
+    if (m_c.pendente()) {
+        const QString pergunta = QString::fromUtf8("Sistema em modo de inclusão\\alteração. Cancelar as alterações e "
+                                                   "sair da tela?");
+        if (plat::msgBox(plat::MsgKind::Confirmation, pergunta, plat::BtnYes | plat::BtnNo) != plat::BtnYes) return;
+        BotaoCancelarClick();
+    }
     m_c.PodeFechar = true;
     close();
 }

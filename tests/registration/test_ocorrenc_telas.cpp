@@ -148,7 +148,7 @@ TEST_F(OcorrencTest, AnItemTheCatalogueLacksIsRefusedAtTheEditsExitAndAtTheSave)
     QTest::keyClicks(f->controle("DbeCodHistorico"), "998");
     QTest::keyClick(f->controle("DbeCodHistorico"), Qt::Key_Return);
     for (int i = 0; i < 50 && msgs.shown.empty(); ++i) QTest::qWait(10);
-    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Histórico não cadastrado: 998")});
+    ASSERT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Histórico não cadastrado: 998")});
     EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Error);
     EXPECT_EQ(QApplication::focusWidget(), f->controle("DbeCodHistorico"));
     f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/cadocorrenc_item_recusado.png"));
@@ -169,6 +169,30 @@ TEST_F(OcorrencTest, AnItemTheCatalogueLacksIsRefusedAtTheEditsExitAndAtTheSave)
     f->BotaoGravar->click();
     EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
     EXPECT_TRUE(eventos().contains("2024/05/F/030/000012/"));
+}
+
+// F12 while an event is typed asks, as the close box refuses: the typed row is not lost unasked.
+TEST_F(OcorrencTest, F12WhileAnEventIsTypedAsksBeforeItDropsIt)
+{
+    ScriptedMessages msgs;
+    QPointer<TfoCadOcorrenc> f = abreEntrada(escolhe("000012"));
+    const QStringList antes = eventos();
+    f->Act_Inserir->trigger();
+    QTest::keyClicks(f->controle("DbeCodHistorico"), "030");
+    msgs.answer(plat::BtnNo);
+    QTest::keyClick(f->controle("DbeCodHistorico"), Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Sistema em modo de inclusão\\alteração. Cancelar as alterações e "
+                                                          "sair da tela?")});
+    EXPECT_TRUE(f->controle().pendente());
+    EXPECT_EQ(edit(f, "DbeCodHistorico")->text(), "030");
+    f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/cadocorrenc_f12.png"));
+    msgs.answer(plat::BtnYes);
+    f->Act_sair->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(f);
+    EXPECT_EQ(eventos(), antes);
 }
 
 TEST_F(OcorrencTest, AnEventOfAnotherEmployeeThanTheFiltersInvalidatesItsOwnEmployee)
