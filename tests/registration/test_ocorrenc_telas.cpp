@@ -187,6 +187,7 @@ TEST_F(OcorrencTest, F12WhileAnEventIsTypedAsksBeforeItDropsIt)
                                                           "sair da tela?")});
     EXPECT_TRUE(f->controle().pendente());
     EXPECT_EQ(edit(f, "DbeCodHistorico")->text(), "030");
+    QTest::qWait(20);
     f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/cadocorrenc_f12.png"));
     msgs.answer(plat::BtnYes);
     f->Act_sair->trigger();
