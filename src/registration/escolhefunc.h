@@ -63,7 +63,7 @@ public:
     // After the employee picker: CodFunEscolhido := the field's digits, when there are any.
     void AposPesquisaFuncionario();
     // What "Escolher" refuses in the fields: the message, empty when they pass; *campo tells
-    // which field (0 year, 1 month).
+    // which field (0 year, 1 month, 2 employee). A code longer than the field is refused.
     QString Recusa(int* campo = nullptr) const;
     // "Escolher": RetornoSelecao := "Ok".
     void Escolher();
