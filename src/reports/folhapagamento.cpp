@@ -331,8 +331,9 @@ void EmissaoFolha::Impl::ImpFunc(const Funcionario& f)
     p.Escreve(51, f.centcusto);
     p.Escreve(66, TextoDe(centros.Busca(f.centcusto), QStringLiteral("DESC_CUSTO")));
     p.Escreve(98, FormataN(f.salario, 9));
-    p.Escreve(109, TextoDe(cargo, QStringLiteral("NOME_CARGO")));
-    p.Escreve(131, QString::number(InteiroDe(cargo, QStringLiteral("PERC_APOSE"))));
+    // The position's name stops before "% APOS", whose figure ends at the page's last column.
+    p.Escreve(109, TextoDe(cargo, QStringLiteral("NOME_CARGO")).left(21));
+    p.Escreve(130, AlinhaDireita(QString::number(InteiroDe(cargo, QStringLiteral("PERC_APOSE"))), 3));
     if (!f.nrInss.isEmpty()) {
         p.Avanca();
         p.Escreve(1, QStringLiteral("Nr. Inscricao INSS: ") + f.nrInss);
