@@ -311,7 +311,7 @@ void TfoCadOcorrenc::mostraFiltro() { MostraFiltro(m_painel, m_o.filtro); }
 void TfoCadOcorrenc::BotaoPesquisaClick()
 {
     const FiltroOcorrencias& f = m_o.filtro;
-    const std::optional<PeriodoFuncionario> p = EscolhePeriodoFuncionario({f.ano, f.mes, f.tipoFolha, f.codFun});
+    const std::optional<PeriodoFuncionario> p = EscolhePeriodoFuncionario({f.ano, f.mes, f.tipoFolha, f.codFun}, this);
     if (!p) return;
     m_o.filtro.ano = p->ano;
     m_o.filtro.mes = p->mes;

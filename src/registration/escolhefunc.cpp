@@ -250,10 +250,13 @@ bool TfoEscolheFunc::eventFilter(QObject* obj, QEvent* e)
     return QDialog::eventFilter(obj, e);
 }
 
-std::optional<PeriodoFuncionario> EscolhePeriodoFuncionario(const PeriodoFuncionario& preset)
+std::optional<PeriodoFuncionario> EscolhePeriodoFuncionario(const PeriodoFuncionario& preset, QWidget* dono)
 {
     G().RetornoSelecao.clear();
-    auto form = std::make_unique<TfoEscolheFunc>();
+    // Held by the window that asks (the events screen, the undo form): a click on the main
+    // window then cannot put that window behind it while the chooser waits over it.
+    auto form = std::make_unique<TfoEscolheFunc>(dono ? dono : QApplication::activeWindow());
+    form->setWindowModality(Qt::ApplicationModal);
     foEscolheFunc = form.get();
     form->Preseleciona(preset);
     form->exec();

@@ -118,4 +118,5 @@ extern TfoEscolheFunc* foEscolheFunc;
 
 // Runs the protocol with the caller's preset (an empty employee is no preset): the chosen
 // values when the user pressed "Escolher", else nothing.
-std::optional<PeriodoFuncionario> EscolhePeriodoFuncionario(const PeriodoFuncionario& preset);
+// dono: the window that asks, which holds the chooser (none: the active window).
+std::optional<PeriodoFuncionario> EscolhePeriodoFuncionario(const PeriodoFuncionario& preset, QWidget* dono = nullptr);

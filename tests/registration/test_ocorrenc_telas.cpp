@@ -78,6 +78,25 @@ TEST_F(OcorrencTest, TheEntryOpensOnTheBranchPeriodAndTheConfirmedChoiceFillsFil
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The chooser that the events screen opens is held by that screen and blocks the other
+// windows: a click on the main window cannot hide the screen behind it meanwhile.
+TEST_F(OcorrencTest, TheChooserIsHeldByTheScreenThatOpensIt)
+{
+    ScriptedMessages msgs;
+    QWidget* dono = nullptr;
+    bool modal = false;
+    TfoCadOcorrenc* f = abreEntrada([&](TfoEscolheFunc& e) {
+        dono = e.parentWidget();
+        modal = e.windowModality() == Qt::ApplicationModal;
+        e.grab().save(QStringLiteral(PAYMORA_BIN_DIR "/escolhefunc_sobre_ocorrencias.png"));
+        e.BotaoGravar->click();
+    });
+    EXPECT_EQ(dono, f);
+    EXPECT_TRUE(modal);
+    f->Act_sair->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(OcorrencTest, CancellingTheChooserAfterItsPickerLeavesFilterAndGridAsTheyWere)
 {
     ScriptedMessages msgs;
