@@ -194,6 +194,19 @@ QString MsgHistoricoNaoCadastrado(const QString& item)
     return QString::fromUtf8("Histórico não cadastrado: ") + item.trimmed();
 }
 
+QString CadOcorrencControle::ChaveRepetida()
+{
+    const ChaveOcorrencia k = ChaveOcorrencia::DoRegistro(cadastro.TabelaPadraoForm);
+    // An edit that keeps its key stores over its own row.
+    if (cadastro.Modo == QLatin1String("E") && m_chaveAnterior && *m_chaveAnterior == k) return QString();
+    plat::Table t(cadastro.TabelaPadraoForm.databaseName(), QStringLiteral("OCORRENC.db"));
+    t.open();
+    if (!t.findKey(k.valores())) return QString();
+    return QString::fromUtf8("O histórico %1 já está lançado para o funcionário %2 em %3/%4, folha %5: altere o lançamento "
+                             "existente.")
+        .arg(k.hcodigo, k.codfun, k.mes, k.ano, k.tipoFolha);
+}
+
 bool CadOcorrencControle::ItemCadastrado(const QString& item)
 {
     plat::Table* hist = cadastro.lookup(QStringLiteral("THist"));
@@ -376,6 +389,10 @@ bool TfoCadOcorrenc::AntesGravar()
         const QString item = controle().TabelaPadraoForm.fieldByName(QStringLiteral("HCODIGO")).asString();
         if (!m_o.ItemCadastrado(item)) {
             Recusa(findChild<plat::DbEdit*>(QStringLiteral("DbeCodHistorico")), MsgHistoricoNaoCadastrado(item));
+            return false;
+        }
+        if (const QString repetida = m_o.ChaveRepetida(); !repetida.isEmpty()) {
+            Recusa(findChild<plat::DbEdit*>(QStringLiteral("DbeCodHistorico")), repetida);
             return false;
         }
         m_o.AntesGravar();

@@ -66,6 +66,9 @@ public:
     void PreparaInsercao();
     // F3 found the row: its key as it was, for the save.
     void InicioAlteracao();
+    // The refusal of a row whose key another event holds already (an insert, or an edit that
+    // moved its key there), naming the item, the employee and the period; empty otherwise.
+    QString ChaveRepetida();
     // Whether the catalogue ("HISTFP.db") holds the item; an empty code is none.
     bool ItemCadastrado(const QString& item);
     // Before the post: the cost centre of the row's employee; the row's key is kept.

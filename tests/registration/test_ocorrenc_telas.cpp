@@ -215,6 +215,24 @@ TEST_F(OcorrencTest, F12WhileAnEventIsTypedAsksBeforeItDropsIt)
     EXPECT_EQ(eventos(), antes);
 }
 
+// An event typed again for the same employee, period and type is refused with what is there
+// already, not with the database's key violation.
+TEST_F(OcorrencTest, AnEventTypedAgainNamesTheItemEmployeeAndMonth)
+{
+    ScriptedMessages msgs;
+    TfoCadOcorrenc* f = abreEntrada(escolhe("000012"));
+    const QStringList antes = eventos();
+    f->Act_Inserir->trigger();
+    edit(f, "DbeCodHistorico")->setTextAsTyped("010");
+    edit(f, "DBEdit6")->setTextAsTyped("3");
+    f->BotaoGravar->click();
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("O histórico 010 já está lançado para o funcionário 000012 em 05/2024, "
+                                                          "folha F: altere o lançamento existente.")});
+    EXPECT_TRUE(f->controle().pendente());
+    EXPECT_EQ(eventos(), antes);
+    f->BotaoCancelarClick();
+}
+
 TEST_F(OcorrencTest, AnEventOfAnotherEmployeeThanTheFiltersInvalidatesItsOwnEmployee)
 {
     ScriptedMessages msgs;
