@@ -10,6 +10,7 @@
 #include "calculation/decimo.h"
 #include "calculation/descalcula.h"
 #include "calculation/ferias.h"
+#include "calculation/focalcmedias.h"
 #include "calculation/motorcalculo.h"
 #include "calculation/rescisao.h"
 #include "copiapasta/copiapasta.h"
@@ -701,14 +702,16 @@ TEST_F(FolhaDemoTest, VacationTerminationAndThirteenthSalaryFollowTheMonthAndThe
     // admitted on 20 January, 11 months: r2(44 / 6 x 2.5 x 11) = 201.67 h = 3208.39. INSS 12%:
     // 385.00. Income tax on 3208.39 - 385.00 = 2823.39: r2(0.075 x 2823.39) - 182.16 = 29.59.
     // FGTS 8%: 256.67. Net 3208.39 - 385.00 - 29.59 = 2793.80.
+    // Through the form, which has no log: its closing box names him.
     tipoFolha("D");
     {
-        OpcoesDecimo o;
-        o.meses = QStringLiteral("12");
-        medias::InteracaoMedias interacao;
-        EXPECT_EQ(CalculoDecimo(&interacao).executa(o), medias::FimMedias::Concluido);
-        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Procedimento concluído!")});
-        EXPECT_EQ(interacao.linhas, QStringList{passado});
+        TfoCalc13Medias form;
+        form.ewMes9->setText(QStringLiteral("12"));
+        form.resize(520, 220);
+        form.show();
+        QTest::qWait(20);
+        form.BotaoCalcular13->click();
+        EXPECT_EQ(msgs.texts(), QStringList{passado + QString::fromUtf8("\n\nProcedimento concluído!")});
         msgs.shown.clear();
     }
     golden("decimo", linhasDoMes(QStringLiteral("D")));
