@@ -34,8 +34,8 @@ struct Totais {
 
 class Execucao {
 public:
-    Execucao(const QString& base, const OpcoesAdiantamento& o, QStringList& linhas)
-        : m_o(o), m_linhas(linhas), m_cadfun(base, QStringLiteral("CADFUN.DB")), m_ocorrenc(base, QStringLiteral("OCORRENC.db")),
+    Execucao(const QString& base, const OpcoesAdiantamento& o, QStringList& linhas, int& comPercentual)
+        : m_o(o), m_linhas(linhas), m_comPercentual(comPercentual), m_cadfun(base, QStringLiteral("CADFUN.DB")), m_ocorrenc(base, QStringLiteral("OCORRENC.db")),
           m_filial(base, QStringLiteral("FILIAL.db")), m_histfp(base, QStringLiteral("HISTFP.DB")),
           m_fixa(base, QStringLiteral("FIXAOCOR.db")), m_base(base)
     {
@@ -99,6 +99,7 @@ private:
         }
         const Moeda perc = valor(m_cadfun, "PERC_ADI");
         const bool calcula = inteiro(m_cadfun, "CONDICAO") == 1 && inteiro(m_cadfun, "CALCULO") == 1;
+        if (calcula && !perc.zero()) ++m_comPercentual;
         if (calcula && baseSalario && !salario && !perc.zero())
             m_linhas << quem(codfun) + QString::fromUtf8(": sem salário (VLR_SALAR vazio, inválido ou negativo);"
                                                          " adiantamento não calculado");
@@ -174,6 +175,7 @@ private:
 
     const OpcoesAdiantamento& m_o;
     QStringList& m_linhas;
+    int& m_comPercentual;
     plat::Table m_cadfun, m_ocorrenc, m_filial, m_histfp, m_fixa;
     QString m_base;
 };
@@ -205,8 +207,9 @@ Moeda ArredondaAdiantamento(Moeda valor, Moeda unidade)
 int CalculoAdiantamento::executa(const OpcoesAdiantamento& o)
 {
     linhas.clear();
+    comPercentual = 0;
     recusa = RecusaFolhaFilial(LeFolhaFilial(m_base));
     if (!recusa.isEmpty()) return 0;
-    Execucao e(m_base, o, linhas);
+    Execucao e(m_base, o, linhas, comPercentual);
     return e.executa();
 }

@@ -241,6 +241,24 @@ TEST_F(AdiantamentoTest, TheFormShowsTheLogAndSaysWhenNobodyGotAnAdvance)
     f->close();
 }
 
+// Nobody of the range with an advance percentage: the closing box names the field to fill,
+// instead of sending the clerk to the code range.
+TEST_F(AdiantamentoTest, TheFormSaysWhenNobodyOfTheRangeHasAnAdvancePercentage)
+{
+    funcionario("000001", {{"PERC_ADI", 0.0}, {"VLR_SALAR", 1000.0}});
+    funcionario("000002", {{"PERC_ADI", 0.0}, {"VLR_SALAR", 2000.0}});
+    plat::ScriptedMessages msgs;
+    auto* f = new TfoCalcAdiantamento();
+    f->show();
+    f->eFtCodInicial->clear();
+    f->eFtCodFinal->clear();
+    f->Button1->click();
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Nenhum funcionário da faixa tem \"% Adicional\" (o percentual do "
+                                                          "adiantamento) no cadastro: nenhum adiantamento calculado.")});
+    EXPECT_EQ(contaLinhasA(), 0);
+    f->close();
+}
+
 TEST_F(AdiantamentoTest, TheFormPresetsAndRuns)
 {
     G().CodFunEscolhido = "000001";
