@@ -469,7 +469,7 @@ TEST_F(OcorrencTest, ReferAndValorAreReadTheBrazilianWayAndShownWithThousandsInB
     digita("DBEdit6", "1.500,5");
     digita("DBEdit7", "1.50");
     f->BotaoGravar->click();
-    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("\"1.50\" não é um número válido (campo \"Valor\").")});
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("\"1.50\" não é um número válido (campo \"Valor\"). Os decimais vêm depois da vírgula: \"1,50\".")});
     EXPECT_EQ(QApplication::focusWidget(), f->controle("DBEdit7"));
     EXPECT_TRUE(f->controle().pendente());
 
