@@ -14,6 +14,7 @@
 #include "shell/permissoes.h"
 #include "shell/relatoriopadrao.h"
 
+#include <algorithm>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -787,6 +788,12 @@ void TfoCadastro::MontaPainel()
                 });
             } else if (tipo != schema::TipoCodigo::Nenhum) {
                 e->setTypedForm([tipo](const QString& t) { return schema::CompletaCodigo(tipo, t); });
+            } else if (const int w = c.zerosAEsquerda; w > 0) {
+                e->setTypedForm([w](const QString& t) {
+                    const QString n = t.trimmed();
+                    const bool digitos = !n.isEmpty() && std::all_of(n.begin(), n.end(), [](QChar ch) { return ch.isDigit(); });
+                    return digitos && n.size() < w ? n.rightJustified(w, QLatin1Char('0')) : t;
+                });
             }
         }
         if (c.largura) w->setFixedWidth(fm.averageCharWidth() * c.largura + 24);

@@ -118,6 +118,8 @@ struct ControlePainel {
     QRect celulaGrupo;               // on the first control of a box: the page cells it takes
                                      // (column, row, columns, rows); null: placed by that control
     bool somenteLeitura = false;     // shown, not typed into (a code filled by a picker)
+    int zerosAEsquerda = 0;          // a number of digits typed shorter is stored filled with
+                                     // zeros to this width ("1" -> "01"); 0: as typed
 };
 
 struct DescricaoCadastro {

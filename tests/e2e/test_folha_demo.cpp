@@ -942,6 +942,8 @@ TEST_F(CodigosDigitadosTest, CodesTypedShortAreStoredFilledAndFoundByTheCalculat
         EXPECT_EQ(contaLinhas(pasta(), QString::fromLatin1(c.tabela), QString::fromLatin1(c.campo), QString::fromLatin1(c.gravado)), 1);
         delete f;
     }
+    // The dependant's number "9" in two digits, as the other rows hold it.
+    EXPECT_EQ(contaLinhas(pasta(), "DEPENDE", "NUMERO", "09"), 1);
     // The employee references of those rows were written as the register holds them.
     EXPECT_EQ(contaLinhas(pasta(), "AFASTFUN", "CODFUN", "000002"), 1);
     EXPECT_EQ(contaLinhas(pasta(), "FUNTOMAD", "CODFUN", "000003"), 1);
