@@ -57,6 +57,16 @@ protected:
         f.post();
     }
     int adianta(OpcoesAdiantamento o = {}) { return CalculoAdiantamento().executa(o); }
+    // The advance form opened and run for every employee (an empty range).
+    TfoCalcAdiantamento* calculaTodosPeloForm()
+    {
+        auto* f = new TfoCalcAdiantamento();
+        f->show();
+        f->eFtCodInicial->clear();
+        f->eFtCodFinal->clear();
+        f->Button1->click();
+        return f;
+    }
     int contaLinhasA()
     {
         plat::Query q(pasta);
@@ -224,11 +234,7 @@ TEST_F(AdiantamentoTest, TheFormShowsTheLogAndSaysWhenNobodyGotAnAdvance)
     evento("000001", "043", 0, 123.45, "", "A");
     funcionario("000002", {{"PERC_ADI", 40.0}, {"VLR_SALAR", QVariant()}});
     plat::ScriptedMessages msgs;
-    auto* f = new TfoCalcAdiantamento();
-    f->show();
-    f->eFtCodInicial->clear();
-    f->eFtCodFinal->clear();
-    f->Button1->click();
+    TfoCalcAdiantamento* f = calculaTodosPeloForm();
     EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Nenhum funcionário foi calculado: confira a faixa de códigos e a "
                                                           "situação dos funcionários.")});
     EXPECT_EQ(f->Memo1->toPlainText(),
@@ -248,11 +254,7 @@ TEST_F(AdiantamentoTest, TheFormSaysWhenNobodyOfTheRangeHasAnAdvancePercentage)
     funcionario("000001", {{"PERC_ADI", 0.0}, {"VLR_SALAR", 1000.0}});
     funcionario("000002", {{"PERC_ADI", 0.0}, {"VLR_SALAR", 2000.0}});
     plat::ScriptedMessages msgs;
-    auto* f = new TfoCalcAdiantamento();
-    f->show();
-    f->eFtCodInicial->clear();
-    f->eFtCodFinal->clear();
-    f->Button1->click();
+    TfoCalcAdiantamento* f = calculaTodosPeloForm();
     EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Nenhum funcionário da faixa tem \"% Adicional\" (o percentual do "
                                                           "adiantamento) no cadastro: nenhum adiantamento calculado.")});
     EXPECT_EQ(contaLinhasA(), 0);
