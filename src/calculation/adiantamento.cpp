@@ -1,6 +1,7 @@
 #include "adiantamento.h"
 
 #include "itemfolha.h"
+#include "rescisaocalculada.h"
 
 #include "shell/folhafilial.h"
 #include "platform/db.h"
@@ -33,8 +34,8 @@ struct Totais {
 
 class Execucao {
 public:
-    Execucao(const QString& base, const OpcoesAdiantamento& o, QStringList& linhas)
-        : m_o(o), m_linhas(linhas), m_cadfun(base, QStringLiteral("CADFUN.DB")), m_ocorrenc(base, QStringLiteral("OCORRENC.db")),
+    Execucao(const QString& base, const OpcoesAdiantamento& o, QStringList& linhas, int& comPercentual)
+        : m_o(o), m_linhas(linhas), m_comPercentual(comPercentual), m_cadfun(base, QStringLiteral("CADFUN.DB")), m_ocorrenc(base, QStringLiteral("OCORRENC.db")),
           m_filial(base, QStringLiteral("FILIAL.db")), m_histfp(base, QStringLiteral("HISTFP.DB")),
           m_fixa(base, QStringLiteral("FIXAOCOR.db")), m_base(base)
     {
@@ -54,6 +55,10 @@ public:
                               : schema::CompletaCodigo(schema::TipoCodigo::Funcionario, codfun) < desde)
                 continue;
             if (inteiro(m_cadfun, "CALC_FLAG") == 1) continue;
+            if (const QString l = calc::RescisaoJaCalculada(m_base, m_cadfun, anoMesFolha()); !l.isEmpty()) {
+                m_linhas << l;
+                continue;
+            }
             plat::WriteBatch lote(m_base);
             if (calculaFuncionario(codfun)) ++escritos;
             lote.commit(false);
@@ -63,6 +68,12 @@ public:
     }
 
 private:
+    QString anoMesFolha()
+    {
+        m_filial.first();
+        return AnoMesData(m_filial.eof() ? QDate() : m_filial.fieldByName(QStringLiteral("DATA_FOLHA")).asDate());
+    }
+
     bool calculaFuncionario(const QString& codfun)
     {
         // The branch's values are read again for every employee.
@@ -88,6 +99,7 @@ private:
         }
         const Moeda perc = valor(m_cadfun, "PERC_ADI");
         const bool calcula = inteiro(m_cadfun, "CONDICAO") == 1 && inteiro(m_cadfun, "CALCULO") == 1;
+        if (calcula && !perc.zero()) ++m_comPercentual;
         if (calcula && baseSalario && !salario && !perc.zero())
             m_linhas << quem(codfun) + QString::fromUtf8(": sem salário (VLR_SALAR vazio, inválido ou negativo);"
                                                          " adiantamento não calculado");
@@ -167,6 +179,7 @@ private:
 
     const OpcoesAdiantamento& m_o;
     QStringList& m_linhas;
+    int& m_comPercentual;
     plat::Table m_cadfun, m_ocorrenc, m_filial, m_histfp, m_fixa;
     QString m_base;
 };
@@ -199,8 +212,9 @@ Moeda ArredondaAdiantamento(Moeda valor, Moeda unidade)
 int CalculoAdiantamento::executa(const OpcoesAdiantamento& o)
 {
     linhas.clear();
+    comPercentual = 0;
     recusa = RecusaFolhaFilial(LeFolhaFilial(m_base));
     if (!recusa.isEmpty()) return 0;
-    Execucao e(m_base, o, linhas);
+    Execucao e(m_base, o, linhas, comPercentual);
     return e.executa();
 }

@@ -53,6 +53,9 @@ public:
     QString recusa;
     // The run's log (`Memo1`): employees without an advance for a reason the clerk can mend.
     QStringList linhas;
+    // The employees of the range the run would pay (CONDICAO and CALCULO 1) with a percentage
+    // ("% Adicional", PERC_ADI) other than zero: none, and the form says so.
+    int comPercentual = 0;
 
 private:
     QString m_base;

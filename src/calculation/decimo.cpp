@@ -1,6 +1,7 @@
 #include "decimo.h"
 
 #include "fimcalculo.h"
+#include "rescisaocalculada.h"
 
 #include "schema/codigos.h"
 #include "schema/papeis.h"
@@ -65,6 +66,10 @@ medias::FimMedias CalculoDecimo::executa(const OpcoesDecimo& o)
         const QString codfun = Texto(cadfun, "CODFUN");
         if (!faixa.contem(codfun)) continue;
         if (Inteiro(cadfun, "CONDICAO") != 1 || Inteiro(cadfun, "CALC_FLAG") == 1) continue;
+        if (const QString l = calc::RescisaoJaCalculada(m_base, cadfun, anoMesFolha); !l.isEmpty()) {
+            m_interacao->log(l);
+            continue;
+        }
         {
             plat::WriteBatch lote(m_base);
             const medias::Destino d{anoMesFolha, schema::TipoFolha13, codfun, std::nullopt};

@@ -45,6 +45,7 @@ public:
     {
     }
     // BotaoCalcular13Click: checks, calculates and shows "Procedimento concluído!", or that
-    // nobody was calculated (fimcalculo.h).
+    // nobody was calculated (fimcalculo.h). The form has no log: its closing box begins with the
+    // run's log lines (an employee whose termination is calculated, the engine's warnings).
     medias::FimMedias executa(const OpcoesDecimo& o);
 };

@@ -1,6 +1,7 @@
 #include "ferias.h"
 
 #include "fimcalculo.h"
+#include "rescisaocalculada.h"
 
 #include "schema/codigos.h"
 #include "schema/papeis.h"
@@ -199,6 +200,10 @@ medias::FimMedias CalculoFerias::executa(const OpcoesFerias& o)
         if (Inteiro(cadfun, "CONDICAO") != 1 || Inteiro(cadfun, "CALCULO") != 1 || Inteiro(cadfun, "CALC_FLAG") == 1)
             continue;
         if (!Data(cadfun, "DT_INIFERI").isValid() || !Data(cadfun, "DT_FINFERI").isValid()) continue;
+        if (const QString l = calc::RescisaoJaCalculada(m_base, cadfun, AnoMesData(filial.data)); !l.isEmpty()) {
+            m_interacao->log(l);
+            continue;
+        }
         {
             plat::WriteBatch lote(m_base);
             e.calculaFuncionario(cadfun);

@@ -135,6 +135,11 @@ void TfoCalcAdiantamento::Button1Click()
         plat::showError(calculo.recusa);
         return;
     }
+    if (calculados == 0 && calculo.comPercentual == 0) {
+        plat::showMessage(QString::fromUtf8("Nenhum funcionário da faixa tem \"% Adicional\" (o percentual do "
+                                            "adiantamento) no cadastro: nenhum adiantamento calculado."));
+        return;
+    }
     plat::showMessage(MensagemFimCalculo(calculados));
 }
 

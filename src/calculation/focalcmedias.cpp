@@ -171,7 +171,16 @@ void TfoCalc13Medias::BotaoCalcular13Click()
     o.codInicial = eFtCodInicial->text();
     o.codFinal = eFtCodFinal->text();
     o.meses = ewMes9->text();
-    executa([&] { return CalculoDecimo().executa(o); });
+    // The form has no log: the lines of the run (an employee skipped because his termination is
+    // calculated) open its closing box.
+    class Interacao : public medias::InteracaoMedias {
+    public:
+        void mensagem(const QString& texto) override
+        {
+            InteracaoMedias::mensagem(linhas.isEmpty() ? texto : linhas.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + texto);
+        }
+    } interacao;
+    executa([&] { return CalculoDecimo(&interacao).executa(o); });
 }
 
 void TfoCalc13Medias::FecharClick() { close(); }

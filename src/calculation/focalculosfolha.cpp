@@ -50,7 +50,12 @@ public:
         // The run holds the window; let the bars paint.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    void terminaFuncionarios() override { m_f->ProgressBar1->setValue(m_f->ProgressBar1->maximum()); }
+    // The run's end fills both bars (the rows' bar was left at the last employee's few rows).
+    void terminaFuncionarios() override
+    {
+        m_f->ProgressBar1->setValue(m_f->ProgressBar1->maximum());
+        m_f->ProgressBar2->setValue(m_f->ProgressBar2->maximum());
+    }
     void iniciaEventos() override
     {
         m_f->ProgressBar2->setRange(0, kEventosIniciais);

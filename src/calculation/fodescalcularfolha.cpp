@@ -124,7 +124,7 @@ void TfoDescalcularFolha::mostraValores()
 void TfoDescalcularFolha::eFT_CodFunChange()
 {
     // The name of the employee whose rows the undo deletes, under any stored form of the code;
-    // an unknown code leaves the name as it was.
+    // an unknown code shows no name (another employee's would pass for it).
     const QString codigo = eFT_CodFun->text();
     if (codigo.isEmpty()) return;
     for (const QString& forma : schema::formasCodigo(schema::TipoCodigo::Funcionario, codigo))
@@ -132,6 +132,7 @@ void TfoDescalcularFolha::eFT_CodFunChange()
             mostraNome();
             return;
         }
+    DBEdit1->clear();
 }
 
 void TfoDescalcularFolha::mostraNome()

@@ -3,6 +3,7 @@
 #include "shell/folhafilial.h"
 #include "calculation/fimcalculo.h"
 #include "calculation/itensfolha.h"
+#include "calculation/rescisaocalculada.h"
 
 #include "platform/clock.h"
 #include "platform/messages.h"
@@ -357,6 +358,12 @@ void MotorCalculo::calculaFuncionario()
     const QString dataFolha = campoDe(tbFilial, "DATA_FOLHA").asString();
     estado.DataFolha = campoDe(tbFilial, "DATA_FOLHA").asDate();
     estado.AnoMesFolha = AnoMesData(estado.DataFolha);
+    if (estado.ModoCalculo != 1) {
+        if (const QString l = calc::RescisaoJaCalculada(m_base, tbCadFun, estado.AnoMesFolha); !l.isEmpty()) {
+            m_retida.log(l);
+            return;
+        }
+    }
     estado.funcionario = {};
     carregaFilial();
     // The employee's records of the run's period (leRegistrosAntes) are read with the lock of
@@ -525,6 +532,9 @@ void MotorCalculo::preparaProximo()
     const QVariant* calcFlag = tbCadFun.nextRowValue(posicao(tbCadFun, "CALC_FLAG"));
     const QVariant* codfun = tbCadFun.nextRowValue(posicao(tbCadFun, "CODFUN"));
     if (!condicao || !calcFlag || !codfun || plat::integerValue(*condicao) == 0 || plat::integerValue(*calcFlag) == 1) return;
+    // One who may be passed over for a termination calculated is read when reached.
+    const QVariant* afast = tbCadFun.nextRowValue(posicao(tbCadFun, "DT_AFAST"));
+    if (!afast || (estado.ModoCalculo != 1 && !afast->isNull() && !afast->toString().isEmpty())) return;
     const plat::FieldValues registros = {{QStringLiteral("OCORRANO"), periodo().ano}, {QStringLiteral("OCORRMES"), periodo().mes},
                                          {QStringLiteral("TIPOFOLHA"), estado.TipoFolhaCalculo},
                                          {QStringLiteral("CODFUN"), codfun->toString()}};
@@ -587,7 +597,8 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
         f.ReferEvento = MoedaCampo(fRefer);
         f.ValorEvento = MoedaCampo(fValor);
         if (!LocalizaItem(f.HcodigoEvento)) {
-            m_retida.log(QString::fromUtf8("Histórico da ocorrencia não localizado: ") + f.HcodigoEvento);
+            m_retida.log(QString::fromUtf8("Funcionário ") + d.CODFUN + QLatin1Char(' ') + d.NOME +
+                         QString::fromUtf8(": histórico da ocorrencia não localizado: ") + f.HcodigoEvento);
             continue;
         }
         f.HPERC = m_item->HPERC;

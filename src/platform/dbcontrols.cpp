@@ -196,7 +196,13 @@ QString quoted(const QString& t) { return QLatin1Char('"') + t + QLatin1Char('"'
 
 QString numberRefusalText(const QString& caption, const QString& typed)
 {
-    return QString::fromUtf8("%1 não é um número válido (campo %2).").arg(quoted(typed.trimmed()), quoted(caption));
+    const QString t = typed.trimmed();
+    QString r = QString::fromUtf8("%1 não é um número válido (campo %2).").arg(quoted(t), quoted(caption));
+    // A decimal point typed for the comma ("1.5"): say how to type it.
+    static const QRegularExpression ponto(QStringLiteral("^-?\\d+\\.\\d+$"));
+    if (ponto.match(t).hasMatch())
+        r += QString::fromUtf8(" Os decimais vêm depois da vírgula: %1.").arg(quoted(QString(t).replace(QLatin1Char('.'), QLatin1Char(','))));
+    return r;
 }
 
 // The clerk's reading of a text the data layer refused for the field.

@@ -15,6 +15,7 @@
 #include "shell/permissoes.h"
 #include "shell/relatoriopadrao.h"
 
+#include <algorithm>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -769,6 +770,12 @@ void TfoCadastro::MontaPainel()
                 });
             } else if (tipo != schema::TipoCodigo::Nenhum) {
                 e->setTypedForm([tipo](const QString& t) { return schema::CompletaCodigo(tipo, t); });
+            } else if (const int w = c.zerosAEsquerda; w > 0) {
+                e->setTypedForm([w](const QString& t) {
+                    const QString n = t.trimmed();
+                    const bool digitos = !n.isEmpty() && std::all_of(n.begin(), n.end(), [](QChar ch) { return ch.isDigit(); });
+                    return digitos && n.size() < w ? n.rightJustified(w, QLatin1Char('0')) : t;
+                });
             }
         }
         if (c.largura) w->setFixedWidth(fm.averageCharWidth() * c.largura + 24);
@@ -1178,6 +1185,13 @@ void TfoCadastro::ColunasdoGridRestaurarPadro1Click()
 
 void TfoCadastro::Act_sairExecute()
 {
+    // A row being typed is not dropped unasked: the clerk keeps it or lets it go.
+    if (m_c.pendente()) {
+        const QString pergunta = QString::fromUtf8("Sistema em modo de inclusão\\alteração. Cancelar as alterações e "
+                                                   "sair da tela?");
+        if (plat::msgBox(plat::MsgKind::Confirmation, pergunta, plat::BtnYes | plat::BtnNo) != plat::BtnYes) return;
+        BotaoCancelarClick();
+    }
     m_c.PodeFechar = true;
     close();
 }

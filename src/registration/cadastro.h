@@ -18,7 +18,8 @@
 //   permission lists without asking); a refusal changes nothing.
 // - PodeFechar and Modo change only once the table is in insert or edit mode. A save sets
 //   PodeFechar only after a successful post: after a failed post the row stays pending and
-//   the close box stays refused. F12 closes in any state and drops the pending row.
+//   the close box stays refused. F12 with a pending row asks whether to cancel it and close;
+//   "No" keeps the row and the screen.
 // - The audit row is written once the post or delete it describes is stored (none for a
 //   failed one); a successful post is flushed to disk (SalvaAlteracoes); a deletion is not.
 // - While a row is pending, F2, F3, F4, F6 and F9 do nothing.
@@ -117,6 +118,8 @@ struct ControlePainel {
     QRect celulaGrupo;               // on the first control of a box: the page cells it takes
                                      // (column, row, columns, rows); null: placed by that control
     bool somenteLeitura = false;     // shown, not typed into (a code filled by a picker)
+    int zerosAEsquerda = 0;          // a number of digits typed shorter is stored filled with
+                                     // zeros to this width ("1" -> "01"); 0: as typed
 };
 
 struct DescricaoCadastro {

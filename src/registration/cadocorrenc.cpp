@@ -189,6 +189,30 @@ void CadOcorrencControle::InicioAlteracao()
     m_chaveAnterior = ChaveOcorrencia::DoRegistro(cadastro.TabelaPadraoForm);
 }
 
+QString MsgHistoricoNaoCadastrado(const QString& item)
+{
+    return QString::fromUtf8("Histórico não cadastrado: ") + item.trimmed();
+}
+
+QString CadOcorrencControle::ChaveRepetida()
+{
+    const ChaveOcorrencia k = ChaveOcorrencia::DoRegistro(cadastro.TabelaPadraoForm);
+    // An edit that keeps its key stores over its own row.
+    if (cadastro.Modo == QLatin1String("E") && m_chaveAnterior && *m_chaveAnterior == k) return QString();
+    plat::Table t(cadastro.TabelaPadraoForm.databaseName(), QStringLiteral("OCORRENC.db"));
+    t.open();
+    if (!t.findKey(k.valores())) return QString();
+    return QString::fromUtf8("O histórico %1 já está lançado para o funcionário %2 em %3/%4, folha %5: altere o lançamento "
+                             "existente.")
+        .arg(k.hcodigo, k.codfun, k.mes, k.ano, k.tipoFolha);
+}
+
+bool CadOcorrencControle::ItemCadastrado(const QString& item)
+{
+    plat::Table* hist = cadastro.lookup(QStringLiteral("THist"));
+    return hist && !item.trimmed().isEmpty() && hist->findKey({{QStringLiteral("HCODIGO"), item}});
+}
+
 void CadOcorrencControle::AntesGravar()
 {
     plat::Table& t = cadastro.TabelaPadraoForm;
@@ -267,6 +291,16 @@ void TfoCadOcorrenc::AposAbrirTabelas()
 {
     // The grid starts without rows; the query's fields give the columns and the search list.
     m_o.consulta.AbreVazia();
+    // An item the catalogue lacks is refused as the clerk leaves its edit: the grid would never
+    // list the row, so it could be neither seen nor deleted.
+    if (auto* e = findChild<plat::DbEdit*>(QStringLiteral("DbeCodHistorico"))) {
+        e->setTypedForm([this, e](const QString& t) {
+            const QString codigo = schema::CompletaCodigo(schema::TipoCodigo::Item, t);
+            if (!t.trimmed().isEmpty() && !m_o.ItemCadastrado(codigo))
+                throw plat::FieldRefusal(e, MsgHistoricoNaoCadastrado(codigo));
+            return codigo;
+        });
+    }
 }
 
 void TfoCadOcorrenc::showEvent(QShowEvent* e)
@@ -290,7 +324,7 @@ void TfoCadOcorrenc::mostraFiltro() { MostraFiltro(m_painel, m_o.filtro); }
 void TfoCadOcorrenc::BotaoPesquisaClick()
 {
     const FiltroOcorrencias& f = m_o.filtro;
-    const std::optional<PeriodoFuncionario> p = EscolhePeriodoFuncionario({f.ano, f.mes, f.tipoFolha, f.codFun});
+    const std::optional<PeriodoFuncionario> p = EscolhePeriodoFuncionario({f.ano, f.mes, f.tipoFolha, f.codFun}, this);
     if (!p) return;
     m_o.filtro.ano = p->ano;
     m_o.filtro.mes = p->mes;
@@ -352,6 +386,15 @@ void TfoCadOcorrenc::AposAlterar() { m_o.InicioAlteracao(); }
 bool TfoCadOcorrenc::AntesGravar()
 {
     try {
+        const QString item = controle().TabelaPadraoForm.fieldByName(QStringLiteral("HCODIGO")).asString();
+        if (!m_o.ItemCadastrado(item)) {
+            Recusa(findChild<plat::DbEdit*>(QStringLiteral("DbeCodHistorico")), MsgHistoricoNaoCadastrado(item));
+            return false;
+        }
+        if (const QString repetida = m_o.ChaveRepetida(); !repetida.isEmpty()) {
+            Recusa(findChild<plat::DbEdit*>(QStringLiteral("DbeCodHistorico")), repetida);
+            return false;
+        }
         m_o.AntesGravar();
     } catch (const plat::DbError& e) {
         plat::showError(e.text());

@@ -21,6 +21,7 @@
 // - Both wait for the employee's calculation lock: a calculation holding her on another
 //   workstation commits first, else (past the busy timeout) the clerk is told and the typed
 //   row stays pending.
+// - An item the catalogue lacks is refused when the clerk leaves its edit and at "Gravar".
 // - Every value that reaches SQL is a bound parameter.
 #include "cadastro.h"
 #include "ocorrencias.h"
@@ -35,6 +36,8 @@ class QPushButton;
 // The description of "OCORRENC.db" that both events screens share (fields, lookups,
 // titles and list permission), under a class and window name.
 DescricaoCadastro DescricaoOcorrencias(const QString& classe, const QString& janela);
+// "Histórico não cadastrado: 999", refusing an event's item the catalogue lacks.
+QString MsgHistoricoNaoCadastrado(const QString& item);
 // The entry screen's member description.
 const DescricaoCadastro& DescricaoCadOcorrenc();
 
@@ -63,6 +66,11 @@ public:
     void PreparaInsercao();
     // F3 found the row: its key as it was, for the save.
     void InicioAlteracao();
+    // The refusal of a row whose key another event holds already (an insert, or an edit that
+    // moved its key there), naming the item, the employee and the period; empty otherwise.
+    QString ChaveRepetida();
+    // Whether the catalogue ("HISTFP.db") holds the item; an empty code is none.
+    bool ItemCadastrado(const QString& item);
     // Before the post: the cost centre of the row's employee; the row's key is kept.
     void AntesGravar();
     // The post or delete in one write batch with the deletes of the calculated rows of the

@@ -89,6 +89,14 @@ QString EscolheFuncControle::Recusa(int* campo) const
         if (campo) *campo = 1;
         return QString::fromUtf8("Mês inválido: informe um mês de 1 a 12.");
     }
+    // A code longer than the field names nobody: cut, it would name another employee.
+    // Only its digits are the code.
+    const QString codfun = SoNumeros(campos.codFun);
+    const int largura = schema::larguraCodigo(schema::TipoCodigo::Funcionario);
+    if (codfun.size() > largura) {
+        if (campo) *campo = 2;
+        return QString::fromUtf8("Código do funcionário inválido: %1 tem mais de %2 dígitos.").arg(codfun).arg(largura);
+    }
     return {};
 }
 
@@ -211,7 +219,7 @@ void TfoEscolheFunc::BotaoGravarClick()
     int campo = 0;
     if (const QString recusa = m_c.Recusa(&campo); !recusa.isEmpty()) {
         plat::showWarning(recusa);
-        QLineEdit* e = campo == 0 ? eFT_Ano : eFT_Mes;
+        QLineEdit* e = campo == 0 ? eFT_Ano : campo == 1 ? eFT_Mes : eFT_CodFun;
         e->setFocus(Qt::OtherFocusReason);
         e->selectAll();
         return;
@@ -242,10 +250,13 @@ bool TfoEscolheFunc::eventFilter(QObject* obj, QEvent* e)
     return QDialog::eventFilter(obj, e);
 }
 
-std::optional<PeriodoFuncionario> EscolhePeriodoFuncionario(const PeriodoFuncionario& preset)
+std::optional<PeriodoFuncionario> EscolhePeriodoFuncionario(const PeriodoFuncionario& preset, QWidget* dono)
 {
     G().RetornoSelecao.clear();
-    auto form = std::make_unique<TfoEscolheFunc>();
+    // Held by the window that asks (the events screen, the undo form): a click on the main
+    // window then cannot put that window behind it while the chooser waits over it.
+    auto form = std::make_unique<TfoEscolheFunc>(dono ? dono : QApplication::activeWindow());
+    form->setWindowModality(Qt::ApplicationModal);
     foEscolheFunc = form.get();
     form->Preseleciona(preset);
     form->exec();

@@ -63,7 +63,7 @@ public:
     // After the employee picker: CodFunEscolhido := the field's digits, when there are any.
     void AposPesquisaFuncionario();
     // What "Escolher" refuses in the fields: the message, empty when they pass; *campo tells
-    // which field (0 year, 1 month).
+    // which field (0 year, 1 month, 2 employee). A code longer than the field is refused.
     QString Recusa(int* campo = nullptr) const;
     // "Escolher": RetornoSelecao := "Ok".
     void Escolher();
@@ -118,4 +118,5 @@ extern TfoEscolheFunc* foEscolheFunc;
 
 // Runs the protocol with the caller's preset (an empty employee is no preset): the chosen
 // values when the user pressed "Escolher", else nothing.
-std::optional<PeriodoFuncionario> EscolhePeriodoFuncionario(const PeriodoFuncionario& preset);
+// dono: the window that asks, which holds the chooser (none: the active window).
+std::optional<PeriodoFuncionario> EscolhePeriodoFuncionario(const PeriodoFuncionario& preset, QWidget* dono = nullptr);

@@ -176,7 +176,12 @@ void ordemTab(DescricaoCadastro& d, const QStringList& campos)
 
 // ---- What members do differently ----
 
-void dependentes(DescricaoCadastro& d) { controleDoCampo(d, "DT_NASC")->tipo = TipoControle::Data; }
+void dependentes(DescricaoCadastro& d)
+{
+    controleDoCampo(d, "DT_NASC")->tipo = TipoControle::Data;
+    // The dependant's number is stored in two digits, as the other rows hold it ("01").
+    controleDoCampo(d, "NUMERO")->zerosAEsquerda = 2;
+}
 
 std::vector<plat::FixedEntry> itens(std::initializer_list<const char*> textos)
 {

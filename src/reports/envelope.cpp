@@ -165,12 +165,17 @@ bool GeradorEnvelope::gera(const PedidoEnvelope& pedido)
     const QString itemBaseFgts = itemDoPapel(fixaocor, papel::BaseFgts);
     const QString itemFgts = itemDoPapel(fixaocor, papel::Fgts);
     const QString itemInss = itemDoPapel(fixaocor, tipoFolha == QLatin1String("D") ? papel::BaseInss13 : papel::BaseInss);
+    // A termination books its net under 055 and counts it in 027, and its deposit under 067:
+    // the receipt shows the deductions the employee bears, his net and that deposit.
+    const QString itemLiqRescisao = itemDoPapel(fixaocor, papel::LiquidoRescisao);
+    const QString itemFgtsRescisao = itemDoPapel(fixaocor, papel::FgtsRescisao);
 
     const schema::FaixaCodigos faixa(schema::TipoCodigo::Funcionario, pedido.codInicial, pedido.codFinal);
     QSet<QString> semCatalogo;
 
     for (cadfun.first(); !cadfun.eof(); cadfun.next()) {
         Moeda venc, desc, liq, baseInss, baseIrrf, fgts;
+        std::optional<Moeda> liqRescisao;
         const QString codfun = cadfun.fieldByName(QStringLiteral("CODFUN")).asString();
         if (!faixa.contem(codfun)) continue;
         if (cadfun.fieldByName(QStringLiteral("CONDICAO")).asInteger() == 0) continue;
@@ -198,12 +203,16 @@ bool GeradorEnvelope::gera(const PedidoEnvelope& pedido)
             else if (mesmoItem(hcodigo, itemInss)) baseInss = (teto > Moeda() && valor > teto) ? teto : valor;
             else if (mesmoItem(hcodigo, itemIrrf)) baseIrrf = valor;
             else if (mesmoItem(hcodigo, itemBaseFgts)) continue;
-            else if (mesmoItem(hcodigo, itemFgts)) fgts = valor;
+            else if (mesmoItem(hcodigo, itemFgts)) fgts += valor;
+            else if (mesmoItem(hcodigo, itemLiqRescisao)) liqRescisao = valor;
+            else if (mesmoItem(hcodigo, itemFgtsRescisao)) fgts += valor;
             else {
                 if (!histfp.findKey({{QStringLiteral("HCODIGO"), hcodigo}})) {
-                    if (!semCatalogo.contains(hcodigo)) {
-                        semCatalogo.insert(hcodigo);
-                        plat::msgBox(plat::MsgKind::Plain, QStringLiteral("Histórico não cadastrado: ") + hcodigo);
+                    if (!semCatalogo.contains(hcodigo + QLatin1Char('/') + codfun)) {
+                        semCatalogo.insert(hcodigo + QLatin1Char('/') + codfun);
+                        plat::msgBox(plat::MsgKind::Plain, QString::fromUtf8("Histórico não cadastrado: ") + hcodigo +
+                                                               QString::fromUtf8(" - funcionário ") + codfun + QLatin1Char(' ') +
+                                                               cadfun.fieldByName(QStringLiteral("NOME")).asString());
                     }
                     continue;
                 }
@@ -218,6 +227,11 @@ bool GeradorEnvelope::gera(const PedidoEnvelope& pedido)
                 gravaMoeda(tbTmp0002, prodesc == 1 ? "VlrVencimentos" : "VlrDescontos", valor);
                 tbTmp0002.post();
             }
+        }
+
+        if (liqRescisao) {
+            liq = *liqRescisao;
+            desc -= *liqRescisao;
         }
 
         QString cargo;

@@ -9,11 +9,14 @@
 //   branch row or no valid DATA_FOLHA refuses the run ("Filial sem data da folha").
 // - The boxes come from the rows of the fixed roles (026, 027, 028, 013 or 015 for type "D",
 //   017, 032); a role that is missing matches no row. 031's row is neither box nor line.
+// - A termination's net (055) is the net box and comes off the total deductions, which hold
+//   it; its FGTS deposit (067) joins the FGTS box. Neither is a line.
 // - The INSS base is capped at TETO_INSS only when the branch has a ceiling (TETO_INSS > 0).
 // - A range applies only when both boxes hold text; a box of digits only is padded with zeros
 //   to six first, so "1" to "10" means 000001 to 000010, and so is an employee code stored
 //   short ("7" of a converted company is 000007). Codes compare as texts.
-// - An item missing from the catalogue is told once per code in a run and gives no line.
+// - An item missing from the catalogue is told once per code and employee in a run, naming
+//   the employee, and gives no line.
 // - Print order: "Nome" by name, "Cartão" by time-card number, each then by code; any other
 //   text by code. Copy 1 comes before copy 2.
 // - Amounts are copied as stored (four-decimal fixed point), never summed or recomputed.

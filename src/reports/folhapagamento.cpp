@@ -77,7 +77,11 @@ QString MsgPapelAusente(const QString& papel)
 }
 
 QString MsgFilialAusente(const QString& codigo) { return QStringLiteral("Filial ") + codigo + QStringLiteral(" nao cadastrada"); }
-QString MsgHistoricoAusente(const QString& codigo) { return QStringLiteral("Historico nao cadastrado ") + codigo + QLatin1Char(' '); }
+QString MsgHistoricoAusente(const QString& codigo, const QString& codfun, const QString& nome)
+{
+    return QStringLiteral("Historico nao cadastrado ") + codigo + QStringLiteral(" - funcionario ") + codfun + QLatin1Char(' ') +
+           nome;
+}
 
 struct EmissaoFolha::Impl {
     MotorImpressao* motor = nullptr;
@@ -95,6 +99,7 @@ struct EmissaoFolha::Impl {
     bool porVinculo = false;
     QChar situacao = QLatin1Char('T');
     QHash<QString, ItemHistorico> catalogo;
+    QString itemLiquidoRescisao;
     CadastroEmMemoria cargos, centros;
     // The period's rows, read employee by employee as the sheet prints them.
     std::optional<plat::Table> ocorrenc;
@@ -184,6 +189,9 @@ void EmissaoFolha::Impl::LePapeis(PapeisResumo& papeis)
         else
             plat::showMessage(MsgPapelAusente(codigo)); // and the role counts nothing
     }
+    // Only a company that calculates terminations maps it: no message without it.
+    if (t.findKey({{QStringLiteral("FCODIGO"), schema::papel::LiquidoRescisao}}))
+        papeis.liquidoRescisao = t.fieldByName(QStringLiteral("FHISTORICO")).asString();
 }
 
 void EmissaoFolha::Impl::LeCadastros()
@@ -323,8 +331,9 @@ void EmissaoFolha::Impl::ImpFunc(const Funcionario& f)
     p.Escreve(51, f.centcusto);
     p.Escreve(66, TextoDe(centros.Busca(f.centcusto), QStringLiteral("DESC_CUSTO")));
     p.Escreve(98, FormataN(f.salario, 9));
-    p.Escreve(109, TextoDe(cargo, QStringLiteral("NOME_CARGO")));
-    p.Escreve(131, QString::number(InteiroDe(cargo, QStringLiteral("PERC_APOSE"))));
+    // The position's name stops before "% APOS", whose figure ends at the page's last column.
+    p.Escreve(109, TextoDe(cargo, QStringLiteral("NOME_CARGO")).left(21));
+    p.Escreve(130, AlinhaDireita(QString::number(InteiroDe(cargo, QStringLiteral("PERC_APOSE"))), 3));
     if (!f.nrInss.isEmpty()) {
         p.Avanca();
         p.Escreve(1, QStringLiteral("Nr. Inscricao INSS: ") + f.nrInss);
@@ -346,15 +355,21 @@ void EmissaoFolha::Impl::Imprime(const Funcionario& f)
     resumo.ContaFuncionario(fr);
 
     QStringList colunas[3];
-    Moeda proventos, descontos, liquido;
+    Moeda proventos, descontos, liquido, liquidoRescisao;
     bool algumValor = false;
     for (const LinhaOcorrencia& l : linhas) {
         const auto item = catalogo.constFind(l.codigo);
         const bool cadastrado = item != catalogo.constEnd();
-        if (!cadastrado) sessao->avisos().Avisa(l.codigo, MsgHistoricoAusente(l.codigo));
+        if (!cadastrado)
+            sessao->avisos().Avisa(l.codigo + QLatin1Char('/') + f.codfun, MsgHistoricoAusente(l.codigo, f.codfun, f.nome));
         if (l.valor.zero()) continue;
         algumValor = true;
-        const ColunaItem tipo = cadastrado ? ColunaDoItem(item->tipo) : ColunaItem::Desconto;
+        // A termination's net is his net, not a deduction: it is shown among the bases.
+        const bool eLiquidoRescisao = !itemLiquidoRescisao.isEmpty() && l.codigo == itemLiquidoRescisao;
+        if (eLiquidoRescisao) liquidoRescisao += l.valor;
+        const ColunaItem tipo = eLiquidoRescisao ? ColunaItem::Base
+                                : cadastrado     ? ColunaDoItem(item->tipo)
+                                                 : ColunaItem::Desconto;
         const QString nome = cadastrado ? item->nome : QString();
         if (l.codigo == pp::ItemLiquido) liquido = l.valor;
         else if (l.codigo == pp::ItemTotalProventos) proventos = l.valor;
@@ -368,6 +383,9 @@ void EmissaoFolha::Impl::Imprime(const Funcionario& f)
         resumo.AcumulaLinha(fr, l.codigo, cadastrado ? tipo : ColunaItem::Desconto, l.refer, l.valor);
     }
     if (!algumValor) return;
+    // The termination's total deductions hold its net.
+    descontos -= liquidoRescisao;
+    liquido += liquidoRescisao;
 
     const qsizetype linhas = std::max({colunas[0].size(), colunas[1].size(), colunas[2].size()});
     const int posicao[3] = {1, 48, 95}; // Provento, Desconto, Base
@@ -445,6 +463,7 @@ bool EmissaoFolha::Imprime(const OpcoesFolha& opcoes)
         d->pagina = &pagina;
         PapeisResumo papeis;
         d->LePapeis(papeis);
+        d->itemLiquidoRescisao = papeis.liquidoRescisao;
         d->resumo.Inicia(d->opResumo, d->filial, papeis);
         d->LeCadastros();
         d->AbreOcorrencias();

@@ -12,7 +12,8 @@
 //
 // Lookups: the catalogue, positions ("%3.3d" of CARGO) and cost centres are held in memory
 // for the print; a missing position or cost centre prints empty texts and PERC_APOSE 0; an
-// item missing from the catalogue gets "Historico nao cadastrado <code> " once per code and
+// item missing from the catalogue gets "Historico nao cadastrado <code> - funcionario <code>
+// <name>" once per item and employee and
 // goes to the deductions column with an empty name and into no summary entry. The period's
 // rows are read employee by employee as the sheet prints (one read serves the existence test,
 // the columns and the summaries), so a print holds one employee's rows whatever the size of
@@ -49,7 +50,8 @@ FaixaOrdem FaixaDaOrdem(int ordem);
 // Messages of the sheet.
 QString MsgPapelAusente(const QString& papel);  // "Ocorrencia fixa 013 (Base INSS Normal) nao existe"
 QString MsgFilialAusente(const QString& codigo);
-QString MsgHistoricoAusente(const QString& codigo);
+// An event row's item the catalogue lacks, once per item and employee.
+QString MsgHistoricoAusente(const QString& codigo, const QString& codfun, const QString& nome);
 
 class EmissaoFolha {
 public:

@@ -247,9 +247,10 @@ TfoRelFerias::TfoRelFerias()
     }
     Edit5 = Edit(Conteudo, f, "Edit5", "Periodo", QString());
     ComboBox1 = Combo(Conteudo, f, "ComboBox1", "Tipo", {"Vencimento", "Avo"}, -1);
-    FormCreate();
-    // This listing keeps a sizeable border.
+    // This listing keeps a sizeable border. Its flags are set before the placement is
+    // restored: set after it, they place the window anew and it crept at every opening.
     setWindowFlags(Qt::Window);
+    FormCreate();
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }

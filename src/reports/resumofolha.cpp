@@ -136,6 +136,10 @@ void ResumoFolha::AcumulaLinha(const FuncionarioResumo& f, const QString& codigo
     if (E(codigo, m_papeis.salarioFamilia)) ambos(&Acumuladores::deducoes, valor);
     if (f.causResc.trimmed() == QLatin1String("Q1") && E(codigo, m_filial.histSalMat)) ambos(&Acumuladores::deducoes, valor);
     if (E(codigo, m_filial.histAuxNat)) ambos(&Acumuladores::deducoes, valor);
+    if (E(codigo, m_papeis.liquidoRescisao)) {
+        ambos(&Acumuladores::descontos, -valor);
+        ambos(&Acumuladores::liquido, valor);
+    }
 }
 
 Moeda ResumoFolha::Empresa(const Acumuladores& a) const
@@ -195,7 +199,10 @@ void ResumoFolha::ImprimeItens(PaginaFolha& p, bool geral) const
             p.Escreve(col[0], e.codigo);
             p.Escreve(col[1], e.nome);
             if (k != int(ColunaItem::Base)) p.Escreve(col[2], QString::number(geral ? e.qtdGeral : e.qtdFolha));
-            p.Escreve(col[3], AlinhaDireita(DecimalCurto(valor(e)), 9));
+            // As on every other page: thousands and two decimals, ending where nine
+            // characters from the column end; a longer amount reaches further left.
+            const QString v = FormataN(valor(e), 9);
+            p.Escreve(col[3] + 9 - int(v.size()), v);
         }
     } while (algumAntesDoFim());
 }

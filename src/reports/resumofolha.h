@@ -27,6 +27,8 @@ struct PapeisResumo {
     QString fgts;         // 032
     QString baseFgts;     // 031
     QString salarioFamilia; // 011
+    // 055: a termination's net, which its total deductions (911) also hold.
+    QString liquidoRescisao;
 };
 
 // The branch values of the print.

@@ -3,6 +3,7 @@
 #include "ajuda.h"
 #include "configsistema.h"
 #include "globais.h"
+#include "logincontrole.h"
 #include "platform/messages.h"
 
 #include <QAction>
@@ -37,7 +38,15 @@ const char* const kGrupos[] = {"Cadastros", "Consultas", "Folha", "Relatórios",
 
 } // namespace
 
-QString CaptionMenuFolha() { return QStringLiteral("TOVIAN INFORMÁTICA - Folha de Pagamento:"); }
+QString CaptionMenuFolha()
+{
+    // The branch logged into follows the colon: the window says where the clerk works.
+    const QString base = QStringLiteral("TOVIAN INFORMÁTICA - Folha de Pagamento:");
+    const QString filial = G().NomeFilial.trimmed();
+    if (filial.isEmpty()) return base;
+    const QString codigo = G().CodigoEmpresaAtual.trimmed();
+    return base + QLatin1Char(' ') + (codigo.isEmpty() ? filial : codigo + QStringLiteral(" - ") + filial);
+}
 
 void EncerraAplicacao()
 {
@@ -163,7 +172,7 @@ void TfoMenuFolha::criaPaineis()
     m_paineis[0] = new QLabel(QStringLiteral("Usuário :"), m_status);   // no login yet
     m_paineis[0]->setFixedWidth(400);
     // The last panel takes the rest of the bar's width.
-    m_paineis[1] = new QLabel(QStringLiteral("Versão : 1.01.01"), m_status);
+    m_paineis[1] = new QLabel(QStringLiteral("Versão : ") + VersaoInstalada(), m_status);
     m_paineis[1]->setMinimumWidth(50);
     m_status->addWidget(m_paineis[0]);
     m_status->addWidget(m_paineis[1], 1);

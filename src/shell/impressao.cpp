@@ -168,7 +168,13 @@ void PaginaGrafica(int tamanho, int largura)
     const plat::PrintResult r = plat::printGraphicPage(p);
     if (!r.ok && !saida().erroGrafico) {
         saida().erroGrafico = true;
-        plat::showError(r.error);
+        // No printer chosen (the printer dialog of "Tipo de Impressão" cancelled) and none by
+        // default: say so instead of naming the printer "".
+        const plat::GraphicPrinter escolhida = plat::currentPrinter();
+        plat::showError(escolhida.printerName.isEmpty() && escolhida.pdfFile.isEmpty()
+                            ? QString::fromUtf8("Nenhuma impressora escolhida para a impressão gráfica: escolha a "
+                                                "impressora em \"Tipo de Impressão\" (Grafico) e imprima novamente.")
+                            : r.error);
     }
 }
 

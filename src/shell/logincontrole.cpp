@@ -63,11 +63,16 @@ LoginControle::LoginControle()
 
 LoginControle::~LoginControle() = default;
 
+QString VersaoInstalada()
+{
+    const QString versao = LeIni(plat::installDir() + QStringLiteral("versao.ini"), QStringLiteral("Folha"),
+                                 QStringLiteral("Versao"));
+    return versao.isEmpty() ? QStringLiteral("1.0") : versao;
+}
+
 void LoginControle::FormCreate()
 {
-    QString versao = LeIni(plat::installDir() + QStringLiteral("versao.ini"), QStringLiteral("Folha"),
-                           QStringLiteral("Versao"));
-    if (versao.isEmpty()) versao = QStringLiteral("1.0");
+    const QString versao = VersaoInstalada();
     G().VersaoSistema = versao;
     m_textoVersao = QStringLiteral("Versão : ") + versao;
 

@@ -19,6 +19,10 @@ QString ArquivoUltimoLogin();
 // "Limpar Usuario do Ultimo Login": blanks the three keys (the file is created when missing).
 void LimpaUltimoLogin();
 
+// The version of the installation ("versao.ini" [Folha] Versao; "1.0" without one): the login
+// form and the main window show the same.
+QString VersaoInstalada();
+
 class LoginControle {
 public:
     struct Usuario { QString codigo, nome; };

@@ -1,6 +1,7 @@
 #include "permissoes.h"
 
 #include "platform/db.h"
+#include "globais.h"
 #include "platform/messages.h"
 
 #include <vector>
@@ -63,14 +64,27 @@ void carregaCatalogo(const QString& baseLogin)
     g_catalogoCarregado = true;
 }
 
+// "000002 - ANA" for the logged-in user; the code alone for another.
+QString quem(const QString& codUsuario)
+{
+    const QString nome = G().CodUsuario == codUsuario ? G().NomeUsuario.trimmed() : QString();
+    return nome.isEmpty() ? codUsuario : codUsuario + QStringLiteral(" - ") + nome;
+}
+
+// The permission's line of the catalogue; none when the catalogue does not describe it.
+QString linhaNome(const char* rotulo, const QString& descricao)
+{
+    return descricao.trimmed().isEmpty() ? QString() : QString::fromUtf8(rotulo) + descricao;
+}
+
 } // namespace
 
 void MostraAcessoNegado(const QString& codUsuario, const QString& descricao, const QString& permissao)
 {
     plat::msgBox(plat::MsgKind::Warning,
-                 QString::fromUtf8("O usuário ") + codUsuario +
-                     QString::fromUtf8(" não possui permissão de acesso para esta função! ") +
-                     QString::fromUtf8("\r\n\r\nNome Permissão : ") + descricao + "\r\nNome Interno   : " + permissao +
+                 QString::fromUtf8("O usuário ") + quem(codUsuario) +
+                     QString::fromUtf8(" não possui permissão de acesso para esta função! \r\n") +
+                     linhaNome("\r\nNome Permissão : ", descricao) + "\r\nNome Interno   : " + permissao +
                      QString::fromUtf8("\r\n\r\nEntre em contato com o administrador de sistema para que "
                                        "atribua esta permissão ao seu grupo de usuários!"));
 }
@@ -102,9 +116,9 @@ bool TemPermissao(const QString& baseLogin, const QString& codFilial, const QStr
             const bool bloqueio = permissao.left(11) == QLatin1String("Bloqueia(o)");
             if (bloqueio && tem) {
                 plat::msgBox(plat::MsgKind::Warning,
-                             QString::fromUtf8("O usuário ") + codUsuario +
-                                 QString::fromUtf8(" possui BLOQUEIO de acesso para esta função! ") +
-                                 "\r\n\r\nNome Bloqueio : " + descricao + "\r\nNome Interno   : " + permissao +
+                             QString::fromUtf8("O usuário ") + quem(codUsuario) +
+                                 QString::fromUtf8(" possui BLOQUEIO de acesso para esta função! \r\n") +
+                                 linhaNome("\r\nNome Bloqueio : ", descricao) + "\r\nNome Interno   : " + permissao +
                                  "\r\n\r\nEntre em contato com o administrador de sistema!");
             } else if (!bloqueio && !tem) {
                 MostraAcessoNegado(codUsuario, descricao, permissao);

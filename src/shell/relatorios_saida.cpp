@@ -149,6 +149,34 @@ QString ArquivoEspecificacaoExcel(const QString& titulo)
     return plat::includeTrailingBackslash(G().DirExpExcelCfg) + TituloParaArquivo(titulo, true) + QStringLiteral(".cfg");
 }
 
+std::vector<CelulaRelatorio> CortaLinhaRelatorio(const QString& linha, const std::vector<ColunaExcel>& colunas)
+{
+    const auto cheio = [&](int i) { return i >= 0 && i < linha.size() && linha.at(i) != QLatin1Char(' '); };
+    std::vector<int> inicio(colunas.size() + 1, 0);
+    int corte = 0;
+    for (size_t k = 0; k < colunas.size(); ++k) {
+        if (k > 0) {
+            int x = std::max(corte, inicio[k - 1]);
+            // The run that the start would cut goes whole into this column.
+            if (cheio(x - 1) && cheio(x))
+                while (x > inicio[k - 1] && cheio(x - 1)) --x;
+            inicio[k] = x;
+        }
+        corte += colunas[k].Tamanho;
+    }
+    if (!colunas.empty()) inicio[colunas.size()] = std::max(corte, inicio[colunas.size() - 1]);
+    std::vector<CelulaRelatorio> out;
+    out.reserve(colunas.size());
+    for (size_t k = 0; k < colunas.size(); ++k) {
+        const int de = inicio[k], ate = inicio[k + 1];
+        CelulaRelatorio c;
+        c.texto = linha.mid(de, std::max(0, ate - de)).trimmed();
+        c.inteira = !(k + 1 == colunas.size() && cheio(ate - 1) && cheio(ate));
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
 void GravaPlanilhaRelatorio(const QString& hostArquivo, const QStringList& linhas,
                             const std::vector<ColunaExcel>& colunas, const OpcoesPlanilha& opcoes,
                             const std::function<void(int)>& progresso)
@@ -191,10 +219,10 @@ void GravaPlanilhaRelatorio(const QString& hostArquivo, const QStringList& linha
     for (const auto& p : paginas) {
         for (const QString& l : p.TextoPag) {
             ++linha;
-            int inicio = 0;
-            for (size_t k = 0; k < colunas.size(); ++k) {
-                valor(linha, static_cast<int>(k), l.mid(inicio, colunas[k].Tamanho).trimmed());
-                inicio += colunas[k].Tamanho;
+            const std::vector<CelulaRelatorio> cortes = CortaLinhaRelatorio(l, colunas);
+            for (size_t k = 0; k < cortes.size(); ++k) {
+                if (cortes[k].inteira) valor(linha, static_cast<int>(k), cortes[k].texto);
+                else celula(linha, static_cast<int>(k), cortes[k].texto, false);
             }
         }
         if (progresso) progresso(++feitas);

@@ -44,6 +44,17 @@ QString TituloParaArquivo(const QString& titulo, bool semBrancos);
 // DirExpExcelCfg + the title without those characters and blanks + ".cfg".
 QString ArquivoEspecificacaoExcel(const QString& titulo);
 
+// One body line cut into the columns' cells, without surrounding blanks. The columns come
+// from the title line, whose words need not stand over the body's amounts: a run of
+// characters that a column's start would cut goes whole into that column (a right-aligned
+// amount ends under its title). `inteira` is false for a cell whose text the last column's
+// end cuts.
+struct CelulaRelatorio {
+    QString texto;
+    bool inteira = true;
+};
+std::vector<CelulaRelatorio> CortaLinhaRelatorio(const QString& linha, const std::vector<ColunaExcel>& colunas);
+
 struct OpcoesPlanilha {
     bool manterCabecalho = true;
     QString titulo;      // the sheet's first row without the original header
@@ -51,8 +62,9 @@ struct OpcoesPlanilha {
 };
 // Writes the report's rows to the spreadsheet hostArquivo: the header (the file's first
 // three lines merged over A:P, or the title), the bold column titles, then each body line
-// of each page cut into the columns: pt-BR numbers as numbers with their decimals, dd/mm/yyyy
-// dates as dates, the rest (codes with leading zeros too) as text cells; widths fitted to the
+// of each page cut into the columns (CortaLinhaRelatorio): a whole cell that reads as a pt-BR
+// number is a number with its decimals, a dd/mm/yyyy date a date, the rest (codes with
+// leading zeros, a cut piece) text cells; widths fitted to the
 // longest text.
 // progresso gets the number of pages done. Throws std::runtime_error on a write error.
 void GravaPlanilhaRelatorio(const QString& hostArquivo, const QStringList& linhas,

@@ -2,6 +2,7 @@
 
 #include "platform/dbcontrols.h"
 #include "platform/formstorage.h"
+#include "platform/messages.h"
 #include "shell/codigofuncionario.h"
 #include "shell/layouts.h"
 
@@ -151,8 +152,10 @@ grrf::FormularioGrrf TfoGerarGRRF::formulario() const
 
 void TfoGerarGRRF::BotaoCalcularFolhaClick()
 {
-    // The run shows its own messages; the form stays open for another one.
-    grrf::GeradorGrrf().Gera(formulario());
+    // The run shows its own refusals; a file written is said, with where it went. The form
+    // stays open for another run.
+    if (grrf::GeradorGrrf().Gera(formulario()))
+        plat::showInformation(QStringLiteral("Arquivo gerado com sucesso!\n\n") + grrf::ArquivoGrrf());
 }
 
 void TfoGerarGRRF::Button2Click() { close(); }

@@ -62,6 +62,16 @@ protected:
         f.post();
     }
     int adianta(OpcoesAdiantamento o = {}) { return CalculoAdiantamento().executa(o); }
+    // The advance form opened and run for every employee (an empty range).
+    TfoCalcAdiantamento* calculaTodosPeloForm()
+    {
+        auto* f = new TfoCalcAdiantamento();
+        f->show();
+        f->eFtCodInicial->clear();
+        f->eFtCodFinal->clear();
+        f->Button1->click();
+        return f;
+    }
     int contaLinhasA()
     {
         plat::Query q(pasta);
@@ -229,11 +239,7 @@ TEST_F(AdiantamentoTest, TheFormShowsTheLogAndSaysWhenNobodyGotAnAdvance)
     evento("000001", "043", 0, 123.45, "", "A");
     funcionario("000002", {{"PERC_ADI", 40.0}, {"VLR_SALAR", QVariant()}});
     plat::ScriptedMessages msgs;
-    auto* f = new TfoCalcAdiantamento();
-    f->show();
-    f->eFtCodInicial->clear();
-    f->eFtCodFinal->clear();
-    f->Button1->click();
+    TfoCalcAdiantamento* f = calculaTodosPeloForm();
     EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Nenhum funcionário foi calculado: confira a faixa de códigos e a "
                                                           "situação dos funcionários.")});
     EXPECT_EQ(f->Memo1->toPlainText(),
@@ -243,6 +249,20 @@ TEST_F(AdiantamentoTest, TheFormShowsTheLogAndSaysWhenNobodyGotAnAdvance)
     EXPECT_EQ(linhas("000001", "A"), (std::vector<Linha>{{"043", "0.00", "123.45", "", ""}}));
     f->resize(560, 420);
     f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/calc_adiantamento_log.png"));
+    f->close();
+}
+
+// Nobody of the range with an advance percentage: the closing box names the field to fill,
+// instead of sending the clerk to the code range.
+TEST_F(AdiantamentoTest, TheFormSaysWhenNobodyOfTheRangeHasAnAdvancePercentage)
+{
+    funcionario("000001", {{"PERC_ADI", 0.0}, {"VLR_SALAR", 1000.0}});
+    funcionario("000002", {{"PERC_ADI", 0.0}, {"VLR_SALAR", 2000.0}});
+    plat::ScriptedMessages msgs;
+    TfoCalcAdiantamento* f = calculaTodosPeloForm();
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Nenhum funcionário da faixa tem \"% Adicional\" (o percentual do "
+                                                          "adiantamento) no cadastro: nenhum adiantamento calculado.")});
+    EXPECT_EQ(contaLinhasA(), 0);
     f->close();
 }
 

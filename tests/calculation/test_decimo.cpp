@@ -238,7 +238,10 @@ TEST_F(DecimoTest, TheFormFromTheMenu)
     ExecutaComando(*cmd);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(foCalc13Medias.isNull());
-    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Procedimento concluído!")});
+    // The form has no log: the run's lines (here the engine's: the fixture's catalogue lacks the
+    // item 052) open its closing box.
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Funcionário 000001 FUNC 000001: histórico da ocorrencia não "
+                                                          "localizado: 052\n\nProcedimento concluído!")});
     EXPECT_EQ(rows("000001", "202612", "D"), Rows({{"052", "220.0000", "0.00", "*"}}));
     RegistroForms::instancia().limpa();
 }

@@ -3,6 +3,7 @@
 #include "calculation/descalcula.h"
 #include "calculation/fodescalcularfolha.h"
 #include "calculation/registro.h"
+#include "registration/escolhefunc.h"
 
 #include "calcfixture.h"
 
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -200,6 +202,53 @@ TEST_F(DescalculaTest, TheFormTakesTheChoosersValuesAndClosesAfterTheUndo)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(f.isNull());
     EXPECT_EQ(itens("000007"), QStringList{"601"});
+}
+
+// Through the real chooser: a code longer than its field is refused there, and a code that
+// names nobody shows no name beside it (never the name shown before).
+TEST_F(DescalculaTest, TheChooserRefusesALongCodeAndAnUnknownCodeShowsNoName)
+{
+    std::vector<std::function<void(TfoEscolheFunc&)>> passos = {
+        [](TfoEscolheFunc& e) {
+            e.eFT_Ano->setText("2026");
+            e.eFT_Mes->setText("03");
+            e.eFT_CodFun->setText("0000607");
+            e.BotaoGravar->click();   // refused: the chooser stays open
+            EXPECT_TRUE(e.isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), e.eFT_CodFun);
+            e.grab().save(QStringLiteral(PAYMORA_SCREENSHOT_DIR "/escolhefunc_codigo_longo.png"));
+            e.eFT_CodFun->setText("000007");
+            e.BotaoGravar->click();
+        },
+        [](TfoEscolheFunc& e) {
+            e.eFT_CodFun->setText("000607");
+            e.BotaoGravar->click();
+        },
+    };
+    size_t passo = 0;
+    std::function<void()> quandoAbrir = [&] {
+        QTimer::singleShot(5, [&] {
+            if (!foEscolheFunc || !foEscolheFunc->isVisible()) return quandoAbrir();
+            TfoEscolheFunc& e = *foEscolheFunc;
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&e));
+            if (passo < passos.size()) passos[passo++](e);
+            if (foEscolheFunc == &e && e.isVisible()) e.reject();
+        });
+    };
+    quandoAbrir();
+    QPointer<TfoDescalcularFolha> f = new TfoDescalcularFolha();
+    EXPECT_EQ(caixas.texts(), QStringList{QString::fromUtf8("Código do funcionário inválido: 0000607 tem mais de 6 dígitos.")});
+    EXPECT_EQ(f->eFT_CodFun->text(), "000007");
+    EXPECT_EQ(f->DBEdit1->text(), "MARIA DA SILVA");
+    quandoAbrir();
+    f->BotaoPesquisa->click();
+    EXPECT_EQ(f->eFT_CodFun->text(), "000607");
+    EXPECT_EQ(f->DBEdit1->text(), "");
+    f->show();
+    QTest::qWait(20);
+    f->grab().save(QStringLiteral(PAYMORA_SCREENSHOT_DIR "/fodescalcularfolha_desconhecido.png"));
+    f->Button2->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(DescalculaTest, ACancelledFirstChooserLeavesAnEmptyFormThatAsksForTheYear)

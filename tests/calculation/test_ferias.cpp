@@ -92,7 +92,7 @@ TEST_F(FeriasTest, VacationAndSoldDaysHours)
     EXPECT_EQ(rows("000003", "202603", "I"), Rows({{"051", "220.0000", "0.00", "*"}, {"068", "69.6600", "0.00", "*"}}));
     EXPECT_EQ(caixas.mensagens, QStringList{QString::fromUtf8("Procedimento concluído!")});
     // The items are not in the catalogue: the engine, driven, leaves the rows alone and says so.
-    EXPECT_TRUE(caixas.linhas.contains(QString::fromUtf8("Histórico da ocorrencia não localizado: 051")));
+    EXPECT_TRUE(caixas.linhas.contains(QString::fromUtf8("Funcionário 000001 FUNC 000001: histórico da ocorrencia não localizado: 051")));
 }
 
 TEST_F(FeriasTest, ATypedVacationRowIsNotTakenOver)
@@ -413,7 +413,7 @@ TEST_F(FeriasTest, TheFormFromTheMenu)
     f->ewMes9->setText("12");
     f->Button1->click();
     EXPECT_EQ(hours051("000001"), "220.0000");
-    EXPECT_TRUE(f->Memo1->toPlainText().contains(QString::fromUtf8("Histórico da ocorrencia não localizado: 051")));
+    EXPECT_TRUE(f->Memo1->toPlainText().contains(QString::fromUtf8("Funcionário 000001 FUNC 000001: histórico da ocorrencia não localizado: 051")));
     f->resize(520, 360);
     f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/calc_ferias_medias.png"));
     f->eFtCodInicial->setText("000001");

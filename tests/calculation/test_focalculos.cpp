@@ -50,8 +50,10 @@ TEST_F(FormCalculoTest, FromTheMenuTheRangeIsTheEmployeeChosenLastAndTheRunEndsW
     f->show();
     f->BotaoCalcularFolha->click();
     EXPECT_EQ(caixas.texts(), QStringList{QString::fromUtf8("Procedimento concluído!")});
-    EXPECT_EQ(f->Memo1->toPlainText(), QString::fromUtf8("Histórico da ocorrencia não localizado: 999"));
-    EXPECT_EQ(f->ProgressBar2->value(), 2);
+    EXPECT_EQ(f->Memo1->toPlainText(), QString::fromUtf8("Funcionário 000002 MARIA: histórico da ocorrencia não localizado: 999"));
+    // Both bars end full (the rows' bar no longer stops at 2 of its 30).
+    EXPECT_EQ(f->ProgressBar1->value(), f->ProgressBar1->maximum());
+    EXPECT_EQ(f->ProgressBar2->value(), f->ProgressBar2->maximum());
     EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"604", "0.00", "20.00", "", ""}}));
     EXPECT_EQ(linhas("000002").front(), (Linha{"604", "0.00", "30.00", "CC01", ""}));
     f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/calculos_folha.png"));

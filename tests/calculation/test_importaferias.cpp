@@ -310,7 +310,7 @@ TEST_F(ImportaFeriasTest, TheCopyListLooksUpEachRoleInItsOrderAndTheIncomeTaxWri
         else
             esperadas << fixa(par[1]);   // the monthly row's write
     }
-    esperadas << QString::fromUtf8("Histórico da ocorrencia não localizado: 000");
+    esperadas << QString::fromUtf8("Funcionário 000001 FUNC 000001: histórico da ocorrencia não localizado: 000");
     EXPECT_EQ(interacao.linhas, esperadas);
     EXPECT_TRUE(interacao.mensagens.isEmpty());
 }

@@ -110,7 +110,7 @@ TEST_F(MotorTest, MissingItemAndMissingWeeklyHoursAreLoggedAndLeftAlone)
     EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"601", "10.00", "5.00", "", ""}, {"999", "1.00", "7.00", "", ""}}));
     EXPECT_EQ(interacao.linhas,
               (QStringList{QString::fromUtf8("Funcionário 000001 ANA sem horas semanais: ocorrência 601 não calculada"),
-                           QString::fromUtf8("Histórico da ocorrencia não localizado: 999")}));
+                           QString::fromUtf8("Funcionário 000001 ANA: histórico da ocorrencia não localizado: 999")}));
 }
 
 TEST_F(MotorTest, RangeAndSkipRules)
@@ -500,7 +500,7 @@ TEST_F(GuardaTest, AnItemNoLongerWrittenGoesAndACallersRowsStay)
                                                     {"158", "0.00", "2200.00", "CC01", "*"},
                                                     {"601", "10.00", "100.00", "CC01", ""},
                                                     {"912", "0.00", "100.00", "", "*"}}));
-    EXPECT_EQ(interacao.linhas, QStringList{QString::fromUtf8("Histórico da ocorrencia não localizado: 047")});
+    EXPECT_EQ(interacao.linhas, QStringList{QString::fromUtf8("Funcionário 000001 FUNC 000001: histórico da ocorrencia não localizado: 047")});
     // Recorded now, 158 comes out of the next run as the engine's own write gives it, the
     // caller's cost centre gone.
     calculaComTotais(false);

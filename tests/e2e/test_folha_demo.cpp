@@ -10,6 +10,7 @@
 #include "calculation/decimo.h"
 #include "calculation/descalcula.h"
 #include "calculation/ferias.h"
+#include "calculation/focalcmedias.h"
 #include "calculation/motorcalculo.h"
 #include "calculation/rescisao.h"
 #include "copiapasta/copiapasta.h"
@@ -393,6 +394,9 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
         }
         for (const QString& c : ativos)
             EXPECT_EQ(naFolha[c], QStringList({valor(l, c, iProv), valor(l, c, iDesc), valor(l, c, iLiq)})) << c.toStdString();
+        // The termination: earnings 11059.62; the deductions he bears, INSS 93.75 + 64.57 =
+        // 158.32, not his net; the net 11059.62 - 158.32 = 10901.30.
+        EXPECT_EQ(naFolha[demitido], QStringList({"11059.62", "158.32", "10901.30"}));
     }
 
     // The payslips: boxes equal to the totals rows, lines adding up to them.
@@ -415,18 +419,25 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
             const std::string c = e.funcCod.toStdString();
             ++vistas[e.funcCod];
             EXPECT_EQ(e.totalVencimentos.texto(2), valor(l, e.funcCod, iProv)) << c;
-            EXPECT_EQ(e.totalDescontos.texto(2), valor(l, e.funcCod, iDesc)) << c;
-            EXPECT_EQ(e.liquido.texto(2), valor(l, e.funcCod, iLiq)) << c;
-            EXPECT_EQ(e.fgts.texto(2), valor(l, e.funcCod, item(papel::Fgts))) << c;
+            if (e.funcCod == demitido) {
+                // What he signs for: the same figures as the sheet's, and the termination's
+                // FGTS deposit, 8% of 4636.60 = 370.93.
+                EXPECT_EQ(e.totalDescontos.texto(2), QStringLiteral("158.32"));
+                EXPECT_EQ(e.liquido.texto(2), QStringLiteral("10901.30"));
+                EXPECT_EQ(e.fgts.texto(2), QStringLiteral("370.93"));
+            } else {
+                EXPECT_EQ(e.totalDescontos.texto(2), valor(l, e.funcCod, iDesc)) << c;
+                EXPECT_EQ(e.liquido.texto(2), valor(l, e.funcCod, iLiq)) << c;
+                EXPECT_EQ(e.fgts.texto(2), valor(l, e.funcCod, item(papel::Fgts))) << c;
+            }
             Moeda venc, desc;
             for (const LinhaEnvelope& x : e.linhas) {
                 if (x.vencimentos) venc += *x.vencimentos;
                 if (x.descontos) desc += *x.descontos;
             }
             EXPECT_EQ(venc, e.totalVencimentos) << c;
-            // A termination's total deductions also hold its net (role 055), which is no line.
-            if (e.funcCod == demitido) desc += Moeda::deTexto(valor(l, demitido, item(papel::LiquidoRescisao)));
             EXPECT_EQ(desc, e.totalDescontos) << c;
+            EXPECT_EQ(e.totalVencimentos - e.totalDescontos, e.liquido) << c;
         }
         for (const QString& c : ativos) EXPECT_EQ(vistas[c], 2) << c.toStdString();
     }
@@ -741,18 +752,56 @@ TEST_F(FolhaDemoTest, VacationTerminationAndThirteenthSalaryFollowTheMonthAndThe
     EXPECT_EQ(v(res, demitido, papel::TotalDescontos), QStringLiteral("11059.62"));
     golden("envelope_rescisao", envelope(demitido));
 
-    // ---- 13th salary, the dismissed employee no longer active: BEATRIZ, 3500.00 a month,
+    // ---- After his termination, still CONDICAO 1, no calculation pays him again: each passes
+    // him over and names him in its log.
+    const QString passado = QString::fromUtf8("Funcionário 000006 LUCAS MARTINS ROCHA: rescisão calculada em ") + mes +
+                            QLatin1Char('/') + ano + QString::fromUtf8("; não calculado");
+    {
+        const QByteArray antes = linhasDoMes(QStringLiteral("F"), demitido);
+        InteracaoCalculo interacao;
+        MotorCalculo m(&interacao);
+        m.abre();
+        m.estado.ChamadaExterna = true;
+        m.executa();
+        m.fecha();
+        EXPECT_EQ(linhasDoMes(QStringLiteral("F"), demitido), antes);
+        EXPECT_EQ(interacao.linhas, QStringList{passado});
+        EXPECT_EQ(m.Calculados(), 7);
+        msgs.shown.clear();
+    }
+    {
+        OpcoesAdiantamento o;
+        o.codInicial = o.codFinal = demitido;
+        CalculoAdiantamento a;
+        EXPECT_EQ(a.executa(o), 0);
+        EXPECT_EQ(a.linhas, QStringList{passado});
+        EXPECT_EQ(linhas(QStringLiteral("A")).count(demitido), 0u);
+    }
+    tipoFolha("I");
+    {
+        OpcoesFerias o;
+        o.codInicial = o.codFinal = demitido;
+        medias::InteracaoMedias interacao;
+        EXPECT_EQ(CalculoFerias(&interacao).executa(o), medias::FimMedias::NinguemCalculado);
+        EXPECT_EQ(interacao.linhas, QStringList{passado});
+        msgs.shown.clear();
+    }
+
+    // ---- 13th salary: BEATRIZ, 3500.00 a month,
     // admitted on 20 January, 11 months: r2(44 / 6 x 2.5 x 11) = 201.67 h = 3208.39. INSS 12%:
     // 385.0068 - 106.59 = 278.41. Income tax on 3208.39 - 278.41 = 2929.98: r2(0.15 x 2929.98)
     // - 394.16 = r2(439.497) - 394.16 = 45.34. FGTS 8%: 256.67. Net 3208.39 - 278.41 - 45.34
     // = 2884.64.
-    funcionario("000006", "CONDICAO", 0);
+    // Through the form, which has no log: its closing box names him.
     tipoFolha("D");
     {
-        OpcoesDecimo o;
-        o.meses = QStringLiteral("12");
-        EXPECT_EQ(CalculoDecimo().executa(o), medias::FimMedias::Concluido);
-        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Procedimento concluído!")});
+        TfoCalc13Medias form;
+        form.ewMes9->setText(QStringLiteral("12"));
+        form.resize(520, 220);
+        form.show();
+        QTest::qWait(20);
+        form.BotaoCalcular13->click();
+        EXPECT_EQ(msgs.texts(), QStringList{passado + QString::fromUtf8("\n\nProcedimento concluído!")});
         msgs.shown.clear();
     }
     golden("decimo", linhasDoMes(QStringLiteral("D")));
@@ -990,6 +1039,8 @@ TEST_F(CodigosDigitadosTest, CodesTypedShortAreStoredFilledAndFoundByTheCalculat
         EXPECT_EQ(contaLinhas(pasta(), QString::fromLatin1(c.tabela), QString::fromLatin1(c.campo), QString::fromLatin1(c.gravado)), 1);
         delete f;
     }
+    // The dependant's number "9" in two digits, as the other rows hold it.
+    EXPECT_EQ(contaLinhas(pasta(), "DEPENDE", "NUMERO", "09"), 1);
     // The employee references of those rows were written as the register holds them.
     EXPECT_EQ(contaLinhas(pasta(), "AFASTFUN", "CODFUN", "000002"), 1);
     EXPECT_EQ(contaLinhas(pasta(), "FUNTOMAD", "CODFUN", "000003"), 1);

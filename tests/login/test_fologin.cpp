@@ -134,7 +134,9 @@ TEST_F(FormLoginTest, ProgramStartsOnTheDemoInstallationAndLogsInThroughTheForm)
     ASSERT_TRUE(esperaAte([&] { return confirmou && !foLogin; }));
     EXPECT_EQ(encerrou, 0);
     EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join('|').toStdString();
-    EXPECT_EQ(menu->windowTitle(), CaptionMenuFolha());
+    // The caption names the branch logged into, not a bare colon.
+    EXPECT_EQ(menu->windowTitle(), QString::fromUtf8("TOVIAN INFORMÁTICA - Folha de Pagamento: ") + G().CodigoEmpresaAtual +
+                                       QString::fromUtf8(" - DEMONSTRAÇÃO - FILIAL CAMPINAS"));
     EXPECT_EQ(menu->painelStatus(0), QStringLiteral("Usuário Tovian: ANA |TS: ") + ObtemUsuarioWindows()
                                          + QStringLiteral(" |Ip: ") + ObtemIp());
     EXPECT_EQ(menu->painelStatus(1), QStringLiteral("Versão : 1.0"));

@@ -95,7 +95,8 @@ TEST_F(MenuTest, SeparatorsAndSubMenusStandWhereTheSystemPutsThem)
 TEST_F(MenuTest, PanelsButtonsAndStatusBarStartWithTheirTexts)
 {
     EXPECT_EQ(menu->painelStatus(0), QString::fromUtf8("Usuário :"));
-    EXPECT_EQ(menu->painelStatus(1), QString::fromUtf8("Versão : 1.01.01"));
+    // The installation's version, as the login form shows it (no "versao.ini" here: "1.0").
+    EXPECT_EQ(menu->painelStatus(1), QString::fromUtf8("Versão : 1.0"));
     const std::pair<const char*, const char*> dicas[] = {
         {"BtnHelp", "Central de Ajuda - Tovian"}, {"Btn_Logoff", "Fazer Logoff"}, {"Btn_Sair", "Sair do Sistema Tovian"}};
     for (const auto& [nome, dica] : dicas) {

@@ -130,3 +130,52 @@ TEST_F(PrefixTest, SpreadsheetWithoutTheOriginalHeaderStartsWithTheTitle)
                                         ColunasDaEspecificacao("@CODIGO    @NOME@"), op),
                  std::runtime_error);
 }
+
+// The payroll sheet's columns come from its first title line, whose words stand over none of
+// the amounts: an amount is never cut into pieces, and a cell is a number only when it holds
+// a whole amount of the line.
+TEST_F(PrefixTest, SpreadsheetOfThePayrollSheetKeepsEachAmountWhole)
+{
+    ReportText r;
+    r.titulos = QStringLiteral("CODIGO NOME DO FUNCIONARIO                        CENTRO CUSTO   DESCRICAO                         "
+                               "SALARIO  FUNCAO            % APOS");
+    r.largura = 132;
+    const QString bases = QStringLiteral("002 HORAS EXTRAS 50%          10,00     170,45") + QString(48, ' ') +
+                          QStringLiteral("031 BASE INSS                 2.693,75");
+    const QString totais = QStringLiteral("Total de Proventos.....               2.693,75 Total de Descontos.....                 "
+                                          "242,43 Total Liquido..........       2.451,32");
+    // A text wider than the last column: its piece is no number.
+    const QString larga = QString(129, ' ') + QStringLiteral("123456");
+    r.paginas = {{bases, totais, larga}};
+    QStringList linhas;
+    for (const QByteArray& b : r.bytes().split('\n'))
+        if (!b.isEmpty()) linhas << plat::fromCp1252(b).chopped(1);
+    const auto colunas = ColunasDaEspecificacao(EspecificacaoColunas(r.titulos));
+    ASSERT_EQ(colunas.size(), 11u); // CODIGO .. APOS: columns A to K
+    const QString arq = prefix.host("folha.xlsx");
+    GravaPlanilhaRelatorio(arq, linhas, colunas, opcoes(false));
+    const XlsxSheet s = readXlsx(arq);
+
+    // 2.693,75 and 2.451,32 stand in columns 125-132: under "% APOS" they go whole to the
+    // column where they end (K), not as "2." | 69 | 3,75 over I, J and K.
+    for (const char* ref : {"K3", "K4"}) EXPECT_TRUE(s.cells.value(ref).number) << ref;
+    EXPECT_EQ(s.text("K3"), "2693.75");
+    EXPECT_EQ(s.text("K4"), "2451.32");
+    for (const char* ref : {"I3", "J3", "J4"}) EXPECT_EQ(s.text(ref).toStdString(), "") << ref;
+    EXPECT_EQ(s.text("I4"), "Liquido..........");
+    EXPECT_EQ(s.text("H3"), "BASE INSS");
+    EXPECT_EQ(s.text("K5"), "123");
+    EXPECT_FALSE(s.cells.value("K5").number);
+    // Every number of the sheet is an amount the line holds whole.
+    const QString corpo[] = {bases, totais, larga};
+    for (int linha = 0; linha < 3; ++linha) {
+        QStringList inteiros;
+        for (const QString& t : corpo[linha].split(' ', Qt::SkipEmptyParts))
+            inteiros << QString::number(QString(t).remove('.').replace(',', '.').toDouble());
+        for (int k = 0; k < 11; ++k) {
+            const QString ref = QChar('A' + k) + QString::number(linha + 3);
+            const XlsxCell c = s.cells.value(ref);
+            if (c.number) EXPECT_TRUE(inteiros.contains(QString::number(c.text.toDouble()))) << ref.toStdString() << " " << c.text.toStdString();
+        }
+    }
+}

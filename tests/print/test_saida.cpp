@@ -393,6 +393,30 @@ TEST_F(PrintTest, GraphicPageIsOnePrintJobInAMonospacedFace)
     EXPECT_TRUE(fontes.readAllStandardOutput().contains("Mono")); // the Courier New metric face
 }
 
+// A graphic print with no printer chosen (the printer dialog cancelled) and none by default
+// says so, once for the report, instead of naming the printer "".
+TEST_F(PrintTest, AGraphicPrintWithNoPrinterChosenSaysSo)
+{
+    Globais& g = G();
+    g.TipoImpressao = QLatin1Char('G');
+    g.OrientacaoImpressao = QLatin1Char('P');
+    plat::setCurrentPrinter({});
+    ASSERT_TRUE(AbreImpressao());
+    g.TamanhoPagina = 3;
+    g.LarguraPagina = 40;
+    for (int pagina = 1; pagina <= 2; ++pagina) {
+        g.PaginaAtual = pagina;
+        LimpaPagina();
+        EscreveTexto(1, 1, QStringLiteral("FOLHA DE PAGAMENTO"));
+        DescarregaPagina();
+    }
+    FechaImpressao();
+    if (msgs.shown.empty()) GTEST_SKIP() << "this machine has a default printer";
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Nenhuma impressora escolhida para a impressão gráfica: escolha a "
+                                                          "impressora em \"Tipo de Impressão\" (Grafico) e imprima novamente.")});
+    EXPECT_EQ(msgs.shown.front().kind, plat::MsgKind::Error);
+}
+
 // Portrait for "R", landscape otherwise; 12 points, or with the compressed prefix 7 points in
 // portrait and 8 in landscape (the width of "MMMMMMMMMM" in the monospaced face is 6 points per point).
 TEST_F(PrintTest, GraphicPagesTakeTheirOrientationAndPointSize)

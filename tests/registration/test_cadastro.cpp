@@ -260,13 +260,25 @@ TEST_F(CadastroTest, AFailedPostKeepsTheRowPendingAndTheCloseBoxRefused)
     EXPECT_TRUE(msgs.shown.empty());
     EXPECT_TRUE(f->controle().pendente());
 
-    // F12 closes in any state and drops the row.
+    // F12 asks before it drops the row: "No" keeps the row and the screen, "Yes" closes.
+    const QString pergunta = QString::fromUtf8("Sistema em modo de inclusão\\alteração. Cancelar as alterações e sair da tela?");
+    msgs.answer(plat::BtnNo);
+    QTest::keyClick(f->controle("DbeNome"), Qt::Key_F12);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(msgs.texts(), QStringList{pergunta});
+    EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Confirmation);
+    EXPECT_TRUE(f->controle().pendente());
+    EXPECT_TRUE(f->isVisible());
+    msgs.shown.clear();
+    msgs.answer(plat::BtnYes);
     QTest::keyClick(f->controle("DbeNome"), Qt::Key_F12);
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(f);
     EXPECT_EQ(codigos(), QStringList({"A01", "B02", "C03"}));
-    EXPECT_TRUE(msgs.shown.empty());
+    EXPECT_EQ(msgs.texts(), QStringList{pergunta});
 }
 
 TEST_F(CadastroTest, F12DropsAPendingEditWithoutLogAndReleasesTheLock)
@@ -275,6 +287,7 @@ TEST_F(CadastroTest, F12DropsAPendingEditWithoutLogAndReleasesTheLock)
     QPointer<TfoCadastro> f = abre();
     f->Act_Alterar->trigger();
     QTest::keyClicks(edit(f, "DbeNome"), "ZZ");
+    msgs.answer(plat::BtnYes);
     f->Act_sair->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(f);
@@ -284,7 +297,7 @@ TEST_F(CadastroTest, F12DropsAPendingEditWithoutLogAndReleasesTheLock)
     EXPECT_NO_THROW(t.edit());
     t.cancel();
     EXPECT_TRUE(auditoria().isEmpty());
-    EXPECT_TRUE(msgs.shown.empty());
+    EXPECT_EQ(msgs.shown.size(), 1u);   // the question, answered "Yes"
 }
 
 TEST_F(CadastroTest, DeleteAsksLogsAndRemovesTheRow)

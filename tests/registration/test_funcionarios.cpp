@@ -790,8 +790,12 @@ TEST_F(FuncionariosTest, AmountsAreReadTheBrazilianWayAndOtherTextsAreRefused)
         digita(texto);
         msgs.shown.clear();
         f->BotaoGravar->click();
-        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("\"%1\" não é um número válido (campo \"Valor Salário\").")
-                                                .arg(QString::fromLatin1(texto))})
+        // A decimal point typed for the comma is told how to type it.
+        const QString t = QString::fromLatin1(texto);
+        const QString dica = QRegularExpression(QStringLiteral("^\\d+\\.\\d+$")).match(t).hasMatch()
+                                 ? QString::fromUtf8(" Os decimais vêm depois da vírgula: \"%1\".").arg(QString(t).replace('.', ','))
+                                 : QString();
+        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("\"%1\" não é um número válido (campo \"Valor Salário\").").arg(t) + dica})
             << texto;
         EXPECT_TRUE(f->controle().pendente()) << texto;
         EXPECT_EQ(foco(), "Dbe_VLR_SALAR") << texto;
@@ -803,7 +807,7 @@ TEST_F(FuncionariosTest, AmountsAreReadTheBrazilianWayAndOtherTextsAreRefused)
     msgs.shown.clear();
     QTest::keyClick(edit(f, "Dbe_VLR_SALAR"), Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("\"1.5\" não é um número válido (campo \"Valor Salário\").")});
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("\"1.5\" não é um número válido (campo \"Valor Salário\"). Os decimais vêm depois da vírgula: \"1,5\".")});
     EXPECT_EQ(foco(), "Dbe_VLR_SALAR");
     EXPECT_EQ(edit(f, "Dbe_VLR_SALAR")->text(), "1.5");   // never cut
     f->BotaoCancelar->click();

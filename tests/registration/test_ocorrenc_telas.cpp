@@ -78,6 +78,25 @@ TEST_F(OcorrencTest, TheEntryOpensOnTheBranchPeriodAndTheConfirmedChoiceFillsFil
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The chooser that the events screen opens is held by that screen and blocks the other
+// windows: a click on the main window cannot hide the screen behind it meanwhile.
+TEST_F(OcorrencTest, TheChooserIsHeldByTheScreenThatOpensIt)
+{
+    ScriptedMessages msgs;
+    QWidget* dono = nullptr;
+    bool modal = false;
+    TfoCadOcorrenc* f = abreEntrada([&](TfoEscolheFunc& e) {
+        dono = e.parentWidget();
+        modal = e.windowModality() == Qt::ApplicationModal;
+        e.grab().save(QStringLiteral(PAYMORA_BIN_DIR "/escolhefunc_sobre_ocorrencias.png"));
+        e.BotaoGravar->click();
+    });
+    EXPECT_EQ(dono, f);
+    EXPECT_TRUE(modal);
+    f->Act_sair->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(OcorrencTest, CancellingTheChooserAfterItsPickerLeavesFilterAndGridAsTheyWere)
 {
     ScriptedMessages msgs;
@@ -135,6 +154,83 @@ TEST_F(OcorrencTest, SavingATypedEventRemovesTheCalculatedRowsOfItsEmployeeAndPe
     EXPECT_EQ(t.fieldByName("CENTCUSTO").asString(), "ADM");
     EXPECT_EQ(t.fieldByName("REFER").asFloat(), 8);
     EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+}
+
+// An item the catalogue lacks would be saved and never listed: it is refused as the clerk
+// leaves its edit and again at "Gravar", and nothing is stored.
+TEST_F(OcorrencTest, AnItemTheCatalogueLacksIsRefusedAtTheEditsExitAndAtTheSave)
+{
+    ScriptedMessages msgs;
+    TfoCadOcorrenc* f = abreEntrada(escolhe("000012"));
+    const QStringList antes = eventos();
+    f->Act_Inserir->trigger();
+    QTest::keyClicks(f->controle("DbeCodHistorico"), "998");
+    QTest::keyClick(f->controle("DbeCodHistorico"), Qt::Key_Return);
+    for (int i = 0; i < 50 && msgs.shown.empty(); ++i) QTest::qWait(10);
+    ASSERT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Histórico não cadastrado: 998")});
+    EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Error);
+    EXPECT_EQ(QApplication::focusWidget(), f->controle("DbeCodHistorico"));
+    f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/cadocorrenc_item_recusado.png"));
+    msgs.shown.clear();
+    // "Gravar" refuses it too, typed short as well.
+    const std::pair<const char*, const char*> casos[] = {{"998", "998"}, {"98", "098"}};
+    for (const auto& [digitado, item] : casos) {
+        edit(f, "DbeCodHistorico")->setTextAsTyped(QString::fromLatin1(digitado));
+        msgs.shown.clear();
+        f->BotaoGravar->click();
+        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Histórico não cadastrado: ") + item}) << digitado;
+        EXPECT_TRUE(f->controle().pendente()) << digitado;
+        EXPECT_EQ(eventos(), antes) << digitado;
+    }
+    // An item of the catalogue saves.
+    msgs.shown.clear();
+    edit(f, "DbeCodHistorico")->setTextAsTyped("30");
+    f->BotaoGravar->click();
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+    EXPECT_TRUE(eventos().contains("2024/05/F/030/000012/"));
+}
+
+// F12 while an event is typed asks, as the close box refuses: the typed row is not lost unasked.
+TEST_F(OcorrencTest, F12WhileAnEventIsTypedAsksBeforeItDropsIt)
+{
+    ScriptedMessages msgs;
+    QPointer<TfoCadOcorrenc> f = abreEntrada(escolhe("000012"));
+    const QStringList antes = eventos();
+    f->Act_Inserir->trigger();
+    QTest::keyClicks(f->controle("DbeCodHistorico"), "030");
+    msgs.answer(plat::BtnNo);
+    QTest::keyClick(f->controle("DbeCodHistorico"), Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Sistema em modo de inclusão\\alteração. Cancelar as alterações e "
+                                                          "sair da tela?")});
+    EXPECT_TRUE(f->controle().pendente());
+    EXPECT_EQ(edit(f, "DbeCodHistorico")->text(), "030");
+    QTest::qWait(20);
+    f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/cadocorrenc_f12.png"));
+    msgs.answer(plat::BtnYes);
+    f->Act_sair->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(f);
+    EXPECT_EQ(eventos(), antes);
+}
+
+// An event typed again for the same employee, period and type is refused with what is there
+// already, not with the database's key violation.
+TEST_F(OcorrencTest, AnEventTypedAgainNamesTheItemEmployeeAndMonth)
+{
+    ScriptedMessages msgs;
+    TfoCadOcorrenc* f = abreEntrada(escolhe("000012"));
+    const QStringList antes = eventos();
+    f->Act_Inserir->trigger();
+    edit(f, "DbeCodHistorico")->setTextAsTyped("010");
+    edit(f, "DBEdit6")->setTextAsTyped("3");
+    f->BotaoGravar->click();
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("O histórico 010 já está lançado para o funcionário 000012 em 05/2024, "
+                                                          "folha F: altere o lançamento existente.")});
+    EXPECT_TRUE(f->controle().pendente());
+    EXPECT_EQ(eventos(), antes);
+    f->BotaoCancelarClick();
 }
 
 TEST_F(OcorrencTest, AnEventOfAnotherEmployeeThanTheFiltersInvalidatesItsOwnEmployee)
@@ -373,7 +469,7 @@ TEST_F(OcorrencTest, ReferAndValorAreReadTheBrazilianWayAndShownWithThousandsInB
     digita("DBEdit6", "1.500,5");
     digita("DBEdit7", "1.50");
     f->BotaoGravar->click();
-    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("\"1.50\" não é um número válido (campo \"Valor\").")});
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("\"1.50\" não é um número válido (campo \"Valor\"). Os decimais vêm depois da vírgula: \"1,50\".")});
     EXPECT_EQ(QApplication::focusWidget(), f->controle("DBEdit7"));
     EXPECT_TRUE(f->controle().pendente());
 

@@ -106,11 +106,12 @@ TEST_F(EnvelopeTest, AMissingRoleMatchesNoRowAndItsItemIsAnOrdinaryOne)
     EXPECT_EQ(cs[0].liquido, Moeda());
     EXPECT_EQ(cs[0].baseIrrf, Moeda());
     EXPECT_TRUE(cs[0].linhas.empty());
-    EXPECT_EQ(msgs.texts(), QStringList({"Histórico não cadastrado: 922"}));
+    EXPECT_EQ(msgs.texts(), QStringList({"Histórico não cadastrado: 922 - funcionário 000001 ANA"}));
     EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Plain);
 }
 
-TEST_F(EnvelopeTest, AnItemMissingFromTheCatalogueIsToldOncePerCode)
+// Told once per code and employee, naming her: the clerk finds the row to correct.
+TEST_F(EnvelopeTest, AnItemMissingFromTheCatalogueIsToldOncePerCodeAndEmployee)
 {
     funcionario("000001", "ANA");
     funcionario("000002", "BRUNO");
@@ -122,7 +123,10 @@ TEST_F(EnvelopeTest, AnItemMissingFromTheCatalogueIsToldOncePerCode)
     const auto cs = gera();
     ASSERT_EQ(cs.size(), 4u);
     EXPECT_EQ(cs[0].linhas.size(), 1u);
-    EXPECT_EQ(msgs.texts(), QStringList({"Histórico não cadastrado: 777", "Histórico não cadastrado: 778"}));
+    EXPECT_EQ(msgs.texts(), QStringList({"Histórico não cadastrado: 777 - funcionário 000001 ANA",
+                                         "Histórico não cadastrado: 778 - funcionário 000001 ANA",
+                                         "Histórico não cadastrado: 777 - funcionário 000002 BRUNO",
+                                         "Histórico não cadastrado: 778 - funcionário 000002 BRUNO"}));
 }
 
 TEST_F(EnvelopeTest, WhoGetsAPayslip)

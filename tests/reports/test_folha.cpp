@@ -13,7 +13,9 @@ TEST_F(FolhaTest, WholeSheetGolden)
     DadosFolhaGeral();
     ASSERT_TRUE(Imprime(OpcoesFolhaGeral()));
     EXPECT_EQ(Impressos(), (QStringList{"000001", "000002", "000003", "000005"}));
-    EXPECT_EQ(Mensagens(), (QStringList{"Confirma Emissao", "Historico nao cadastrado 777 "}));
+    // Once per item and employee, naming each.
+    EXPECT_EQ(Mensagens(), (QStringList{"Confirma Emissao", "Historico nao cadastrado 777 - funcionario 000001 JOÃO DA SILVA",
+                                        "Historico nao cadastrado 777 - funcionario 000003 PEDRO MUITAS LINHAS"}));
     ComparaGolden("folha_geral.txt", SaidaGerada());
 }
 
@@ -238,4 +240,31 @@ TEST_F(FolhaTest, ADatabaseErrorDiscardsTheOutput)
     EXPECT_TRUE(launches.started.empty());
     EXPECT_EQ(msgs.shown.back().kind, plat::MsgKind::Error);
     EXPECT_TRUE(G().TituloRelatorio.isEmpty());
+}
+
+// The position's name stops before "% APOS", and the summary's amounts read as on every other
+// page: two employees of 12,500.00 and 12,968.02 give 25.468,02 on the general summary, not
+// "25468,02".
+TEST_F(FolhaTest, ThePositionNameLeavesThePercentageAndTheSummaryShowsThousands)
+{
+    Funcionario({"000001", "UM", 1, 2});   // position "OPERADOR DE MAQUINAS PESADAS E EQUIPAMEN", 6 %
+    Calculado("000001", 12500);
+    Funcionario({"000002", "DOIS", 1, 2});
+    Calculado("000002", 12968.02);
+    ASSERT_TRUE(Imprime(Padrao()));
+    const QString saida = QString::fromLatin1(SaidaGerada());
+    const QStringList linhas = saida.split("\r\n");
+    const auto linhaDe = [&](const QString& inicio) {
+        for (const QString& l : linhas)
+            if (l.startsWith(inicio)) return l;
+        return QString();
+    };
+    const QString func = linhaDe("000001 UM");
+    ASSERT_EQ(func.size(), 132) << func.toStdString();
+    EXPECT_EQ(func.mid(108), "OPERADOR DE MAQUINAS   6");
+    // 12500.00 + 12968.02 = 25468.02 hours' amount of item 001, and 30 + 30 = 60 of quantity.
+    const QString resumo = linhas.filter(QRegularExpression("^001 SALARIO BASE MENSALI   60 ")).value(0);
+    EXPECT_EQ(resumo.mid(36, 9), "25.468,02") << resumo.toStdString();
+    // 613 BASE INSS: the same 25.468,02, ending at column 131.
+    EXPECT_EQ(resumo.mid(122, 9), "25.468,02") << resumo.toStdString();
 }

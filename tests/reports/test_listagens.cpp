@@ -18,7 +18,9 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -407,4 +409,26 @@ TEST_F(ListagemTest, MenuCommandsOpenPrintAndClose)
     ASSERT_EQ(paginas.size(), 1u);
     EXPECT_TRUE(paginas[0].program.endsWith("/Help/Folha/Hlp_foCadRelAfastFun.html")) << paginas[0].program.toStdString();
     RegistroForms::instancia().limpa();
+}
+
+// Opened again and again, the vacation listing's form comes back where it was closed; its
+// buttons never creep towards the screen's edge.
+TEST_F(ListagemTest, TheVacationListingFormOpensWhereItWasClosed)
+{
+    QPoint lugar;
+    for (int vez = 0; vez < 4; ++vez) {
+        QPointer<TfoRelFerias> f = new TfoRelFerias();
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+        if (vez == 0) {
+            f->move(f->pos() + QPoint(30, 40));
+            QCoreApplication::processEvents();
+            lugar = f->pos();
+            f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/forelferias.png"));
+        } else {
+            EXPECT_EQ(f->pos(), lugar) << vez;
+        }
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }

@@ -4,6 +4,7 @@
 #include "schema/criacao.h"
 #include "schema/tabelas.h"
 #include "shell/permissoes.h"
+#include "shell/globais.h"
 #include "support/testprefix.h"
 
 using namespace plat;
@@ -65,22 +66,28 @@ TEST_F(PermissaoTest, RightsOfActiveGroupsInTheBranch)
     }
 }
 
+// The logged-in user is named; a permission the catalogue does not describe has no empty
+// "Nome Permissão" line.
 TEST_F(PermissaoTest, MessagesWordForWord)
 {
     ScriptedMessages msgs;
+    G().CodUsuario = "000002";
+    G().NomeUsuario = "ANA";
     EXPECT_FALSE(TemPermissao(kLogin, "1", "000002", "Fol-AcessoCadCargos", "OPE", true));
     EXPECT_TRUE(TemPermissao(kLogin, "1", "000002", "Bloqueia(o)Cargos", "OPE", true));
     EXPECT_FALSE(TemPermissao(kLogin, "1", "000002", "Fol-AcessoCadCargos", "OPE", false));
     ASSERT_EQ(msgs.shown.size(), 2u);
     EXPECT_EQ(msgs.shown[0].text,
-              QString::fromUtf8("O usuário 000002 não possui permissão de acesso para esta função! \r\n\r\n"
-                                "Nome Permissão : \r\nNome Interno   : Fol-AcessoCadCargos\r\n\r\n"
+              QString::fromUtf8("O usuário 000002 - ANA não possui permissão de acesso para esta função! \r\n\r\n"
+                                "Nome Interno   : Fol-AcessoCadCargos\r\n\r\n"
                                 "Entre em contato com o administrador de sistema para que atribua esta permissão "
                                 "ao seu grupo de usuários!"));
     EXPECT_EQ(msgs.shown[1].text,
-              QString::fromUtf8("O usuário 000002 possui BLOQUEIO de acesso para esta função! \r\n\r\n"
+              QString::fromUtf8("O usuário 000002 - ANA possui BLOQUEIO de acesso para esta função! \r\n\r\n"
                                 "Nome Bloqueio : Bloqueio de cargos\r\nNome Interno   : Bloqueia(o)Cargos\r\n\r\n"
                                 "Entre em contato com o administrador de sistema!"));
+    G().CodUsuario.clear();
+    G().NomeUsuario.clear();
 }
 
 TEST_F(PermissaoTest, CachesServeUntilDiscardedAndErrorsRefuse)

@@ -75,7 +75,8 @@ TEST_F(FormGrrfTest, TheMenuCommandOpensTheFormWhichStaysOpenAfterARun)
                                     "Proc.Varias Empresas", "Gerar", "Fechar"}));
     EXPECT_EQ(grade, (QStringList{"x 2 EMPRESA UM", "- 1 EMPRESA DOIS"}));
     EXPECT_TRUE(abertoDepois);
-    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('\n').toStdString();
+    // The file written is said, with the system's own path of it.
+    EXPECT_EQ(msgs.texts(), QStringList{"Arquivo gerado com sucesso!\n\nc:\\CAIXA\\GRRF\\GRRF.TXT"});
     const QList<QByteArray> ls = linhas(arquivoGrrf());
     ASSERT_EQ(ls.size(), 4);
     EXPECT_EQ(ls[2].mid(172, 3), "01 ");

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -296,6 +297,58 @@ TEST_P(FormSefipRecusa, IsListedAndNoFileIsWritten)
     esvazia();
     ASSERT_FALSE(f.isNull());
     EXPECT_TRUE(f->isVisible());
+    f->close();
+    esvazia();
+}
+
+// The masked edits of the form and of its values dialog follow the click rule of every masked
+// edit: a click into an empty mask starts at its first position, so what is typed next is
+// neither lost nor scrambled.
+TEST_F(FormSefip, TheMaskedEditsFillFromTheirStartAfterAClick)
+{
+    QPointer<TfoGeraSefip> f = new TfoGeraSefip();
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    auto* valores = new TfoGeraSefip_RecebeValoresEmpresa(f);
+    valores->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(valores));
+    struct Caso {
+        QWidget* janela;
+        const char* nome;
+        const char* digitado;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {f, "eMCompetencia", "032026", "03/2026"},
+        {valores, "ewIniPerPle", "012026", "01/2026"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.janela->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c.janela));
+        auto* e = c.janela->findChild<QLineEdit*>(c.nome);
+        ASSERT_TRUE(e);
+        e->clear();
+        f->evCod_Recol->setFocus();
+        valores->findChild<QLineEdit*>("ewLicMat")->setFocus();
+        QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() - 8, e->height() / 2));
+        QTest::keyClicks(e, QString::fromLatin1(c.digitado));
+        EXPECT_EQ(e->text(), QString::fromLatin1(c.texto));
+    }
+    // The FGTS collection date too.
+    for (QLineEdit* e : f->findChildren<QLineEdit*>())
+        if (e->inputMask().startsWith("99/99/9999")) {
+            f->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+            e->clear();
+            f->evCod_Recol->setFocus();
+            QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() - 8, e->height() / 2));
+            QTest::keyClicks(e, "07042026");
+            EXPECT_EQ(e->text(), "07/04/2026") << e->objectName().toStdString();
+        }
+    f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/fogerasefip_mascaras.png"));
+    valores->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/fogerasefip_valores_mascaras.png"));
+    valores->close();
     f->close();
     esvazia();
 }
