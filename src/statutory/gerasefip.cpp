@@ -990,7 +990,7 @@ bool GeradorSefip::Gera(const FormularioSefip& form)
         return false;
     }
 
-    QString t = QStringLiteral("Arquivo gerado com sucesso!");
+    QString t = QStringLiteral("Arquivo gerado com sucesso!\n\n") + ArquivoSefip();
     if (!x.e.negativos.isEmpty())
         t += QStringLiteral("\n\nValores negativos gravados como zero:\n") + x.e.negativos.join(QLatin1Char('\n'));
     plat::showInformation(t);

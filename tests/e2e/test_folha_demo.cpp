@@ -450,7 +450,7 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
         ASSERT_TRUE(gerador.Gera(f)) << msgs.texts().join('\n').toStdString();
         // Only the question about the employee dismissed in the month, then the success.
         EXPECT_EQ(msgs.texts(), QStringList({QStringLiteral("O funcionário 000006-LUCAS MARTINS ROCHA\rRecolheu FGTS?"),
-                                             QStringLiteral("Arquivo gerado com sucesso!")}));
+                                             QStringLiteral("Arquivo gerado com sucesso!\n\nc:\\CAIXA\\SEFIP\\SEFIP.TXT")}));
         msgs.shown.clear();
         const QByteArray arquivo = readHostFile(plat::hostPath(sefip::ArquivoSefip()));
         goldenDaFilial("SEFIP", arquivo, ".TXT");

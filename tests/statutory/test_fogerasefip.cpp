@@ -92,7 +92,7 @@ TEST_F(FormSefip, GerarWithTheValuesDialogWritesTheFileAndCloses)
     });
     f->BotaoCalcularFolha->click();
     EXPECT_TRUE(viuDialogo);
-    EXPECT_EQ(msgs.texts().last(), "Arquivo gerado com sucesso!");
+    EXPECT_EQ(msgs.texts().last(), "Arquivo gerado com sucesso!\n\nc:\\CAIXA\\SEFIP\\SEFIP.TXT");
     const QList<QByteArray> ls = linhas();
     ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "12", "30", "90"}));
     EXPECT_EQ(Colunas(ls[2], 147, 161), "000000000001250");
@@ -158,7 +158,7 @@ TEST_F(FormSefip, ARefusedRunLeavesTheFormOpenWithItsValuesForTheNextOne)
     f->evCod_Res->setText("1");
     QTimer::singleShot(0, [] { foGeraSefip_RecebeValoresEmpresa->close(); });   // the close box
     f->BotaoCalcularFolha->click();
-    EXPECT_EQ(msgs.texts().last(), "Arquivo gerado com sucesso!");
+    EXPECT_EQ(msgs.texts().last(), "Arquivo gerado com sucesso!\n\nc:\\CAIXA\\SEFIP\\SEFIP.TXT");
     // Not confirmed: no record 12.
     EXPECT_EQ(tipos(linhas()), (QStringList{"00", "10", "30", "90"}));
     esvazia();
@@ -184,7 +184,7 @@ TEST_F(FormSefip, TheLastAcceptedValuesComeBackForTheSameCompanyOnly)
     g->evDtaPagINSS->setText("20/04/2012");
     QTimer::singleShot(0, [] { foGeraSefip_RecebeValoresEmpresa->close(); });
     g->BotaoCalcularFolha->click();
-    EXPECT_EQ(msgs.texts().last(), "Arquivo gerado com sucesso!");
+    EXPECT_EQ(msgs.texts().last(), "Arquivo gerado com sucesso!\n\nc:\\CAIXA\\SEFIP\\SEFIP.TXT");
     esvazia();
     ASSERT_TRUE(g.isNull());
 

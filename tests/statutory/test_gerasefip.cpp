@@ -121,7 +121,7 @@ TEST_F(GeraSefip, OverwriteCancelLeavesTheFileAndOkReplacesIt)
     msgs.answer(plat::BtnOk);
     EXPECT_TRUE(gera(formulario()));
     EXPECT_EQ(tipos(linhas()), (QStringList{"00", "10", "12", "30", "90"}));
-    EXPECT_EQ(msgs.texts().last(), "Arquivo gerado com sucesso!");
+    EXPECT_EQ(msgs.texts().last(), "Arquivo gerado com sucesso!\n\nc:\\CAIXA\\SEFIP\\SEFIP.TXT");
     EXPECT_EQ(msgs.shown.back().kind, plat::MsgKind::Information);   // a success, not an error
     EXPECT_EQ(arquivosSaida(), QStringList{"SEFIP.TXT"});
     EXPECT_EQ(linhasSefipDb(kUm), 1);
@@ -327,7 +327,7 @@ TEST_F(GeraSefip, ThePisRangeSelectsAndNegativeAmountsAreNamedInTheClosingMessag
     ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "12", "30", "90"}));
     EXPECT_EQ(Colunas(ls[3], 124, 134), "00000000002");
     EXPECT_EQ(Colunas(ls[3], 168, 182), QString(15, '0'));
-    EXPECT_EQ(msgs.texts().last(), QString::fromUtf8("Arquivo gerado com sucesso!\n\nValores negativos gravados como zero:\n"
+    EXPECT_EQ(msgs.texts().last(), QString::fromUtf8("Arquivo gerado com sucesso!\n\nc:\\CAIXA\\SEFIP\\SEFIP.TXT\n\nValores negativos gravados como zero:\n"
                                                     "funcionário 000002 - BRUNO: remuneração sem 13º: -12,34"));
     EXPECT_EQ(msgs.shown.back().kind, plat::MsgKind::Information);
 }
@@ -466,7 +466,7 @@ TEST_F(GeraSefip, AsksBeforeGoingOnWhileAnotherProcessCalculatesTheCompany)
     msgs.answer(plat::BtnOk);
     EXPECT_TRUE(gera(formulario()));
     EXPECT_EQ(msgs.texts(), (QStringList{"ARQUIVO c:\\CAIXA\\SEFIP\\SEFIP.TXT Ja existe. Regravar ? ",
-                                         "Arquivo gerado com sucesso!"}));
+                                         "Arquivo gerado com sucesso!\n\nc:\\CAIXA\\SEFIP\\SEFIP.TXT"}));
 }
 
 TEST_F(GeraSefip, WarnsWhenActiveWorkersHaveNoCalculatedRowsInTheMonth)
