@@ -60,6 +60,9 @@ Durability durability();
 void setBusyTimeout(int ms);
 int busyTimeout();
 
+// Tests: the next `n` connections to a server are refused, as a full max_connections would.
+void refuseServerConnectionsForTests(int n);
+
 // Aliases: name -> Windows folder. Start values come from the INI file aliasIniPath(),
 // section [Aliases], one key per alias ("Folha=E:\FOLHA\A\"). Names match without regard
 // to case. Re-pointing an alias closes every table and query open in the process.
@@ -111,7 +114,8 @@ public:
     void sendWrites();
 
     // Whether the folder (alias or Windows folder) holds a database; unlike opening one,
-    // this creates nothing.
+    // this creates nothing. A server that cannot be asked throws (naming it and why): that is
+    // no answer, and a caller that took it for "none" would treat the folder as its own.
     static bool existsIn(const QString& databaseName);
     // Removes the folder's database with all its tables (its files, or its schema on the
     // server), for a run that undoes a database it created. Nothing of it may be open.

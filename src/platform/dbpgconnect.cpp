@@ -36,8 +36,17 @@ QByteArray applicationName()
 }
 } // namespace
 
+namespace {
+int g_refusedForTests = 0;
+}
+
 static PGconn* connectWith(const QString& conninfo, std::vector<std::pair<QByteArray, QByteArray>> options, QString& error)
 {
+    if (g_refusedForTests > 0) {
+        --g_refusedForTests;
+        error = QStringLiteral("FATAL:  sorry, too many clients already");
+        return nullptr;
+    }
     const PgParams p = pgParams(conninfo, options);
     if (!p.error.isEmpty()) {
         error = p.error;
@@ -234,6 +243,8 @@ static PGconn* connectBriefly(const QString& conninfo, QString& error)
     return connectWith(conninfo, {{"connect_timeout", QByteArray::number(std::max(2, (busyTimeout() + 999) / 1000))}}, error);
 }
 
+void refuseServerConnectionsForTests(int n) { pg::g_refusedForTests = std::max(n, 0); }
+
 bool pgFolderExists(const QString& conninfo, const QString& winFolder, bool unreachableThrows)
 {
     QString why;
@@ -246,6 +257,13 @@ bool pgFolderExists(const QString& conninfo, const QString& winFolder, bool unre
         const char* v[] = {f.constData()};
         Result r(PQexecParams(c, "SELECT 1 FROM paymora.folders WHERE folder = $1", 1, nullptr, v, nullptr, nullptr, 0));
         found = r.ok() && PQntuples(r.r) == 1;
+        // A database without the layer's catalogue holds no folder; any other failure is no answer.
+        if (!r.ok() && r.state() != u"42P01" && unreachableThrows) {
+            why = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+            const QString host = connectionHost(c, conninfo);
+            PQfinish(c);
+            throw DbError(QStringLiteral("Não foi possível consultar o servidor %1: %2").arg(host, why));
+        }
     }
     PQfinish(c);
     return found;

@@ -148,6 +148,25 @@ TEST_F(ConversorTest, ADatabaseWithoutTablesThatAKilledRunLeftIsRemovedByTheNext
     EXPECT_FALSE(plat::Database::existsIn(destino));
 }
 
+// A server that refuses the checks of whether the target holds tables is no answer: the run
+// stops naming the server before the question, and the target's tables stay.
+TEST_F(ConversorTest, AServerRefusingTheExistenceCheckStopsTheRunAndTheTargetKeepsItsTables)
+{
+    if (!testserver::wanted()) GTEST_SKIP() << "a server's refusal";
+    EscritorDbf um = cadfunDbf();
+    um.linha({"000001", "Ana"});
+    fonte("CADFUN.dbf", um);
+    ASSERT_TRUE(roda()) << erro().toStdString();
+    // A run that would fail (a repeated key) after the refused checks.
+    fonte("CADFUN.dbf", cadfunDoisFuncionarios("000001"));
+    msgs.shown.clear();
+    plat::refuseServerConnectionsForTests(3);
+    EXPECT_FALSE(roda());
+    plat::refuseServerConnectionsForTests(0);
+    EXPECT_TRUE(erro().contains(QStringLiteral("Não foi possível conectar ao servidor"))) << erro().toStdString();
+    EXPECT_EQ(linhas(QStringLiteral("CADFUN")).size(), 1);
+}
+
 TEST_F(ConversorTest, AnExistingTargetIsReplacedOnlyAfterYesAndAFailedRunLeavesItAsItWas)
 {
     EscritorDbf um = cadfunDbf();
