@@ -219,7 +219,11 @@ QString refusalText(const FieldDef* d, const QString& caption, const QString& ty
             return ok ? QString::fromUtf8("O valor %1 está fora dos limites do campo %2.").arg(t, campo)
                       : QString::fromUtf8("%1 não é um número inteiro válido (campo %2).").arg(quoted(t), campo);
         }
-        case FieldType::Number: return numberRefusalText(caption, typed);
+        case FieldType::Number:
+            // A number of the right form beyond what the field holds.
+            if (e.text().startsWith(QLatin1String("Valor ")) && e.text().contains(QLatin1String("fora dos limites")))
+                return QString::fromUtf8("O valor %1 está fora dos limites do campo %2.").arg(t, campo);
+            return numberRefusalText(caption, typed);
         default: break;
         }
     return caption + QStringLiteral(": ") + e.text();
