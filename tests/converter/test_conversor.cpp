@@ -159,12 +159,18 @@ TEST_F(ConversorTest, AServerRefusingTheExistenceCheckStopsTheRunAndTheTargetKee
     ASSERT_TRUE(roda()) << erro().toStdString();
     // A run that would fail (a repeated key) after the refused checks.
     fonte("CADFUN.dbf", cadfunDoisFuncionarios("000001"));
-    msgs.shown.clear();
-    plat::refuseServerConnectionsForTests(3);
-    EXPECT_FALSE(roda());
-    plat::refuseServerConnectionsForTests(0);
-    EXPECT_TRUE(erro().contains(QStringLiteral("Não foi possível conectar ao servidor"))) << erro().toStdString();
-    EXPECT_EQ(linhas(QStringLiteral("CADFUN")).size(), 1);
+    // With the company list to check first, and without.
+    conv::Opcoes semLista = opcoes();
+    semLista.guardaDir = false;
+    for (const conv::Opcoes& o : {opcoes(), semLista}) {
+        msgs.shown.clear();
+        plat::refuseServerConnectionsForTests(3);
+        EXPECT_FALSE(roda(o));
+        plat::refuseServerConnectionsForTests(0);
+        EXPECT_TRUE(erro().contains(QStringLiteral("Não foi possível conectar ao servidor"))) << erro().toStdString();
+        ASSERT_TRUE(plat::Database(destino).tableExists(QStringLiteral("CADFUN")));
+        EXPECT_EQ(linhas(QStringLiteral("CADFUN")).size(), 1);
+    }
 }
 
 TEST_F(ConversorTest, AnExistingTargetIsReplacedOnlyAfterYesAndAFailedRunLeavesItAsItWas)
