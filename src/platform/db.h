@@ -60,6 +60,10 @@ Durability durability();
 void setBusyTimeout(int ms);
 int busyTimeout();
 
+// The payroll user logged in on this process: each server connection shows it beside the
+// program, the account and the host, so that the lock box of another workstation names it.
+void setPayrollUser(const QString& user);
+
 // Tests: the next `n` connections to a server are refused, as a full max_connections would.
 void refuseServerConnectionsForTests(int n);
 

@@ -410,6 +410,7 @@ public:
     // Also a connection that looks idle and whole while its server went away: the socket
     // is read (no round trip) to find it closed, so that it is not handed out again.
     bool broken() const override;
+    void renamed() override;
     qint64 insert(DbStmt& st, const QString& table) override;
     qint64 insertLater(DbStmt& st, const QString& quotedTable, const QString& table) override;
     // Identities of a table's rows drawn ahead from its sequence, in blocks, for the inserts

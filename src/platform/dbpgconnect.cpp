@@ -18,14 +18,18 @@ QString connectionHost(PGconn* c, const QString& conninfo)
 }
 
 namespace {
+QString g_payrollUser;
+
 // What the server shows as the connection's program (pg_stat_activity, and the lock box of
-// another workstation): the program, the account and this workstation's host name.
+// another workstation): the program, the account, this workstation's host name and the
+// payroll user logged in.
 QByteArray applicationName()
 {
     QString program = QCoreApplication::applicationName();
     if (program.isEmpty()) program = QStringLiteral("paymora");
     QString user = currentUserName();
     QString name = program + u' ' + (user.isEmpty() ? QString() : user + u'@') + QSysInfo::machineHostName();
+    if (!g_payrollUser.isEmpty()) name += QStringLiteral(" (") + g_payrollUser + u')';
     QByteArray b = name.toUtf8();
     // The server keeps 63 bytes: cut at a whole character.
     while (b.size() > 63) {
@@ -84,6 +88,20 @@ void PgDriver::connectTo(const QString& conninfo, std::vector<std::pair<QByteArr
     if (!conn) throw DbError(failure.arg(host, why));
     PQsetClientEncoding(conn, "UTF8");
     PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+}
+
+void PgDriver::renamed()
+{
+    // Between a batch's round trips nothing else is sent.
+    if (dead || inBatch || piped || flying || !later.empty() || !conn || PQstatus(conn) != CONNECTION_OK ||
+        PQtransactionStatus(conn) != PQTRANS_IDLE)
+        return;
+    const QByteArray name = applicationName();
+    char* lit = PQescapeLiteral(conn, name.constData(), size_t(name.size()));
+    if (!lit) return;
+    // A name the server did not take changes nothing else.
+    PQclear(PQexec(conn, ("SET application_name = " + QByteArray(lit)).constData()));
+    PQfreemem(lit);
 }
 
 PgDriver::PgDriver(const QString& conninfo, const QString& winFolder)
@@ -287,6 +305,16 @@ static PGconn* connectBriefly(const QString& conninfo, QString& error)
 }
 
 void refuseServerConnectionsForTests(int n) { pg::g_refusedForTests = std::max(n, 0); }
+
+void setPayrollUserName(const QString& user)
+{
+    // The server keeps printable ASCII of a connection's name: accents go, their letters stay.
+    QString ascii;
+    for (QChar c : user.simplified().normalized(QString::NormalizationForm_D))
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7f) ascii += c;
+        else if (!c.isMark()) ascii += u'?';
+    pg::g_payrollUser = ascii;
+}
 
 bool pgFolderExists(const QString& conninfo, const QString& winFolder, bool unreachableThrows)
 {
