@@ -4,6 +4,8 @@
 
 #include <QTemporaryFile>
 
+#include "support/discocheio.h"
+
 #include "demo/demo.h"
 
 #include <QFile>
@@ -171,6 +173,24 @@ TEST_F(ConversorTest, AServerRefusingTheExistenceCheckStopsTheRunAndTheTargetKee
         ASSERT_TRUE(plat::Database(destino).tableExists(QStringLiteral("CADFUN")));
         EXPECT_EQ(linhas(QStringLiteral("CADFUN")).size(), 1);
     }
+}
+
+// The target's disk fills during the run: the clerk reads "Disco cheio" and the folder, as
+// the rest of the system says it, never the storage engine's own English text.
+TEST_F(ConversorTest, AFullDiskIsToldAsTheRestOfTheSystemTellsIt)
+{
+    if (testserver::wanted()) GTEST_SKIP() << "the target's disk on this machine";
+    EscritorDbf e = cadfunDbf();
+    // More rows than the 512 kB disk holds: it fills while they are written.
+    for (int i = 1; i <= 12000; ++i) e.linha({QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), QString(50, u'x')});
+    fonte("CADFUN.dbf", e);
+    const QString alvo = QStringLiteral("E:\\Cheia\\Pardel");
+    DiscoCheio disco(plat::hostPath(QStringLiteral("E:\\Cheia")));
+    if (!disco.montado()) GTEST_SKIP() << "a small disk to fill (mount)";
+    plat::forceDirectories(alvo);
+    EXPECT_FALSE(roda(opcoes(alvo)));
+    EXPECT_TRUE(erro().startsWith(QStringLiteral("Disco cheio: "))) << msgs.texts().join(u'|').toStdString();
+    EXPECT_FALSE(erro().contains(QStringLiteral("full"), Qt::CaseInsensitive)) << erro().toStdString();
 }
 
 TEST_F(ConversorTest, AnExistingTargetIsReplacedOnlyAfterYesAndAFailedRunLeavesItAsItWas)

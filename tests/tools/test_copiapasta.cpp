@@ -162,6 +162,7 @@ TEST_F(CopiaPastaTest, TheNextCopyClearsWhatAKilledCopyLeft)
     const auto copiadas = copiapasta::copia(origem, destino);
     ASSERT_EQ(copiadas.size(), size_t(2));
     EXPECT_EQ(linhas(destino, QStringLiteral("CARGOS")), 3);
+    EXPECT_EQ(pastasNoServidor(), onServer() ? 1 : 0);
 }
 
 TEST_F(CopiaPastaTest, TheArgumentsAreReadStrictly)
