@@ -588,6 +588,17 @@ TEST_F(FuncionariosTest, MaskedEditsTakeTheUsualFormsAndStoreTheDigits)
     f->BotaoGravar->click();
     EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
     EXPECT_TRUE(valor("000040", "CEP").isNull());
+
+    // Separators only where the mask has them: "1.5" is no CPF 15.
+    for (const char* texto : {"1.5", "529.982.24-725", "5299822472-5", "529982247-25", "529.982.247.25"}) {
+        f->Act_Alterar->trigger();
+        edit(f, "Dbe_NR_CPF")->setTextAsTyped(QString::fromLatin1(texto));
+        msgs.shown.clear();
+        f->BotaoGravar->click();
+        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(recusados[1].second)}) << texto;
+        f->BotaoCancelar->click();
+        EXPECT_EQ(valor("000040", "NR_CPF").toDouble(), 0.0) << texto;   // emptied above
+    }
 }
 
 TEST_F(FuncionariosTest, ARefusedSaveNamesTheFieldByItsLabelOnItsPageAndFocusesIt)
