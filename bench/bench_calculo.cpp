@@ -11,6 +11,9 @@
 // engine's microseconds per employee (flat from 1k to 20k employees when the run is linear),
 // and the first run's row writes per employee (events changed, of them those whose VALOR
 // stayed, generated rows). cpu1_s and cpu2_s: the process's processor seconds of each run.
+// On the server, beside x_piso1 (the writes' floor), x_piso_forma1: the first run against a
+// floor of the engine's shape (the writes with the locks and reads it must send), so that the
+// engine's own overhead shows apart from its protocol's.
 #include "calculation/motorcalculo.h"
 #include "demo/demo.h"
 #include "platform/db.h"
@@ -395,7 +398,10 @@ void copia(PGconn* c, const std::string& de, const std::string& para)
         exec(c, "CREATE TABLE " + destino + " (LIKE " + origem + " INCLUDING ALL)" + (com.empty() ? "" : " WITH (" + com + ")") +
                     "; INSERT INTO " + destino + " OVERRIDING SYSTEM VALUE SELECT * FROM " + origem +
                     "; CREATE TRIGGER pm_notify AFTER INSERT OR UPDATE OR DELETE ON " + destino +
-                    " FOR EACH STATEMENT EXECUTE FUNCTION paymora.pm_notify(); ANALYZE " + destino);
+                    " FOR EACH STATEMENT EXECUTE FUNCTION paymora.pm_notify()" +
+                    // The records start empty and never analyzed, as the run's own: once
+                    // analyzed empty, the planner walks the whole table for each employee's.
+                    (std::string(t) == "ocorrenc" ? "; ANALYZE " + destino : std::string()));
     }
 }
 
@@ -475,10 +481,31 @@ void preparaComando(PGconn* c, const char* nome, const std::string& sql)
     confere(c, r, sql);
 }
 
-// Wall-clock and processor seconds of the writes into `esquema`'s tables.
-std::pair<double, double> piso(PGconn* c, const std::string& esquema, const std::map<std::string, Escritas>& e, int porLote)
+// The floor of the same shape as the engine's run: beside the writes, what the engine must send
+// for each employee: her record's lock with her events key in one statement, the reads of her
+// record (of `cadastro`'s "CADFUN"), her events and her records, sent one employee ahead (the
+// next one's go before this one's results are read) within the group, and at the group's end
+// the keys let go in one statement after its commit.
+struct Forma {
+    std::string cadastro;             // the schema of the folder's other tables
+    std::string ano, mes, tipo;       // the run's period and payroll type
+};
+
+// The run's period and type: those of the typed events.
+Forma formaDe(PGconn* c, const std::string& cadastro)
+{
+    const Resultado q = exec(c, "SELECT ocorrano, ocorrmes, tipofolha FROM " + cadastro + ".ocorrenc WHERE flag IS NULL OR flag <> '*' LIMIT 1");
+    if (PQntuples(q.r) != 1) throw std::runtime_error("no typed event");
+    return {cadastro, PQgetvalue(q.r, 0, 0), PQgetvalue(q.r, 0, 1), PQgetvalue(q.r, 0, 2)};
+}
+
+// Wall-clock and processor seconds of the writes into `esquema`'s tables (with `forma`, also
+// the reads and locks of the engine's shape).
+std::pair<double, double> piso(PGconn* c, const std::string& esquema, const std::map<std::string, Escritas>& e, int porLote,
+                               const Forma* forma = nullptr)
 {
     const std::string oc = esquema + ".ocorrenc", reg = esquema + ".calcocor";
+    exec(c, "DEALLOCATE ALL");   // an earlier floor's statements, of another schema
     std::vector<std::string> colOc = tipos(c, oc);
     auto tipoDe = [&](const char* coluna) {
         const Resultado q = exec(c, "SELECT format_type(atttypid, NULL) FROM pg_attribute WHERE attrelid = '" + oc + "'::regclass AND attname = '" +
@@ -495,6 +522,15 @@ std::pair<double, double> piso(PGconn* c, const std::string& esquema, const std:
         return colunas.size();
     };
     const std::size_t nOc = insercao("gerado", oc, colOc), nReg = insercao("registro", reg, tipos(c, reg));
+    if (forma) {
+        const std::string chave = " WHERE ocorrano = $1 AND ocorrmes = $2 AND tipofolha = $3 AND codfun = $4";
+        preparaComando(c, "trava", "SELECT CASE WHEN pg_try_advisory_lock($1::bigint) THEN CASE WHEN pg_try_advisory_lock($2::bigint)"
+                                   " THEN true ELSE NOT pg_advisory_unlock($1::bigint) END ELSE false END");
+        preparaComando(c, "cadastro", "SELECT * FROM " + forma->cadastro + ".cadfun WHERE codfun = $1");
+        preparaComando(c, "eventos", "SELECT * FROM " + oc + chave + " ORDER BY ocorrano, ocorrmes, tipofolha, codfun, hcodigo");
+        preparaComando(c, "registros", "SELECT * FROM " + reg + chave + " ORDER BY ocorrano, ocorrmes, tipofolha, codfun, hcodigo");
+        preparaComando(c, "solta", "SELECT count(pg_advisory_unlock(k)) FROM unnest($1::bigint[]) AS k");
+    }
 
     auto envia = [&](const char* nome, const std::vector<std::string>& arranjos) {
         std::vector<const char*> v;
@@ -513,9 +549,16 @@ std::pair<double, double> piso(PGconn* c, const std::string& esquema, const std:
         for (const Arranjo& x : a) t.push_back(x.texto());
         envia(nome, t);
     };
-    // The transaction's outcome, read at its sync.
+    std::vector<std::string> chaves;          // the keys the group holds, as text
+    // The transaction's outcome, read at its sync; with `forma`, its keys let go after it.
     auto confirma = [&]() {
         enviaTexto("COMMIT");
+        if (forma && !chaves.empty()) {
+            Arranjo k;
+            for (const std::string& x : chaves) k.junta(x);
+            chaves.clear();
+            envia("solta", {k.texto()});
+        }
         if (!PQpipelineSync(c)) throw std::runtime_error(PQerrorMessage(c));
         for (;;) {
             PGresult* r = PQgetResult(c);
@@ -530,11 +573,52 @@ std::pair<double, double> piso(PGconn* c, const std::string& esquema, const std:
         }
     };
 
+    // The results of the statements sent so far, up to the `ate`th, read (each ends with a null).
+    long long enviados = 0, lidos = 0;
+    auto le = [&](long long ate) {
+        while (lidos < ate) {
+            PGresult* r = PQgetResult(c);
+            if (!r) {
+                if (PQstatus(c) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(c));
+                ++lidos;
+                continue;
+            }
+            const ExecStatusType st = PQresultStatus(r);
+            PQclear(r);
+            if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_PIPELINE_SYNC) throw std::runtime_error(PQerrorMessage(c));
+        }
+    };
+    std::vector<std::string> codigos;
+    for (const auto& [codfun, w] : e) codigos.push_back(codfun);
+    std::vector<long long> leiturasAte(codigos.size(), 0);
+    auto enviaLeituras = [&](std::size_t i) {
+        const std::string registro = std::to_string(1000000000000LL + (long long)i), eventos = std::to_string(2000000000000LL + (long long)i);
+        chaves.push_back(registro);
+        chaves.push_back(eventos);
+        envia("trava", {registro, eventos});
+        envia("cadastro", {codigos[i]});
+        envia("eventos", {forma->ano, forma->mes, forma->tipo, codigos[i]});
+        envia("registros", {forma->ano, forma->mes, forma->tipo, codigos[i]});
+        enviados += 4;
+        leiturasAte[i] = enviados;
+        if (!PQsendFlushRequest(c) || PQflush(c) < 0) throw std::runtime_error(PQerrorMessage(c));
+    };
+
     const double inicio = agora(), inicioCpu = cpu();
     if (!PQenterPipelineMode(c)) throw std::runtime_error(PQerrorMessage(c));
     int noLote = 0;
+    std::size_t indice = 0;
     for (const auto& [codfun, w] : e) {
-        if (noLote == 0) enviaTexto("BEGIN");
+        const std::size_t i = indice++;
+        if (noLote == 0) {
+            enviaTexto("BEGIN");
+            ++enviados;
+            if (forma) enviaLeituras(i);
+        }
+        if (forma) {
+            if (noLote + 1 < porLote && i + 1 < codigos.size()) enviaLeituras(i + 1);
+            le(leiturasAte[i]);
+        }
         if (!w.eventos.empty()) {
             Arranjo rowids, valores, custos;
             for (const auto& [rowid, l] : w.eventos) {
@@ -544,10 +628,13 @@ std::pair<double, double> piso(PGconn* c, const std::string& esquema, const std:
             }
             envia("evento", {rowids.texto(), valores.texto(), custos.texto()});
         }
+        if (!w.eventos.empty()) ++enviados;
+        enviados += !w.gerados.empty() + !w.registros.empty();
         linhas("gerado", w.gerados, nOc);
         linhas("registro", w.registros, nReg);
         if (++noLote == porLote) {
             confirma();
+            enviados = lidos = 0;
             noLote = 0;
         }
     }
@@ -596,8 +683,9 @@ void BM_FolhaMensal(benchmark::State& state)
         calculadas::GaranteTabela(pasta);
         if (servidor) {
             PGconn* c = srv::conecta(base->name);
-            const std::string origem = srv::esquema(c), esquemaPiso = "pm_piso";
+            const std::string origem = srv::esquema(c), esquemaPiso = "pm_piso", esquemaForma = "pm_piso_forma";
             srv::copia(c, origem, esquemaPiso);
+            srv::copia(c, origem, esquemaForma);
             const std::map<long long, srv::Linha> antes = srv::eventosDe(c, origem);
             plat::ServerTraffic& trafego = plat::serverTraffic();
             const auto marca = [&] { return std::pair{trafego.roundTrips.load(), trafego.statements.load()}; };
@@ -625,6 +713,8 @@ void BM_FolhaMensal(benchmark::State& state)
             const double servidorAntesPiso = bench::serverProcessorSeconds(c);
             const double pisoPrimeira = srv::piso(c, esquemaPiso, e, MotorCalculo().funcionariosPorLote).first;
             const double servidorPiso = bench::serverProcessorSeconds(c) - servidorAntesPiso;
+            const srv::Forma forma = srv::formaDe(c, origem);
+            const double pisoForma = srv::piso(c, esquemaForma, e, MotorCalculo().funcionariosPorLote, &forma).first;
             PQfinish(c);
             // The server's own processor time in each run (absent when it is not on this machine).
             if (!std::isnan(servidorPrimeira)) {
@@ -635,6 +725,9 @@ void BM_FolhaMensal(benchmark::State& state)
             }
             state.counters["piso1_s"] = pisoPrimeira;
             state.counters["x_piso1"] = primeira / pisoPrimeira;
+            // Against the floor of the same shape: the engine's own overhead apart from its protocol's.
+            state.counters["piso_forma1_s"] = pisoForma;
+            state.counters["x_piso_forma1"] = primeira / pisoForma;
             bench::ratioToSqlite(state, "piso1", funcionarios, true, pisoPrimeira);
             state.counters["primeira_s"] = primeira;
             state.counters["segunda_s"] = segunda;

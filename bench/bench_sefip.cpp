@@ -73,13 +73,13 @@ struct Instalacao {
         plat::WriteBatch lote(kPasta);
         {
             plat::BulkAppend b(kPasta, "FILIAL.db");
-            anexa(b, {{"CODIGO", "001"}, {"NOME", "EMPRESA UM LTDA"}, {"CGC", "12345678000199"}, {"DATA_FOLHA", QDate(2012, 12, 1)},
+            anexa(b, {{"CODIGO", "001"}, {"NOME", "EMPRESA UM LTDA"}, {"CGC", "12345678000195"}, {"DATA_FOLHA", QDate(2012, 12, 1)},
                       {"TIPO_FOL", "F"}, {"COD_RFGTS", "115"}, {"COD_FPAS", "515"}, {"COD_SAT", "2"}, {"PER_GRPS17", 23.0},
                       {"COD_GRPS18", "0115"}, {"COD_PAGA", "2100"}, {"SIMPLES", "1"}});
         }
         {
             plat::BulkAppend b(kPasta, "RESPONSA.db");
-            anexa(b, {{"COD_RES", "001"}, {"NOME", "CONTABIL"}, {"TIPO", "1"}, {"CGC", "55666777000122"}});
+            anexa(b, {{"COD_RES", "001"}, {"NOME", "CONTABIL"}, {"TIPO", "1"}, {"CGC", "55666777000181"}});
         }
         {
             plat::BulkAppend b(kPasta, "FIXAOCOR.db");

@@ -100,7 +100,11 @@ private:
         Moeda adiantamento;
         if (base > Moeda() && calcula) {
             const bool horista = baseSalario && inteiro(m_cadfun, "TIPO_PAG") == 5;
-            adiantamento = ArredondaAdiantamento(ValorAdiantamento(perc, base, horista), unidade);
+            const int hrSeman = int(inteiro(m_cadfun, "HR_SEMAN"));
+            if (horista && hrSeman <= 0 && !perc.zero())
+                m_linhas << quem(codfun) + QString::fromUtf8(": horista sem horas semanais (HR_SEMAN);"
+                                                             " adiantamento não calculado");
+            adiantamento = ArredondaAdiantamento(ValorAdiantamento(perc, base, horista, hrSeman), unidade);
         }
         if (perc.zero()) adiantamento = Moeda();
 
@@ -169,10 +173,11 @@ private:
 
 } // namespace
 
-Moeda ValorAdiantamento(Moeda percAdi, Moeda base, bool horista)
+Moeda ValorAdiantamento(Moeda percAdi, Moeda base, bool horista, int hrSeman)
 {
     Moeda v = (Arredonda(percAdi * base, 2) / 100).fixa();
-    if (horista) v = Arredonda(v * 220, 2);
+    // The hours the month pays the employee for (HR_SEMAN x 5), not a 44-hour week's 220.
+    if (horista) v = hrSeman > 0 ? Arredonda(v * (hrSeman * 5), 2) : Moeda();
     return v;
 }
 

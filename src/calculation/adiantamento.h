@@ -11,7 +11,9 @@
 //   passed over; only CONDICAO 1 and CALCULO 1 get an advance; PERC_ADI 0 gives none; a
 //   negative PERC_ADI refuses the employee (nothing written) with a line in the log.
 // - amount = Arredonda(PERC_ADI x base, 2) / 100, held with four decimals; an hourly-paid
-//   employee (TIPO_PAG 5) on the salary base has an hourly rate: x 220, rounded to the cent.
+//   employee (TIPO_PAG 5) on the salary base has an hourly rate: x the month's hours that the
+//   monthly payroll pays him (HR_SEMAN x 5), rounded to the cent; without weekly hours no
+//   advance and a line in the log.
 // - Rounding: an amount that is not a multiple of the unit goes up to the next multiple. For a
 //   whole unit that is Trunc(Trunc(amount) / unit) x unit + unit as the system always did; a unit
 //   with cents rounds the amount itself (dropping its cents first would give less than it).
@@ -38,7 +40,7 @@ struct OpcoesAdiantamento {
 };
 
 // The advance of one employee before the rounding unit and after it.
-Moeda ValorAdiantamento(Moeda percAdi, Moeda base, bool horista);
+Moeda ValorAdiantamento(Moeda percAdi, Moeda base, bool horista, int hrSeman);
 Moeda ArredondaAdiantamento(Moeda valor, Moeda unidade);
 
 class CalculoAdiantamento {

@@ -52,7 +52,8 @@ medias::FimMedias CalculoDecimo::executa(const OpcoesDecimo& o)
     const QString anoMesFolha = AnoMesData(filial.data);
     const QString janeiro = anoMesFolha.left(4) + QStringLiteral("01");
     const Janela ano{janeiro, anoMesFolha, false};
-    const Janela comissao{AnoMesData(filial.data.addDays(-(29LL * *meses + 31))), anoMesFolha, true};
+    // The months of the commission average up to the payroll month, included, divided by as many.
+    const Janela comissao{AnoMesData(filial.data.addMonths(-(*meses - 1))), anoMesFolha, true};
     medias::GravacaoMedias grava(m_base, medias::Resolucao::Silenciosa);
     medias::InteracaoDirigida motor(*m_interacao);
 

@@ -15,8 +15,7 @@
 //   payroll year. 13th hours: Arredonda(HR_SEMAN / 6 x 2.5 x months, 2).
 // - Averages over January of the payroll year up to the payroll month, left out: hour items / 11
 //   (3 decimals), value items / 11 (2 decimals), both only with 13th hours above 0; commissions
-//   over the months from DATA_FOLHA less (29 x months + 31) days up to the payroll month,
-//   included, / months (2 decimals). The advance paid: the 13th-payroll rows of role 059's item
+//   over the given number of months up to the payroll month, included, / months (2 decimals). The advance paid: the 13th-payroll rows of role 059's item
 //   from January up to the payroll month, left out; written under 066 when its VALOR sum is
 //   above 0.
 // - An employee's rows are written in one write batch, committed before the engine runs; an
@@ -29,7 +28,7 @@
 struct OpcoesDecimo {
     QString codInicial;
     QString codFinal;
-    QString meses = QStringLiteral("99");
+    QString meses = QStringLiteral("12");   // a year of commissions
 };
 
 // The months of the 13th salary of the payroll year for an admission date (an empty date counts

@@ -85,6 +85,11 @@ struct EstadoFuncionario {
     Moeda SalarioContratual;
     Moeda LiquidoFerias;      // vacation import
     Moeda HorasTrabalhadas;   // vacation import
+    // The monthly items that the vacation import brought in: they keep the amount the
+    // vacation payroll paid (the events loop does not price them again).
+    std::set<QString> TrazidasFerias;
+    // The INSS that the vacation payroll's own income tax took off (vacation import).
+    Moeda InssDeduzidoFerias;
     // Item codes of the rows that the steps before the events wrote with the placeholder
     // amount 1.00 (shift and automatic hours); the events loop takes out each row it prices.
     std::set<QString> ValorProvisorio;

@@ -81,8 +81,10 @@ public:
 
         // B. Sold days.
         const QDate iniAbono = Data(cadfun, "DT_IABOFER"), fimAbono = Data(cadfun, "DT_FABOFER");
+        int diasAbono = 0;
         if (iniAbono.isValid() || fimAbono.isValid()) {
             if (const std::optional<int> dias = DiasDoPeriodo(iniAbono, fimAbono)) {
+                diasAbono = *dias;
                 const Moeda horasAbono = HorasDeDias(hrSeman, *dias, schema::meioDiaAbono(meioDia));
                 if (horasAbono > Moeda()) m_grava.gravaPapel(d, pp::HorasAbono, horasAbono, Moeda());
             } else {
@@ -92,19 +94,31 @@ public:
         }
 
         // C. Absence reduction: the absences of the acquisition months, as the monthly payrolls
-        // hold them.
+        // hold them. The days lost shorten the vacation the employee has a right to; the hours
+        // paid lose only the days booked beyond it (enjoyment plus sold days), so that days
+        // enjoyed within the right are paid, and a booking past it is named in the log.
         const Janela aquisicao{AnoMesData(iniAquis), AnoMesData(fimAquis), true};
-        if (horas > Moeda()) {
-            if (const std::optional<QString> item054 = m_grava.resolve(pp::FaltasFerias)) {
-                const Moeda faltas =
-                    medias::SomaJanela(m_base, codfun, schema::TipoFolhaMensal, *item054, Campo::Refer, aquisicao);
-                Moeda diasPerdidos;
-                if (faltas > Moeda()) diasPerdidos = DiasPerdidos(faltas, m_faixas);
-                const Moeda horasPerdidas = Arredonda(Moeda("7.3334") * diasPerdidos, 2);
-                Moeda restantes = horas - horasPerdidas;
-                if (restantes < Moeda()) restantes = Moeda();
-                if (item051) m_grava.grava(d, *item051, restantes, Moeda());
-            }
+        Moeda faltas, diasPerdidos;
+        const std::optional<QString> item054 = m_grava.resolve(pp::FaltasFerias);
+        if (item054) {
+            faltas = medias::SomaJanela(m_base, codfun, schema::TipoFolhaMensal, *item054, Campo::Refer, aquisicao);
+            if (faltas > Moeda()) diasPerdidos = DiasPerdidos(faltas, m_faixas);
+        }
+        const Moeda direito = Moeda(30) - diasPerdidos;
+        const Moeda marcados = Moeda(diasGozo.value_or(0) + diasAbono);
+        if (marcados > direito)
+            m_i.log(QString::fromUtf8("Funcionário ") + codfun + QString::fromUtf8(": ") +
+                    QString::number(diasGozo.value_or(0)) + QString::fromUtf8(" dias de gozo e ") +
+                    QString::number(diasAbono) + QString::fromUtf8(" de abono passam dos ") + direito.texto(0) +
+                    QString::fromUtf8(" dias de férias de direito (") + faltas.texto(0) +
+                    QString::fromUtf8(" faltas); confira as datas de gozo e de abono"));
+        if (horas > Moeda() && item054) {
+            Moeda alem = marcados - direito;
+            if (alem < Moeda()) alem = Moeda();
+            const Moeda horasPerdidas = Arredonda(Moeda("7.3334") * (alem < diasPerdidos ? alem : diasPerdidos), 2);
+            Moeda restantes = horas - horasPerdidas;
+            if (restantes < Moeda()) restantes = Moeda();
+            if (item051) m_grava.grava(d, *item051, restantes, Moeda());
         }
 
         // D. Hour averages over the acquisition months.
@@ -113,8 +127,9 @@ public:
                             RegraMedia{QString::number(601 + i), pp::mediaFeriasHoras(i), Campo::Refer, {{12, 5}}, true},
                             horas);
 
-        // E. Commission averages, the last acquisition month left out.
-        const Janela comissao{AnoMesData(fimAquis.addDays(-29LL * m_meses)), AnoMesData(fimAquis), false};
+        // E. Commission averages over the months of the average before the last acquisition
+        // month (left out), divided by as many.
+        const Janela comissao{AnoMesData(fimAquis.addMonths(-m_meses)), AnoMesData(fimAquis), false};
         const QString comissoes[] = {pp::Comissao079, pp::Comissao080};
         for (int i = 0; i < 2; ++i)
             m_grava.calcula(d, schema::TipoFolhaMensal, comissao,

@@ -18,10 +18,12 @@
 //   the absences of the acquisition period that reduce the vacation by law are entered in the
 //   monthly payroll (rows of the vacation payroll do not count). The last row of
 //   "TABELAS.db" "31".."34" whose COL1_TAB..COL2_TAB holds the count gives the days lost (COL3_TAB);
-//   each costs 7.3334 hours, and the hours of 051 never go below 0.
+//   30 less the days lost is the vacation the employee has a right to: the hours of 051 lose
+//   7.3334 an hour per day booked (enjoyment plus sold days) beyond it, at most the days lost,
+//   and never go below 0; a booking beyond it is named in the log.
 // - Averages: hour items over DT_INIFERI..DT_FINFERI months / 12 (5 decimals); commissions over
-//   the months from DT_FINFERI less 29 days per month of the average, the last month left out,
-//   / months (2 decimals); value items like the hour items, 751 with 2 decimals, 752 with 5.
+//   the given number of months before the month of DT_FINFERI (left out), / months (2
+//   decimals); value items like the hour items, 751 with 2 decimals, 752 with 5.
 //   Hour and value averages need vacation hours above 0.
 // - An employee's rows are written in one write batch, committed before the engine runs; an
 //   error ends the run, the employees before keep their rows and engine results.
@@ -32,7 +34,7 @@
 struct OpcoesFerias {
     QString codInicial;                     // eFtCodInicial
     QString codFinal;                       // eFtCodFinal
-    QString meses = QStringLiteral("99");   // ewMes9
+    QString meses = QStringLiteral("12");   // a year of commissions   // ewMes9
 };
 
 // Hours of a span of days; Arredonda(HR_SEMAN / 6 x days, 2), less 3.667 for a half day.

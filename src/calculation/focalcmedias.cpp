@@ -37,7 +37,8 @@ TfoCalcMediasBase::TfoCalcMediasBase(const char* nome, const QString& titulo, QW
     static_cast<FaixaFuncionarios&>(*this) = CriaFaixaFuncionarios(this, grade, QStringLiteral("Cod. Func. Inicial"),
                                                           QStringLiteral("Cod. Func. Final"));
     ewMes9 = EditCalculo(this, "ewMes9", 50);
-    ewMes9->setText(QStringLiteral("99"));
+    // A year of commissions: the averaging period of the vacation and of the 13th salary.
+    ewMes9->setText(QStringLiteral("12"));
     grade->addWidget(new QLabel(QString::fromUtf8("Meses p/ média comiss.:"), this), 2, 0);
     grade->addWidget(ewMes9, 2, 1);
     grade->setColumnStretch(3, 1);

@@ -2,10 +2,12 @@
 
 #include "calculation/motorcalculo.h"
 #include "platform/db.h"
+#include "schema/codigos.h"
 #include "schema/papeis.h"
 #include "shell/funcoes.h"
 
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -75,13 +77,68 @@ private:
             if (const auto descanso = mensal(papel::HorasDescansoHorista); descanso && descanso->refer > Moeda())
                 m_f.HorasTrabalhadas += descanso->refer;
 
+        // The vacation net deducted under 057 holds every row of the vacation payroll. The month
+        // brings in each of them that bears on pay: the copy list, and the rows the user typed
+        // there (a 13th-salary advance, a bonus, a 13th salary); the rows the vacation's own run
+        // generated outside the list (INSS, income tax on the other bases, rest and commission
+        // reflexes, fixed items, SAL_FAM) are handed back by 057 and worked out again by the
+        // month on its whole pay. A row that cannot be brought in (a row typed in the month holds
+        // its key, its role has no row) stays paid by the vacation payroll: 057 leaves it out.
+        const std::vector<LinhaFerias> todas = linhasFerias();
+        Moeda fora;                       // signed amount of the pay rows not brought in
+        Acumuladores naoTrazidas;         // their bases
+        std::set<QString> trazidas;       // vacation items brought in
+        const auto recusada = [&](const QString& itemFerias, Moeda valor) {
+            if (!m_m.LocalizaItem(itemFerias)) return;
+            const ItemCatalogo& c = *m_m.itemAtual();
+            if (c.HPRODESC == ItemProvento) fora += valor;
+            else if (c.HPRODESC == ItemDesconto) fora -= valor;
+            AcumulaItem(c, Moeda(), valor, naoTrazidas);
+        };
+        for (const auto& [de, para] : listaCopia()) {
+            const std::optional<QString> i = item(de);
+            if (!i) continue;
+            const auto l = m_m.LinhaLancada(m_m.estado.ano(), m_m.estado.mes(), kFerias, *i);
+            if (!l || l->valor <= Moeda()) continue;
+            trazidas.insert(*i);
+            if (grava(para, l->refer, l->valor)) m_f.TrazidasFerias.insert(m_f.HcodigoEvento);
+            else recusada(*i, l->valor);
+        }
+        for (const LinhaFerias& l : todas) {
+            if (l.calculada || l.valor <= Moeda() || trazidas.count(l.item) || !deRemuneracao(l.item)) continue;
+            trazidas.insert(l.item);
+            m_f.HcodigoEvento = l.item;
+            m_f.ReferEvento = l.refer;
+            m_f.ValorEvento = l.valor;
+            if (m_m.GravaOcorrenciaFolha()) m_f.TrazidasFerias.insert(l.item);
+            else recusada(l.item, l.valor);
+        }
+        if (!fora.zero()) grava(papel::LiquidoFerias, liquido.refer, liquido.valor - fora);
+
+        // Bases: the vacation payroll's INSS base (013 less 049) and FGTS base (031 less 075)
+        // join the month's, less the share of the rows the month accumulates itself (every pay
+        // row of the vacation payroll of normal or 13th incidence, brought in or worked out
+        // again), so that none counts twice.
+        Acumuladores pagas;
+        for (const LinhaFerias& l : todas)
+            if (deRemuneracao(l.item)) AcumulaItem(*m_m.itemAtual(), Moeda(), l.valor, pagas);
         Acumuladores& a = m_f.acum;
-        if (const auto l = ferias(papel::BaseInss)) a.BaseInss += l->valor;
+        if (const auto l = ferias(papel::BaseInss))
+            a.BaseInss += l->valor - (pagas.BaseInss - naoTrazidas.BaseInss);
         if (const auto l = ferias(papel::BaseInssFeriasSeguinte)) a.BaseInss -= l->valor;
-        if (const auto l = ferias(papel::BaseFgts)) a.BaseFgts += l->valor;
+        if (const auto l = ferias(papel::BaseFgts))
+            a.BaseFgts += l->valor - (pagas.BaseFgts - naoTrazidas.BaseFgts);
         if (const auto l = ferias(papel::FgtsFerias)) a.BaseFgts -= l->valor;
 
-        for (const auto& [de, para] : listaCopia()) copia(de, para);
+        // The INSS that the vacation's own income tax took off its base: the month's tax takes
+        // off only the rest of the month's INSS.
+        if (pagas.BaseIrrfFerias > Moeda())
+            if (const auto inss = ferias(papel::Inss); inss && inss->valor > Moeda()) {
+                const Moeda d = (calc::DeducaoPorDependente(m_m.TabelasDaExecucao()) * m_f.func.DEPENDEN).fixa();
+                Moeda resto = pagas.BaseIrrfFerias - d;
+                if (resto < Moeda()) resto = Moeda();
+                m_f.InssDeduzidoFerias = inss->valor < resto ? inss->valor : resto;
+            }
     }
 
     void horasAutomaticas()
@@ -104,6 +161,36 @@ private:
     }
 
     bool horista() const { return m_f.func.TIPO_PAG == 5; }
+
+    struct LinhaFerias {
+        QString item;
+        Moeda refer, valor;
+        bool calculada = false;   // FLAG "*": written by a calculation
+    };
+    // The employee's rows of the month's vacation payroll.
+    std::vector<LinhaFerias> linhasFerias()
+    {
+        plat::Query q(m_m.baseDados());
+        q.setSql(QStringLiteral("SELECT HCODIGO, REFER, VALOR, FLAG FROM OCORRENC WHERE OCORRANO = :a AND OCORRMES = :m"
+                                " AND TIPOFOLHA = :t AND CODFUN = :c ORDER BY HCODIGO"));
+        q.setParam(QStringLiteral("a"), m_m.estado.ano());
+        q.setParam(QStringLiteral("m"), m_m.estado.mes());
+        q.setParam(QStringLiteral("t"), kFerias);
+        q.setParam(QStringLiteral("c"), m_f.func.CODFUN);
+        q.open();
+        std::vector<LinhaFerias> r;
+        for (; !q.eof(); q.next())
+            r.push_back({q.field(0).asString(), MoedaCampo(q.field(1)), MoedaCampo(q.field(2)),
+                         q.field(3).asString() == schema::FlagCalculado});
+        return r;
+    }
+    // An earning or a deduction of the catalogue (then the catalogue's current item).
+    bool deRemuneracao(const QString& hcodigo)
+    {
+        if (!m_m.LocalizaItem(hcodigo)) return false;
+        const int tipo = m_m.itemAtual()->HPRODESC;
+        return tipo == ItemProvento || tipo == ItemDesconto;
+    }
 
     std::optional<QString> item(const QString& p, TextosPapel textos = TextosPapel::Padrao)
     {

@@ -2,6 +2,7 @@
 // family allowance.
 #include "calculation/itensfolha.h"
 
+#include "schema/codigos.h"
 #include "schema/papeis.h"
 #include "shell/funcoes.h"
 #include "shell/rotinas.h"
@@ -11,7 +12,6 @@ namespace papel = schema::papel;
 
 namespace {
 
-// Codes as static texts: a lookup by a Latin-1 text would build a QString for each.
 const LinhaTabela* linha(const TabelasTaxas& t, const QString& codigo)
 {
     const auto it = t.find(codigo);
@@ -25,7 +25,7 @@ constexpr int kDiasSalarioFamilia = 5145;
 
 Moeda TetoInssTabelas(const TabelasTaxas& tabelas)
 {
-    const LinhaTabela* l = linha(tabelas, QStringLiteral("013"));
+    const LinhaTabela* l = linha(tabelas, schema::TabelaTetoInss);
     return l ? l->col2 : Moeda();
 }
 
@@ -35,11 +35,15 @@ Moeda ValorInssBase(Moeda base, Moeda teto, int vinculo, const TabelasTaxas& tab
     if (vinculo >= 8) return (m * 11 / 100).trunca(2);
     // A base with digits below the cent between two brackets belongs to the lower one.
     const Moeda faixa = m.trunca(2);
-    static const QString kFaixas[] = {QStringLiteral("010"), QStringLiteral("011"), QStringLiteral("012"),
-                                      QStringLiteral("013")};
-    for (const QString& codigo : kFaixas) {
-        const LinhaTabela* l = linha(tabelas, codigo);
-        if (l && l->col1 <= faixa && faixa <= l->col2) return (l->col3 * m / 100).trunca(2);
+    const schema::GrupoTabela& g = schema::TabelaInss;
+    for (auto it = tabelas.lower_bound(g.primeiro); it != tabelas.end() && schema::noGrupo(g, it->first); ++it) {
+        const LinhaTabela& l = it->second;
+        if (!(l.col1 <= faixa && faixa <= l.col2)) continue;
+        // The contribution is progressive by band: the band's rate on the whole base less the
+        // band's fixed amount (COL4_TAB) is the sum of each band's rate on its own share. A table
+        // without that amount gives the one band's rate on the whole base.
+        const Moeda inss = (l.col3 * m / 100 - l.col4).trunca(2);
+        return inss < Moeda() ? Moeda() : inss;
     }
     return Moeda();
 }
@@ -67,7 +71,7 @@ Moeda ProporcaoSalarioFamilia(const QDate& dataFolha, const QDate& admissao,
 
 std::optional<Moeda> CotaSalarioFamilia(Moeda renda, const TabelasTaxas& tabelas)
 {
-    const LinhaTabela* l = linha(tabelas, QStringLiteral("020"));
+    const LinhaTabela* l = linha(tabelas, schema::TabelaSalarioFamilia);
     if (!l) return std::nullopt;
     if (renda <= l->col1) return l->col3;
     if (renda <= l->col2) return l->col4;

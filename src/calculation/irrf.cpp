@@ -1,6 +1,7 @@
 // Income tax withheld on the normal, 13th-salary and vacation bases.
 #include "calculation/itensfolha.h"
 
+#include "schema/codigos.h"
 #include "schema/papeis.h"
 
 namespace calc {
@@ -12,19 +13,24 @@ const Moeda kImpostoMinimo("10.01");   // a smaller tax is not withheld
 
 Moeda ImpostoRendaTabela(Moeda tributavel, const TabelasTaxas& tabelas)
 {
-    Moeda imposto;
-    auto it = tabelas.find(QStringLiteral("001"));
-    for (; it != tabelas.end() && imposto.zero() && it->first < QLatin1String("006"); ++it) {
+    // The law writes each bracket's upper bound as the next one's lower bound less a cent, so
+    // the upper bounds are not read: an amount belongs to the highest bracket whose lower bound
+    // it reaches, and no amount (a bound itself, or one with digits below the cent) falls
+    // between two brackets.
+    const schema::GrupoTabela& g = schema::TabelaIrrf;
+    const LinhaTabela* faixa = nullptr;
+    for (auto it = tabelas.find(g.primeiro); it != tabelas.end() && schema::noGrupo(g, it->first); ++it) {
         const LinhaTabela& l = it->second;
-        if (l.col1 <= tributavel && tributavel < l.col2)
-            imposto = Arredonda(l.col3 * tributavel, 2) - l.col4;
+        if (l.col1 <= tributavel && (!faixa || faixa->col1 < l.col1)) faixa = &l;
     }
+    if (!faixa) return Moeda();
+    const Moeda imposto = Arredonda(faixa->col3 * tributavel, 2) - faixa->col4;
     return imposto < kImpostoMinimo ? Moeda() : imposto;
 }
 
 Moeda DeducaoPorDependente(const TabelasTaxas& tabelas)
 {
-    const auto it = tabelas.find(QStringLiteral("021"));
+    const auto it = tabelas.find(schema::TabelaDeducaoDependente);
     return it == tabelas.end() ? Moeda() : it->second.col1;
 }
 
@@ -52,7 +58,10 @@ void GeradorItens::calculaIrrf()
     }
     if (acc().BaseIrrf > Moeda()) {
         const Moeda d = deducaoDependentes();
-        irrfDaBase(acc().BaseIrrf - d - m_res.valorInss, acc().BaseIrrf, d, papel::Irrf, papel::BaseIrrf,
+        // A month with its vacation brought in: the vacation payroll's tax took its INSS off.
+        Moeda inss = m_res.valorInss - m_e.exe.inssDeduzidoFerias;
+        if (inss < Moeda()) inss = Moeda();
+        irrfDaBase(acc().BaseIrrf - d - inss, acc().BaseIrrf, d, papel::Irrf, papel::BaseIrrf,
                    papel::DeducaoDependentes);
     }
     if (acc().BaseIrrf13 > Moeda()) {

@@ -28,7 +28,8 @@ QString MensagemReflexoComissaoRecusado(const QString& item, const QStringList& 
     return QString::fromUtf8("Reflexo de comissões não gravado: a Ocorrencia Fixa 079 grava o reflexo no Historico ") +
            item + QString::fromUtf8(", em que a comissão foi digitada, para os funcionários: ") +
            funcionarios.join(QStringLiteral(", ")) +
-           QString::fromUtf8(". Lance a comissão em um histórico próprio e descalcule a folha.");
+           QString::fromUtf8(". Lance a comissão em um histórico próprio, ligue a Ocorrencia Fixa 080 a esse "
+                             "histórico (as médias de férias e de 13º somam 079 e 080) e descalcule a folha.");
 }
 
 bool DataVazia(const QDate& d) { return !d.isValid() || d == DataZero(); }
@@ -82,12 +83,6 @@ GeradorItens::Gravado GeradorItens::escrevePapel(const QString& papel, Moeda val
     }
     escreveLocalizado(item->codigo, valor, refer, acumula);
     return {true, item->codigo};
-}
-
-void GeradorItens::escreveItem(const QString& item, Moeda valor, Moeda refer, bool acumula)
-{
-    if (!m_ctx.percItem(item)) return;   // not in the catalogue: no amount for it
-    escreveLocalizado(item, valor, refer, acumula);
 }
 
 void GeradorItens::escreveLocalizado(const QString& item, Moeda valor, Moeda refer, bool acumula)

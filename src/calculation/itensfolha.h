@@ -79,6 +79,7 @@ struct DadosExecucao {
     QDate dataFolha;
     Moeda liquidoFerias;   // vacation net brought into the month (0 when none)
     Moeda horasTrabalhadas;
+    Moeda inssDeduzidoFerias;  // the INSS the vacation payroll's income tax took off already
 };
 
 struct EntradaItens {
@@ -208,8 +209,7 @@ private:
     // The write step of one role: value and quantity, lookup, write, optional accumulation.
     Gravado escrevePapel(const QString& papel, Moeda valor, Moeda refer, bool acumula,
                          AvisoPapel aviso = AvisoPapel::Fixa);
-    // The same for an item found in the catalogue directly (an employee item-code field).
-    void escreveItem(const QString& item, Moeda valor, Moeda refer, bool acumula);
+    // The write of an item already found in the catalogue, then its optional accumulation.
     void escreveLocalizado(const QString& item, Moeda valor, Moeda refer, bool acumula);
     // VALOR of the row of a role's item in another payroll; nothing without role or row.
     std::optional<Moeda> valorDoPapel(const QString& papel, const QString& anoMes,
@@ -224,7 +224,8 @@ private:
     Acumuladores& acc() { return m_ctx.acumuladores(); }
     bool tipo(const char* letra) const { return m_e.exe.tipo == QLatin1String(letra); }
     Moeda deducaoDependentes() const;
-    Moeda proporcional(Moeda fator, Moeda base) const;
+    // r2(factor x base): the fixed items HISTO1..5 and SAL_FAM, the whole month's.
+    Moeda valorFixo(Moeda fator, Moeda base) const;
 
     const EntradaItens& m_e;
     const TabelasTaxas& m_tabelas;
@@ -234,15 +235,16 @@ private:
 
 // ---- The formulas, without any state ----
 
-// INSS of a base: limited to the ceiling; VINCULO 8 or above 11%; otherwise the rate of the
-// first of the rows "010".."013" whose bounds (both included) hold the base cut to the cent;
-// the amount is the exact product cut to the cent. 0 when no row holds it.
+// INSS of a base: limited to the ceiling; VINCULO 8 or above 11%; otherwise the first of the
+// rows "010".."013" whose bounds (both included) hold the base cut to the cent gives the rate on
+// the whole base less the row's fixed amount (COL4_TAB, 0 when empty), cut to the cent; below
+// zero is 0. 0 when no row holds it.
 Moeda ValorInssBase(Moeda base, Moeda teto, int vinculo, const TabelasTaxas& tabelas);
 // The INSS ceiling: COL2_TAB of row "013" (0 without the row).
 Moeda TetoInssTabelas(const TabelasTaxas& tabelas);
-// Income tax of a taxable amount: rows "001" up to the first code from "006", the first
-// bracket (lower bound included, upper excluded) whose r2(rate x T) - deduction is not 0;
-// a tax below 10.01 is 0.
+// Income tax of a taxable amount: of the rows from "001" up to the first code from "006", the
+// bracket with the highest lower bound (COL1_TAB) that T reaches gives r2(rate x T) - deduction;
+// the upper bounds are not read. None reached, or a tax below 10.01: 0.
 Moeda ImpostoRendaTabela(Moeda tributavel, const TabelasTaxas& tabelas);
 // Deduction per dependant: COL1_TAB of row "021", 0 without it.
 Moeda DeducaoPorDependente(const TabelasTaxas& tabelas);

@@ -3,6 +3,7 @@
 // advance discount and the employee's SAL_FAM item.
 #include "calculation/itensfolha.h"
 
+#include "schema/codigos.h"
 #include "schema/papeis.h"
 
 namespace calc {
@@ -152,7 +153,7 @@ void GeradorItens::reflexoComissoes()
     if (base <= Moeda() || uteis.zero()) return;
     const std::optional<ItemPapel> item079 = m_ctx.localizaPapel(papel::Comissao079, AvisoPapel::Fixa);
     const Moeda reflexo = r2(base / uteis * m_e.fil.horasDesc);
-    if (m_e.fil.tipoCom != 1) {
+    if (!schema::calculaComissao(m_e.fil.tipoCom)) {
         if (item079) escreveLocalizado(item079->codigo, reflexo, Moeda(), true);
         return;
     }
@@ -168,12 +169,10 @@ void GeradorItens::reflexoComissoes()
     escreveLocalizado(item080->codigo, *comissao - reflexo, Moeda(), false);
 }
 
-Moeda GeradorItens::proporcional(Moeda fator, Moeda base) const
-{
-    if (m_e.exe.liquidoFerias <= Moeda()) return r2(fator * base);
-    const Moeda parte = Arredonda(m_e.exe.horasTrabalhadas / 220, 5);
-    return r2((fator * parte).fixa() * base);
-}
+// The whole month's amount, also in a month with its vacation brought in: the vacation
+// payroll's own HISTO and SAL_FAM rows are handed back by the vacation net (057), so the month
+// charges the month once.
+Moeda GeradorItens::valorFixo(Moeda fator, Moeda base) const { return r2(fator * base); }
 
 void GeradorItens::itensFixos()
 {
@@ -181,12 +180,12 @@ void GeradorItens::itensFixos()
     if (tipo("F")) {
         if (const std::optional<ItemPapel> item = m_ctx.localizaPapel(papel::Associacao, AvisoPapel::Fixa);
             item && item->codigo != QLatin1String("000")) {
-            const Moeda v = m_e.fil.tipoAss == 0 ? m_e.fil.vAssociac : r2(item->perc * salario);
+            const Moeda v = schema::associacaoValorFixo(m_e.fil.tipoAss) ? m_e.fil.vAssociac : r2(item->perc * salario);
             escreveLocalizado(item->codigo, v, Moeda(), true);
         }
     }
     if (const std::optional<ItemPapel> item = m_ctx.localizaPapel(papel::ContribuicaoSindical, AvisoPapel::Fixa);
-        item && item->codigo != QLatin1String("000") && m_e.fil.tipoDis > 0)
+        item && item->codigo != QLatin1String("000") && schema::aplicaDissidio(m_e.fil.tipoDis))
         escreveLocalizado(item->codigo, r2(item->perc * salario), Moeda(), true);
 
     const DadosFuncionario& f = m_e.fun;
@@ -202,7 +201,7 @@ void GeradorItens::itensFixos()
         const QString item = codigoItem(campo);
         const std::optional<Moeda> perc = m_ctx.percItem(item);
         if (!perc) continue;
-        const Moeda v = proporcional(*perc, salario);
+        const Moeda v = valorFixo(*perc, salario);
         auto it = std::find_if(histos.begin(), histos.end(), [&](const auto& h) { return h.first == item; });
         if (it == histos.end())
             histos.emplace_back(item, v);
@@ -254,7 +253,7 @@ void GeradorItens::itemSalarioFamilia()
     const QString item = codigoItem(m_e.fun.salFam);
     const std::optional<Moeda> perc = m_ctx.percItem(item);
     if (!perc) return;
-    escreveLocalizado(item, proporcional(*perc, acc().BaseInss - m_res.valorInss), Moeda(), true);
+    escreveLocalizado(item, valorFixo(*perc, acc().BaseInss - m_res.valorInss), Moeda(), true);
 }
 
 } // namespace calc

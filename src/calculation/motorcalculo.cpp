@@ -391,9 +391,16 @@ void MotorCalculo::naoCalculado()
 
 bool MotorCalculo::travaFuncionario()
 {
+    // Her events key goes with her record's lock: an event open for editing elsewhere refuses
+    // it, and none is edited elsewhere while the group holds it.
+    const QString codfun = campoDe(tbCadFun, "CODFUN").asString();
+    const auto trava = [&] {
+        tbCadFun.lockEventsWithNextEdit(codfun, true);
+        tbCadFun.edit();
+    };
     for (;;) {
         try {
-            tbCadFun.edit();
+            trava();
             return true;
         } catch (const plat::LockConflict&) {
             // The group holds whole employees only: committed, so that no batch is open while
@@ -405,7 +412,7 @@ bool MotorCalculo::travaFuncionario()
             while (inicio.msecsTo(plat::clock().now()) < kEsperaTravaCurta) {
                 plat::pause(20);
                 try {
-                    tbCadFun.edit();
+                    trava();
                     return true;
                 } catch (const plat::LockConflict&) {
                 }
@@ -428,7 +435,7 @@ void MotorCalculo::carregaFilial()
                                        "remunerado não foram calculados"));
     f.FVALOR = MoedaCampo(campoDe(tbFilial, "FVALOR"));
     const calc::TabelasTaxas& tabelas = TabelasDaExecucao();
-    if (const auto teto = tabelas.find(CompletaEsquerda(QString::number(13), 3, QLatin1Char('0'))); teto != tabelas.end()) {
+    if (const auto teto = tabelas.find(schema::TabelaTetoInss); teto != tabelas.end()) {
         f.TetoInss = teto->second.col2;
     } else if (!m_avisouTeto) {
         // Without the ceiling every INSS would come out 0 and pass for a result.
@@ -523,6 +530,7 @@ void MotorCalculo::preparaProximo()
                                          {QStringLiteral("CODFUN"), codfun->toString()}};
     m_registro->setRangeAfterNextLock(registros, registros);
     if (m_eventos.active() && m_eventos.indexName() == kIndiceEventos) m_eventos.setRangeAfterNextLock(registros, registros);
+    tbCadFun.lockEventsWithNextEdit(codfun->toString(), true);
     tbCadFun.lockNextAhead();
 }
 
@@ -584,7 +592,9 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
         }
         f.HPERC = m_item->HPERC;
         f.HPARAMETRO = m_item->HPARAMETRO;
-        const PrecoEvento preco = PrecificaEvento(RegraPrecoEvento(*m_item, tipo), d.TIPO_PAG, f.HPERC, f.ReferEvento,
+        // A row brought from the vacation payroll keeps what that payroll paid.
+        const int regra = f.TrazidasFerias.count(f.HcodigoEvento) ? int(PrecoValorLancado) : RegraPrecoEvento(*m_item, tipo);
+        const PrecoEvento preco = PrecificaEvento(regra, d.TIPO_PAG, f.HPERC, f.ReferEvento,
                                                   d.VLR_SALAR, d.HR_SEMAN, f.ValorEvento);
         if (preco.resultado == PrecoEvento::SemHorasSemanais) {
             m_retida.log(QString::fromUtf8("Funcionário ") + d.CODFUN + QLatin1Char(' ') + d.NOME +
@@ -593,7 +603,7 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
             continue;
         }
         if (preco.resultado != PrecoEvento::Precificado) continue;
-        if (d.SemSalario && RegraPrecoEvento(*m_item, tipo) != PrecoValorLancado) {
+        if (d.SemSalario && regra != PrecoValorLancado) {
             m_retida.log(QString::fromUtf8("Funcionário ") + d.CODFUN + QLatin1Char(' ') + d.NOME +
                              QString::fromUtf8(" sem salário: ocorrência ") + f.HcodigoEvento +
                              QString::fromUtf8(" não calculada"));

@@ -138,6 +138,7 @@ EntradaItens entradaDoMotor(MotorCalculo& m)
     e.exe.dataFolha = s.DataFolha;
     e.exe.liquidoFerias = s.funcionario.LiquidoFerias;
     e.exe.horasTrabalhadas = s.funcionario.HorasTrabalhadas;
+    e.exe.inssDeduzidoFerias = s.funcionario.InssDeduzidoFerias;
     return e;
 }
 

@@ -76,11 +76,6 @@ std::vector<medias::Divisao> DivisoesMediaRescisao(bool porValor, TipoMediaResci
     return {{12, 3}};
 }
 
-Moeda MediaRescisao(Moeda soma, bool porValor, TipoMediaRescisao tipo)
-{
-    return medias::Media(soma, DivisoesMediaRescisao(porValor, tipo));
-}
-
 QString MensagemFimRescisao(FimRescisao fim)
 {
     switch (fim) {
@@ -104,7 +99,8 @@ namespace {
 
 QString texto(plat::DataSet& t, const char* campo) { return t.fieldByName(QLatin1String(campo)).asString(); }
 qint64 inteiro(plat::DataSet& t, const char* campo) { return t.fieldByName(QLatin1String(campo)).asInteger(); }
-bool sim(plat::DataSet& t, const char* campo) { return texto(t, campo) == QLatin1String("S"); }
+// FLAG_AVISO, FLAG_13I, FLAG_13, FLAG_FERVC and FLAG_FERPR.
+bool sim(plat::DataSet& t, const char* campo) { return schema::calculaAutomatico(texto(t, campo)); }
 // An empty date field is no date.
 std::optional<QDate> data(plat::DataSet& t, const char* campo)
 {
@@ -214,7 +210,7 @@ private:
     void saldoSalario()
     {
         const Moeda horas = HorasDias(m_horasSemana, DiasSaldoSalario(m_dataFolha, m_admissao, m_afast));
-        if (sim(m_cadfun, "FLAG_SALDO") && horas > Moeda()) gravaItem(papel::SaldoSalario, horas);
+        if (schema::pagaSaldoSalario(texto(m_cadfun, "FLAG_SALDO")) && horas > Moeda()) gravaItem(papel::SaldoSalario, horas);
     }
 
     // Section 2: 13th salary on the indemnified notice.

@@ -67,7 +67,6 @@ QString AnoMesInicialAviso(const QDate& dataFolha, const QDate& admissao);
 // The average of a window sum: hours / 12 to three decimals (FLAG_13I: / 12 to four decimals,
 // then / 12 again to three), amounts / 12 to two decimals, whatever the window's length.
 std::vector<medias::Divisao> DivisoesMediaRescisao(bool porValor, TipoMediaRescisao tipo);
-Moeda MediaRescisao(Moeda soma, bool porValor, TipoMediaRescisao tipo);
 
 // The closing outcome of a run.
 enum class FimRescisao {

@@ -71,6 +71,8 @@ struct Tabela {
     int pagina;
     qint64 registros = 0;       // copied, over every table
     qint64 naoImportados = 0;
+    qint64 cortados = 0;        // texts cut to fit their field
+    qint64 memos = 0;           // memo values left out
 
     // What the file leaves to guesswork or to nobody, before its records.
     void avisaArquivo(const Fonte& f)
@@ -113,16 +115,21 @@ struct Tabela {
                 a.registros(r + 1, total, r + 1);
                 if (ArquivoDbf::excluido(bruto)) continue;
                 ++origem;
+                // Every line names the table and the record; the texts name the field.
+                const auto linha = [&] { return QStringLiteral("Tabela %1, linha %2").arg(f.nome).arg(r + 1); };
                 try {
                     avisos.cortes.clear();
+                    avisos.memos.clear();
                     conv.converte(bruto, valores, &avisos);
                     alvo.append(valores);
                     for (const QString& c : avisos.cortes)
-                        a.log(QStringLiteral("Linha %1: o texto do campo %2 foi cortado para caber no campo").arg(r + 1).arg(c));
+                        a.log(linha() + QStringLiteral(": o texto do campo %1 foi cortado para caber no campo").arg(c));
+                    cortados += avisos.cortes.size();
+                    memos += avisos.memos.size();
                 } catch (const Erro& err) {
-                    a.log(QStringLiteral("Linha %1 não foi importada: %2").arg(r + 1).arg(err.texto()));
+                    a.log(linha() + QStringLiteral(" não foi importada: %1").arg(err.texto()));
                 } catch (const plat::DbError& err) {
-                    a.log(QStringLiteral("Linha %1 não foi importada: %2").arg(r + 1).arg(err.text()));
+                    a.log(linha() + QStringLiteral(" não foi importada: %1").arg(err.text()));
                 }
                 // Also for a row that failed after its text was decoded.
                 if (!controleVisto && !avisos.controle.isEmpty()) {
@@ -250,6 +257,13 @@ QString Conversor::textoResumo(const Resumo& r)
         t += QStringLiteral("\n%1 da origem %2 (ver o log).")
                  .arg(quantos(r.naoImportados, "registro", "registros"),
                       r.naoImportados == 1 ? QStringLiteral("não foi importado") : QStringLiteral("não foram importados"));
+    if (r.cortados > 0)
+        t += QStringLiteral("\n%1 cortado%2 para caber no campo (ver o log).")
+                 .arg(quantos(r.cortados, "texto", "textos"), r.cortados == 1 ? QString() : QStringLiteral("s"));
+    if (r.memos > 0)
+        t += QStringLiteral("\n%1 de campos memo não %2 (o arquivo de memos não é lido; ver o log).")
+                 .arg(quantos(r.memos, "valor", "valores"),
+                      r.memos == 1 ? QStringLiteral("foi convertido") : QStringLiteral("foram convertidos"));
     if (!r.verificacao.isEmpty()) t += QStringLiteral("\n") + r.verificacao;
     return t;
 }
@@ -355,6 +369,8 @@ bool Conversor::executa(const Opcoes& digitadas)
         m_resumo.tabelas = int(fontes.size());
         m_resumo.registros = t.registros;
         m_resumo.naoImportados = t.naoImportados;
+        m_resumo.cortados = t.cortados;
+        m_resumo.memos = t.memos;
     } catch (...) {
         // Rolled back; leave no trace of the run either (on the server, the folder's schema):
         // only a database that this run made, and only while it holds no table.

@@ -15,13 +15,17 @@
 //   there ends the run with the converted tables kept, and its box says so. The table-check
 //   program is looked for with the template folder, before anything is written.
 // - A run that ends with its tables stored says so in an information box: how many tables and
-//   records went where, the records left out and what the table check found.
+//   records went where, the records left out, the texts cut, the memo values not converted
+//   and what the table check found.
 // - A target that already holds tables to be replaced asks first; No changes nothing.
 // - Folder texts with a double quote are refused (they reach a program's arguments), and so is
 //   a target without a drive ("X:\...", which the company list leaves out), a drive root, or,
 //   when it is to be registered, one whose company-list folder text would not fit the list's 60
 //   characters.
 // - A record that cannot be converted is logged and left out; the rest of its table is copied.
+//   A text longer than its field is cut and logged, except in a field of the table's primary
+//   key, where its record is left out: two cut codes could become one. Every log line of a
+//   record names its table, its number in the file and the field.
 // - The log also names, per table: a file without a code page (read with the setting's), the
 //   first row whose text decodes to control characters (a sign of the wrong code page), each
 //   memo field (left empty), and a header that declares fewer records than the file holds.
@@ -94,6 +98,8 @@ public:
         int tabelas = 0;
         qint64 registros = 0;       // records copied
         qint64 naoImportados = 0;   // source records left out
+        qint64 cortados = 0;        // texts cut to fit their field (never a key's)
+        qint64 memos = 0;           // memo values left out (the memo file is not read)
         QString verificacao;        // what the table check found; empty when it did not run
     };
     const Resumo& resumo() const { return m_resumo; }

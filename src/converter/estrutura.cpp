@@ -4,6 +4,7 @@
 #include "schema/codigos.h"
 #include "schema/tabelas.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -234,6 +235,7 @@ Estrutura estruturaAlvo(const QString& nomeTabela, const std::vector<CampoDbf>& 
     for (const FieldDef& f : e.alvo.fields) {
         const schema::ListaCodigos* l = listas && f.type == FieldType::Alpha ? schema::listaCodigos(f.name) : nullptr;
         e.restauraCodigo.push_back(l && temBrancoFinal(*l));
+        e.chave.push_back(e.catalogo && e.catalogo->primaryKey.contains(f.name, Qt::CaseInsensitive));
     }
     return e;
 }
@@ -258,13 +260,7 @@ void ConversorRegistro::converte(const char* registro, std::vector<QVariant>& ou
             QString t = texto(bruto, m_pagina);
             if (t.isEmpty()) break;
             if (avisos && avisos->controle.isEmpty() && temControleC1(t)) avisos->controle = c.nome;
-            if (alvo.type == FieldType::Alpha) {
-                if (m_e.restauraCodigo[i]) t = restaura(t, alvo);
-                if (t.size() > alvo.size) {
-                    t.truncate(alvo.size);
-                    if (avisos) avisos->cortes << alvo.name;
-                }
-            }
+            if (alvo.type == FieldType::Alpha && m_e.restauraCodigo[i]) t = restaura(t, alvo);
             out[i] = t;
             break;
         }
@@ -272,9 +268,29 @@ void ConversorRegistro::converte(const char* registro, std::vector<QVariant>& ou
         case 'F': out[i] = numero(c, bruto, alvo, m_e.alvo.name); break;
         case 'D': out[i] = data(c, bruto, alvo); break;
         case 'L': out[i] = logico(c, bruto, alvo); break;
-        case 'M': break;
+        case 'M': {
+            // A block number (or a binary pointer) that is not blank or zero: the value is lost.
+            const QByteArrayView p = semBrancos(bruto);
+            if (avisos && std::any_of(p.begin(), p.end(), [](char ch) { return ch != '0'; })) avisos->memos << c.nome;
+            break;
         }
+        }
+        if (alvo.type == FieldType::Alpha && out[i].typeId() == QMetaType::QString) cabe(i, out[i], avisos);
     }
+}
+
+// A text longer than its field: cut, or in a key field refused.
+void ConversorRegistro::cabe(size_t i, QVariant& valor, Avisos* avisos) const
+{
+    const FieldDef& alvo = m_e.alvo.fields[i];
+    QString t = valor.toString();
+    if (t.size() <= alvo.size) return;
+    if (m_e.chave[i])
+        throw Erro(QStringLiteral("o valor '%1' do campo %2 tem %3 caracteres e o campo, da chave da tabela, aceita %4")
+                       .arg(t, alvo.name).arg(t.size()).arg(alvo.size));
+    t.truncate(alvo.size);
+    valor = t;
+    if (avisos) avisos->cortes << alvo.name;
 }
 
 } // namespace conv

@@ -11,9 +11,11 @@
 // Values: trailing blanks of C values are dropped (dBASE pads every value), leading ones kept;
 // a trimmed value that is one of the catalogue's codes without its trailing blank gets it back
 // ("J" -> "J ", as the employee screen stores it). A blank N, D or L value is left blank. A text
-// too long for its field is cut (the caller logs it); a value that cannot convert fails its
-// record with an Erro naming the field, and so do a date outside 01/01/1900 to 31/12/2099 and a
-// number with more significant digits than a floating-point field keeps exactly.
+// too long for its field is cut (the caller logs it), except in a field of the catalogue's
+// primary key, where a cut code could meet another's: there it fails its record. A value that
+// cannot convert fails its record with an Erro naming the field, and so do a date outside
+// 01/01/1900 to 31/12/2099 and a number with more significant digits than a floating-point
+// field keeps exactly. A memo value is not read; a record that points at one is counted.
 #include "converter/arquivodbf.h"
 
 #include "platform/dbdefs.h"
@@ -28,6 +30,7 @@ struct Estrutura {
     const plat::TableDef* catalogo = nullptr; // the catalogue's definition; null for an unknown table
     std::vector<int> origem;                 // per target field: the source field, -1 for none
     std::vector<bool> restauraCodigo;        // per target field: a code list whose codes end in a blank
+    std::vector<bool> chave;                 // per target field: part of the catalogue's primary key
 };
 
 // nomeTabela: the source file's name without ".dbf".
@@ -42,11 +45,13 @@ public:
     struct Avisos {
         QStringList cortes;       // texts cut to fit ("NOME" ...)
         QString controle;         // the first text field decoded with C1 control characters
+        QStringList memos;        // memo fields that point at a value in the memo file (not read)
     };
     // The values of one raw record in target field order into `valores` (its room is reused
     // from record to record). Throws Erro for a value that cannot convert.
     void converte(const char* registro, std::vector<QVariant>& valores, Avisos* avisos) const;
 private:
+    void cabe(size_t campo, QVariant& valor, Avisos* avisos) const;
     const Estrutura& m_e;
     const ArquivoDbf& m_arquivo;
     int m_pagina;

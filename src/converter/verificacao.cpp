@@ -9,7 +9,32 @@
 
 namespace conv {
 
-ResultadoVerificacao verificaPasta(const QString& pasta, QStringList& achados)
+namespace {
+
+bool mesmosCampos(const QStringList& a, const QStringList& b)
+{
+    return a.join(u';').compare(b.join(u';'), Qt::CaseInsensitive) == 0;
+}
+
+// The folder's indexes of a catalogue table that the catalogue lacks and that hold the fields of
+// one it has and the folder holds: "copy -> original".
+std::vector<std::pair<QString, QString>> copiasDeIndice(const plat::TableDef& catalogo, const plat::TableDef& tem)
+{
+    std::vector<std::pair<QString, QString>> r;
+    for (const plat::IndexDef& ix : tem.indexes) {
+        if (schema::findIndex(catalogo, ix.name)) continue;
+        for (const plat::IndexDef& original : catalogo.indexes)
+            if (mesmosCampos(original.fields, ix.fields) && original.unique == ix.unique && schema::findIndex(tem, original.name)) {
+                r.emplace_back(ix.name, original.name);
+                break;
+            }
+    }
+    return r;
+}
+
+} // namespace
+
+ResultadoVerificacao verificaPasta(const QString& pasta, QStringList& achados, QStringList* corrigidos)
 {
     if (!plat::dirExists(pasta) || !plat::Database::existsIn(pasta)) {
         achados << QStringLiteral("Pasta sem tabelas: %1").arg(pasta);
@@ -17,6 +42,19 @@ ResultadoVerificacao verificaPasta(const QString& pasta, QStringList& achados)
     }
     try {
         plat::Database db(pasta);
+        for (const plat::TableDef& def : schema::tabelasEmpresa()) {
+            if (!db.tableExists(def.name)) continue;
+            for (const auto& [copia, original] : copiasDeIndice(def, db.tableDef(def.name))) {
+                try {
+                    db.dropIndex(def.name, copia);
+                } catch (const plat::TableInUse& e) {
+                    achados << e.text();
+                    return ResultadoVerificacao::EmUso;
+                }
+                if (corrigidos)
+                    *corrigidos << QStringLiteral("Tabela %1: índice %2 removido (cópia do índice %3)").arg(def.name, copia, original);
+            }
+        }
         // Held open exclusively until the check ends.
         std::vector<std::unique_ptr<plat::Table>> abertas;
         for (const QString& nome : db.tableNames()) {
@@ -60,9 +98,9 @@ int programaVerificador(const QStringList& argumentos, QString& saida)
         saida = QStringLiteral("Uso: verimax -Q+ -R1 -P+ -L+ /F<pasta>\n");
         return 2;
     }
-    QStringList achados;
-    const ResultadoVerificacao r = verificaPasta(pasta, achados);
-    for (const QString& l : achados) saida += l + u'\n';
+    QStringList achados, corrigidos;
+    const ResultadoVerificacao r = verificaPasta(pasta, achados, &corrigidos);
+    for (const QString& l : corrigidos + achados) saida += l + u'\n';
     switch (r) {
     case ResultadoVerificacao::Limpa: return 0;
     case ResultadoVerificacao::Achados: return 1;

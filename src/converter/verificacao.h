@@ -15,11 +15,15 @@ enum class ResultadoVerificacao {
     Invalida,    // exit code 2: bad arguments or no such folder
 };
 
-// Checks the folder; findings (and the reason of EmUso / Invalida) go to `achados`.
-ResultadoVerificacao verificaPasta(const QString& pasta, QStringList& achados);
+// Checks the folder; findings (and the reason of EmUso / Invalida) go to `achados`. First it
+// removes the indexes of a catalogue table that copy another of its indexes under a name the
+// catalogue no longer has (every write paid for each copy); what it removed goes to
+// `corrigidos`, which is no finding.
+ResultadoVerificacao verificaPasta(const QString& pasta, QStringList& achados, QStringList* corrigidos = nullptr);
 
-// The program: arguments "-Q+", "-R1", "-P+", "-L+" (accepted; the check neither repairs nor
-// packs) and "/F" followed by the folder. Prints the findings, one a line; returns the exit code.
+// The program: arguments "-Q+", "-R1", "-P+", "-L+" (accepted; the check repairs only the
+// index copies above and packs nothing) and "/F" followed by the folder. Prints what it
+// repaired and the findings, one a line; returns the exit code.
 int programaVerificador(const QStringList& argumentos, QString& saida);
 
 } // namespace conv

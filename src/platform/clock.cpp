@@ -15,7 +15,6 @@ ClockService* g_svc = nullptr;
 } // namespace
 
 ClockService& clock() { return g_svc ? *g_svc : g_sys; }
-void setClockService(ClockService* svc) { g_svc = svc; }
 
 FixedClock::FixedClock(QDateTime m) : moment(std::move(m)), m_previous(g_svc) { g_svc = this; }
 FixedClock::~FixedClock() { g_svc = m_previous; }

@@ -14,10 +14,8 @@ public:
 };
 
 ClockService& clock();
-void setClockService(ClockService* svc);
 
 inline QDate today() { return clock().now().date(); }
-inline QTime timeOfDay() { return clock().now().time(); }
 inline void pause(int ms) { clock().sleep(ms); }
 
 // A fixed clock for tests: now() is the set moment; sleep() advances it without waiting.

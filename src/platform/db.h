@@ -67,9 +67,10 @@ void setPayrollUser(const QString& user);
 // Tests: the next `n` connections to a server are refused, as a full max_connections would.
 void refuseServerConnectionsForTests(int n);
 
-// Aliases: name -> Windows folder. Start values come from the INI file aliasIniPath(),
-// section [Aliases], one key per alias ("Folha=E:\FOLHA\A\"). Names match without regard
-// to case. Re-pointing an alias closes every table and query open in the process.
+// Aliases: name -> Windows folder. Start values come from the INI file Aliases::iniPath(),
+// section [Aliases], one key per alias ("Folha=E:\FOLHA\A\"); setPath() overrides one for
+// the process. Names match without regard to case. Re-pointing an alias closes every table
+// and query open in the process.
 namespace Aliases {
 QString iniPath();                                  // "c:\\Paymora\\aliases.ini"
 bool exists(const QString& name);
@@ -100,6 +101,9 @@ public:
     void addPrimaryKey(const QString& table, const QStringList& fields);
     // Adds a secondary index (a unique one fails on duplicates as above).
     void addIndex(const QString& table, const IndexDef& index);
+    // Removes a secondary index by name (letter case ignored); an index of the same fields that
+    // the backend kept in it gets its own. Needs the table free of other users (TableInUse).
+    void dropIndex(const QString& table, const QString& index);
     // The storage's own check of the folder's database and of the layer's table definitions
     // against the stored tables; empty when sound.
     QStringList integrityCheck();
@@ -121,6 +125,8 @@ public:
     // this creates nothing. A server that cannot be asked throws (naming it and why): that is
     // no answer, and a caller that took it for "none" would treat the folder as its own.
     static bool existsIn(const QString& databaseName);
+    // Whether the folder's tables are on the server ("C:\Paymora\Servidor.ini" covers it).
+    static bool onServer(const QString& databaseName);
     // Removes the folder's database with all its tables (its files, or its schema on the
     // server), for a run that undoes a database it created. Nothing of it may be open.
     static void removeStorage(const QString& databaseName);
@@ -276,7 +282,6 @@ public:
     qint64 asInteger() const;                   // NULL reads 0
     double asFloat() const;                     // NULL reads 0
     QDate asDate() const;                       // NULL reads 30/12/1899 (day 0)
-    QTime asTime() const;                       // NULL reads 00:00:00
     bool asBoolean() const;
     // What grids show: the display format applied ("000" on S codes), N with decimal comma
     // and no thousands separator, D as dd/mm/yyyy, empty for NULL.
@@ -340,7 +345,6 @@ public:
     int fieldIndex(const QString& name) const;  // -1 when missing
 
     void setTextOverflow(TextOverflow t) { m_overflow = t; }
-    TextOverflow textOverflow() const { return m_overflow; }
 
     // Every row of the data set (range and order included), for grids.
     virtual std::vector<Row> snapshot() = 0;
@@ -399,6 +403,16 @@ public:
     // cursor's record lock (setRangeAfterNextLock), the rows' locks were taken in that lock's
     // round trip, just before the read, and the first edit needs none.
     void setCheckedEdits(bool on) { m_checkedEdits = on; }
+    // An employee's events key ("OCORRENC.db" rows of one CODFUN), apart from the rows' keys:
+    // every edit or delete of an events row takes it shared for as long as it holds the row's
+    // lock (outside a batch that shuts out other writers, which no other edit can meet). Inside
+    // a server's batch that holds the key exclusively (below), a checked cursor's edits of the
+    // employee's rows need no lock of their own: no other workstation edits them meanwhile.
+    // This cursor's next edit() also takes the events key of `codfun`, refused (LockConflict)
+    // when another holder has it: `exclusive`, for the write batch (Driver::lockForBatch; on a
+    // server in the record lock's own round trip, before the reads set to follow it, and held
+    // to the batch's end); else shared, as long as the record lock. Also for lockNextAhead.
+    void lockEventsWithNextEdit(const QString& codfun, bool exclusive);
     // Fields the user of the table relies on: open fails when one is missing or of another type.
     void declareField(const QString& name, FieldType type) { m_declared.emplace_back(name, type); }
 
@@ -520,7 +534,6 @@ public:
     void setTimeLimit(int ms) { m_timeLimitMs = ms; }
     int timeLimit() const { return m_timeLimitMs; }
     void setRowLimit(int rows) { m_rowLimit = rows; }
-    int rowLimit() const { return m_rowLimit; }
     bool truncated() const { return m_truncated; }
 
     void open() override;                       // read-only cursor over the result

@@ -214,6 +214,39 @@ std::vector<std::pair<QString, qint64>> Database::moveToServerLayout()
     return out;
 }
 
+void Database::dropIndex(const QString& table, const QString& index)
+{
+    auto m = conn(table).meta(table);
+    const auto ix = std::find_if(m->def.indexes.begin(), m->def.indexes.end(),
+                                 [&](const IndexDef& i) { return i.name.compare(index, Qt::CaseInsensitive) == 0; });
+    if (ix == m->def.indexes.end())
+        throw DbError(QStringLiteral("O índice %1 não existe na tabela %2").arg(index, m->def.name));
+    Driver& drv = *m_conn->drv;
+    auto lock = lockExclusive(*m_conn, *m);
+    WriteTxn tx(*m_conn);
+    const QString stored = m->def.name + u'$' + ix->name;
+    if (drv.indexExists(stored)) {
+        TableDef rest = m->def;
+        rest.indexes.erase(rest.indexes.begin() + (ix - m->def.indexes.begin()));
+        // Those that shared it: the first of them is stored under its own name now.
+        for (const IndexDef& other : rest.indexes) {
+            if (!sameIndexes(drv, m->def, other).contains(stored)) continue;
+            const QStringList names = QStringList{rest.name + u'$' + other.name} + sameIndexes(drv, rest, other);
+            if (std::any_of(names.begin(), names.end(), [&](const QString& n) { return drv.indexExists(n); })) continue;
+            m_conn->exec(createIndexSql(m->quoted, {names[0], other.unique,
+                                                    indexColumns(drv, other.fields, other.descending, rest.primaryKey)}));
+        }
+        m_conn->exec(QStringLiteral("DROP INDEX %1").arg(quoteIdent(stored)));
+    }
+    DbStmt* st = m_conn->prepare(QStringLiteral("DELETE FROM _pm_indexes WHERE tid = ? AND name = ?"));
+    st->bind(1, m->id);
+    st->bind(2, ix->name);
+    stepDone(*st, m->def.name);
+    tx.commit();
+    m_conn->forgetMeta();
+    ++m_conn->writeGen;
+}
+
 // ---------------------------------------------------------------- bulk append
 
 struct BulkAppend::Impl {

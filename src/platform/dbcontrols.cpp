@@ -584,21 +584,13 @@ DbLookupCombo::DbLookupCombo(QWidget* parent) : QComboBox(parent)
     });
 }
 
-void DbLookupCombo::setLookup(DataSet* ds, const QString& keyField, const QString& listField)
-{
-    m_lookup = ds;
-    m_keyField = keyField;
-    m_listField = listField;
-    refreshList();
-}
-
 void DbLookupCombo::refreshList()
 {
     clear();
     m_keys.clear();
-    DataSet* l = m_lookup;
-    QString keyField = m_keyField, listField = m_listField;
-    if (!l && m_src)
+    DataSet* l = nullptr;
+    QString keyField, listField;
+    if (m_src)
         if (const BoundField* f = m_src->boundField(m_field); f && f->isLookup()) {
             l = f->lookupDataSet;
             keyField = f->lookupKeyField;
@@ -782,11 +774,6 @@ int DataSourceModel::columnOf(const QString& fieldName) const
     for (size_t i = 0; i < m_fields.size(); ++i)
         if (m_fields[i].name.compare(fieldName, Qt::CaseInsensitive) == 0) return int(i);
     return -1;
-}
-
-QString DataSourceModel::fieldNameOf(int column) const
-{
-    return column >= 0 && column < int(m_fields.size()) ? m_fields[size_t(column)].name : QString();
 }
 
 // ---------------------------------------------------------------- column chooser

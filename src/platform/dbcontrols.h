@@ -180,7 +180,6 @@ public:
     void setUpperCase(bool on) { m_upper = on; }
     // Puts a text in as if typed (a code filled by a picker) and writes it into the field.
     void setTextAsTyped(const QString& t);
-    bool upperCase() const { return m_upper; }
     // Masks such as "000.000.000-00" ('0' a digit, any other character a separator).
     void setDigitMasks(const QStringList& masks);
     QStringList digitMasks() const { return m_masks; }
@@ -247,20 +246,17 @@ private:
     std::vector<FixedEntry> m_entries;
 };
 
-// Lookup list: shows the list field of the lookup data set's rows, stores the key. Bound to
-// a lookup field it lists that field's lookup data set and stores into its key field.
+// Lookup list, bound to a lookup field: shows the list field of that field's lookup data set's
+// rows and stores the chosen row's key into its key field.
 class DbLookupCombo : public QComboBox, public BoundControl {
     Q_OBJECT
 public:
     explicit DbLookupCombo(QWidget* parent = nullptr);
-    void setLookup(DataSet* ds, const QString& keyField, const QString& listField);
     // Reads the lookup rows again (their key order).
     void refreshList();
     void readFromField() override;
 
 private:
-    DataSet* m_lookup = nullptr;
-    QString m_keyField, m_listField;
     QStringList m_keys;
 };
 
@@ -318,7 +314,6 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
     int columnOf(const QString& fieldName) const;
-    QString fieldNameOf(int column) const;
 
 private:
     struct Line {

@@ -247,8 +247,22 @@ public:
     // wrote is held until the batch ends (before, they would read the row as it was); the
     // process's own cursors do not conflict with it. Where a batch shuts out every other
     // writer, nothing is kept.
-    virtual void keepUntilBatchEnd(qint64 /*key*/) {}
+    virtual void keepUntilBatchEnd(qint64 /*key*/, bool /*exclusive*/ = true) {}
     virtual void releaseBatchLocks() {}
+    // A group key (an employee's events key) for this connection's write batch: on a server an
+    // exclusive lock that the batch holds until it ends (taken now when outside one, ended by the
+    // next batch's end), which the process's own cursors do not meet; where a batch shuts out
+    // every other writer only a look that no other holder has it. false: another holder has it.
+    virtual bool lockForBatch(qint64 key) = 0;
+    // A key that lockForBatch took outside a batch, let go while still outside one (the edit
+    // it went with was given up before any batch began).
+    virtual void letGoForBatch(qint64 /*key*/) {}
+    // Whether this connection's batch holds the key exclusively (lockForBatch).
+    virtual bool heldForBatch(qint64 /*key*/) const { return false; }
+    // The connection's next record lock taken with a read (Locker::lockThen, lockAhead) also
+    // takes `key` as lockForBatch does, in its round trip, before the reads that follow it: the
+    // lock counts as refused unless both are taken. Where the backend cannot, nothing.
+    virtual void pairNextLock(qint64 /*key*/) {}
     // Named folder locks (FolderLock) of a server folder, apart from record and table locks:
     // holdNamed takes (or gives back) one shared hold of this connection, false when it cannot;
     // namedHeld is true while any holder, this connection's included, has the name. SQLite
@@ -258,7 +272,6 @@ public:
     virtual void applyDurability() = 0;
     virtual void flush() = 0;                           // what was committed, synced
     virtual void sendWrites() {}                        // see Database::sendWrites
-    virtual void markUnsynced() {}
 
     // Table definitions in the engine's words.
     virtual QString catalogueSql() = 0;

@@ -37,7 +37,6 @@ double Field::asFloat() const
 }
 
 QDate Field::asDate() const { return storedDate(m_ds->current(m_i)); }
-QTime Field::asTime() const { return storedTime(m_ds->current(m_i)); }
 
 bool Field::asBoolean() const
 {

@@ -22,8 +22,6 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     const std::vector<FieldDef>& fields() const { return m_fields; }
-    // The hidden row identity of a grid row (tables), to find it again with the cursor.
-    qint64 rowId(int row) const { return m_rows[size_t(row)].rowid; }
     int columnOf(const QString& fieldName) const;
 
 private:

@@ -307,7 +307,7 @@ QString PgDriver::columnSql(const FieldDef& f)
 
 namespace {
 // Tables made as an older version made them, for the tests and benchmarks that compare the
-// two or move a folder from one to the other.
+// two or move a folder from one to the other (a test hook, see tests/README.md).
 bool oldLayout() { return qEnvironmentVariableIntValue("PAYMORA_SERVER_OLD_LAYOUT") == 1; }
 
 bool isEvents(const QString& table) { return table.compare(QLatin1String("OCORRENC"), Qt::CaseInsensitive) == 0; }

@@ -159,6 +159,9 @@ QString firstWord(const std::vector<Token>& toks);
 // The first word of a (translated) statement text, in lower case.
 QByteArray leadingWord(const QByteArray& sql);
 bool readsOnly(const std::vector<Token>& toks);
+// The tables a statement names after FROM or JOIN (and after the commas of a FROM list), in
+// lower case; a subquery's own are found the same way.
+QStringList tablesNamed(const std::vector<Token>& toks);
 
 // ---------------------------------------------------------------- values
 
@@ -376,6 +379,7 @@ public:
         Translated t;
         int bytes = 0;                // of the text, the statement and its ';'
         bool blank = false, ro = false, hideRowid = false, ddl = false;
+        QStringList tables;           // that a query reads (tablesNamed)
     };
     QHash<QByteArray, UserText> userTexts;
     // The server's statements by their text ("r:" before a restricted user's, whose names
@@ -483,12 +487,14 @@ public:
     // The keys of the rows whose locks a follower's read took (none: it took no locks).
     static std::vector<qint64> rowKeysTaken(const Follower& f, const Result& lr);
     // The exclusive lock of `key`, then st's read and the followers', into the pipeline.
-    static bool sendLockRead(PGconn* c, const QByteArray& key, const QByteArray& name, const std::vector<const char*>& v, bool binary,
-                             const std::vector<Follower>& fl);
+    // With `pair`, both keys in one statement (none kept unless both are taken).
+    static bool sendLockRead(PGconn* c, const QByteArray& key, const QByteArray& pair, const QByteArray& name,
+                             const std::vector<const char*>& v, bool binary, const std::vector<Follower>& fl);
     // What they found (out: the lock's, the read's, each follower's): taken, the locks held
     // for their holders, the rows handed to the statements.
-    void tookLockRead(const void* holder, qint64 key, PgStmt& st, const std::vector<Follower>& fl, std::vector<Result>& out,
-                      bool& taken);
+    // A pair key taken with it goes to the batch (lockForBatch).
+    void tookLockRead(const void* holder, qint64 key, qint64 pair, PgStmt& st, const std::vector<Follower>& fl,
+                      std::vector<Result>& out, bool& taken);
 
     // -------- an edit's lock and reads sent ahead (Locker::lockAhead)
 
@@ -498,6 +504,7 @@ public:
     struct Ahead {
         const void* holder = nullptr;
         qint64 key = 0;
+        qint64 pair = 0;                        // pairNextLock's key sent with it, or 0
         PgStmt* st = nullptr;                   // the row's read, bound as below
         std::vector<QByteArray> values;
         std::vector<bool> nulls;
@@ -509,13 +516,23 @@ public:
     bool lockAhead(const void* holder, qint64 key, PgStmt& st);
     // lockThenRead's use of what went ahead: false when it does not fit or cannot be used
     // (then it was let go).
-    bool takeAhead(const void* holder, qint64 key, PgStmt& st, bool& taken);
+    bool takeAhead(const void* holder, qint64 key, qint64 pair, PgStmt& st, bool& taken);
     void dropAhead() override;
     void dropAheadQuietly() noexcept;
     // Reads the results that came before the ahead's and its own; false when the connection failed.
     bool readAhead() noexcept;
-    void keepUntilBatchEnd(qint64 key) override;
+    void keepUntilBatchEnd(qint64 key, bool exclusive = true) override;
     void releaseBatchLocks() override;
+    bool lockForBatch(qint64 key) override;
+    bool heldForBatch(qint64 key) const override;
+    void letGoForBatch(qint64 key) override
+    {
+        if (!inBatch && batchKeys.erase(key)) unlockFor(&batchKeys, key);
+    }
+    void pairNextLock(qint64 key) override { nextPair = key; }
+    qint64 nextPair = 0;
+    // Another holder here has the key (the batch's own hold aside).
+    bool heldHereElsewhere(qint64 key) const;
     std::unordered_set<qint64> batchKeys;               // their holder is &batchKeys
     bool holdNamed(const QString& name, bool take) override;
     bool namedHeld(const QString& name) override;
@@ -792,7 +809,7 @@ public:
     // Prepared once: every Edit and Post takes and releases one.
     // The two let go of each key of an array; the one after them takes each key of one.
     static constexpr const char* kLockNames[] = {"pm_lock", "pm_lock_shared", "pm_unlock", "pm_unlock_shared",
-                                                 "pm_unlock_each", "pm_unlock_each_shared", "pm_lock_each"};
+                                                 "pm_unlock_each", "pm_unlock_each_shared", "pm_lock_each", "pm_lock_pair"};
     PGconn* lockConnection();
     bool serverLock(qint64 key, bool exclusive, bool take);
     // An exclusive lock that nobody here holds, then the read, in one round trip. false: the

@@ -214,12 +214,21 @@ QString PgDriver::grantConsole(const QString& baseRole)
     return role;
 }
 
+namespace {
+// Whether the layer's catalogue is made on the server: a query of it before then would fail,
+// and the server would log the failure for every connection that asked.
+bool hasCatalogue(PGconn* c)
+{
+    Result has(PQexec(c, "SELECT to_regclass('paymora.folders') IS NOT NULL"));
+    return has.ok() && PQntuples(has.r) == 1 && PQgetvalue(has.r, 0, 0)[0] == 't';
+}
+} // namespace
+
 // The folder's schema when it is made already: nothing is locked on the server for it, so
 // that a batch of another workstation does not hold up the connection.
 bool PgDriver::openSchema(const QString& folder)
 {
-    Result has(PQexec(conn, "SELECT to_regclass('paymora.folders') IS NOT NULL"));
-    if (!has.ok() || PQgetvalue(has.r, 0, 0)[0] != 't') return false;
+    if (!hasCatalogue(conn)) return false;
     const QByteArray f = folder.toUtf8();
     const char* v[] = {f.constData()};
     Result r(PQexecParams(conn, "SELECT schema, to_regclass(quote_ident(schema) || '._pm_indexes') IS NOT NULL"
@@ -320,21 +329,25 @@ bool pgFolderExists(const QString& conninfo, const QString& winFolder, bool unre
 {
     QString why;
     PGconn* c = connectBriefly(conninfo, why);
-    bool found = false;
     if (!c && unreachableThrows)
         throw DbError(QStringLiteral("Não foi possível conectar ao servidor %1: %2").arg(connectionHost(nullptr, conninfo), why));
-    if (c) {
+    if (!c) return false;
+    // A query that failed is no answer either: the catalogue's own absence is asked first.
+    const auto noAnswer = [&] {
+        why = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+        const QString host = connectionHost(c, conninfo);
+        PQfinish(c);
+        throw DbError(QStringLiteral("Não foi possível consultar o servidor %1: %2").arg(host, why));
+    };
+    bool found = false;
+    Result has(PQexec(c, "SELECT to_regclass('paymora.folders') IS NOT NULL"));
+    if (!has.ok() && unreachableThrows) noAnswer();
+    if (has.ok() && PQntuples(has.r) == 1 && PQgetvalue(has.r, 0, 0)[0] == 't') {
         const QByteArray f = normalisedFolder(winFolder).toUtf8();
         const char* v[] = {f.constData()};
         Result r(PQexecParams(c, "SELECT 1 FROM paymora.folders WHERE folder = $1", 1, nullptr, v, nullptr, nullptr, 0));
+        if (!r.ok() && unreachableThrows) noAnswer();
         found = r.ok() && PQntuples(r.r) == 1;
-        // A database without the layer's catalogue holds no folder; any other failure is no answer.
-        if (!r.ok() && r.state() != u"42P01" && unreachableThrows) {
-            why = QString::fromUtf8(PQerrorMessage(c)).trimmed();
-            const QString host = connectionHost(c, conninfo);
-            PQfinish(c);
-            throw DbError(QStringLiteral("Não foi possível consultar o servidor %1: %2").arg(host, why));
-        }
     }
     PQfinish(c);
     return found;
@@ -344,7 +357,8 @@ void dropPgFolder(const QString& conninfo, const QString& winFolder)
 {
     QString erro;
     PGconn* c = connectBriefly(conninfo, erro);
-    if (c) {
+    // Without the catalogue the server holds no folder's tables: nothing to drop.
+    if (c && pg::hasCatalogue(c)) {
         const QByteArray f = normalisedFolder(winFolder).toUtf8();
         const char* v[] = {f.constData()};
         Result b(PQexec(c, "BEGIN"));

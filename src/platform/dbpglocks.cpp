@@ -94,11 +94,14 @@ PGconn* PgDriver::lockConnection()
                                       "SELECT pg_advisory_unlock($1::bigint)", "SELECT pg_advisory_unlock_shared($1::bigint)",
                                       "SELECT count(pg_advisory_unlock(k)) FROM unnest($1::bigint[]) AS k",
                                       "SELECT count(pg_advisory_unlock_shared(k)) FROM unnest($1::bigint[]) AS k",
-                                      "SELECT pg_try_advisory_lock(k) FROM unnest($1::bigint[]) WITH ORDINALITY AS u(k, n) ORDER BY n"};
+                                      "SELECT pg_try_advisory_lock(k) FROM unnest($1::bigint[]) WITH ORDINALITY AS u(k, n) ORDER BY n",
+                                      // The first key is given back when the second is refused.
+                                      "SELECT CASE WHEN pg_try_advisory_lock($1::bigint) THEN CASE WHEN pg_try_advisory_lock($2::bigint)"
+                                      " THEN true ELSE NOT pg_advisory_unlock($1::bigint) END ELSE false END"};
     // Preparing them cannot join a pipeline.
     PGconn* c = lockStatements ? joinFor(QByteArray("")) : checkFor(QByteArray(""));
     if (!lockStatements) {
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < 8; ++i) {
             Result p(pqPrepare(c, kLockNames[i], sql[i], 1, nullptr));
             if (!p.ok()) fail(p, QStringLiteral("bloqueio"));
         }
@@ -173,12 +176,36 @@ void PgDriver::unlockFor(const void* holder, qint64 key)
     try { syncLock(key); } catch (const DbError&) {}
 }
 
-void PgDriver::keepUntilBatchEnd(qint64 key)
+void PgDriver::keepUntilBatchEnd(qint64 key, bool exclusive)
 {
     if (!inBatch || batchKeys.count(key)) return;
-    locks[key].holders[&batchKeys] = true;
+    locks[key].holders[&batchKeys] = exclusive;
     batchKeys.insert(key);
     syncLock(key);    // held already by the cursor that wrote the row: no round trip
+}
+
+bool PgDriver::heldHereElsewhere(qint64 key) const
+{
+    const auto it = locks.find(key);
+    if (it == locks.end()) return false;
+    return std::any_of(it->second.holders.begin(), it->second.holders.end(), [&](const auto& h) { return h.first != &batchKeys; });
+}
+
+bool PgDriver::heldForBatch(qint64 key) const
+{
+    if (!batchKeys.count(key)) return false;
+    const auto it = locks.find(key);
+    if (it == locks.end()) return false;
+    const Holders& h = it->second.holders;
+    return std::any_of(h.begin(), h.end(), [&](const Holders::Entry& e) { return e.first == &batchKeys && e.second; });
+}
+
+bool PgDriver::lockForBatch(qint64 key)
+{
+    if (heldForBatch(key)) return true;
+    if (!lockFor(&batchKeys, key, true)) return false;
+    batchKeys.insert(key);
+    return true;
 }
 
 void PgDriver::releaseBatchLocks()
@@ -285,11 +312,11 @@ std::vector<PgDriver::Follower> PgDriver::sentFollowers(const std::vector<PgStmt
     return fl;
 }
 
-bool PgDriver::sendLockRead(PGconn* c, const QByteArray& key, const QByteArray& name, const std::vector<const char*>& v, bool binary,
-                            const std::vector<Follower>& fl)
+bool PgDriver::sendLockRead(PGconn* c, const QByteArray& key, const QByteArray& pair, const QByteArray& name,
+                            const std::vector<const char*>& v, bool binary, const std::vector<Follower>& fl)
 {
-    const char* kv[] = {key.constData()};
-    if (!pqSendQueryPrepared(c, kLockNames[0], 1, kv, nullptr, nullptr, 0) ||
+    const char* kv[] = {key.constData(), pair.constData()};
+    if (!pqSendQueryPrepared(c, kLockNames[pair.isEmpty() ? 0 : 7], pair.isEmpty() ? 1 : 2, kv, nullptr, nullptr, 0) ||
         !pqSendQueryPrepared(c, name.constData(), int(v.size()), v.data(), nullptr, nullptr, binary ? 1 : 0))
         return false;
     for (const Follower& f : fl) {
@@ -320,11 +347,15 @@ std::vector<qint64> PgDriver::rowKeysTaken(const Follower& f, const Result& lr)
     return keys;
 }
 
-void PgDriver::tookLockRead(const void* holder, qint64 key, PgStmt& st, const std::vector<Follower>& fl, std::vector<Result>& out,
-                            bool& taken)
+void PgDriver::tookLockRead(const void* holder, qint64 key, qint64 pair, PgStmt& st, const std::vector<Follower>& fl,
+                            std::vector<Result>& out, bool& taken)
 {
     if (!out[0].ok()) fail(out[0], QStringLiteral("bloqueio"));
     taken = PQgetvalue(out[0].r, 0, 0)[0] == 't';
+    if (taken && pair) {
+        tookOnServer(&batchKeys, pair);
+        batchKeys.insert(pair);
+    }
     // The row locks taken: this holder's when the follower's rows count, else given back.
     for (size_t x = 0; x < fl.size(); ++x) {
         const Follower& f = fl[x];
@@ -368,25 +399,36 @@ void PgDriver::tookLockRead(const void* holder, qint64 key, PgStmt& st, const st
 
 bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& taken)
 {
-    if (ahead && ahead->holder == holder && takeAhead(holder, key, st, taken)) return true;
+    qint64 pair = std::exchange(nextPair, 0);
+    if (pair && heldForBatch(pair)) pair = 0;
+    if (ahead && ahead->holder == holder && takeAhead(holder, key, pair, st, taken)) return true;
     const std::vector<PgStmt*> fs = std::exchange(followers, {});
     if (locks.count(key) || st.user) return false;
+    if (pair && heldHereElsewhere(pair)) {
+        // Refused here as the server would refuse it; the reads did not run.
+        st.reset();
+        taken = false;
+        return true;
+    }
     const std::vector<Follower> fl = sentFollowers(fs);
     const QByteArray name = st.serverName();
     lockConnection();
     joinFor(st.t.sql);                // held rows the reads need go first
     for (PgStmt* f : fs) joinFor(f->t.sql);
-    const QByteArray k = numberText(key);
+    const QByteArray k = numberText(key), p = pair ? numberText(pair) : QByteArray();
     const std::vector<const char*> v = st.params();
     std::vector<Result> out(2 + fl.size());
-    if (!pipelined([&](PGconn* pc) { return sendLockRead(pc, k, name, v, st.binary(), fl); }, out.data(), int(out.size()))) lost();
-    tookLockRead(holder, key, st, fl, out, taken);
+    if (!pipelined([&](PGconn* pc) { return sendLockRead(pc, k, p, name, v, st.binary(), fl); }, out.data(), int(out.size()))) lost();
+    tookLockRead(holder, key, pair, st, fl, out, taken);
     return true;
 }
 
 bool PgDriver::lockAhead(const void* holder, qint64 key, PgStmt& st)
 {
-    if (ahead || !inBatch || batchBroken || dead || !conn || flying || locks.count(key) || st.user) return false;
+    qint64 pair = std::exchange(nextPair, 0);
+    if (pair && heldForBatch(pair)) pair = 0;
+    if (ahead || !inBatch || batchBroken || dead || !conn || flying || locks.count(key) || st.user || (pair && heldHereElsewhere(pair)))
+        return false;
     const std::vector<PgStmt*> fs = followers;
     auto a = std::make_unique<Ahead>();
     a->fl = sentFollowers(fs);
@@ -405,9 +447,9 @@ bool PgDriver::lockAhead(const void* holder, qint64 key, PgStmt& st)
         if (!enterPipeline()) lost();
         piped = true;
     }
-    const QByteArray k = numberText(key);
+    const QByteArray k = numberText(key), p = pair ? numberText(pair) : QByteArray();
     const std::vector<const char*> v = st.params();
-    const bool sent = sendLockRead(conn, k, name, v, st.binary(), a->fl);
+    const bool sent = sendLockRead(conn, k, p, name, v, st.binary(), a->fl);
     const size_t n = 2 + a->fl.size();
     for (size_t i = 0; i < n; ++i)
         later.push_back({.what = i == 0 ? QStringLiteral("bloqueio") : i == 1 ? st.named() : a->fl[i - 2].st->named(), .noRows = QString(),
@@ -428,6 +470,7 @@ bool PgDriver::lockAhead(const void* holder, qint64 key, PgStmt& st)
     followers.clear();                // they went with it
     a->holder = holder;
     a->key = key;
+    a->pair = pair;
     a->st = &st;
     a->values = st.values;
     a->nulls = st.nulls;
@@ -450,11 +493,11 @@ bool PgDriver::readAhead() noexcept
     return !dead;
 }
 
-bool PgDriver::takeAhead(const void* holder, qint64 key, PgStmt& st, bool& taken)
+bool PgDriver::takeAhead(const void* holder, qint64 key, qint64 pair, PgStmt& st, bool& taken)
 {
     Ahead& a = *ahead;
     // Statements set to follow since need this lock's own round trip.
-    if (a.key != key || a.st != &st || a.values != st.values || a.nulls != st.nulls || !followers.empty()) {
+    if (a.key != key || a.pair != pair || a.st != &st || a.values != st.values || a.nulls != st.nulls || !followers.empty()) {
         dropAhead();
         return false;
     }
@@ -468,7 +511,7 @@ bool PgDriver::takeAhead(const void* holder, qint64 key, PgStmt& st, bool& taken
     const std::unique_ptr<Ahead> mine = std::move(ahead);
     // The key passes from the Ahead to the edit's holder.
     if (auto it = locks.find(key); it != locks.end()) it->second.holders.erase(mine.get());
-    tookLockRead(holder, key, st, mine->fl, mine->out, taken);
+    tookLockRead(holder, key, mine->pair, st, mine->fl, mine->out, taken);
     // What this process wrote meanwhile goes to the server while the row is worked on.
     sendWrites();
     return true;
@@ -481,8 +524,10 @@ void PgDriver::dropAhead()
     const std::unique_ptr<Ahead> a = std::move(ahead);
     const bool alive = !dead && conn && PQstatus(conn) == CONNECTION_OK;
     // The key goes back to the server where the Ahead took it; else only its note here goes.
-    if (granted(a->out[0]) && alive) unlockFor(a.get(), a->key);
-    else if (auto it = locks.find(a->key); it != locks.end() && it->second.holders.erase(a.get()) && it->second.holders.empty())
+    if (granted(a->out[0]) && alive) {
+        unlockFor(a.get(), a->key);
+        if (a->pair) serverLock(a->pair, true, false);   // the session's own hold of it, nobody's here
+    } else if (auto it = locks.find(a->key); it != locks.end() && it->second.holders.erase(a.get()) && it->second.holders.empty())
         locks.erase(it);
     std::vector<qint64> rows;
     for (size_t x = 0; x < a->fl.size(); ++x) {

@@ -317,6 +317,51 @@ QByteArray leadingWord(const QByteArray& sql)
     return sql.mid(i, j - i).toLower();
 }
 
+QStringList tablesNamed(const std::vector<Token>& toks)
+{
+    QStringList out;
+    bool list = false;      // inside a FROM list: a comma brings another table
+    bool expect = false;    // the next word is a table
+    int depth = 0, listDepth = -1;
+    for (const Token& t : toks) {
+        if (t.kind == Token::Space) continue;
+        if (t.kind == Token::Other && t.text == u"(") {
+            ++depth;
+            expect = false;
+            continue;
+        }
+        if (t.kind == Token::Other && t.text == u")") {
+            if (depth == listDepth) list = false;
+            --depth;
+            continue;
+        }
+        if (expect) {
+            expect = false;
+            if (t.kind == Token::Word) {
+                const QString name = t.text.toLower();
+                if (!out.contains(name)) out << name;
+                continue;
+            }
+        }
+        if (t.kind == Token::Other && t.text == u"," && list && depth == listDepth) {
+            expect = true;
+            continue;
+        }
+        if (t.kind != Token::Word) continue;
+        const QString w = t.text.toLower();
+        if (w == u"from" || w == u"join") {
+            expect = true;
+            list = w == u"from";
+            listDepth = depth;
+        } else if (list && depth == listDepth
+                   && (w == u"where" || w == u"group" || w == u"order" || w == u"having" || w == u"limit"
+                       || w == u"union" || w == u"on" || w == u"offset" || w == u"for")) {
+            list = false;
+        }
+    }
+    return out;
+}
+
 bool readsOnly(const std::vector<Token>& toks)
 {
     const QString w = firstWord(toks);

@@ -226,6 +226,7 @@ bool PgUserSql::next(const QByteArray& text, int& pos, std::unique_ptr<DbStmt>& 
             u.ro = readsOnly(stmt);
             u.hideRowid = u.ro && !namesRowid(stmt);
             u.ddl = PgDriver::changesDefinitions(stmt);
+            if (u.ro && !restricted) u.tables = tablesNamed(stmt);
         }
         if (!restricted) {
             if (d.userTexts.size() >= PgDriver::kMostTexts) d.userTexts.clear();
@@ -234,6 +235,9 @@ bool PgUserSql::next(const QByteArray& text, int& pos, std::unique_ptr<DbStmt>& 
     }
     pos += u.bytes;
     if (u.blank) return true;
+    // A table that only the program's queries read (a report's) gets its row counts as the
+    // open of a table gives them (PgDriver::opening).
+    for (const QString& t : u.tables) d.opening(t);
     Result failed;
     std::shared_ptr<Prepared> p = d.serverStatement(u.t.sql, restricted, failed);
     if (!p) fail(failed);

@@ -138,6 +138,8 @@ QString serverFor(const QString& winFolder)
     return QString();
 }
 
+bool Database::onServer(const QString& databaseName) { return !serverFor(Aliases::resolve(databaseName)).isEmpty(); }
+
 QString schemaNameFor(const QString& winFolder)
 {
     QString name;

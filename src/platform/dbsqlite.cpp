@@ -633,7 +633,6 @@ public:
             unsynced = true;
         }
     }
-    void markUnsynced() override { unsynced = true; }
 
     // Turns of the writers of every process on this folder: a writer kept waiting by SQLite
     // marks itself on the lock file; a writer about to start lets a marked one go first. The
@@ -725,6 +724,14 @@ public:
         return v;
     }
     std::unique_ptr<Locker> locker() override { return std::make_unique<LockFile>(lockPath); }
+    // The batch shuts out every other writer: a key nobody else holds now stays so for what
+    // the batch writes (an edit begun meanwhile elsewhere posts only after it).
+    bool lockForBatch(qint64 key) override
+    {
+        if (!looks) looks = std::make_unique<LockFile>(lockPath);
+        return !looks->heldElsewhere(key);
+    }
+    std::unique_ptr<LockFile> looks;
     void applyDurability() override
     {
         if (inBatch) return;          // the level may not change in a transaction; the batch's end applies it
@@ -872,9 +879,6 @@ SqliteDriver::SqliteDriver(const QString& dir, const QString& winFolder) : hostD
     // takes effect before SQLite's first use in the process.
     static const bool noMemStatus = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     Q_UNUSED(noMemStatus);
-    // The statement journal keeps SQLite's own spill size (64 KiB): a larger one made a big
-    // statement inside a batch (dropping a table of a few megabytes) fail as "database or disk
-    // is full" once its journal went to the temporary file (seen with SQLite 3.40).
     // Created here with its mode; SQLite gives its WAL and shared-memory files the same one.
     const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
     if (fd >= 0) ::close(fd);
@@ -906,6 +910,11 @@ SqliteDriver::SqliteDriver(const QString& dir, const QString& winFolder) : hostD
     // A monthly run walks and writes tens of megabytes of pages; SQLite's default 2 MB cache
     // read them back through the OS again and again. Memory only: nothing stored changes.
     exec(QStringLiteral("PRAGMA cache_size=-32768"));
+    // The savepoint journal of each employee's writes outgrew SQLite's 64 KiB spill size and went
+    // to temporary files, gigabytes in a month's run; in memory it holds one employee's pages.
+    // SQLite's own spill size stays: a larger one made a big statement in a batch (dropping a
+    // table of a few megabytes) fail as "database or disk is full" once it spilled (3.40).
+    exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
     applyDurability();
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function(db, "upper", 1, flags, this, sqlCase, nullptr, nullptr);

@@ -15,6 +15,26 @@
 namespace plat {
 
 namespace {
+
+// An employee's events key: in the events table's key space above its rows' (whose rowids stay
+// below 2^31), one per code. A code of up to nine digits maps to its digits behind a 1 (so "7"
+// and "000007" differ), below 2e9; another to a hash above that, where two codes may share one.
+qint64 eventsKey(qint64 tableId, const QString& codfun)
+{
+    quint64 n = 1;
+    const bool digits = !codfun.isEmpty() && codfun.size() <= 9 &&
+                        std::all_of(codfun.begin(), codfun.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (digits) {
+        for (const QChar c : codfun) n = n * 10 + quint64(c.unicode() - u'0');
+    } else {
+        quint32 h = 2166136261u;
+        for (const QChar c : codfun) h = (h ^ c.unicode()) * 16777619u;
+        n = 2000000000u + h % 147483648u;
+    }
+    return tableLockKey(tableId) + 0x80000000LL + qint64(n);
+}
+
+bool isEventsTable(const QString& name) { return name.compare(QLatin1String("OCORRENC"), Qt::CaseInsensitive) == 0; }
 const int kBatch = 64;   // most rows read ahead at once
 
 struct Cond {
@@ -240,7 +260,36 @@ struct Table::Impl {
     // driver keeps it.
     void keepForBatch()
     {
-        if (locked && !lockChecked && conn->inBatch()) conn->drv->keepUntilBatchEnd(tableLockKey(meta->id) + locked);
+        if (!locked || lockChecked || !conn->inBatch()) return;
+        conn->drv->keepUntilBatchEnd(tableLockKey(meta->id) + locked);
+        for (qint64 g : {groupLocked, pairHeld})
+            if (g) conn->drv->keepUntilBatchEnd(g, false);
+    }
+    // Events rows: the field whose value names the row's events key (-1: not the events table).
+    int groupField = -1;
+    qint64 groupLocked = 0;          // the row's events key, held shared with its lock
+    qint64 pairKey = 0;              // lockEventsWithNextEdit's key for the next edit
+    bool pairExclusive = false;
+    qint64 pairHeld = 0;             // its shared key, held with the record lock
+    qint64 pairOutside = 0;          // its exclusive key, taken for a batch not begun yet
+    qint64 groupKeyOfRow(const Row& r) const
+    {
+        return eventsKey(meta->id, r.v.size() > size_t(groupField) ? r.v[size_t(groupField)].toString() : QString());
+    }
+    // An events row whose key this connection's server batch holds: its edits need no lock.
+    bool underHeldGroup(const Row& r)
+    {
+        return groupField >= 0 && conn->inBatch() && !conn->drv->batchExcludesWriters() && conn->drv->heldForBatch(groupKeyOfRow(r));
+    }
+    // The row's events key shared, where it is to be taken; false: another holder has it.
+    bool lockGroupOf(const Row& r)
+    {
+        if (groupField < 0 || (conn->inBatch() && conn->drv->batchExcludesWriters())) return true;
+        const qint64 g = groupKeyOfRow(r);
+        if (conn->drv->heldForBatch(g)) return true;       // this process's calculation holds it
+        if (!lf->lock(g, false)) return false;
+        groupLocked = g;
+        return true;
     }
     // Checked edits inside a batch where other workstations write: the first edit of a walk
     // that holds the rest of its range takes the locks of those rows with its own and reads
@@ -662,6 +711,8 @@ void Table::open()
     }
     d->conn = conn;
     d->meta = meta;
+    d->groupField = isEventsTable(meta->def.name) ? meta->fieldIndex(QStringLiteral("CODFUN")) : -1;
+    d->pairKey = 0;
     d->goneText.clear();
     d->tableGen = &conn->writesOf(meta->id);
     d->setIndex(m_indexName);   // throws before the state changes
@@ -685,6 +736,7 @@ void Table::close()
     d->prelocked.clear();
     d->lf.reset();               // releases the table lock and any record lock
     d->locked = 0;
+    d->groupLocked = d->pairHeld = d->pairKey = d->pairOutside = 0;
     DataSet::close();
 }
 
@@ -878,7 +930,9 @@ void Table::setRangeAfterNextLock(const FieldValues& start, const FieldValues& e
     d->followerTableGen = *d->tableGen;
     d->followerSet = drv.followNextLock(&st);
     // A checked cursor's walk of the range takes its rows' locks there too (see edit()).
-    if (d->followerSet && m_checkedEdits && !drv.batchExcludesWriters() && d->lf) d->lf->lockRowsOf(st, tableLockKey(d->meta->id));
+    // Not the events': their key, held by the batch, stands for them.
+    if (d->followerSet && m_checkedEdits && !drv.batchExcludesWriters() && d->lf && d->groupField < 0)
+        d->lf->lockRowsOf(st, tableLockKey(d->meta->id));
     if (!d->followerSet) return;
     // What it reads, for an edit sent ahead with it (lockNextAhead): the fields that one key
     // fixes; a range between two keys counts as any row.
@@ -916,9 +970,22 @@ bool Table::lockNextAhead()
     // Reads set to follow whose cursors saw no write since: what they read is as stored now.
     for (const Database::Conn::AheadRead& r : c.followerReads)
         if (*r.gen == c.writeGen && *r.tableGen == *r.tableWrites) a.reads.push_back(r);
-    if (!d->lf->lockAhead(key, *d->rowRead(rowid))) return false;
+    if (d->pairKey && d->pairExclusive) c.drv->pairNextLock(d->pairKey);
+    const bool sent = d->lf->lockAhead(key, *d->rowRead(rowid));
+    c.drv->pairNextLock(0);
+    if (!sent) return false;
     c.ahead = std::move(a);
     return true;
+}
+
+void Table::lockEventsWithNextEdit(const QString& codfun, bool exclusive)
+{
+    requireActive();
+    d->pairKey = 0;
+    const auto events = d->conn->findMeta(QStringLiteral("OCORRENC"));
+    if (!events) return;
+    d->pairKey = eventsKey(events->id, codfun);
+    d->pairExclusive = exclusive;
 }
 
 void Table::dropLockAhead()
@@ -1028,6 +1095,22 @@ void Table::edit()
         d->startChanges(m_fields.size());
         m_state = DataSetState::Edit;
     };
+    const qint64 pair = std::exchange(d->pairKey, 0);
+    const bool pairExclusive = d->pairExclusive;
+    if (d->underHeldGroup(m_row)) {
+        // The batch holds the employee's events key: nobody else edits her rows meanwhile, and
+        // they were read after it was taken. Read again only when this process wrote since.
+        // This process's other cursors meet the row as locked while the edit lasts.
+        if (c.ahead && c.ahead->owner == d.get()) c.dropAhead();
+        d->dropPrelocked();
+        if (c.checkedEdits.count(key)) throw LockConflict(d->lockedText(key));
+        if (!d->fresh()) startFrom(d->readRow(*d->rowRead(rowid)));
+        c.checkedEdits.insert(key);
+        d->locked = rowid;
+        d->lockChecked = true;
+        started();
+        return;
+    }
     if (m_checkedEdits && c.inBatch() && !exclusiveBatch) {
         if (d->prelockGen != c.writeGen || d->prelockTableGen != *d->tableGen) d->dropPrelocked();
         if (d->prelocked.empty() && d->hasRange && d->aheadToEnd && !d->ahead.empty()) d->prelockWalk(rowid);
@@ -1055,17 +1138,36 @@ void Table::edit()
         if (read) c.takeAhead(d.get(), key);
         else c.dropAhead();
     }
-    if (c.checkedEdits.count(key) ||
-        (checked ? d->rowLocks == Impl::RowLocks::Some && d->lf->heldElsewhere(key)
-                 : !(read ? d->lf->lockThen(key, true, *read) : d->lf->lock(key, true)))) {
+    if (pair && pairExclusive && read) c.drv->pairNextLock(pair);
+    const auto refused = [&](qint64 k) {
         if (read) read->reset();
         // Nothing of the walk stays held while the caller decides what to do.
         d->dropPrelocked();
-        throw LockConflict(d->lockedText(key));
+        throw LockConflict(d->lockedText(k));
+    };
+    bool taken = false;
+    try {
+        taken = !c.checkedEdits.count(key) &&
+                (checked ? !(d->rowLocks == Impl::RowLocks::Some && d->lf->heldElsewhere(key))
+                         : (read ? d->lf->lockThen(key, true, *read) : d->lf->lock(key, true)));
+    } catch (...) {
+        c.drv->pairNextLock(0);
+        throw;
     }
+    c.drv->pairNextLock(0);
+    if (!taken) refused(key);
     d->lockChecked = checked;
     if (checked) c.checkedEdits.insert(key);
     d->locked = rowid;
+    // The events keys: the row's own (an events row), the one asked for beside the record.
+    const bool pairRefused = pair && (pairExclusive ? !c.drv->heldForBatch(pair) && !c.drv->lockForBatch(pair) : !d->lf->lock(pair, false));
+    if (pair && !pairExclusive && !pairRefused) d->pairHeld = pair;
+    if (pair && pairExclusive && !pairRefused && !c.inBatch()) d->pairOutside = pair;
+    if (pairRefused || !d->lockGroupOf(m_row)) {
+        const qint64 k = pairRefused ? pair : d->groupKeyOfRow(m_row);
+        releaseLock();
+        refused(k);
+    }
     if (byMark && !d->rowMark.same(c.drv->commitMark())) read = d->rowRead(rowid);
     if (read) startFrom(d->readRow(*read));
     started();
@@ -1090,6 +1192,10 @@ bool Table::connectionLost() const { return d && d->conn && d->conn->drv->broken
 
 void Table::releaseLock()
 {
+    for (qint64* g : {&d->groupLocked, &d->pairHeld})
+        if (*g && d->lf) d->lf->unlock(std::exchange(*g, 0));
+    // Given up before the batch it was taken for began: nothing holds it for one.
+    if (const qint64 g = std::exchange(d->pairOutside, 0); g && d->conn && !d->conn->inBatch()) d->conn->drv->letGoForBatch(g);
     if (d->locked && d->lockChecked) d->conn->checkedEdits.erase(tableLockKey(d->meta->id) + d->locked);
     else if (d->locked && d->lf) d->lf->unlock(tableLockKey(d->meta->id) + d->locked);
     d->locked = 0;
@@ -1252,11 +1358,15 @@ void Table::deleteRecord()
     if (m_state == DataSetState::Insert) { cancel(); return; }
     if (!m_hasRow) throw DbError(QStringLiteral("Não há registro para excluir (tabela %1)").arg(d->meta->def.name));
     const qint64 rowid = m_row.rowid;
-    if (m_state == DataSetState::Browse) {
+    if (m_state == DataSetState::Browse && !d->underHeldGroup(m_row)) {
         const qint64 key = tableLockKey(d->meta->id) + rowid;
         if (d->conn->checkedEdits.count(key) || !d->lf->lock(key, true))
             throw LockConflict(d->lockedText(key));
         d->locked = rowid;
+        if (!d->lockGroupOf(m_row)) {
+            releaseLock();
+            throw LockConflict(d->lockedText(d->groupKeyOfRow(m_row)));
+        }
     }
     try {
         DbStmt* st = d->conn->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(d->meta->quoted));

@@ -6,10 +6,10 @@
 //   Portuguese, from Qt's translations; dates and numbers keep the system's own formats;
 // - an exception that leaves an event handler is shown in the standard error box instead of
 //   ending the program.
-// With PAYMORA_ANUNCIA_JANELAS set (the start test and the start-up benchmark, headless), each
-// window's name is written to standard output the first time it is shown ("janela foLogin"),
-// and each message box is written there ("mensagem " and its text on one line) and answered
-// OK, else No, else Cancel, without being shown.
+// With PAYMORA_ANUNCIA_JANELAS set (a test hook, see tests/README.md: the start test and the
+// start-up benchmark, headless), each window's name is written to standard output the first
+// time it is shown ("janela foLogin"), and each message box is written there ("mensagem " and
+// its text on one line) and answered OK, else No, else Cancel, without being shown.
 #include <QApplication>
 
 namespace plat {

@@ -229,23 +229,6 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value)
     writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void IniFile::eraseSection(const QString& section)
-{
-    load();
-    // Every block of the section goes, from its heading to the next one.
-    std::vector<QByteArray> kept;
-    bool inside = false;
-    for (const QByteArray& raw : m_lines) {
-        const QString t = fromCp1252(withoutLineEnd(raw)).trimmed();
-        if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']')))
-            inside = t.mid(1, t.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
-        if (!inside) kept.push_back(raw);
-    }
-    m_lines.swap(kept);
-    parse();
-    save();
-}
-
 void IniFile::deleteKey(const QString& section, const QString& key)
 {
     load();

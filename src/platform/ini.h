@@ -31,7 +31,6 @@ public:
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value);
-    void eraseSection(const QString& section);
     void deleteKey(const QString& section, const QString& key);
 
     QString winPath() const { return m_winPath; }

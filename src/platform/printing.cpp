@@ -68,7 +68,6 @@ bool isPrinterQueue(const QString& name)
 
 QString defaultPrinterName() { return QPrinterInfo::defaultPrinterName(); }
 
-GraphicPrinter currentPrinter() { return g_printer; }
 void setCurrentPrinter(const GraphicPrinter& p) { g_printer = p; }
 
 bool choosePrinter(QWidget* parent)

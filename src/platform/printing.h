@@ -37,7 +37,6 @@ struct GraphicPrinter {
     QString printerName;
     QString pdfFile;
 };
-GraphicPrinter currentPrinter();
 void setCurrentPrinter(const GraphicPrinter& p);
 
 // Lets the user pick the current printer (the platform's printer selection dialog);

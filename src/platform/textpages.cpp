@@ -11,7 +11,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QRegularExpression>
 #include <cmath>
 #include <stdexcept>
@@ -161,20 +160,21 @@ void writeTextPdf(const QString& hostFile, const QString& title, const std::vect
     out.commit();
 }
 
-void printTextPages(QPrinter& printer, const std::vector<TextPage>& pages)
+QString htmlPagesStart(const QString& title)
 {
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    printer.setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(&printer)) throw std::runtime_error("Não foi possível iniciar a impressão");
-    paintAll(painter, printer, pages);
-    painter.end();
+    return QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>\n").arg(title.toHtmlEscaped());
+}
+
+QByteArray rtfPagesStart(int marginTwips)
+{
+    const QByteArray m = QByteArray::number(marginTwips);
+    return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset0 Courier New;}}\r\n"
+           "\\paperw11906\\paperh16838\\margl" + m + "\\margr" + m + "\\margt" + m + "\\margb" + m + "\r\n";
 }
 
 QByteArray textPagesHtml(const QString& title, const std::vector<TextPage>& pages)
 {
-    QString h;
-    h += QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>\n").arg(title.toHtmlEscaped());
+    QString h = htmlPagesStart(title);
     h += QStringLiteral("<style>pre{font-family:'Courier New',monospace;font-size:9px;line-height:10.5px;margin:0}"
                         ".pagina{page-break-after:always;margin:5mm}</style></head><body>\n");
     for (const TextPage& p : pages) {
@@ -191,8 +191,7 @@ QByteArray textPagesHtml(const QString& title, const std::vector<TextPage>& page
 QByteArray textPagesRtf(const std::vector<TextPage>& pages)
 {
     // A4, 5 mm (283 twips) margins, a 7-point monospaced font.
-    QByteArray r = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset0 Courier New;}}\r\n"
-                   "\\paperw11906\\paperh16838\\margl283\\margr283\\margt283\\margb283\r\n";
+    QByteArray r = rtfPagesStart(283);
     for (size_t i = 0; i < pages.size(); ++i) {
         if (i > 0) r += "\\page\r\n";
         for (const QString& l : pages[i].header) r += "\\pard\\plain\\f0\\fs14\\b " + rtfEscaped(l) + "\\par\r\n";

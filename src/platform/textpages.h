@@ -8,7 +8,6 @@
 #include <vector>
 
 class QPainter;
-class QPrinter;
 class QRectF;
 
 namespace plat {
@@ -50,10 +49,15 @@ void writeTextRtf(const QString& hostFile, const std::vector<TextPage>& pages);
 // numbers or dd/mm/yyyy dates become number or date cells (XlsxBook::writeValue), codes
 // with leading zeros stay text. Header rows bold; an empty row between pages.
 void writeTextXlsx(const QString& hostFile, const QString& title, const std::vector<TextPage>& pages);
-void printTextPages(QPrinter& printer, const std::vector<TextPage>& pages);
 
 // The pieces behind the writers, for callers that keep the bytes.
 QByteArray textPagesHtml(const QString& title, const std::vector<TextPage>& pages);
 QByteArray textPagesRtf(const std::vector<TextPage>& pages);
+
+// The frame of the page files, shared with the banded documents' writers (reports/bandas.cpp):
+// an HTML file's start up to its style sheet (the doctype, UTF-8, the title), and an RTF file's
+// start on an A4 sheet with the Courier New font and the margins given in twips.
+QString htmlPagesStart(const QString& title);
+QByteArray rtfPagesStart(int marginTwips);
 
 } // namespace plat

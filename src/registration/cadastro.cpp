@@ -11,6 +11,7 @@
 #include "shell/funcoes.h"
 #include "shell/globais.h"
 #include "shell/layouts.h"
+#include "shell/logo.h"
 #include "shell/permissoes.h"
 #include "shell/relatoriopadrao.h"
 
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -29,7 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScreen>
@@ -325,25 +326,6 @@ void CadastroControle::fechaTabelas()
 // ---------------------------------------------------------------- form
 
 namespace {
-// The header's logo: a small painted mark in place of the picture.
-QPixmap logo()
-{
-    QPixmap p(40, 40);
-    p.fill(Qt::transparent);
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setBrush(QColor(0x1f, 0x5f, 0x9f));
-    g.setPen(Qt::NoPen);
-    g.drawRoundedRect(2, 2, 36, 36, 6, 6);
-    g.setPen(Qt::white);
-    QFont f = g.font();
-    f.setBold(true);
-    f.setPixelSize(22);
-    g.setFont(f);
-    g.drawText(QRect(2, 2, 36, 36), Qt::AlignCenter, QStringLiteral("P"));
-    return p;
-}
-
 // An entry of the side bar: the action's caption, enabled with it; it never takes the focus.
 QPushButton* entradaLateral(QAction* a, QWidget* pai)
 {
@@ -448,7 +430,7 @@ void TfoCadastro::montaJanela()
     lc->setContentsMargins(6, 4, 6, 4);
     iLogoFormCad = new QLabel(cabecalho);
     iLogoFormCad->setObjectName(QStringLiteral("iLogoFormCad"));
-    iLogoFormCad->setPixmap(logo());
+    iLogoFormCad->setPixmap(LogoPintado(40, 2, QColor(0x1f, 0x5f, 0x9f), QStringLiteral("P")));
     lc->addWidget(iLogoFormCad);
     JVLG_TituloJanela = new QLabel(cabecalho);
     JVLG_TituloJanela->setObjectName(QStringLiteral("JVLG_TituloJanela"));

@@ -309,11 +309,20 @@ void filial(DescricaoCadastro& d)
     for (ControlePainel& c : d.controles) c.grupo = QStringLiteral("Principal");
 }
 
+void tabelas(DescricaoCadastro& d)
+{
+    // The calculations subtract the fourth column from a band's product: the income-tax and
+    // INSS bands' deduction; in the family allowance's row it is the quota of the second limit.
+    for (CampoCadastro& c : d.campos)
+        if (c.campo == QLatin1String("COL4_TAB")) c.rotulo = u8("Coluna 4 - Dedução ou 2ª Cota");
+    controleDoCampo(d, "COL4_TAB")->rotulo = u8("Coluna 4 - Parcela a Deduzir (IRRF/INSS) ou 2ª Cota (Sal. Família)");
+}
+
 const std::map<QString, void (*)(DescricaoCadastro&)> kAjustes = {
     {"TfoCadDependentes", dependentes},     {"TfoCadHistFolhaPag", historicosFolha},
     {"TfoCadResponsavel", responsavel},     {"TfoCadAfastFun", afastamentos},
     {"TfoCadFuncTomador", funcionarioTomador}, {"TfoCadMovPlant", movimentoPlantoes},
-    {"TfoCadFilial", filial},
+    {"TfoCadFilial", filial},               {"TfoCadTabelas", tabelas},
 };
 
 DescricaoCadastro descricao(const Identidade& m)

@@ -1,6 +1,7 @@
 #include "bandas.h"
 
 #include "platform/safefile.h"
+#include "platform/textpages.h"
 
 
 #include <QBuffer>
@@ -188,8 +189,7 @@ QString despejo(const std::vector<Pagina>& paginas)
 QByteArray paginasHtml(const QString& titulo, const std::vector<Pagina>& paginas)
 {
     auto px = [](double v) { return num(std::round(v * 10) / 10) + QStringLiteral("px"); };
-    QString h;
-    h += QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>\n").arg(titulo.toHtmlEscaped());
+    QString h = plat::htmlPagesStart(titulo);
     h += QStringLiteral(
         "<style>\n"
         ".pagina{position:relative;width:794px;height:1123px;margin:0 auto 8px auto;background:#fff;"
@@ -233,8 +233,7 @@ QByteArray paginasHtml(const QString& titulo, const std::vector<Pagina>& paginas
 QByteArray paginasRtf(const std::vector<Pagina>& paginas)
 {
     // A4 in twips, no margins: each picture is the whole sheet.
-    QByteArray r = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset0 Courier New;}}\r\n"
-                   "\\paperw11906\\paperh16838\\margl0\\margr0\\margt0\\margb0\r\n";
+    QByteArray r = plat::rtfPagesStart(0);
     // Drawn at twice the page's 96 dpi, so that its texts stay sharp when printed.
     const int w = 2 * static_cast<int>(kLarguraPagina), h = 2 * static_cast<int>(kAlturaPagina);
     for (size_t i = 0; i < paginas.size(); ++i) {

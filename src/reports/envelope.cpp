@@ -147,7 +147,7 @@ bool GeradorEnvelope::gera(const PedidoEnvelope& pedido)
     for (plat::Table* t : {&cadfun, &fixaocor, &ocorrenc, &liquidos, &histfp, &cargos}) t->open();
     ocorrenc.setIndexName(QStringLiteral("id_ocor_func"));
     // The advance's net-pay lookup has its own cursor, so the walk's index never switches.
-    liquidos.setIndexName(QStringLiteral("id_ocor_hcod"));
+    liquidos.setIndexName(QStringLiteral("id_ocor_func2"));
 
     const QString anoMes = AnoMesData(dataFolha);
     const QString ano = anoMes.left(4), mes = anoMes.mid(4, 2);

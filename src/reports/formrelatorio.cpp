@@ -3,18 +3,19 @@
 #include "shell/ajuda.h"
 #include "shell/globais.h"
 #include "shell/layouts.h"
+#include "shell/logo.h"
 
 #include "platform/formstorage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -22,24 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPixmap Logo()
-{
-    QPixmap p(36, 36);
-    p.fill(Qt::transparent);
-    QPainter pt(&p);
-    pt.setRenderHint(QPainter::Antialiasing);
-    pt.setBrush(QColor(0x1f, 0x4e, 0x8c));
-    pt.setPen(Qt::NoPen);
-    pt.drawRoundedRect(QRectF(1, 1, 34, 34), 6, 6);
-    pt.setPen(Qt::white);
-    QFont f = pt.font();
-    f.setBold(true);
-    f.setPixelSize(22);
-    pt.setFont(f);
-    pt.drawText(QRectF(0, 0, 36, 36), Qt::AlignCenter, QStringLiteral("T"));
-    return p;
-}
 
 QPushButton* Botao(QWidget* pai, const QString& nome, const QString& texto)
 {
@@ -76,7 +59,7 @@ TFormRelatorio::TFormRelatorio(const OpcoesFormRelatorio& opcoes, QWidget* paren
         l->setContentsMargins(8, 6, 8, 6);
         iLogoFormRel = new QLabel(painel);
         iLogoFormRel->setObjectName(QStringLiteral("iLogoFormRel"));
-        iLogoFormRel->setPixmap(Logo());
+        iLogoFormRel->setPixmap(LogoPintado(36, 1, QColor(0x1f, 0x4e, 0x8c), QStringLiteral("T")));
         LTitulo = new QLabel(opcoes.tituloPainel, painel);
         QFont f = LTitulo->font();
         f.setBold(true);

@@ -9,13 +9,13 @@
 // it opens tables, FormShow()/FormClose(). The print itself lives in a class without widgets
 // that the form calls (see sessaoimpressao.h); the form only reads its boxes into it.
 //
-//   class TfoCadRelCargos : public TFormRelatorio {
+//   class TfoRelFerias : public TFormRelatorio {       // listagensfuncionarios.cpp
 //   public:
-//       TfoCadRelCargos() : TFormRelatorio({"foCadRelCargos", "Tovian - Relatório de Cargos:"}) {
-//           cbxOrdem = new QComboBox(Conteudo); ...
+//       TfoRelFerias() : TFormRelatorio(Opcoes("foRelFerias", "Tovian - Relatório de Férias:")) {
+//           cbxOrdem = Combo(Conteudo, ...); ...
 //           FormCreate();
 //       }
-//       void BotaoImprimirClick() override { ListagemCargos(...).Imprime(); close(); }
+//       void BotaoImprimirClick() override { ... ImprimeEFecha(this, [&] { return ImprimeRelFerias(o); }); }
 //   };
 //
 // The form frees itself when closed (Qt::WA_DeleteOnClose).

@@ -112,13 +112,13 @@ std::vector<ListaCodigos> criaListas()
          }},
         {{"FLAG_AVISO"}, false, false,
          {
-             {QStringLiteral("S"), "S - Calcula Automatico"},
+             {CalculaAutomatico, "S - Calcula Automatico"},
              {QStringLiteral("N"), "N - Nao Calcula"},
              {QStringLiteral("A"), "A - Ausencia/Dispensa "},
          }},
         {{"FLAG_13I", "FLAG_13", "FLAG_FERVC", "FLAG_FERPR"}, false, false,
          {
-             {QStringLiteral("S"), "S - Calcula Automatico"},
+             {CalculaAutomatico, "S - Calcula Automatico"},
              {QStringLiteral("N"), "N - Nao Calcula"},
          }},
         {{"INSTRUCAO"}, true, false,
@@ -356,6 +356,11 @@ bool pagaSaldoSalario(const QString& flagSaldo)
     return flagSaldo == QLatin1String("S");
 }
 
+bool calculaAutomatico(const QString& flag)
+{
+    return flag == CalculaAutomatico;
+}
+
 bool associacaoValorFixo(int tipoAss)
 {
     return tipoAss == 0;
@@ -375,17 +380,6 @@ bool noGrupo(const GrupoTabela& grupo, const QString& codigo)
 {
     return codigo.compare(grupo.primeiro, Qt::CaseSensitive) >= 0
         && codigo.compare(grupo.fim, Qt::CaseSensitive) < 0;
-}
-
-QStringList percorreGrupo(const GrupoTabela& grupo, const QStringList& codigosEmOrdem)
-{
-    QStringList visitados;
-    auto it = std::find_if(codigosEmOrdem.begin(), codigosEmOrdem.end(), [&](const QString& c) {
-        return c.compare(grupo.primeiro, Qt::CaseSensitive) >= 0;
-    });
-    for (; it != codigosEmOrdem.end() && it->compare(grupo.fim, Qt::CaseSensitive) < 0; ++it)
-        visitados << *it;
-    return visitados;
 }
 
 // ---- Codes of digits with leading zeros ----

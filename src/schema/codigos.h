@@ -148,6 +148,9 @@ inline const QString MeioDiaAbono = QStringLiteral("A");  // half day within the
 bool meioDiaGozo(const QString& meioDia);   // letter case ignored
 bool meioDiaAbono(const QString& meioDia);  // letter case ignored
 bool pagaSaldoSalario(const QString& flagSaldo); // FLAG_SALDO "S"
+// "S - Calcula Automatico" of FLAG_AVISO, FLAG_13I, FLAG_13, FLAG_FERVC and FLAG_FERPR.
+inline const QString CalculaAutomatico = QStringLiteral("S");
+bool calculaAutomatico(const QString& flag);
 // ALT_CADAST "E" followed by two blanks: the registration data changed.
 inline const QString AlteracaoCadastral = QStringLiteral("E  ");
 
@@ -179,7 +182,5 @@ inline const QString TabelaDeducaoDependente = QStringLiteral("021"); // read by
 
 // Whether a row code lies within a group (byte-wise order, as the key orders the rows).
 bool noGrupo(const GrupoTabela& grupo, const QString& codigo);
-// The codes a group walk visits, given every row code of the table in key order.
-QStringList percorreGrupo(const GrupoTabela& grupo, const QStringList& codigosEmOrdem);
 
 } // namespace schema

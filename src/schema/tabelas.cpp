@@ -532,14 +532,15 @@ std::vector<TableDef> criaTabelasEmpresa()
     t.push_back(tabela("FIXAOCOR", campos(camposFIXAOCOR), {"FCODIGO"}));
     t.push_back(tabela("TABELAS", campos(camposTABELAS), {"COD_TABELA"}));
     // The window walks over past months position on type, employee and item, then year and
-    // month; both indexes share that order, which the averages and the statutory files read.
+    // month: "id_ocor_func2" keeps that order for the averages, the payslip and the statutory
+    // files. (Folders made before hold a copy of it, "id_ocor_hcod", which the table check
+    // removes: each copy costs every write of the table.)
     // SEFIP reads a few items over the whole year: "id_ocor_ano_hcod" holds every field it
     // reads, so it reads only those rows and never the table's.
     t.push_back(tabela("OCORRENC", campos(camposOCORRENC),
                        {"OCORRANO", "OCORRMES", "TIPOFOLHA", "HCODIGO", "CODFUN"},
                        {{"id_ocor_func", {"OCORRANO", "OCORRMES", "TIPOFOLHA", "CODFUN"}},
                         {"id_ocor_func2", {"CODFUN", "TIPOFOLHA", "HCODIGO", "OCORRANO", "OCORRMES"}},
-                        {"id_ocor_hcod", {"CODFUN", "TIPOFOLHA", "HCODIGO", "OCORRANO", "OCORRMES"}},
                         {"id_ocor_ano_hcod", {"OCORRANO", "HCODIGO", "OCORRMES", "TIPOFOLHA", "CODFUN", "VALOR"}}}));
     t.push_back(tabela("FILIAL", campos(camposFILIAL), {"CODIGO"}));
     t.push_back(tabela("RESPONSA", campos(camposRESPONSA), {"COD_RES"}));

@@ -59,11 +59,6 @@ QString TBufferPagina::Celula(int linha, int coluna) const
     return m_textos[c - kTextoLongo];
 }
 
-bool TBufferPagina::CelulaE(int linha, int coluna, QChar c) const
-{
-    return dentro(linha, coluna) && at(linha, coluna) == c.unicode();
-}
-
 QByteArray TBufferPagina::LinhaBruta(int linha, int largura) const
 {
     QByteArray r;

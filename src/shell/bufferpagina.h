@@ -30,8 +30,6 @@ public:
     void DefineCelula(int linha, int coluna, const QString& texto);
     // The cell's text; empty outside the page.
     QString Celula(int linha, int coluna) const;
-    // True when the cell holds exactly the one character c.
-    bool CelulaE(int linha, int coluna, QChar c) const;
 
     // Cells 1..largura of the line joined, each character as its Windows-1252 byte,
     // stopping before the first cell holding exactly the character 26.

@@ -12,8 +12,6 @@ public:
 
     // "Filial.db" on the alias "Folha", with the branch record's fields declared.
     plat::Table TFilial;
-    // The data source of the module's forms: the branch table itself.
-    plat::DataSet& dsTFilial() { return TFilial; }
 
     // Closes and opens the branch table and finds the branch by its CODIGO. False when the
     // table cannot be opened or holds no such row.

@@ -30,7 +30,6 @@ public:
     // Keeps the parameters, opens the list and builds the selection from the target edit.
     // Database errors reach the caller.
     void Prepara(const ParametrosSelecao& p);
-    const SelecaoMultipla& selecaoMultipla() const { return m_s; }
     const std::vector<SelecaoMultipla::Registro>& lista() const { return m_s.lista(); }
     const std::vector<SelecaoMultipla::Registro>& selecao() const { return m_s.selecao(); }
     QString textoConsulta() const { return m_s.textoConsulta(); }

@@ -74,7 +74,6 @@ public:
     QString titulo() const { return m_titulo; }
 
     int folhas() const;
-    int folhaAtual() const { return m_folha; }
     void mostraFolha(int indice);
     double zoom() const;
     QString ajuste() const;

@@ -29,8 +29,6 @@ class DataSet;
 class Table;
 } // namespace plat
 
-// Closes the data set, points it at the database (alias or folder) and opens it again.
-void TrocaBaseDados(plat::DataSet& ds, const QString& baseDados);
 // Puts the current record into edit mode, offering to retry while another workstation
 // holds it. True when in edit mode; False when the user gave up. Errors other than a
 // lock conflict propagate.

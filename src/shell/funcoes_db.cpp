@@ -13,13 +13,6 @@
 #include <QRegularExpression>
 #include <unistd.h>
 
-void TrocaBaseDados(plat::DataSet& ds, const QString& baseDados)
-{
-    ds.close();
-    ds.setDatabaseName(baseDados);
-    ds.open();
-}
-
 bool PerguntaRegistroBloqueado()
 {
     return plat::msgBox(plat::MsgKind::Plain, QString::fromUtf8("Existe outro usuário alterando este registro"),

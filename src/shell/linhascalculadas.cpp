@@ -125,8 +125,6 @@ void GuardaRecalculo::apagaRegistro(const Chave& chave, const QString& hcodigo)
     m_registro->execSQL();
 }
 
-int ApagaGravadasPeloMotor(const QString& baseDados, const Chave& chave) { return GuardaRecalculo(baseDados).apaga(chave); }
-
 TravaCalculo::TravaCalculo(const QString& baseDados, const QString& codfun)
     : m_codfun(codfun::Gravado(baseDados, codfun))
 {
@@ -141,6 +139,8 @@ TravaCalculo::TravaCalculo(const QString& baseDados, const QString& codfun)
             return;
         }
         try {
+            // With her events key, as an edit of one of her events holds it.
+            m_cadfun->lockEventsWithNextEdit(m_codfun, false);
             m_cadfun->edit();
             return;
         } catch (const plat::LockConflict& e) {

@@ -37,14 +37,12 @@ inline const QString NomeTabela = QStringLiteral("CALCOCOR");
 // Creates the record table in the folder (alias or Windows folder) when it lacks it.
 void GaranteTabela(const QString& baseDados);
 
-// Deletes the engine's recorded rows of the employee, period and type that still carry FLAG
-// "*", and every record of that employee, period and type. Rows that another calculation or
-// the user wrote since stay. Returns the number of event rows deleted.
-int ApagaGravadasPeloMotor(const QString& baseDados, const Chave& chave);
-
-// The same for every employee of one run: its statements prepared once. A re-run that keeps
-// the rows it writes again deletes only the others, one item at a time: apagaLinha deletes the
-// item's row when it still carries FLAG "*", apagaRegistro the item's record.
+// The engine's recorded rows of one run, its statements prepared once for every employee.
+// apaga() deletes the rows of the employee, period and type that still carry FLAG "*", and
+// every record of that employee, period and type; rows that another calculation or the user
+// wrote since stay; it returns the number of event rows deleted. A re-run that keeps the rows
+// it writes again deletes only the others, one item at a time: apagaLinha deletes the item's
+// row when it still carries FLAG "*", apagaRegistro the item's record.
 class GuardaRecalculo {
 public:
     explicit GuardaRecalculo(const QString& baseDados);

@@ -5,13 +5,22 @@
 #include "shell/calculoemandamento.h"
 #include "shell/digitoverificador.h"
 #include "statutory/erros.h"
+#include "shell/funcoes.h"
 #include "statutory/linhafixa.h"
+
+#include <algorithm>
 
 namespace {
 
 QString dia(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 } // namespace
+
+QString DonoFuncionario(const QString& codfun, const QString& nome)
+{
+    const QString r = QStringLiteral("funcionário ") + codfun;
+    return nome.trimmed().isEmpty() ? r : r + QStringLiteral(" - ") + nome;
+}
 
 QStringList ProblemasDatas(const DatasTrabalhador& d, const QString& fimPeriodo)
 {
@@ -48,10 +57,63 @@ QStringList ProblemasDatas(const DatasTrabalhador& d, const QString& fimPeriodo)
     return r;
 }
 
+namespace {
+
+// No digit but zeros: what an empty number field holds.
+bool semNumero(const QString& numero)
+{
+    const QString d = SoNumeros(numero);
+    return std::all_of(d.begin(), d.end(), [](QChar c) { return c == QLatin1Char('0'); });
+}
+
+// A document number: empty or zeros, or a wrong check digit; nothing for a right one or for one
+// too long, which the record writer refuses by its width.
+QStringList problemaDocumento(const QString& dono, Documento doc, const char* nome, const QString& numero)
+{
+    const QString n = QString::fromUtf8(nome);
+    if (semNumero(numero)) return {dono + QStringLiteral(": %1 vazio").arg(n)};
+    if (SoNumeros(numero).size() > DigitosDocumento(doc) || DigitoVerificadorValido(doc, numero)) return {};
+    return {dono + QString::fromUtf8(": %1 %2 com dígito verificador inválido").arg(n, numero)};
+}
+
+} // namespace
+
 QStringList ProblemaPis(const QString& dono, const QString& pis)
 {
-    if (pis.size() > DigitosDocumento(Documento::Pis) || DigitoVerificadorValido(Documento::Pis, pis)) return {};
-    return {dono + QString::fromUtf8(": PIS %1 com dígito verificador inválido").arg(pis)};
+    return problemaDocumento(dono, Documento::Pis, "PIS", pis);
+}
+
+QStringList ProblemaNome(const QString& dono, const QString& nome)
+{
+    if (!nome.trimmed().isEmpty()) return {};
+    return {dono + QStringLiteral(": nome vazio")};
+}
+
+QStringList ProblemaInscricao(const QString& dono, const QString& tipo, const QString& numero)
+{
+    const QString t = tipo.trimmed();
+    if (t == QLatin1String("1")) return problemaDocumento(dono, Documento::Cnpj, "CNPJ", numero.trimmed());
+    if (t == QLatin1String("3")) return problemaDocumento(dono, Documento::Cpf, "CPF", numero.trimmed());
+    return {};
+}
+
+QStringList ProblemaCpfOpcional(const QString& dono, const QString& cpf)
+{
+    if (semNumero(cpf)) return {};
+    return problemaDocumento(dono, Documento::Cpf, "CPF", cpf);
+}
+
+QStringList ProblemasInscricaoRepetida(const std::vector<std::pair<QString, QString>>& empresas)
+{
+    QStringList r;
+    for (size_t i = 0; i < empresas.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (empresas[j].second == empresas[i].second) {
+                r << QString::fromUtf8("empresas %1 e %2: mesma inscrição %3 (o arquivo teria a empresa duas vezes)")
+                         .arg(empresas[j].first, empresas[i].first, empresas[i].second);
+                break;
+            }
+    return r;
 }
 
 QSet<QString> CalculadosNoPeriodo(const QString& pasta, const QString& anoMes, const QString& tipo)

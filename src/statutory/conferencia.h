@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 // A worker's dates as its records would write them.
@@ -17,15 +18,29 @@ struct DatasTrabalhador {
     bool escreveAfastamento = false, escreveRetorno = false;   // a movement record is written
 };
 
+// Whom a worker's problems name: "funcionário 000123 - NOME", without the name when it is blank.
+QString DonoFuncionario(const QString& codfun, const QString& nome);
+
 // The dates the layout refuses or that contradict each other, one text each: a required date
 // empty, a date before 1900, admission, option or birth after the end of the month fimPeriodo
 // (AAAAMM), admission after the leave or dismissal, birth after admission, a return before the
 // leave.
 QStringList ProblemasDatas(const DatasTrabalhador& d, const QString& fimPeriodo);
 
-// A PIS whose check digit is wrong, as one text naming the worker (dono); none for a right one.
-// A PIS of more than 11 digits is left to the record writer, which refuses it by its width.
+// A PIS that is empty, all zeros (which the check digit would pass) or whose check digit is
+// wrong, as one text naming the worker (dono); none for a right one. A PIS of more than 11
+// digits is left to the record writer, which refuses it by its width.
 QStringList ProblemaPis(const QString& dono, const QString& pis);
+// A worker's name that is empty or blank.
+QStringList ProblemaNome(const QString& dono, const QString& nome);
+// An inscription of the records by its type: "1" a CNPJ, "3" a CPF, checked like the PIS
+// (empty, all zeros, wrong check digits); any other type (a CEI) is not checked.
+QStringList ProblemaInscricao(const QString& dono, const QString& tipo, const QString& numero);
+// The same for a CPF that may be left out (empty or zeros): only a wrong one is listed.
+QStringList ProblemaCpfOpcional(const QString& dono, const QString& cpf);
+// The companies of one run that share an inscription: their records 10 would declare one
+// company twice. Each company is its name and its inscription zero-filled to 14.
+QStringList ProblemasInscricaoRepetida(const std::vector<std::pair<QString, QString>>& empresas);
 
 // The codes of the registered workers (CADFUN) with rows the monthly engine calculated (FLAG
 // "*") in the period AAAAMM and payroll type, in the folder.

@@ -112,6 +112,7 @@ struct GeradorGrrf::Execucao {
     QString PisInicial, PisFinal, CodResponsavel;
     bool MesAnterior = false;
     sefip::Responsavel responsavel;
+    QStringList problemasResponsavel;   // listed with the companies' problems
     std::unique_ptr<ArquivoSaida> arquivo;
 
     // Per company.
@@ -182,6 +183,8 @@ void GeradorGrrf::Execucao::confere(const FormularioGrrf& form)
     if (CodResponsavel.size() > 3 || !resp.findKey({{QStringLiteral("COD_RES"), CodResponsavel}}))
         throw Recusa{QStringLiteral("Empresa responsavel Nao Cadastrada")};
     responsavel = sefip::Responsavel::le(resp);
+    problemasResponsavel = ProblemaInscricao(
+        QStringLiteral("responsável %1 - %2").arg(CodResponsavel, responsavel.NOME), responsavel.TIPO, responsavel.CGC);
 
     // Before the overwrite question, so that a refused run asks nothing.
     if (CompetenciaGrrf.left(4) < QLatin1String("1967")) throw Recusa{QStringLiteral("Competencia menor que 1967")};
@@ -207,13 +210,16 @@ std::optional<QString> GeradorGrrf::Execucao::motivoPulo(plat::Table& fil) const
 bool GeradorGrrf::Execucao::confereEmpresas(const FormularioGrrf& form)
 {
     std::vector<EmpresaConferida> conferidas;
-    QStringList problemas;
+    QStringList problemas = problemasResponsavel;
+    std::vector<std::pair<QString, QString>> inscricoes;
     for (const EmpresaGrade& g : form.empresas) {
         if (!g.Selecionada) continue;
         EmpresaConferida c{QStringLiteral("%1 - %2").arg(g.Codigo).arg(g.Nome), PastaEmpresa(g.Diretorio), {}};
+        sefip::Filial fl;
         {
             plat::Table fil(c.pasta, kFilial);
             if (motivoPulo(fil)) continue;
+            fl = sefip::Filial::le(fil);
         }
         plat::Table cad(c.pasta, kCadfun);
         cad.open();
@@ -229,7 +235,7 @@ bool GeradorGrrf::Execucao::confereEmpresas(const FormularioGrrf& form)
             if (!demitido(f, false)) continue;
             // Record 40 carries the admission, birth, option and dismissal dates.
             DatasTrabalhador d;
-            d.dono = QStringLiteral("funcionário ") + quem;
+            d.dono = DonoFuncionario(f.f.CODFUN, f.f.NOME);
             d.exigeAdmissao = d.exigeNascimento = true;
             d.admissao = f.f.DT_ADMIS;
             d.nascimento = f.f.DT_NASC;
@@ -237,7 +243,7 @@ bool GeradorGrrf::Execucao::confereEmpresas(const FormularioGrrf& form)
             d.afastamento = f.f.DT_AFAST;
             d.escreveAfastamento = true;
             daEmpresa << ProblemasDatas(d, CompetenciaGrrf);
-            daEmpresa << ProblemaPis(d.dono, f.pis);
+            daEmpresa << ProblemaPis(d.dono, f.pis) << ProblemaNome(d.dono, f.f.NOME) << ProblemaCpfOpcional(d.dono, f.NR_CPF);
             // A worked notice starts before the dismissal it leads to.
             if (f.FLAG_13I == QLatin1String("N") && !DataVazia(f.f.DT_AFAST) && e.DataAvisoPrevio > f.f.DT_AFAST)
                 daEmpresa << d.dono + QStringLiteral(": data do aviso prévio %1 posterior ao afastamento %2")
@@ -245,9 +251,14 @@ bool GeradorGrrf::Execucao::confereEmpresas(const FormularioGrrf& form)
                                                f.f.DT_AFAST.toString(QStringLiteral("dd/MM/yyyy")));
         }
         if (!entra) continue;
+        // Records 10 and 40 carry the branch's inscription: a CNPJ when it has 14 characters.
+        if (fl.CGC.size() == 14)
+            problemas << ProblemaInscricao(QStringLiteral("filial %1 - %2").arg(fl.CODIGO, fl.NOME), schema::InscricaoCnpj, fl.CGC);
         problemas << daEmpresa;
+        inscricoes.emplace_back(c.nome, CompletaEsquerda(fl.CGC, 14, QLatin1Char('0')));
         conferidas.push_back(c);
     }
+    problemas << ProblemasInscricaoRepetida(inscricoes);
     return ConcluiConferencia(QStringLiteral("GRRF"), problemas, conferidas, CompetenciaGrrf);
 }
 
@@ -320,6 +331,9 @@ void GeradorGrrf::Execucao::GravaTip40(const Funcionario& f)
     e.AvisoIndenizadoNormal = e.AvisoIndenizado13 = e.RemuneracaoRescisao = Moeda(0);
     Vlr13Anual(f);
     // The indemnified notice: the month's items of the normal and of the 13th-salary bases.
+    // What the record declares as the notice leaves the month's remuneration, so that each
+    // amount of the FGTS base is declared once; a notice the record does not declare (a worked
+    // one) stays in the remuneration whole.
     for (const Lancamento& l : linhas) {
         if (l.anoMes != CompetenciaGrrf || l.tipo != schema::TipoFolhaMensal) continue;
         const auto item = historicos.constFind(l.hcodigo);
@@ -329,11 +343,9 @@ void GeradorGrrf::Execucao::GravaTip40(const Funcionario& f)
         }
         if (f.FLAG_AVISO != QLatin1String("S")) continue;
         if (item->HACUMNOR == 1) e.AvisoIndenizadoNormal += l.valor;
-        if (item->HACUM13 == 1) {
-            e.AvisoIndenizado13 += l.valor;
-            e.RemuneracaoRescisao -= l.valor;
-        }
+        if (item->HACUM13 == 1) e.AvisoIndenizado13 += l.valor;
     }
+    e.RemuneracaoRescisao -= grrf::AvisoDeclarado(e, f);
 
     if (MesAnterior) {
         e.BaseMesAnterior = e.Base13MesAnterior = Moeda(0);

@@ -13,7 +13,14 @@
 //   file, of a value too long for its field) leaves the previous GRRF.TXT as it was.
 // - grrf.db of the logged-in company's folder is emptied and filled in one write only once
 //   GRRF.TXT is complete, from the companies that went into it; a refused, cancelled or failed
-//   run leaves it as it was. A second company of the same CGC gets its records but no row.
+//   run leaves it as it was.
+// - Then, over the companies that go into the file, what the GRRF program refuses is listed in
+//   one message that stops the run before any file: the responsible party's CNPJ or CPF, each
+//   branch's CNPJ, two companies of one inscription, and each dismissed worker's dates, PIS
+//   (empty, zeros or a wrong check digit), name and CPF (when given).
+// - Record 40 declares each amount of the FGTS base once: the notice it declares (columns
+//   239-253, an indemnified notice) leaves the termination month's remuneration; a notice it
+//   does not declare stays in that remuneration.
 // - Companies are those of the grid, which lists only the companies the login offers the
 //   user; one that does not match the run is skipped after its message.
 // - A fixed role that FIXAOCOR lacks stands for no item: it matches no row.

@@ -88,6 +88,18 @@ const QSet<QString>& causasSaidaAnterior30()
     return s;
 }
 
+// The parts of the address that record 14 declares and the layout requires.
+QStringList ProblemaEndereco(const QString& dono, const Funcionario& f)
+{
+    QStringList vazios;
+    const struct { const char* nome; const QString* valor; } partes[] = {
+        {"logradouro", &f.ENDERECO}, {"bairro", &f.BAIRRO}, {"CEP", &f.CEP}, {"cidade", &f.CIDADE}, {"UF", &f.UF}};
+    for (const auto& p : partes)
+        if (p.valor->trimmed().isEmpty()) vazios << QString::fromUtf8(p.nome);
+    if (vazios.isEmpty()) return {};
+    return {dono + QString::fromUtf8(": endereço do registro 14 sem ") + vazios.join(QStringLiteral(", "))};
+}
+
 struct Papel { const QString* codigo; const char* descricao; QString HistoricosSefip::*destino; };
 
 // The roles looked up per company, in the order of their messages.
@@ -322,12 +334,15 @@ void ProcFun(Estado& e, const ContextoProcFun& c, const LancamentosSefip& l, con
         AnoMesData(f.DT_RETORNO) == C && antes200309)
         e.BaseCalculoINSS += V(h.HistBaseInss, C, T);
 
+    const bool demissao = umDe(motivo, {"I", "I1", "I2", "I3", "I4", "J", "K", "L", "S", "S2", "S3", "U1"});
     if (T == QLatin1String("D") || umDe(c.CodRecolhimento, {"130", "909"}) ||
-        (umDe(c.CodRecolhimento, {"608", "910"}) && categoria == 2) ||
-        (mesAfast == P && umDe(motivo, {"I", "I1", "I2", "I3", "I4", "J", "K", "L", "S", "S2", "S3", "U1"}))) {
+        (umDe(c.CodRecolhimento, {"608", "910"}) && categoria == 2) || (mesAfast == P && demissao)) {
         e.Base13Movimento = Moeda(0);
         const int mesP = P.mid(4, 2).toInt();
         for (int m = 1; m <= mesP; ++m) e.Base13Movimento += Decimo(c, l, cod, m);
+        // A termination pays its 13th salary in the month's own payroll, not in "D": the
+        // movement's base carries that too.
+        if (T != QLatin1String("D") && mesAfast == P && demissao) e.Base13Movimento += V(h.HistBaseInss13, P, T);
     }
 
     if (em(categoria, {5, 11, 13, 15})) {
@@ -412,6 +427,7 @@ struct GeradorSefip::Execucao {
     bool ValoresEmpresaInformados = false;
     std::unique_ptr<ArquivoSaida> arquivo;
     Responsavel responsavel;
+    QStringList problemasResponsavel;   // listed with the companies' problems
     QString arquivoIndividual;
 
     // Per company.
@@ -434,6 +450,14 @@ struct GeradorSefip::Execucao {
         if (!l.isEmpty()) arquivo->grava(l);
     }
     bool servicoTomador() const { return umDe(e.CodRecolhimento, {"150", "151", "155"}); }
+    // The takers that get a record 20: with a retention, of the code's inscription type.
+    bool tomadorEscrito(const Moeda& retencao, const QString& tipo) const
+    {
+        if (retencao.zero()) return false;
+        if (e.CodRecolhimento == QLatin1String("155")) return tipo == QLatin1String("2");
+        if (umDe(e.CodRecolhimento, {"150", "151"})) return tipo == QLatin1String("1");
+        return true;
+    }
 
     bool naFaixa(const FuncionarioSefip& f) const { return f.pis >= PisInicial && f.pis <= PisFinal; }
     // The company totals: the PIS range, or the individual list when ticked.
@@ -454,6 +478,13 @@ struct GeradorSefip::Execucao {
         if (!dataDefinida(f.f.DT_AFAST)) return false;
         return ctx.TipoFolha == QLatin1String("D") ||
                (AnoMesData(f.f.DT_AFAST) < ctx.PeriodoFolha && causasSaidaAnterior30().contains(causa(f.f.CAUS_RESC)));
+    }
+    // The workers that get a record 14: an address change, unless they left before the period.
+    bool escreveTip14(const FuncionarioSefip& f) const
+    {
+        if (RecolhimentoIndividual || !naFaixa(f) || causa(f.ALT_CADAST) != QLatin1String("E")) return false;
+        return !(dataDefinida(f.f.DT_AFAST) && AnoMesData(f.f.DT_AFAST) < ctx.PeriodoFolha &&
+                 causasSaidaAnterior14().contains(causa(f.f.CAUS_RESC)));
     }
     // The workers of the company that get a record 30: by service taker or directly.
     bool reportado(const FuncionarioSefip& f, const QSet<QString>& comTomador) const
@@ -523,6 +554,8 @@ void GeradorSefip::Execucao::confere(const FormularioSefip& form)
             recusa(QStringLiteral("Empresa responsavel, ") + CodResponsavel + QStringLiteral(" não localizada!"));
         responsavel = Responsavel::le(resp);
     }
+    problemasResponsavel = ProblemaInscricao(QStringLiteral("responsável %1 - %2").arg(CodResponsavel, responsavel.NOME),
+                                             responsavel.TIPO, responsavel.CGC);
 
     // The typed values.
     // The sets of the layout: remittance 1 (GFIP) or 3 (DERF); FGTS indicator 1 to 3 (on
@@ -712,7 +745,7 @@ QStringList GeradorSefip::Execucao::problemasEmpresa(const QString& pasta, const
         }
         const int cat = CategoriaSefip(f.f.VINCULO);
         DatasTrabalhador d;
-        d.dono = QStringLiteral("funcionário ") + quem;
+        d.dono = DonoFuncionario(f.f.CODFUN, f.f.NOME);
         d.exigeAdmissao = CategoriaComAdmissao(cat);
         d.exigeNascimento = !semDatas && CategoriaComNascimento(cat);
         if (d.exigeAdmissao) d.admissao = f.f.DT_ADMIS;
@@ -723,7 +756,24 @@ QStringList GeradorSefip::Execucao::problemasEmpresa(const QString& pasta, const
         d.escreveAfastamento = EscreveAfastamento(ctx.PeriodoFolha, f);
         d.escreveRetorno = EscreveRetorno(ctx.PeriodoFolha, f);
         r << ProblemasDatas(d, ctx.PeriodoFolha);
-        r << ProblemaPis(d.dono, f.pis);
+        r << ProblemaPis(d.dono, f.pis) << ProblemaNome(d.dono, f.f.NOME);
+    }
+    // Record 14 repeats the worker's PIS and name, and declares the new address.
+    for (const FuncionarioSefip& f : fs) {
+        if (!escreveTip14(f)) continue;
+        const QString dono = DonoFuncionario(f.f.CODFUN, f.f.NOME);
+        r << ProblemaPis(dono, f.pis) << ProblemaNome(dono, f.f.NOME) << ProblemaEndereco(dono, f.f);
+    }
+    // The taker's inscription goes into its records 20 and 21 and its workers' 30 and 32.
+    if (servicoTomador()) {
+        plat::Table tom(pasta, QStringLiteral("TOMADOR.db"));
+        tom.open();
+        for (tom.first(); !tom.eof(); tom.next()) {
+            const Tomador t = Tomador::le(tom);
+            if (!tomadorEscrito(MoedaCampo(tom.fieldByName(QStringLiteral("RETENCAO"))), t.TIPO)) continue;
+            r << ProblemaInscricao(QStringLiteral("tomador %1 - %2").arg(tom.fieldByName(QStringLiteral("COD_TOMAD")).asString(), t.NOME),
+                                   t.TIPO, t.CGC);
+        }
     }
     return r;
 }
@@ -732,16 +782,23 @@ bool GeradorSefip::Execucao::confereEmpresas(const FormularioSefip& form)
 {
     if (RecolhimentoIndividual) listaIndividual.le(arquivoIndividual);
     std::vector<EmpresaConferida> conferidas;
-    QStringList problemas;
+    QStringList problemas = problemasResponsavel;
+    std::vector<std::pair<QString, QString>> inscricoes;
     for (const EmpresaGrade& g : form.empresas) {
         if (!g.Selecionada) continue;
         EmpresaConferida c{QStringLiteral("%1 - %2").arg(g.Codigo).arg(g.Nome), PastaEmpresa(g.Diretorio), {}};
         plat::Table fil(c.pasta, QStringLiteral("FILIAL.db"));
         PosicionaFilial(fil, G().CodigoEmpresaAtual);
         if (!motivoPulo(fil).isEmpty()) continue;
-        problemas << problemasEmpresa(c.pasta, Filial::le(fil), &c.semCalculo);
+        const Filial fl = Filial::le(fil);
+        // Record 10 takes a CGC of 14 characters as a CNPJ.
+        if (fl.CGC.size() == 14)
+            problemas << ProblemaInscricao(QStringLiteral("filial %1 - %2").arg(fl.CODIGO, fl.NOME), QStringLiteral("1"), fl.CGC);
+        problemas << problemasEmpresa(c.pasta, fl, &c.semCalculo);
+        inscricoes.emplace_back(c.nome, CompletaEsquerda(fl.CGC, 14, QLatin1Char('0')));
         conferidas.push_back(c);
     }
+    problemas << ProblemasInscricaoRepetida(inscricoes);
     return ConcluiConferencia(QStringLiteral("SEFIP"), problemas, conferidas, ctx.PeriodoFolha);
 }
 
@@ -806,14 +863,8 @@ void GeradorSefip::Execucao::Fol3611()
     grava(GravaTip10(e, filial));
     if (ValoresEmpresaInformados || e.CodRecolhimento == QLatin1String("904")) grava(GravaTip12(e, filial));
 
-    if (!RecolhimentoIndividual)
-        for (const FuncionarioSefip& f : funcionarios) {
-            if (!naFaixa(f) || causa(f.ALT_CADAST) != QLatin1String("E")) continue;
-            if (dataDefinida(f.f.DT_AFAST) && AnoMesData(f.f.DT_AFAST) < P &&
-                causasSaidaAnterior14().contains(causa(f.f.CAUS_RESC)))
-                continue;
-            grava(GravaTip14(e, filial, f.f));
-        }
+    for (const FuncionarioSefip& f : funcionarios)
+        if (escreveTip14(f)) grava(GravaTip14(e, filial, f.f));
 
     if (servicoTomador()) passeTomadores();
     else passeDireto();
@@ -858,13 +909,9 @@ void GeradorSefip::Execucao::passeTomadores()
     if (!MudaChave(tom, QStringLiteral("Tipo_cgc"))) throw Parada();
     if (!MudaChave(ft, QStringLiteral("AnoMes_Tomad_Pis"))) throw Parada();
     if (!ft.active()) ft.open();
-    const QString& cod = e.CodRecolhimento;
     for (tom.first(); !tom.eof(); tom.next()) {
         const Moeda retencao = MoedaCampo(tom.fieldByName(QStringLiteral("RETENCAO")));
-        const QString tipo = tom.fieldByName(QStringLiteral("TIPO")).asString();
-        if (retencao.zero()) continue;
-        if (cod == QLatin1String("155") && tipo != QLatin1String("2")) continue;
-        if (umDe(cod, {"150", "151"}) && tipo != QLatin1String("1")) continue;
+        if (!tomadorEscrito(retencao, tom.fieldByName(QStringLiteral("TIPO")).asString())) continue;
         const Tomador t = Tomador::le(tom);
         const QString codTomador = tom.fieldByName(QStringLiteral("COD_TOMAD")).asString();
         e.RetencaoTomador = retencao;

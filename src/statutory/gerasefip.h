@@ -9,11 +9,13 @@
 //   date, the responsible party, the typed values (remittance type 1 or 3, FGTS indicator 1, 2,
 //   3, 5 or 6, modality blank, 1 or 9: the layout's sets), the supplier's CNPJ, the individual
 //   list file when ticked, the competence checks, each selected company's folder and branch
-//   table. Then, over the companies that go into the file: the RAT rate of each branch, the
-//   occurrence of each reported worker's position and the dates of each reported worker's
-//   records 30 and 32, all listed in one message that stops the run; the question when a
-//   calculation is running on a company's folder and the warning when active workers have no
-//   calculated rows in the month. Then the overwrite question, and the lines go into a
+//   table. Then, over the companies that go into the file: the responsible party's CNPJ or
+//   CPF, each branch's CNPJ and RAT rate, two companies of one inscription, each written
+//   taker's CNPJ, the occurrence of each reported worker's position, the dates, PIS (empty,
+//   zeros or a wrong check digit) and name of each reported worker, and the PIS, name and
+//   address of each worker of a record 14, all listed in one message that stops the run; the
+//   question when a calculation is running on a company's folder and the warning when active
+//   workers have no calculated rows in the month. Then the overwrite question, and the lines go into a
 //   temporary file.
 // - No partial file: an error, a stop or an index that cannot be made current leaves the
 //   previous SEFIP.TXT as it was; SEFIP.db rows are appended only once the file is complete.
@@ -21,6 +23,8 @@
 //   A company whose branch does not match the run is skipped; when none went into the file, a
 //   warning names each one and why, instead of the success message, and the previous file
 //   stays as it was.
+// - In the month of a dismissal, record 30's 13th-salary base of the movement also carries the
+//   13th salary's INSS base the termination paid in the month's own payroll.
 // - With a service-taker code a worker's record 30 under a taker carries that taker's amounts
 //   (FUNTOMAD VALOR, VALOR13 and VALORAFAST of the worker, period and taker).
 // - A fixed role that FIXAOCOR lacks stands for no item: its amounts are zero.

@@ -114,14 +114,14 @@ LinhaFixa& LinhaFixa::numero(int inicio, int largura, const QString& fonte, cons
     return *this;
 }
 
-LinhaFixa& LinhaFixa::textoEsquerda(int inicio, int largura, const QString& texto)
+LinhaFixa& LinhaFixa::textoADireita(int inicio, int largura, const QString& texto)
 {
     const QByteArray c = CelulasTexto(texto).left(largura);
     poe(inicio, largura, QByteArray(largura - c.size(), ' ') + c);
     return *this;
 }
 
-LinhaFixa& LinhaFixa::textoDireita(int inicio, int largura, const QString& texto)
+LinhaFixa& LinhaFixa::textoAEsquerda(int inicio, int largura, const QString& texto)
 {
     const QByteArray c = CelulasTexto(texto).left(largura);
     poe(inicio, largura, c + QByteArray(largura - c.size(), ' '));

@@ -51,9 +51,9 @@ public:
     // The digits of the source, zero-filled on the left.
     LinhaFixa& numero(int inicio, int largura, const QString& fonte, const QString& campo);
     // Text right-aligned: blanks put on the left.
-    LinhaFixa& textoEsquerda(int inicio, int largura, const QString& texto);
+    LinhaFixa& textoADireita(int inicio, int largura, const QString& texto);
     // Text left-aligned: blanks put on the right.
-    LinhaFixa& textoDireita(int inicio, int largura, const QString& texto);
+    LinhaFixa& textoAEsquerda(int inicio, int largura, const QString& texto);
     // A code as stored; a shorter one is filled: a code of digits with "0" on the left, any other
     // (the empty code too) with blanks on the right ("H" -> "H ").
     LinhaFixa& codigo(int inicio, int largura, const QString& valor, const QString& campo);

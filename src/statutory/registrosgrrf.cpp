@@ -54,6 +54,11 @@ QString CausaRescisaoGrrf(const QString& causResc)
     return CompletaEsquerda(schema::formaGravadaMovimento(causResc), 2, QLatin1Char('0'));
 }
 
+Moeda AvisoDeclarado(const Estado& e, const Funcionario& fun)
+{
+    return fun.FLAG_13I == QLatin1String("S") ? e.AvisoIndenizadoNormal + e.AvisoIndenizado13 : Moeda(0);
+}
+
 QByteArray GravaTip00(Estado& e, const sefip::Responsavel& r)
 {
     LinhaFixa l(QStringLiteral("responsável %1 - %2").arg(r.CGC, r.NOME));
@@ -63,7 +68,7 @@ QByteArray GravaTip00(Estado& e, const sefip::Responsavel& r)
     sefip::ResponsavelCabecalho(l, r);
     l.numero(220, 4, r.DDDFONE, QStringLiteral("RESPONSA.DDDFONE"))
         .numero(224, 8, r.FONE, QStringLiteral("RESPONSA.FONE"))
-        .textoEsquerda(232, 60, r.E_MAIL)
+        .textoADireita(232, 60, r.E_MAIL)
         .data(292, e.DataRecolGrrf, true)
         .brancos(300, 60);
     return fecha(e, l);
@@ -74,12 +79,12 @@ QByteArray GravaTip10(Estado& e, const sefip::Filial& f)
     LinhaFixa l(QStringLiteral("empresa %1 - %2").arg(f.CGC, f.NOME));
     inicioEmpresa(l, "10", f);
     l.zeros(18, 36)
-        .textoDireita(54, 40, f.NOME)
-        .textoDireita(94, 50, f.FIL_ENDERE)
-        .textoDireita(144, 20, f.FIL_BAIRRO)
+        .textoAEsquerda(54, 40, f.NOME)
+        .textoAEsquerda(94, 50, f.FIL_ENDERE)
+        .textoAEsquerda(144, 20, f.FIL_BAIRRO)
         .numero(164, 8, f.FIL_CEP, QStringLiteral("FILIAL.FIL_CEP"))
-        .textoDireita(172, 20, f.FIL_CIDADE)
-        .textoDireita(192, 2, f.FIL_ESTADO)
+        .textoAEsquerda(172, 20, f.FIL_CIDADE)
+        .textoAEsquerda(192, 2, f.FIL_ESTADO)
         .numero(194, 12, f.FIL_FONE, QStringLiteral("FILIAL.FIL_FONE"))
         .numero(206, 7, f.COD_CNAE, QStringLiteral("FILIAL.COD_CNAE"))
         .codigo(213, 1, f.COD_FPAS == QLatin1String("868") ? QStringLiteral("1") : f.SIMPLES,
@@ -100,7 +105,7 @@ QByteArray GravaTip40(Estado& e, const sefip::Filial& f, const Funcionario& fun,
         .numero(33, 11, u.NR_PIS, QStringLiteral("CADFUN.NR_PIS"))
         .data(44, u.DT_ADMIS, true)
         .numero(52, 2, QString::number(std::abs(u.VINCULO)), QStringLiteral("CADFUN.VINCULO"))
-        .textoDireita(54, 70, u.NOME)
+        .textoAEsquerda(54, 70, u.NOME)
         .numero(124, 7, u.NR_CART, QStringLiteral("CADFUN.NR_CART"))
         .numero(131, 5, u.SERIE, QStringLiteral("CADFUN.SERIE"))
         .literal(136, fun.SEXO == QLatin1String("M") ? QStringLiteral("1") : QStringLiteral("2"))
@@ -112,7 +117,7 @@ QByteArray GravaTip40(Estado& e, const sefip::Filial& f, const Funcionario& fun,
         .data(155, u.DT_OPCAO, true)
         .codigo(163, 2, CausaRescisaoGrrf(u.CAUS_RESC), QStringLiteral("CADFUN.CAUS_RESC"))
         .data(165, u.DT_AFAST, true)
-        .textoDireita(173, 3, e.CodSaque)
+        .textoAEsquerda(173, 3, e.CodSaque)
         .literal(176, avisoTrabalhado ? QStringLiteral("1") : QStringLiteral("2"));
     if (avisoTrabalhado) l.data(177, e.DataAvisoPrevio, false);
     else l.brancos(177, 8);
@@ -123,7 +128,7 @@ QByteArray GravaTip40(Estado& e, const sefip::Filial& f, const Funcionario& fun,
         .valor(224, e.RemuneracaoRescisao.sinal() < 0 ? Moeda(0) : e.RemuneracaoRescisao,
                QStringLiteral("remuneração do mês da rescisão"));
     if (fun.FLAG_13I == QLatin1String("S"))
-        l.valor(239, e.AvisoIndenizadoNormal + e.AvisoIndenizado13, QStringLiteral("aviso prévio indenizado"));
+        l.valor(239, AvisoDeclarado(e, fun), QStringLiteral("aviso prévio indenizado"));
     else
         l.zeros(239, 15);
     if (pensao.item == 0) {

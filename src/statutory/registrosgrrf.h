@@ -55,6 +55,10 @@ struct Pensao {
 // The movement code of record 40: the stored form ("L" -> "L "), zero-filled to 2.
 QString CausaRescisaoGrrf(const QString& causResc);
 
+// The indemnified notice that record 40 declares (columns 239-253): both parts when FLAG_13I is
+// "S", else nothing. The termination month's remuneration leaves it out.
+Moeda AvisoDeclarado(const Estado& e, const Funcionario& fun);
+
 QByteArray GravaTip00(Estado& e, const sefip::Responsavel& r);
 QByteArray GravaTip10(Estado& e, const sefip::Filial& f);
 QByteArray GravaTip40(Estado& e, const sefip::Filial& f, const Funcionario& fun, const Pensao& pensao);

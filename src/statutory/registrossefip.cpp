@@ -104,7 +104,7 @@ QByteArray tip32(Estado& e, const Filial& f, const Funcionario& fun, const Tomad
     else if (desligamento) l.brancos(44, 8);
     else l.zeros(44, 8);
     l.numero(52, 2, Categoria(fun.VINCULO), QStringLiteral("CADFUN.VINCULO"))
-        .textoEsquerda(54, 70, fun.NOME);
+        .textoADireita(54, 70, fun.NOME);
     const QString causa = semBrancosFinais(fun.CAUS_RESC);
     if (!desligamento) l.codigo(124, 2, fun.CAUS_RETOR, QStringLiteral("CADFUN.CAUS_RETOR"));
     else if (causa == QLatin1String("I")) l.literal(124, QStringLiteral("I1"));
@@ -243,13 +243,13 @@ void ResponsavelCabecalho(LinhaFixa& l, const Responsavel& r)
 {
     l.codigo(55, 1, r.TIPO, QStringLiteral("RESPONSA.TIPO"))
         .numero(56, 14, r.CGC.trimmed(), QStringLiteral("RESPONSA.CGC"))
-        .textoEsquerda(70, 30, r.NOME)
-        .textoEsquerda(100, 20, r.CONTATO)
-        .textoEsquerda(120, 50, r.ENDERECO)
-        .textoEsquerda(170, 20, r.BAIRRO)
+        .textoADireita(70, 30, r.NOME)
+        .textoADireita(100, 20, r.CONTATO)
+        .textoADireita(120, 50, r.ENDERECO)
+        .textoADireita(170, 20, r.BAIRRO)
         .numero(190, 8, r.CEP, QStringLiteral("RESPONSA.CEP"))
-        .textoEsquerda(198, 20, r.CIDADE)
-        .textoEsquerda(218, 2, r.UF);
+        .textoADireita(198, 20, r.CIDADE)
+        .textoADireita(218, 2, r.UF);
 }
 
 QByteArray GravaTip00(Estado& e, const Responsavel& r)
@@ -261,7 +261,7 @@ QByteArray GravaTip00(Estado& e, const Responsavel& r)
         .codigo(54, 1, e.TipoRemessa, QStringLiteral("Tipo de remessa"));
     ResponsavelCabecalho(l, r);
     l.numero(220, 12, r.DDDFONE.trimmed() + r.FONE.trimmed(), QStringLiteral("RESPONSA.DDDFONE e FONE"))
-        .textoEsquerda(232, 60, r.E_MAIL)
+        .textoADireita(232, 60, r.E_MAIL)
         .codigo(292, 6, e.Competencia, QStringLiteral("Competência"))
         .codigo(298, 3, cod, QStringLiteral("Código de recolhimento"));
 
@@ -307,12 +307,12 @@ QByteArray GravaTip10(Estado& e, const Filial& f)
     LinhaFixa l(donoEmpresa(f));
     inicioEmpresa(l, "10", TipoInscricaoTip10(f.CGC), f);
     l.zeros(18, 36)
-        .textoEsquerda(54, 40, f.NOME)
-        .textoEsquerda(94, 50, f.FIL_ENDERE)
-        .textoEsquerda(144, 20, f.FIL_BAIRRO)
+        .textoADireita(54, 40, f.NOME)
+        .textoADireita(94, 50, f.FIL_ENDERE)
+        .textoADireita(144, 20, f.FIL_BAIRRO)
         .numero(164, 8, f.FIL_CEP, QStringLiteral("FILIAL.FIL_CEP"))
-        .textoEsquerda(172, 20, f.FIL_CIDADE)
-        .textoEsquerda(192, 2, f.FIL_ESTADO)
+        .textoADireita(172, 20, f.FIL_CIDADE)
+        .textoADireita(192, 2, f.FIL_ESTADO)
         .numero(194, 12, f.FIL_FONE, QStringLiteral("FILIAL.FIL_FONE"))
         .codigo(206, 1, f.FIL_ALTEND, QStringLiteral("FILIAL.FIL_ALTEND"))
         .numero(207, 7, f.COD_CNAE, QStringLiteral("FILIAL.COD_CNAE"))
@@ -397,15 +397,15 @@ QByteArray GravaTip14(Estado& e, const Filial& f, const Funcionario& fun)
     const int cat = CategoriaSefip(fun.VINCULO);
     if (CategoriaComAdmissao(cat)) l.data(65, fun.DT_ADMIS, true);
     else l.brancos(65, 8);
-    l.numero(73, 2, Categoria(fun.VINCULO), QStringLiteral("CADFUN.VINCULO")).textoEsquerda(75, 70, fun.NOME);
+    l.numero(73, 2, Categoria(fun.VINCULO), QStringLiteral("CADFUN.VINCULO")).textoADireita(75, 70, fun.NOME);
     if (CategoriaComCtps(cat))
         l.numero(145, 7, fun.NR_CART, QStringLiteral("CADFUN.NR_CART")).numero(152, 5, fun.SERIE, QStringLiteral("CADFUN.SERIE"));
     else
         l.brancos(145, 12);
-    l.textoEsquerda(157, 50, fun.ENDERECO)
-        .textoEsquerda(207, 20, fun.BAIRRO)
+    l.textoADireita(157, 50, fun.ENDERECO)
+        .textoADireita(207, 20, fun.BAIRRO)
         .numero(227, 8, fun.CEP, QStringLiteral("CADFUN.CEP"))
-        .textoEsquerda(235, 20, fun.CIDADE)
+        .textoADireita(235, 20, fun.CIDADE)
         .codigo(255, 2, fun.UF, QStringLiteral("CADFUN.UF"))
         .brancos(257, 103);
     return fecha(e, l);
@@ -415,12 +415,12 @@ QByteArray GravaTip20(Estado& e, const Filial& f, const Tomador& t)
 {
     LinhaFixa l(donoTomador(t));
     inicioTomador(l, "20", f, t);
-    l.textoEsquerda(54, 40, t.NOME)
-        .textoEsquerda(94, 50, t.ENDERECO)
-        .textoEsquerda(144, 20, t.BAIRRO)
+    l.textoADireita(54, 40, t.NOME)
+        .textoADireita(94, 50, t.ENDERECO)
+        .textoADireita(144, 20, t.BAIRRO)
         .numero(164, 8, t.CEP, QStringLiteral("TOMADOR.CEP"))
-        .textoEsquerda(172, 20, t.CIDADE)
-        .textoEsquerda(192, 2, t.UF);
+        .textoADireita(172, 20, t.CIDADE)
+        .textoADireita(192, 2, t.UF);
     if (e.Competencia >= QLatin1String("199810") &&
         umDe(e.CodRecolhimento, {"130", "155", "317", "337", "608", "908", "909", "910"}))
         l.codigo(194, 4, f.COD_PAGA, QStringLiteral("FILIAL.COD_PAGA"));
@@ -475,7 +475,7 @@ QByteArray GravaTip30(Estado& e, const Filial& f, const Funcionario& fun, const 
     l.numero(33, 11, fun.NR_PIS, QStringLiteral("CADFUN.NR_PIS"));
     if (CategoriaComAdmissao(v)) l.data(44, fun.DT_ADMIS, true);
     else l.zeros(44, 8);
-    l.numero(52, 2, Categoria(fun.VINCULO), QStringLiteral("CADFUN.VINCULO")).textoDireita(54, 70, fun.NOME);
+    l.numero(52, 2, Categoria(fun.VINCULO), QStringLiteral("CADFUN.VINCULO")).textoAEsquerda(54, 70, fun.NOME);
     if (CategoriaComMatricula(v))
         l.numero(124, 11, QStringLiteral("00000") + fun.CODFUN, QStringLiteral("CADFUN.CODFUN"));
     else

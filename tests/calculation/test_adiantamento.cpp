@@ -15,24 +15,29 @@
 
 TEST(Adiantamento, AmountAndRounding)
 {
-    struct Caso { const char* perc; const char* base; bool horista; const char* unidade; const char* esperado; };
+    struct Caso { const char* perc; const char* base; bool horista; int hrSeman; const char* unidade; const char* esperado; };
     const Caso casos[] = {
-        {"40", "1234.56", false, "10", "500"},       // 493.8240 up to 500.00
-        {"50", "1000", false, "10", "500"},          // already a multiple
-        {"40", "1251.25", false, "10", "510"},       // 500.50 up to 510.00
-        {"40", "1234.56", false, "0", "493.824"},    // no unit: unrounded, four decimals
-        {"40", "10", true, "10", "880"},             // hourly: 4.0000 x 220
-        {"40", "2701.75", false, "0.50", "1081"},    // 1080.70 up to the next 0.50
-        {"40", "2701.75", false, "0.25", "1080.75"},
-        {"40", "2700", false, "0.25", "1080"},       // a multiple of 0.25 stays
-        {"33", "1000", false, "1", "330"},
-        {"33.33", "1000", false, "5", "335"},        // 333.30: Trunc 333 / 5 = 66 -> 330 + 5
+        {"40", "1234.56", false, 44, "10", "500"},       // 493.8240 up to 500.00
+        {"50", "1000", false, 44, "10", "500"},          // already a multiple
+        {"40", "1251.25", false, 44, "10", "510"},       // 500.50 up to 510.00
+        {"40", "1234.56", false, 44, "0", "493.824"},    // no unit: unrounded, four decimals
+        {"40", "10", true, 44, "10", "880"},             // hourly: 4.0000 x 44 x 5
+        {"40", "15", true, 30, "10", "900"},             // hourly: 6.0000 x 30 x 5
+        {"40", "12.34", true, 36, "0", "888.48"},        // r2(4.9360 x 180) = 888.48
+        {"40", "15", true, 0, "10", "0"},                // no weekly hours: no month's hours
+        {"40", "1000", false, 0, "0", "400"},            // the hours do not touch a monthly salary
+        {"40", "2701.75", false, 44, "0.50", "1081"},    // 1080.70 up to the next 0.50
+        {"40", "2701.75", false, 44, "0.25", "1080.75"},
+        {"40", "2700", false, 44, "0.25", "1080"},       // a multiple of 0.25 stays
+        {"33", "1000", false, 44, "1", "330"},
+        {"33.33", "1000", false, 44, "5", "335"},        // 333.30: Trunc 333 / 5 = 66 -> 330 + 5
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(ArredondaAdiantamento(ValorAdiantamento(Moeda(c.perc), Moeda(c.base), c.horista), Moeda(c.unidade)),
+        EXPECT_EQ(ArredondaAdiantamento(ValorAdiantamento(Moeda(c.perc), Moeda(c.base), c.horista, c.hrSeman),
+                                        Moeda(c.unidade)),
                   Moeda(c.esperado))
             << c.perc << "% of " << c.base << " unit " << c.unidade;
-    EXPECT_EQ(ValorAdiantamento(Moeda("40"), Moeda("1234.56"), false), Moeda("493.824"));
+    EXPECT_EQ(ValorAdiantamento(Moeda("40"), Moeda("1234.56"), false, 44), Moeda("493.824"));
 }
 
 class AdiantamentoTest : public CalcTest {

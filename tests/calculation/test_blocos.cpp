@@ -242,18 +242,19 @@ TEST_F(Blocos, FixedItemsOfBranchAndEmployee)
                             {"044", M("45.00"), {}},
                             {"015", M("300.00"), {}}}));
 
-    // TIPOASS other than 0 uses the factor; vacation net in the month prorates HISTO items.
+    // TIPOASS other than 0 uses the factor; a vacation net in the month leaves the HISTO items
+    // whole (the vacation payroll's are handed back by the net deducted under 057).
     ctx.escritas.clear();
     e.fil.tipoAss = 1;
     e.fil.tipoDis = 0;
     e.fun.codDissid = 0;
     e.exe.liquidoFerias = M("100.00");
-    e.exe.horasTrabalhadas = Moeda(110);   // share 0.5: factor 0.05
+    e.exe.horasTrabalhadas = Moeda(110);
     GeradorItens p = gerador();
     p.salarioContratual();
     ctx.escritas.clear();
     p.itensFixos();
-    EXPECT_EQ(rows(), Rows({{"069", M("30.00"), {}}, {"015", M("150.00"), {}}}));
+    EXPECT_EQ(rows(), Rows({{"069", M("30.00"), {}}, {"015", M("300.00"), {}}}));
 }
 
 TEST_F(Blocos, AssociationOnlyMonthlyAndNotOnItem000)

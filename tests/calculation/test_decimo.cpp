@@ -58,9 +58,9 @@ TEST_F(DecimoTest, HoursAveragesAndTheAdvancePaid)
     ocorrencia("000001", "202605", "F", "605", 10, 0);
     ocorrencia("000001", "202605", "F", "701", 0, 1000);
     ocorrencia("000001", "202605", "F", "702", 0, 100);
-    // Commissions, 3 months: from 20/12/2026 - 118 days = 24/08/2026, the payroll month included.
-    ocorrencia("000001", "202607", "F", "079", 0, 1000);
-    ocorrencia("000001", "202608", "F", "079", 0, 300);
+    // Commissions, 3 months: October to December 2026, the payroll month included.
+    ocorrencia("000001", "202609", "F", "079", 0, 1000);   // before them
+    ocorrencia("000001", "202610", "F", "079", 0, 300);
     ocorrencia("000001", "202612", "F", "079", 0, 301);
     // The advance paid in November's 13th-salary payroll; a monthly row does not count.
     ocorrencia("000001", "202611", "D", "059", 91.67, 1100);
@@ -88,10 +88,10 @@ TEST_F(DecimoTest, JanuaryHasNoHourOrValueWindowButItsCommissions)
     ocorrencia("000001", "202601", "F", "701", 0, 110);
     ocorrencia("000001", "202601", "F", "080", 0, 990);
     ocorrencia("000001", "202601", "D", "059", 0, 500);   // the payroll month itself: not an advance paid
-    calcula();
+    calcula();   // 12 months, the default: 990 / 12 = 82.50
     EXPECT_EQ(rows("000001", "202601", "D"), Rows({{"052", "220.0000", "0.00", "*"},
                                                   {"059", "0.0000", "500.00", ""},
-                                                  {"204", "0.0000", "10.00", "*"}}));
+                                                  {"204", "0.0000", "82.50", "*"}}));
 }
 
 TEST_F(DecimoTest, WhoIsCalculatedAndRolesSkippedSilently)
@@ -173,8 +173,8 @@ TEST_F(DecimoTest, A13thSalaryWithAnAdvanceThroughTheEngine)
     ocorrencia("000001", "202612", "F", "601", 99, 0);   // the payroll month: left out
     ocorrencia("000001", "202605", "F", "701", 0, 550);
     ocorrencia("000001", "202611", "F", "701", 0, 550);
-    ocorrencia("000001", "202607", "F", "080", 0, 1000); // before 24/08/2026
-    ocorrencia("000001", "202609", "F", "080", 0, 300);
+    ocorrencia("000001", "202609", "F", "080", 0, 1000); // before the 3 months
+    ocorrencia("000001", "202610", "F", "080", 0, 300);
     ocorrencia("000001", "202612", "F", "080", 0, 300);
     ocorrencia("000001", "202611", "D", "059", 91.67, 1100.00);
     OpcoesDecimo o;
@@ -183,7 +183,7 @@ TEST_F(DecimoTest, A13thSalaryWithAnAdvanceThroughTheEngine)
     // Rows of the calculation:
     //   months: 12 - 3, plus 1 for an admission before the 18th = 10; 052 = r2(44 / 6 x 2.5 x 10)
     //   = 183.33 h. 561 = r3((11 + 22) / 11) = 3. 781 = r2(1100 / 11) = 100.00.
-    //   204: August to December 2026, 300 + 300 = 600 / 3 = 200.00. 066 = 1100.00, REFER 91.67.
+    //   204: October to December 2026, 300 + 300 = 600 / 3 = 200.00. 066 = 1100.00, REFER 91.67.
     // The engine, 13th-salary payroll "D", mode 2 (hourly rate 3300 / 220 = 15.00):
     //   052 = r2(183.33 x 15) = 2749.95; 561 = r2(r2(1.5 x 3) x 15) = 67.50; 781 = 100.00 and
     //   204 = 200.00 as written; 066 = 1100.00, a deduction without incidences.
@@ -227,7 +227,8 @@ TEST_F(DecimoTest, TheFormFromTheMenu)
         visto = foCalc13Medias;
         ASSERT_FALSE(visto.isNull());
         EXPECT_EQ(visto->windowTitle(), "Calculo 13 e Medias");
-        EXPECT_EQ(visto->ewMes9->text(), "99");
+        // A year of commissions.
+        EXPECT_EQ(visto->ewMes9->text(), "12");
         EXPECT_EQ(visto->DbTipoFolha->text(), "D");
         visto->resize(520, 220);
         visto->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/calc_13_medias.png"));

@@ -172,7 +172,8 @@ TEST_F(FeriasTest, AveragesOverTheirWindows)
     ocorrencia("000001", "202603", "F", "601", 70, 0);    // after the window
     ocorrencia("000001", "202510", "D", "601", 70, 0);    // another payroll
     ocorrencia("000001", "202510", "F", "605", 10, 0);
-    // Commissions, 3 months: from the month of 28/02/2026 - 87 days = 03/12/2025 up to January.
+    // Commissions, 3 months: the 3 months before the last acquisition month, 11/2025 to 01/2026.
+    ocorrencia("000001", "202510", "F", "079", 0, 5000);  // before the window
     ocorrencia("000001", "202511", "F", "079", 0, 900);
     ocorrencia("000001", "202512", "F", "079", 0, 300);
     ocorrencia("000001", "202601", "F", "079", 0, 301);
@@ -185,10 +186,10 @@ TEST_F(FeriasTest, AveragesOverTheirWindows)
     OpcoesFerias o;
     o.meses = "3";
     calcula(o);
-    // 551 = 100 / 12 = 8.33333 held 8.3333; 555 = 10 / 12 = 0.8333; 201 = r2(601 / 3) = 200.33;
+    // 551 = 100 / 12 = 8.33333 held 8.3333; 555 = 10 / 12 = 0.8333; 201 = r2(1501 / 3) = 500.33;
     // 202 = r2(100 / 3) = 33.33; 751 = r2(1000 / 12) = 83.33; 752 = 1000 / 12 to 5 = 83.3333.
     EXPECT_EQ(rows("000001", "202603", "I"), Rows({{"051", "220.0000", "0.00", "*"},
-                                                  {"201", "0.0000", "200.33", "*"},
+                                                  {"201", "0.0000", "500.33", "*"},
                                                   {"202", "0.0000", "33.33", "*"},
                                                   {"551", "8.3333", "0.00", "*"},
                                                   {"555", "0.8333", "0.00", "*"},
@@ -203,8 +204,8 @@ TEST_F(FeriasTest, WithoutWeeklyHoursOnlyTheCommissionAveragesAreWritten)
     ocorrencia("000001", "202510", "F", "701", 0, 120);
     ocorrencia("000001", "202601", "F", "079", 0, 990);
     ocorrencia("000001", "202603", "I", "054", 10, 0, "");
-    calcula();   // 99 months: 990 / 99 = 10.00
-    EXPECT_EQ(rows("000001", "202603", "I"), Rows({{"054", "10.0000", "0.00", ""}, {"201", "0.0000", "10.00", "*"}}));
+    calcula();   // 12 months, the default: 990 / 12 = 82.50
+    EXPECT_EQ(rows("000001", "202603", "I"), Rows({{"054", "10.0000", "0.00", ""}, {"201", "0.0000", "82.50", "*"}}));
 }
 
 TEST_F(FeriasTest, RolesWithoutItemAreNotedAndSkipped)
@@ -334,7 +335,7 @@ TEST_F(FeriasExemplo, AVacationWithAveragesThroughTheEngine)
     ocorrencia("000001", "202508", "F", "601", 20, 0);
     ocorrencia("000001", "202602", "F", "601", 6, 0);
     ocorrencia("000001", "202603", "F", "601", 50, 0);    // after it
-    ocorrencia("000001", "202508", "F", "079", 0, 500);   // before 07/09/2025
+    ocorrencia("000001", "202507", "F", "079", 0, 500);   // before the 6 months
     ocorrencia("000001", "202510", "F", "079", 0, 600);
     ocorrencia("000001", "202512", "F", "079", 0, 900);
     ocorrencia("000001", "202602", "F", "079", 0, 700);   // the last month, left out
@@ -346,8 +347,10 @@ TEST_F(FeriasExemplo, AVacationWithAveragesThroughTheEngine)
     //        lost -> 102.67.
     //   068: 44 / 6 x 10 = 73.33 h.
     //   551: 10 + 20 + 6 = 36 h / 12 = 3.
-    //   201: months from 28/02/2026 - 174 days = 07/09/2025: September 2025 to January 2026,
+    //   201: the 6 months before February 2026, August 2025 to January 2026,
     //        600 + 900 = 1500 / 6 = 250.00.
+    //   20 days enjoyed and 10 sold pass the 24 days of right by 6: the 6 days lost come off,
+    //   and the log says so.
     // The engine, vacation payroll "I", mode 3 (hourly rate 4400 / 220 = 20.00):
     //   051 = r2(102.67 x 20) = 2053.40; 068 = r2(73.33 x 20) = 1466.60; 551 = r2(r2(1.5 x 3) x 20)
     //   = 90.00; 201 = 250.00 as written.
@@ -378,7 +381,8 @@ TEST_F(FeriasExemplo, AVacationWithAveragesThroughTheEngine)
                                                   {"911", "0.0000", "397.18", "*"},
                                                   {"912", "0.0000", "4657.80", "*"},
                                                   {"913", "0.0000", "4260.62", "*"}}));
-    EXPECT_TRUE(caixas.linhas.isEmpty()) << caixas.linhas.join(" | ").toStdString();
+    EXPECT_EQ(caixas.linhas, QStringList{QString::fromUtf8("Funcionário 000001: 20 dias de gozo e 10 de abono passam dos 24 "
+                                                             "dias de férias de direito (7 faltas); confira as datas de gozo e de abono")});
 
     // Run again without the undo: the same payroll, nothing counted twice.
     const Rows primeira = rows("000001", "202603", "I");
@@ -400,13 +404,13 @@ TEST_F(FeriasTest, TheFormFromTheMenu)
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(foCalcFeriasMedias.data(), f);
     EXPECT_EQ(f->windowTitle(), QString::fromUtf8("Calculo das Férias e Médias"));
-    EXPECT_EQ(f->ewMes9->text(), "99");
+    EXPECT_EQ(f->ewMes9->text(), "12");
     EXPECT_EQ(f->DbTipoFolha->text(), "I");
     EXPECT_EQ(f->DbDataFolha->text(), "31/03/2026");
     f->ewMes9->clear();
     f->Button1->click();
     EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Informar o campo Meses para média de comissões!")});
-    f->ewMes9->setText("99");
+    f->ewMes9->setText("12");
     f->Button1->click();
     EXPECT_EQ(hours051("000001"), "220.0000");
     EXPECT_TRUE(f->Memo1->toPlainText().contains(QString::fromUtf8("Histórico da ocorrencia não localizado: 051")));

@@ -56,6 +56,35 @@ TEST(InssBase, BracketsCeilingAndTruncation)
         EXPECT_EQ(ValorInssBase(M(c.base), teto, c.vinculo, t), M(c.inss)) << c.base << " " << c.vinculo;
 }
 
+TEST(InssBase, ProgressiveTableTakesTheBandsAmountOffTheWholeBaseRate)
+{
+    // 2025 with the official amounts; the ceiling 8157.41.
+    const TabelasTaxas t{{"010", {M("0"), M("1518.00"), M("7.5"), M("0")}},
+                         {"011", {M("1518.01"), M("2793.88"), M("9"), M("22.77")}},
+                         {"012", {M("2793.89"), M("4190.83"), M("12"), M("106.59")}},
+                         {"013", {M("4190.84"), M("8157.41"), M("14"), M("190.40")}}};
+    const Moeda teto = TetoInssTabelas(t);
+    struct Caso { const char* base; int vinculo; const char* inss; };
+    const Caso casos[] = {
+        {"4200.00", 0, "397.60"},    // 588.00 - 190.40
+        {"1518.00", 0, "113.85"},    // 7.5%, nothing off
+        {"1518.01", 0, "113.85"},    // 136.6209 - 22.77 = 113.8509, cut
+        {"2793.88", 0, "228.67"},    // 251.4492 - 22.77 = 228.6792
+        {"2793.89", 0, "228.67"},    // 335.2668 - 106.59 = 228.6768
+        {"4190.83", 0, "396.30"},    // 502.8996 - 106.59
+        {"4190.84", 0, "396.31"},    // 586.7176 - 190.40
+        {"9800.00", 0, "951.63"},    // the ceiling: 1142.0374 - 190.40
+        {"1000.00", 11, "110.00"},   // individual contributor: 11% flat, no amount off
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(ValorInssBase(M(c.base), teto, c.vinculo, t), M(c.inss)) << c.base;
+
+    // An amount above the band's product leaves nothing, not a negative INSS.
+    const TabelasTaxas grande{{"010", {M("0"), M("1000.00"), M("8"), M("100.00")}}, {"013", {{}, M("3000"), {}, {}}}};
+    EXPECT_EQ(ValorInssBase(M("1000.00"), M("3000"), 0, grande), Moeda());   // 80.00 - 100.00
+    EXPECT_EQ(ValorInssBase(M("500.00"), M("3000"), 0, grande), Moeda());
+}
+
 TEST(InssBase, TruncatesTheExactProductAndSkipsMissingRows)
 {
     // 7.5% of 1025.60 is 76.92 exactly; a floating-point product would be cut to 76.91.
@@ -78,7 +107,7 @@ TEST(IrrfTabela, BracketWalkAndMinimum)
         {"1230.67", "0"},        // 10.00 is below 10.01
         {"1230.74", "10.01"},    // exactly the minimum stays
         {"2326.00", "174.30"},   // "003" (upper bound of "002" excluded)
-        {"5000.00", "0"},        // no bracket; "006" is not one
+        {"5000.00", "909.65"},   // above the top bracket's upper bound: still "003"; "006" is not one
         {"0", "0"},
         {"-30.00", "0"},
         {"1180.00", "0"},        // 2.40: below the minimum
@@ -89,6 +118,30 @@ TEST(IrrfTabela, BracketWalkAndMinimum)
     TabelasTaxas sem001 = t;
     sem001.erase("001");
     EXPECT_EQ(ImpostoRendaTabela(M("2000.00"), sem001), Moeda()) << "the walk starts at row 001";
+}
+
+TEST(IrrfTabela, BoundsAsTheLawWritesThemLeaveNoAmountBetweenBrackets)
+{
+    // 2025: each upper bound is the next lower bound less a cent.
+    const TabelasTaxas t{{"001", {M("0"), M("2428.80"), M("0"), M("0")}},
+                         {"002", {M("2428.81"), M("2826.65"), M("0.075"), M("182.16")}},
+                         {"003", {M("2826.66"), M("3751.05"), M("0.15"), M("394.16")}},
+                         {"004", {M("3751.06"), M("4664.68"), M("0.225"), M("675.49")}},
+                         {"005", {M("4664.69"), M("999999999"), M("0.275"), M("908.73")}}};
+    struct Caso { const char* tributavel; const char* imposto; };
+    const Caso casos[] = {
+        {"2826.65", "29.84"},      // "002": r2(211.99875) = 212.00 - 182.16
+        {"2826.655", "29.84"},     // between "002" and "003": "002", r2(211.999125) = 212.00
+        {"2826.66", "29.84"},      // "003": r2(423.999) = 424.00 - 394.16
+        {"3751.05", "168.50"},     // "003": r2(562.6575) = 562.66 - 394.16
+        {"3751.0550", "168.50"},   // "003": r2(562.65825) = 562.66
+        {"4664.68", "374.06"},     // "004": r2(1049.553) = 1049.55 - 675.49
+        {"4664.685", "374.06"},    // "004": r2(1049.554125) = 1049.55
+        {"2428.805", "0"},         // "001"
+        {"2564.00", "10.14"},      // "002": 192.30 - 182.16
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(ImpostoRendaTabela(M(c.tributavel), t), M(c.imposto)) << c.tributavel;
 }
 
 TEST(IrrfTabela, DeductionPerDependant)

@@ -1,5 +1,5 @@
 // The vacation import of the monthly payroll: the vacation net and its bases, the hours worked
-// that the fixed items are prorated by, the copy list, the automatic hours of a month without a
+// of the month, the copy list, the automatic hours of a month without a
 // vacation net, the 13th-salary advance and the log lines of unconfigured roles.
 #include "calcfixture.h"
 

@@ -560,9 +560,11 @@ TEST_F(MotorTest, AGeneratedItemOverARowTheEventsLoopDidNotSeeTakesItOver)
     EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"158", "0.00", "2200.00", "", "*"}}));
 }
 
-TEST_F(MotorTest, AnItemRowHeldByAnotherUserEndsTheRunWithTheEmployeeAsBefore)
+// The open edit of a row the run would write over holds the employee's events key: she is
+// asked for before anything of her is worked out, and given up, left as before.
+TEST_F(MotorTest, AnItemRowHeldByAnotherUserLeavesTheEmployeeAsBefore)
 {
-    funcionario("000001");
+    funcionario("000001", {{"NOME", "JOAO"}});
     item("604", {{"HPARAMETRO", 3}});
     item("158", {{"HPRODESC", 2}, {"HPARAMETRO", 0}});
     papel("058", "158");
@@ -570,10 +572,11 @@ TEST_F(MotorTest, AnItemRowHeldByAnotherUserEndsTheRunWithTheEmployeeAsBefore)
     evento("000001", "158", 0, 1, "*");   // a calling calculation's row, which the write takes over
     const auto segura = seguraEvento("000001", "158");
     plat::Table& outro = *segura;
-    EXPECT_THROW(calcula({}, {}, true, [](MotorCalculo& m) {
-                     noPasso(m, 2, [](MotorCalculo& m) { m.GravaPapel(schema::papel::SalarioContratual, Moeda(2200), Moeda(), false); });
-                 }),
-                 plat::LockConflict);
+    EXPECT_NO_THROW(calcula({}, {}, true, [](MotorCalculo& m) {
+        noPasso(m, 2, [](MotorCalculo& m) { m.GravaPapel(schema::papel::SalarioContratual, Moeda(2200), Moeda(), false); });
+    }));
+    EXPECT_EQ(interacao.perguntas, 1);
+    EXPECT_EQ(interacao.mensagens, QStringList{QStringLiteral("FUNCIONARIO JOAO NAO CALCULADO")});
     outro.cancel();
     EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"158", "0.00", "1.00", "", "*"}, {"604", "0.00", "20.00", "", ""}}));
 }
@@ -872,8 +875,9 @@ TEST_F(MotorTest, ACommissionTypedUnderTheReflexItemKeepsItsRowAndTheRunNamesThe
     EXPECT_EQ(interacao.mensagens,
               (QStringList{QString::fromUtf8("Reflexo de comissões não gravado: a Ocorrencia Fixa 079 grava o reflexo no "
                                              "Historico 079, em que a comissão foi digitada, para os funcionários: 000001 "
-                                             "FUNC 000001, 000003 FUNC 000003. Lance a comissão em um histórico próprio e "
-                                             "descalcule a folha."),
+                                             "FUNC 000001, 000003 FUNC 000003. Lance a comissão em um histórico próprio, "
+                                             "ligue a Ocorrencia Fixa 080 a esse histórico (as médias de férias e de 13º "
+                                             "somam 079 e 080) e descalcule a folha."),
                            QString::fromUtf8("Procedimento concluído!")}));
     for (const QString& r : respostas) EXPECT_TRUE(r.startsWith(QLatin1String("GRAVADO"))) << r.toStdString();
     const QString linha = QString::fromUtf8(": ocorrência 079 digitada mantida; valor calculado 150,00 não gravado");

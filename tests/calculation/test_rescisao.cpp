@@ -68,6 +68,10 @@ TEST(RescisaoRegras, NoticeWindowStartsThreeHundredSixtyFiveDaysBefore)
 TEST(RescisaoRegras, AveragesDivideByTwelve)
 {
     using T = TipoMediaRescisao;
+    // The divisions the termination's averages apply to a window's sum.
+    const auto MediaRescisao = [](Moeda soma, bool porValor, T tipo) {
+        return medias::Media(soma, DivisoesMediaRescisao(porValor, tipo));
+    };
     for (T t : {T::Decimo, T::Aviso, T::FeriasVencidas, T::FeriasProporcionais}) {
         EXPECT_EQ(MediaRescisao(Moeda(120), false, t), Moeda("10"));
         EXPECT_EQ(MediaRescisao(Moeda(100), false, t), Moeda("8.333"));
@@ -475,6 +479,25 @@ TEST_F(RescisaoMotorTest, ATerminationPricedByTheEngineInModeOne)
                                      {"911", "0.00", "4276.70", "", "*"}, {"912", "0.00", "4276.70", "", "*"},
                                      {"955", "0.00", "3766.70", "", "*"}}));
     EXPECT_EQ(interacao.mensagens.join(" | "), QString());
+}
+
+TEST_F(RescisaoMotorTest, TheTerminationsInssTakesTheBandsAmountOff)
+{
+    // The 2025 amount of band "011". The salary balance to the 31st: 44 x 31 / 6 = 227.3333 ->
+    // 227.33 h, r2(227.33 x 2200 / 220) = 2273.30 in "011": 9% = 204.597 - 22.77 = 181.827,
+    // cut 181.82 (204.59 without the amount).
+    plat::Query q(pasta);
+    q.setSql(QStringLiteral("UPDATE TABELAS SET COL4_TAB = 22.77 WHERE COD_TABELA = '011'"));
+    q.execSQL();
+    demitido("000001", {{"FLAG_SALDO", "S"}});
+    CalculoRescisao c(&interacao);
+    EXPECT_EQ(c.executa(QStringLiteral("1"), QStringLiteral("1")), FimRescisao::Concluido);
+    std::vector<Linha> r = linhas("000001");
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(r[0].hcodigo, "012");
+    EXPECT_EQ(r[0].valor, "181.82");
+    EXPECT_EQ(r[1].hcodigo, "013");
+    EXPECT_EQ(r[1].valor, "2273.30");
 }
 
 TEST_F(RescisaoMotorTest, ANetBelowZeroWritesNeitherTheNetNorTheTotalDeductions)

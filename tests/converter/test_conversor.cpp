@@ -62,12 +62,12 @@ TEST_F(ConversorTest, CatalogueTablesGetTheirTypesCodesAndKeyAndBadRecordsAreLog
     ASSERT_TRUE(roda()) << erro().toStdString();
 
     EXPECT_EQ(reg.linhas, (QStringList{
-        QStringLiteral("Linha 2: o texto do campo NOME foi cortado para caber no campo"),
-        QStringLiteral("Linha 4 não foi importada: '5.5' não é um número inteiro (campo CARGO)"),
-        QStringLiteral("Linha 5 não foi importada: valor numérico inválido '***' no campo VLR_SALAR"),
-        QStringLiteral("Linha 6 não foi importada: data inválida '20261345' no campo DT_ADMIS"),
-        QStringLiteral("Linha 7 não foi importada: Valor 99999 fora dos limites do campo CARGO"),
-        QString::fromUtf8("Linha 9 não foi importada: o valor '1e400' está fora da faixa dos números (tabela CADFUN, campo VLR_SALAR)"),
+        QStringLiteral("Tabela CadFun, linha 2: o texto do campo NOME foi cortado para caber no campo"),
+        QStringLiteral("Tabela CadFun, linha 4 não foi importada: '5.5' não é um número inteiro (campo CARGO)"),
+        QStringLiteral("Tabela CadFun, linha 5 não foi importada: valor numérico inválido '***' no campo VLR_SALAR"),
+        QStringLiteral("Tabela CadFun, linha 6 não foi importada: data inválida '20261345' no campo DT_ADMIS"),
+        QStringLiteral("Tabela CadFun, linha 7 não foi importada: Valor 99999 fora dos limites do campo CARGO"),
+        QString::fromUtf8("Tabela CadFun, linha 9 não foi importada: o valor '1e400' está fora da faixa dos números (tabela CADFUN, campo VLR_SALAR)"),
         QStringLiteral("Diferença no numero de reg. importados: CadFun.dbf -  Origem: 8 Destino: 3")}));
 
     plat::Database db(destino);
@@ -407,7 +407,7 @@ TEST_F(ConversorTest, TheLogNamesWhatAFileLeavesUnsaidOrCannotGive)
     ASSERT_TRUE(roda()) << erro().toStdString();
     EXPECT_EQ(reg.linhas, (QStringList{
         QStringLiteral("Tabela CADFUN: página de código não informada no arquivo, lida como 1252"),
-        QStringLiteral("Linha 2 não foi importada: valor numérico inválido '***' no campo VLR_SALAR"),
+        QStringLiteral("Tabela CADFUN, linha 2 não foi importada: valor numérico inválido '***' no campo VLR_SALAR"),
         QStringLiteral("Tabela CADFUN: a linha 2 tem caracteres de controle no campo NOME; a página de código 1252 pode não ser a do arquivo"),
         QStringLiteral("Diferença no numero de reg. importados: CADFUN.dbf -  Origem: 3 Destino: 2"),
         QStringLiteral("Tabela MEMOS: página de código desconhecida no arquivo (byte 0x7E), lida como 1252"),
@@ -432,11 +432,11 @@ TEST_F(ConversorTest, DatesAndNumbersTheTargetCannotHoldAreRefusedRowByRow)
     fonte("VALORES.dbf", e);
     ASSERT_TRUE(roda()) << erro().toStdString();
     EXPECT_EQ(reg.linhas, (QStringList{
-        QStringLiteral("Linha 2 não foi importada: data 31/12/1899 fora do intervalo de 01/01/1900 a 31/12/2099 no campo DATA"),
-        QStringLiteral("Linha 4 não foi importada: data 01/01/2100 fora do intervalo de 01/01/1900 a 31/12/2099 no campo DATA"),
-        QStringLiteral("Linha 5 não foi importada: o valor '123456789012345.67' tem mais de 15 algarismos significativos e não cabe exatamente no campo VALOR"),
-        QStringLiteral("Linha 7 não foi importada: o valor '1.234567890123456E+5' tem mais de 15 algarismos significativos e não cabe exatamente no campo FLT"),
-        QStringLiteral("Linha 8 não foi importada: o valor '-0001234567890123456' tem mais de 15 algarismos significativos e não cabe exatamente no campo VALOR"),
+        QStringLiteral("Tabela VALORES, linha 2 não foi importada: data 31/12/1899 fora do intervalo de 01/01/1900 a 31/12/2099 no campo DATA"),
+        QStringLiteral("Tabela VALORES, linha 4 não foi importada: data 01/01/2100 fora do intervalo de 01/01/1900 a 31/12/2099 no campo DATA"),
+        QStringLiteral("Tabela VALORES, linha 5 não foi importada: o valor '123456789012345.67' tem mais de 15 algarismos significativos e não cabe exatamente no campo VALOR"),
+        QStringLiteral("Tabela VALORES, linha 7 não foi importada: o valor '1.234567890123456E+5' tem mais de 15 algarismos significativos e não cabe exatamente no campo FLT"),
+        QStringLiteral("Tabela VALORES, linha 8 não foi importada: o valor '-0001234567890123456' tem mais de 15 algarismos significativos e não cabe exatamente no campo VALOR"),
         QStringLiteral("Diferença no numero de reg. importados: VALORES.dbf -  Origem: 8 Destino: 3")}));
     plat::Table t(destino, QStringLiteral("VALORES"));
     t.open();
@@ -641,4 +641,37 @@ TEST_F(DemoConversorTest, ARunWithTheDefaultOptionsEndsNormally)
     ASSERT_EQ(empresas().size(), 3u);
     EXPECT_EQ(empresas().back().diretorio, QStringLiteral("FOLHA\\PARDEL"));
     EXPECT_EQ(lancador.started.size(), 1u);
+}
+
+// A code longer than its field: in a key field its record is refused (two cut codes would
+// become one key), elsewhere the text is cut; each line names the table, the record and the
+// field, and the closing box counts the cut texts and the memo values left behind.
+TEST_F(ConversorTest, AKeyTooLongIsRefusedOtherTextsAreCutAndTheBoxCountsWhatWasDropped)
+{
+    EscritorDbf e({{"CODFUN", 'C', 7}, {"NOME", 'C', 60}, {"NOTA", 'M', 10}}, 0x03);
+    e.linha({"0000011", "ANA"})
+        .linha({"0000012", "BIA"})
+        .linha({"000003", QString(45, u'X'), "0000000001"})
+        .linha({"000004", "DORA", "          "});   // a blank memo pointer: nothing lost
+    fonte("CADFUN.dbf", e);
+    ASSERT_TRUE(roda()) << erro().toStdString();
+    EXPECT_EQ(reg.linhas, (QStringList{
+        QStringLiteral("Tabela CADFUN: o campo memo NOTA fica vazio (o arquivo de memos não é lido)"),
+        QStringLiteral("Tabela CADFUN, linha 1 não foi importada: o valor '0000011' do campo CODFUN tem 7 caracteres e o campo, "
+                       "da chave da tabela, aceita 6"),
+        QStringLiteral("Tabela CADFUN, linha 2 não foi importada: o valor '0000012' do campo CODFUN tem 7 caracteres e o campo, "
+                       "da chave da tabela, aceita 6"),
+        QStringLiteral("Tabela CADFUN, linha 3: o texto do campo NOME foi cortado para caber no campo"),
+        QStringLiteral("Diferença no numero de reg. importados: CADFUN.dbf -  Origem: 4 Destino: 2")}));
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(
+                                "Conversão concluída: 1 tabela e 2 registros convertidos em E:\\Folha\\Pardel.\n"
+                                "2 registros da origem não foram importados (ver o log).\n"
+                                "1 texto cortado para caber no campo (ver o log).\n"
+                                "1 valor de campos memo não foi convertido (o arquivo de memos não é lido; ver o log).\n"
+                                "Verificação das tabelas: nenhum problema encontrado.")});
+    plat::Table t(destino, QStringLiteral("CADFUN"));
+    t.open();
+    EXPECT_EQ(t.recordCount(), 2);
+    ASSERT_TRUE(t.findKey({{"CODFUN", "000003"}}));
+    EXPECT_EQ(t.fieldByName("NOME").asString(), QString(40, u'X'));
 }

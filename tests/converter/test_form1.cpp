@@ -64,7 +64,7 @@ TEST_F(Form1Test, ARunFromTheButtonFillsLogBarsAndLabels)
     const QStringList log = f.MLog->toPlainText().split(u'\n');
     ASSERT_EQ(log.size(), 3);
     EXPECT_EQ(log[0], QStringLiteral("Tabela CADFUN: página de código não informada no arquivo, lida como 1252"));
-    EXPECT_TRUE(log[1].startsWith(QStringLiteral("Linha 2 não foi importada: ")));
+    EXPECT_TRUE(log[1].startsWith(QStringLiteral("Tabela CADFUN, linha 2 não foi importada: "))) << log[1].toStdString();
     EXPECT_EQ(f.L_Estrutura->text(), QStringLiteral("Estrutura atual: CADFUN"));
     EXPECT_EQ(f.PB1->value(), f.PB1->maximum());
     EXPECT_EQ(f.Pb2->value(), 3);

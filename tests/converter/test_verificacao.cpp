@@ -98,3 +98,41 @@ TEST_F(VerificacaoTest, FindingsAndBadArguments)
     EXPECT_EQ(programaVerificador({QStringLiteral("-Q+")}, saida), 2);
     EXPECT_EQ(programaVerificador({QStringLiteral("/FE:\\nada")}, saida), 2);
 }
+
+// A folder made when the catalogue held the events' index twice ("id_ocor_hcod", of the
+// fields of "id_ocor_func2"): the check removes the copy, says so, and finds nothing.
+TEST_F(VerificacaoTest, TheCopyOfAnIndexThatFoldersMadeBeforeHoldIsRemoved)
+{
+    plat::forceDirectories(destino);
+    schema::criaTabelas(destino, schema::tabelasEmpresa());
+    const plat::IndexDef* func2 = schema::findIndex(*schema::findTable(QStringLiteral("OCORRENC")), QStringLiteral("id_ocor_func2"));
+    ASSERT_NE(func2, nullptr);
+    plat::Database(destino).addIndex(QStringLiteral("OCORRENC"), {QStringLiteral("id_ocor_hcod"), func2->fields, false, false});
+    {
+        plat::Table t(destino, QStringLiteral("OCORRENC.db"));
+        t.open();
+        t.append();
+        for (const auto& [c, v] : std::vector<std::pair<const char*, const char*>>{
+                 {"OCORRANO", "2026"}, {"OCORRMES", "03"}, {"TIPOFOLHA", "F"}, {"HCODIGO", "001"}, {"CODFUN", "000001"}})
+            t.fieldByName(QLatin1String(c)).setAsString(QLatin1String(v));
+        t.post();
+    }
+    QString saida;
+    EXPECT_EQ(programaVerificador(argumentosVerificador(destino), saida), 0) << saida.toStdString();
+    EXPECT_EQ(saida, QString::fromUtf8("Tabela OCORRENC: índice id_ocor_hcod removido (cópia do índice id_ocor_func2)\n"));
+    QStringList indices;
+    for (const plat::IndexDef& ix : plat::Database(destino).tableDef(QStringLiteral("OCORRENC")).indexes) indices << ix.name;
+    EXPECT_EQ(indices, (QStringList{QStringLiteral("id_ocor_func"), QStringLiteral("id_ocor_func2"), QStringLiteral("id_ocor_ano_hcod")}));
+    EXPECT_TRUE(plat::Database(destino).integrityCheck().isEmpty());
+    // The order the cursors walk is still there, and the rows.
+    plat::Table t(destino, QStringLiteral("OCORRENC.db"));
+    t.setIndexName(QStringLiteral("id_ocor_func2"));
+    t.open();
+    EXPECT_EQ(t.recordCount(), 1);
+    ASSERT_TRUE(t.findKey({{"CODFUN", "000001"}, {"TIPOFOLHA", "F"}, {"HCODIGO", "001"}}));
+    t.close();
+    // Nothing more to remove.
+    saida.clear();
+    EXPECT_EQ(programaVerificador(argumentosVerificador(destino), saida), 0);
+    EXPECT_TRUE(saida.isEmpty()) << saida.toStdString();
+}

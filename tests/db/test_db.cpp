@@ -3,15 +3,14 @@
 #include "platform/dbmodel.h"
 #include "platform/ini.h"
 #include "schema/tabelas.h"
+#include "support/discocheio.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <limits>
 #include <functional>
-#include <sys/mount.h>
 #include <tuple>
 
 
@@ -655,7 +654,7 @@ TEST_F(DbTest, TableDefinitionsRoundTrip)
 
 // A connection in use keeps its backend while handles come and go on it; the server settings
 // are read again by the folder's next connection. Also a folder gone meanwhile is found gone.
-TEST_F(DbTest, ServerSettingsReachTheNextConnectionNotTheOneInUse)
+TEST_F(DbTest, SqliteOnly_ServerSettingsReachTheNextConnectionNotTheOneInUse)
 {
     if (onServer()) GTEST_SKIP() << "a folder that starts on SQLite";
     Database(folder).createTable(bancoDef());
@@ -699,7 +698,7 @@ TEST_F(DbTest, ServerSettingsReachTheNextConnectionNotTheOneInUse)
 // The setting as a URI with a password in it: the password is dropped (the server takes the
 // one of libpq's own sources, here PGPASSWORD), and the layer's options reach the connection
 // all the same.
-TEST_F(DbTest, AConnectionUriWithAPasswordConnectsWithoutIt)
+TEST_F(DbTest, ServerOnly_AConnectionUriWithAPasswordConnectsWithoutIt)
 {
     if (!onServer()) GTEST_SKIP() << "a server connection";
     testserver::Database* server = testserver::Database::current();
@@ -720,7 +719,7 @@ TEST_F(DbTest, AConnectionUriWithAPasswordConnectsWithoutIt)
 
 // A password file that others may read is passed over by libpq with a warning on standard
 // error only: the failed connection says so, naming the file and its mode.
-TEST_F(DbTest, APasswordFileOthersMayReadIsNamedWhenTheConnectionFails)
+TEST_F(DbTest, ServerOnly_APasswordFileOthersMayReadIsNamedWhenTheConnectionFails)
 {
     if (!onServer() || qEnvironmentVariableIsEmpty("PGPASSWORD")) GTEST_SKIP() << "a server that asks for a password";
     const QByteArray senha = qgetenv("PGPASSWORD"), arquivoAntes = qgetenv("PGPASSFILE");
@@ -1006,6 +1005,58 @@ TEST_F(DbTest, IndexesWithTheSameFieldsAreOneOnTheServerAndBothNamesWork)
     Database(folder).addIndex(QStringLiteral("GEMEOS"), IndexDef{QStringLiteral("por b outra vez"), {"B", "A"}});
     EXPECT_EQ(guardados(), QStringLiteral("gemeos$pk;gemeos$por b de novo;gemeos$por v;gemeos_pkey"));
     EXPECT_EQ(Database(folder).integrityCheck(), QStringList());
+}
+
+// A table just loaded has no row counts on the server until its maintenance gets to it: the
+// first read of the connection counts them, whether a table or only a query reads it (a
+// report's tables), so that the server plans the reads by real sizes from the start.
+TEST_F(DbTest, ServerOnly_TheFirstReadOfALoadedTableCountsItsRowsForTheServer)
+{
+    if (!onServer()) GTEST_SKIP() << "the server's row counts";
+    TableDef outra = pessoaDef();
+    outra.name = QStringLiteral("OUTRA");
+    Database(folder).createTable(pessoaDef());
+    Database(folder).createTable(outra);
+    for (const char* tabela : {"PESSOA", "OUTRA"}) {
+        BulkAppend in(folder, QString::fromLatin1(tabela));
+        for (int i = 0; i < 50; ++i) in.append({QString::number(i), QStringLiteral("NOME")});
+        in.flush();
+    }
+    const QString esquema = serverSchema(folder);
+    const auto contadas = [&](const char* tabela) {
+        return testserver::Database::current()->exec(
+            QStringLiteral("SELECT reltuples::int FROM pg_class WHERE oid = to_regclass('\"%1\".%2')").arg(esquema, QLatin1String(tabela)));
+    };
+    ASSERT_EQ(contadas("pessoa"), "-1");   // never counted
+    ASSERT_EQ(contadas("outra"), "-1");
+    Table t(folder, QStringLiteral("PESSOA"));
+    t.open();
+    Query q(folder);
+    q.setSql(QStringLiteral("SELECT o.NOME FROM OUTRA o WHERE o.CODIGO = :c"));
+    q.setParam(QStringLiteral("c"), QStringLiteral("7"));
+    q.open();
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("NOME"));
+    EXPECT_EQ(contadas("pessoa"), "50");
+    EXPECT_EQ(contadas("outra"), "50");
+}
+
+// The folder tool on a folder of this machine's SQLite says so instead of "nothing changed",
+// which would tell the administrator that the tables are in the server's current form.
+TEST_F(DbTest, TheLayoutToolSaysWhenTheFolderIsNotOnTheServer)
+{
+    Database(folder).createTable(pessoaDef());
+    QProcess p;
+    p.start(QStringLiteral(REORGANIZA_EXE), {folder});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString saida = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    if (onServer()) {
+        EXPECT_EQ(p.exitCode(), 0) << saida.toStdString();
+        EXPECT_TRUE(saida.startsWith(QStringLiteral("Nada mudou: "))) << saida.toStdString();
+    } else {
+        EXPECT_EQ(p.exitCode(), 1) << saida.toStdString();
+        EXPECT_TRUE(saida.contains(QStringLiteral("não está no servidor"))) << saida.toStdString();
+        EXPECT_FALSE(saida.contains(QStringLiteral("Nada mudou"))) << saida.toStdString();
+    }
 }
 
 // The events table on the server: a folder made by the older layout (fuller pages) checks and
@@ -1308,23 +1359,17 @@ TEST_F(DbTest, ADatabaseWithoutTablesIsRemovedAndOneWithATableKept)
 }
 
 // A full disk is said in Portuguese and names the folder, not in SQLite's words.
-TEST_F(DbTest, AFullDiskIsSaidInPortugueseNamingTheFolder)
+TEST_F(DbTest, SqliteOnly_AFullDiskIsSaidInPortugueseNamingTheFolder)
 {
     if (onServer()) GTEST_SKIP() << "the disk of this machine's SQLite files";
     const QString cheia = QStringLiteral("c:\\cheio\\");
-    forceDirectories(cheia);
-    const QByteArray ponto = QFile::encodeName(hostPath(cheia));
-    if (::mount("tmpfs", ponto.constData(), "tmpfs", 0, "size=256k") != 0)
-        GTEST_SKIP() << "no small file system can be mounted here (" << std::strerror(errno) << ")";
-    struct Desmonta {
-        QByteArray p;
-        ~Desmonta() { ::umount2(p.constData(), MNT_DETACH); }
-    } desmonta{ponto};
+    DiscoCheio disco(hostPath(cheia));
     TableDef def = pessoaDef();
     def.fields[1].size = 250;
     Database(cheia).createTable(def);
     Table t(cheia, QStringLiteral("PESSOA"));
     t.open();
+    disco.enche();
     QString erro;
     for (int i = 0; i < 100000 && erro.isEmpty(); ++i) {
         try {
@@ -1336,7 +1381,11 @@ TEST_F(DbTest, AFullDiskIsSaidInPortugueseNamingTheFolder)
             erro = e.text();
         }
     }
-    EXPECT_TRUE(erro.startsWith(QStringLiteral("Disco cheio: "))) << erro.toStdString();
+    // Without a small file system of its own (not root) a file size limit refuses the writes:
+    // the system says EFBIG, not ENOSPC, and the text is the one of a disk that failed.
+    const QString inicio = disco.montado() ? QStringLiteral("Disco cheio: ") : QStringLiteral("Erro de disco: ");
+    EXPECT_TRUE(erro.startsWith(inicio)) << erro.toStdString();
     EXPECT_TRUE(erro.contains(cheia)) << erro.toStdString();
     EXPECT_FALSE(erro.contains(QStringLiteral("full"))) << erro.toStdString();
+    EXPECT_FALSE(erro.contains(QStringLiteral("disk I/O"))) << erro.toStdString();
 }

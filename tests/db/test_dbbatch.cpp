@@ -413,7 +413,7 @@ TEST_F(DbBatchTest, AWalkEditingItsRowsInABatchSeesEveryRowOnceAndOtherCursorsWr
 
 // The server ends the connection mid-batch (a restart, a dropped network): the next call says
 // so naming the server, nothing of the batch is stored, and the next open connects again.
-TEST_F(DbBatchTest, ALostServerConnectionLosesTheBatchWholeAndTheNextOpenReconnects)
+TEST_F(DbBatchTest, ServerOnly_ALostServerConnectionLosesTheBatchWholeAndTheNextOpenReconnects)
 {
     if (!onServer()) GTEST_SKIP() << "a server connection";
     testserver::Database* server = testserver::Database::current();
@@ -453,7 +453,7 @@ TEST_F(DbBatchTest, ALostServerConnectionLosesTheBatchWholeAndTheNextOpenReconne
 // naming the server and not the statement; the other folder's connection to the same server
 // is found gone before it is used, with no message of its own; new handles connect again, and
 // the open table does once it is opened again.
-TEST_F(DbBatchTest, AServerGoneWhileIdleIsToldOnceAndTheNextCallsConnectAgain)
+TEST_F(DbBatchTest, ServerOnly_AServerGoneWhileIdleIsToldOnceAndTheNextCallsConnectAgain)
 {
     if (!onServer()) GTEST_SKIP() << "a server connection";
     testserver::Database* server = testserver::Database::current();
@@ -509,7 +509,7 @@ TEST_F(DbBatchTest, AServerGoneWhileIdleIsToldOnceAndTheNextCallsConnectAgain)
 
 // Server connections stay open while the process runs; one the server ended since (a restart, a
 // database dropped) must not fail a later change of durability, which asks each open session.
-TEST_F(DbBatchTest, AKeptConnectionTheServerEndedDoesNotFailAChangeOfDurability)
+TEST_F(DbBatchTest, ServerOnly_AKeptConnectionTheServerEndedDoesNotFailAChangeOfDurability)
 {
     if (!onServer()) GTEST_SKIP() << "a server connection";
     testserver::Database* server = testserver::Database::current();
@@ -533,7 +533,7 @@ TEST_F(DbBatchTest, AKeptConnectionTheServerEndedDoesNotFailAChangeOfDurability)
 // A server's batch sends an edit's write without waiting for it. When the server refuses it
 // later (a trigger here) or finds the row gone (another workstation deleted it meanwhile), the
 // batch is doomed: the next statement or the commit says why, and nothing of it is stored.
-TEST_F(DbBatchTest, AWriteRefusedAfterThePostReturnedDoomsTheServerBatch)
+TEST_F(DbBatchTest, ServerOnly_AWriteRefusedAfterThePostReturnedDoomsTheServerBatch)
 {
     if (!onServer()) GTEST_SKIP() << "writes sent without waiting";
     testserver::Database* server = testserver::Database::current();
@@ -1117,7 +1117,7 @@ TEST_F(DbBatchTest, AppendsBetweenOtherStatementsFailAtTheirOwnAppend)
 // Edits that a walk posts one after another in a server batch go to the server together. A
 // row the server refuses, or one deleted before the edits reach it, dooms the batch as alone;
 // nothing of it is stored.
-TEST_F(DbBatchTest, EditsSentTogetherDoomTheBatchForARowRefusedOrGone)
+TEST_F(DbBatchTest, ServerOnly_EditsSentTogetherDoomTheBatchForARowRefusedOrGone)
 {
     if (!onServer()) GTEST_SKIP() << "writes sent without waiting";
     testserver::Database* server = testserver::Database::current();
@@ -1255,7 +1255,7 @@ TEST_F(DbBatchTest, ATableMadeAgainWithOtherTypesIsWrittenAndReadByItsNewDefinit
 }
 
 // A table of tens of megabytes dropped in a batch that already wrote: SQLite's statement
-// journal for it outgrows memory and must spill to its file without failing.
+// journal for it, kept in memory, grows past SQLite's spill size without failing.
 TEST_F(DbBatchTest, ALargeTableIsReplacedInsideABatch)
 {
     constexpr int kLinhas = 120000;

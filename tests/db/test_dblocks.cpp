@@ -164,7 +164,7 @@ TEST_F(DbLockTest, CheckedEditsInABatchMeetHeldRecordsAndHoldTheirOwn)
 // at its first edit and reads those rows again under them: each row it edits is as stored
 // before that edit, a row held elsewhere still refuses its edit, and a row it passes is free
 // for the other workstations again while the batch goes on.
-TEST_F(DbLockTest, ACheckedWalkInAServerBatchEditsRowsAsStoredAndFreesThoseItPasses)
+TEST_F(DbLockTest, ServerOnly_ACheckedWalkInAServerBatchEditsRowsAsStoredAndFreesThoseItPasses)
 {
     if (!onServer()) GTEST_SKIP() << "a batch that lets other workstations write";
     addRows({"000003", "000004"});
@@ -200,7 +200,7 @@ TEST_F(DbLockTest, ACheckedWalkInAServerBatchEditsRowsAsStoredAndFreesThoseItPas
 // A checked walk whose range follows another record's lock (a calculation's walk of an
 // employee's events under her record's lock): its rows are locked in that lock's round trip,
 // so that no other workstation takes one meanwhile and the walk's edits need no round trip.
-TEST_F(DbLockTest, ACheckedRangeThatFollowsALockHoldsItsRowsFromThatRoundTrip)
+TEST_F(DbLockTest, ServerOnly_ACheckedRangeThatFollowsALockHoldsItsRowsFromThatRoundTrip)
 {
     if (!onServer()) GTEST_SKIP() << "a batch that lets other workstations write";
     addRows({"000003", "000004", "000009"});
@@ -238,7 +238,7 @@ TEST_F(DbLockTest, ACheckedRangeThatFollowsALockHoldsItsRowsFromThatRoundTrip)
 
 // A write between the lock and the range's read: the rows are read again, and the locks taken
 // with the lock go back, so that another workstation may take a row the walk never edits.
-TEST_F(DbLockTest, ARangeReadAgainAfterAWriteGivesBackTheLocksTakenForIt)
+TEST_F(DbLockTest, ServerOnly_ARangeReadAgainAfterAWriteGivesBackTheLocksTakenForIt)
 {
     if (!onServer()) GTEST_SKIP() << "a batch that lets other workstations write";
     addRows({"000003", "000009"});
@@ -491,7 +491,7 @@ TEST_F(DbLockTest, ARecordSentAheadIsHeldUntilItsEditPostsOrItIsLetGo)
 
 // A next record that another workstation holds refuses its edit as it would have, and once let
 // go is edited as that workstation stored it.
-TEST_F(DbLockTest, ANextRecordHeldElsewhereRefusesItsEditAsBefore)
+TEST_F(DbLockTest, ServerOnly_ANextRecordHeldElsewhereRefusesItsEditAsBefore)
 {
     if (!onServer()) GTEST_SKIP() << "an edit sent ahead";
     OtherProcess other(folder, QStringLiteral("000002"), "hold");
@@ -511,4 +511,76 @@ TEST_F(DbLockTest, ANextRecordHeldElsewhereRefusesItsEditAsBefore)
     EXPECT_EQ(walk.fieldByName("NOME").asString(), QStringLiteral("B"));
     walk.cancel();
     b.commit();
+}
+
+// An open edit of an employee's events row holds her events key shared: a cursor that asks
+// for it exclusively with its record (a calculation's employee, inside its batch) is refused
+// until the edit posts; other employees' keys, "1" apart from "000001" too, are free.
+TEST_F(DbLockTest, AnOpenEditOfAnEventsRowHoldsItsEmployeesEventsKey)
+{
+    Database(folder).createTable(ocorrencDef());
+    Table ev(folder, QStringLiteral("OCORRENC.db"));
+    ev.open();
+    for (const char* item : {"601", "602"}) {
+        ev.append();
+        for (const auto& [campo, valor] : {std::pair{"OCORRANO", "2026"}, {"OCORRMES", "03"}, {"TIPOFOLHA", "F"}, {"HCODIGO", item}, {"CODFUN", "000001"}})
+            ev.fieldByName(QString::fromLatin1(campo)).setAsString(QString::fromLatin1(valor));
+        ev.post();
+    }
+    const auto linha = [&](Table& t, const char* item) {
+        t.open();
+        return t.findKey({{"OCORRANO", "2026"}, {"OCORRMES", "03"}, {"TIPOFOLHA", "F"}, {"HCODIGO", item}, {"CODFUN", "000001"}});
+    };
+    Table escrivao(folder, QStringLiteral("OCORRENC.db")), outro(folder, QStringLiteral("OCORRENC.db"));
+    ASSERT_TRUE(linha(escrivao, "601"));
+    escrivao.edit();
+    ASSERT_TRUE(linha(outro, "602"));
+    EXPECT_NO_THROW(outro.edit());                 // shared: another row of hers is edited too
+    outro.cancel();
+    Table dono(folder, QStringLiteral("PESSOA.db"));
+    dono.open();
+    ASSERT_TRUE(dono.findKey({{"CODIGO", "000001"}}));
+    const struct {
+        const char* codfun;
+        bool recusa;
+    } casos[] = {{"000001", true}, {"000002", false}, {"1", false}};
+    for (const auto& c : casos) {
+        WriteBatch lote(folder);
+        dono.lockEventsWithNextEdit(QString::fromLatin1(c.codfun), true);
+        if (c.recusa) {
+            EXPECT_THROW(dono.edit(), LockConflict) << c.codfun;
+        } else {
+            EXPECT_NO_THROW(dono.edit()) << c.codfun;
+            dono.cancel();
+        }
+        lote.commit();
+    }
+    // A hold beside a record (an event's save, an undo) is shared as well.
+    dono.lockEventsWithNextEdit(QStringLiteral("000001"), false);
+    EXPECT_NO_THROW(dono.edit());
+    dono.cancel();
+    escrivao.fieldByName("REFER").setAsFloat(20);
+    escrivao.post();
+    {
+        WriteBatch lote(folder);
+        dono.lockEventsWithNextEdit(QStringLiteral("000001"), true);
+        EXPECT_NO_THROW(dono.edit());
+        dono.cancel();
+        lote.commit();
+    }
+    // Taken outside a batch and given up before any began, the key is let go with the record.
+    if (onServer()) {
+        const auto travas = [] {
+            return testserver::Database::current()
+                ->exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted"
+                                      " AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"))
+                .toInt();
+        };
+        const int antes = travas();
+        dono.lockEventsWithNextEdit(QStringLiteral("000002"), true);
+        dono.edit();
+        EXPECT_EQ(travas(), antes + 2);   // her record's and her events key
+        dono.cancel();
+        EXPECT_EQ(travas(), antes);
+    }
 }

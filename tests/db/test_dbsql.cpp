@@ -215,7 +215,7 @@ TEST_F(DbTest, ATextHoldingANulCharacterIsRefusedByEveryCall)
     }
 }
 
-TEST_F(DbTest, Fts3TokenizerHandsOutNoPointer)
+TEST_F(DbTest, SqliteOnly_Fts3TokenizerHandsOutNoPointer)
 {
     if (onServer()) GTEST_SKIP() << "a function of SQLite";
     Database(folder).createTable(bancoDef());   // a folder without a database is not read
@@ -279,7 +279,7 @@ TEST_F(DbTest, ARowLimitKeepsTheFirstRowsAndSaysSo)
 }
 
 // The login tables hold passwords in clear text: their files are not for every account.
-TEST_F(DbTest, NewDatabaseAndLockFilesHaveNoWorldAccess)
+TEST_F(DbTest, SqliteOnly_NewDatabaseAndLockFilesHaveNoWorldAccess)
 {
     if (onServer()) GTEST_SKIP() << "files of SQLite";
     Database(folder).createTable(bancoDef());
@@ -294,7 +294,7 @@ TEST_F(DbTest, NewDatabaseAndLockFilesHaveNoWorldAccess)
 }
 
 // The console on a server folder: its text reaches the rows of the company's own schema only.
-TEST_F(DbTest, RestrictedTextOnAServerReachesItsOwnSchemaOnly)
+TEST_F(DbTest, ServerOnly_RestrictedTextOnAServerReachesItsOwnSchemaOnly)
 {
     if (!onServer()) GTEST_SKIP() << "a server folder";
     Database(folder).createTable(bancoDef());
@@ -588,7 +588,7 @@ QString umValor(const QString& sql) { return QString::fromUtf8(testserver::Datab
 
 // Statements typed in the console that reached past its text checks: each is refused, or runs
 // without changing what the program, the other company or another workstation see.
-TEST_F(DbTest, HostileConsoleTextsLeaveTheProgramAndTheOtherSessionsAlone)
+TEST_F(DbTest, ServerOnly_HostileConsoleTextsLeaveTheProgramAndTheOtherSessionsAlone)
 {
     if (!onServer()) GTEST_SKIP() << "a server folder";
     const QString outra = QStringLiteral("c:\\dados\\outra\\");
@@ -885,7 +885,7 @@ TEST_F(DbTest, TheConsoleRoleOfACompanyReadsThatCompanyOnlyAndMakesNothing)
 
 // Without the console's own role the console's text runs nowhere on a server folder, and the
 // message says where the role is set up.
-TEST_F(DbTest, WithoutTheConsoleRoleConsoleTextIsRefusedOnAServerFolder)
+TEST_F(DbTest, ServerOnly_WithoutTheConsoleRoleConsoleTextIsRefusedOnAServerFolder)
 {
     if (!onServer()) GTEST_SKIP() << "a server folder";
     Database(folder).createTable(pessoaDef());

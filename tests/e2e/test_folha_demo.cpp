@@ -348,24 +348,26 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
     EXPECT_EQ(valor(l, QStringLiteral("000001"), item(papel::DsrExtra70e50)), QStringLiteral("23.30"));
     EXPECT_EQ(valor(l, QStringLiteral("000004"), item(papel::DsrAdicional)), QStringLiteral("3.80"));
     // ANA by hand: 1518.00 + night 20 h at 0.2, r2(4.00 x 1518.00 / 220) = 27.60, + its reflex
-    // 3.80 = 1549.40, INSS 9%: 139.44; two children under 14 and a base under 1906.04: 2 x 65.00
-    // of family allowance; no income tax (1549.40 - 2 x 189.59 - 139.44 = 1030.78); FGTS 8%
-    // 123.95; net 1549.40 + 130.00 - 139.44 = 1539.96.
+    // 3.80 = 1549.40, INSS 9% less 22.77: 139.446 - 22.77 = 116.676, cut 116.67; two children
+    // under 14 and a base under 1906.04: 2 x 65.00 of family allowance; no income tax
+    // (1549.40 - 2 x 189.59 - 116.67 = 1053.55); FGTS 8% 123.95; net 1549.40 + 130.00 - 116.67
+    // = 1562.73.
     const QString ana = QStringLiteral("000004");
     EXPECT_EQ(valor(l, ana, item(papel::SalarioFamilia)), QStringLiteral("130.00"));
-    EXPECT_EQ(valor(l, ana, item(papel::Inss)), QStringLiteral("139.44"));
+    EXPECT_EQ(valor(l, ana, item(papel::Inss)), QStringLiteral("116.67"));
     EXPECT_EQ(valor(l, ana, item(papel::Irrf)), QStringLiteral("0.00"));
     EXPECT_EQ(valor(l, ana, item(papel::Fgts)), QStringLiteral("123.95"));
-    EXPECT_EQ(valor(l, ana, iLiq), QStringLiteral("1539.96"));
+    EXPECT_EQ(valor(l, ana, iLiq), QStringLiteral("1562.73"));
     // MARCOS, paid by the hour at 15.00: 183.33 h worked 2749.95 and 36.67 rest hours 550.05,
-    // 3300.00; INSS 12% 396.00; income tax r2(0.15 x (3300.00 - 396.00)) - 394.16 = 41.44;
-    // FGTS 264.00; net 2862.56.
+    // 3300.00; INSS 12% less 106.59: 396.00 - 106.59 = 289.41; income tax
+    // r2(0.15 x (3300.00 - 289.41)) - 394.16 = r2(451.5885) - 394.16 = 57.43; FGTS 264.00;
+    // net 3300.00 - 289.41 - 57.43 = 2953.16.
     const QString marcos = QStringLiteral("000007");
     EXPECT_EQ(valor(l, marcos, iProv), QStringLiteral("3300.00"));
-    EXPECT_EQ(valor(l, marcos, item(papel::Inss)), QStringLiteral("396.00"));
-    EXPECT_EQ(valor(l, marcos, item(papel::Irrf)), QStringLiteral("41.44"));
+    EXPECT_EQ(valor(l, marcos, item(papel::Inss)), QStringLiteral("289.41"));
+    EXPECT_EQ(valor(l, marcos, item(papel::Irrf)), QStringLiteral("57.43"));
     EXPECT_EQ(valor(l, marcos, item(papel::Fgts)), QStringLiteral("264.00"));
-    EXPECT_EQ(valor(l, marcos, iLiq), QStringLiteral("2862.56"));
+    EXPECT_EQ(valor(l, marcos, iLiq), QStringLiteral("2953.16"));
 
 
     // The payroll sheet printed to a file: each employee's three totals.
@@ -459,8 +461,15 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
                 << c.toStdString();
         }
         // The worker dismissed in the month: the INSS base of his termination, the salary
-        // balance 1250.00.
+        // balance 1250.00; the 13th salary's INSS base the termination paid in the month's
+        // payroll, 208.30 + 2.16 + 625.00 + 25.57 = 861.03, both as his 13th-salary remuneration
+        // and as the movement's 13th-salary base.
         EXPECT_EQ(remuneracao[QStringLiteral("000006")], QStringLiteral("000000000125000"));
+        for (const QByteArray& r : registros(arquivo))
+            if (r.startsWith("30") && r.mid(128, 6) == "000006") {
+                EXPECT_EQ(r.mid(182, 15), "000000000086103");
+                EXPECT_EQ(r.mid(231, 15), "000000000086103");
+            }
     }
 
     // The GRRF of the dismissed employee is made from the same folder.
@@ -480,9 +489,85 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
         ASSERT_EQ(rs.size(), 4);
         EXPECT_EQ(rs[2].left(2), "40");
         EXPECT_EQ(rs[2].mid(32, 11), "12345678919");
-        // The remuneration of the month of the termination: his FGTS base 4636.60 less the 13th
-        // salary on the notice and its average (HACUM13), 208.30 + 2.16.
-        EXPECT_EQ(rs[2].mid(223, 15), "000000000442614");
+        // The remuneration of the month of the termination: his FGTS base 4636.60 less the
+        // notice the record declares, 2500.00 + 25.57 (HACUMNOR) + 208.30 + 2.16 (HACUM13) =
+        // 2736.03: 1900.57, the salary balance 1250.00 and the proportional 13th 625.00 + 25.57.
+        EXPECT_EQ(rs[2].mid(223, 15), "000000000190057");
+        EXPECT_EQ(rs[2].mid(238, 15), "000000000273603");
+    }
+}
+
+// The demo month in December: LUCAS (000006) dismissed on 15 December with the whole year's
+// 13th salary. His termination's rows, by hand (2500.00 a month, 220 h; overtime of 10 h and
+// 8 h in the two months before, 18 h / 12 = 1.5 h at 1.5 = 25.57 an average of 12/12):
+//   salary balance 15 days 110.00 h 1250.00; 13th on the notice 18.33 h 208.30 and its average
+//   0.125 h at 1.5 = 2.16; proportional 13th 12/12 220.00 h 2500.00 and its average 25.57;
+//   indemnified notice 220.00 h 2500.00 and its average 25.57 (vacation outside the FGTS base).
+//   FGTS base 1250.00 + 208.30 + 2.16 + 2500.00 + 25.57 + 2500.00 + 25.57 = 6511.60, FGTS 8%
+//   520.93. 13th salary's INSS base 208.30 + 2.16 + 2500.00 + 25.57 = 2736.03, 9% less 22.77:
+//   246.2427 - 22.77 = 223.47.
+//   The notice's normal part (HACUMNOR: 064 and its average 511) 2525.57, its 13th-salary
+//   part (HACUM13: 067 and its average 501) 210.46.
+class FolhaDezembroTest : public FolhaDemoTest {
+protected:
+    FolhaDezembroTest() { relogio.moment = QDateTime(QDate(2026, 12, 5), QTime(14, 7, 9)); }
+};
+
+TEST_F(FolhaDezembroTest, TheDismissalsRecordsDeclareTheTerminationsFiguresOnce)
+{
+    calcula();
+    rescisao();
+    const Linhas l = linhas();
+    const auto v = [&](const QString& p) { return valor(l, demitido, item(p)); };
+    ASSERT_EQ(v(papel::BaseFgts), QStringLiteral("6511.60"));
+    ASSERT_EQ(v(papel::FgtsRescisao), QStringLiteral("520.93"));
+    ASSERT_EQ(v(papel::BaseInss13), QStringLiteral("2736.03"));
+    ASSERT_EQ(v(papel::Inss13), QStringLiteral("223.47"));
+    const auto campo = [](const QByteArray& r, int de, int ate) { return r.mid(de - 1, ate - de + 1); };
+
+    // GRRF record 40: the remuneration of the month leaves out the notice declared in its own
+    // field, 6511.60 - (2525.57 + 210.46) = 3775.57 (the balance 1250.00 and the proportional
+    // 13th 2500.00 + 25.57); together 6511.60, the payroll's base, whose 8% is its 520.93.
+    {
+        grrf::FormularioGrrf f;
+        f.evDtaPagFgts = plat::today().toString(QStringLiteral("dd/MM/yyyy"));
+        f.evDtaAvPrev = QDate(2026, 12, 15).toString(QStringLiteral("dd/MM/yyyy"));
+        f.evCodSaque = QStringLiteral("01");
+        f.empresas = GradeEmpresasUsuario();
+        ASSERT_TRUE(grrf::GeradorGrrf().Gera(f)) << msgs.texts().join('\n').toStdString();
+        msgs.shown.clear();
+        const QList<QByteArray> rs = registros(readHostFile(plat::hostPath(grrf::ArquivoGrrf())));
+        ASSERT_EQ(rs.size(), 4);
+        const QByteArray& r = rs[2];
+        EXPECT_EQ(campo(r, 1, 2), "40");
+        EXPECT_EQ(campo(r, 33, 43), "12345678919");
+        EXPECT_EQ(campo(r, 163, 172), "I115122026");          // cause and dismissal date
+        EXPECT_EQ(campo(r, 176, 176), "2");                   // indemnified notice
+        EXPECT_EQ(campo(r, 209, 223), "000000000000000");     // "Mês Anterior" off
+        EXPECT_EQ(campo(r, 224, 238), "000000000377557");
+        EXPECT_EQ(campo(r, 239, 253), "000000000273603");
+        EXPECT_EQ(campo(r, 306, 320), "000000000960000");     // FGTS balance 9600.00
+        // In cents: 377557 + 273603 = 651160.
+        EXPECT_EQ(campo(r, 224, 238).toLongLong() + campo(r, 239, 253).toLongLong(), 651160);
+    }
+
+    // SEFIP record 30: the 13th salary's INSS base the termination paid, 2736.03, as the 13th
+    // remuneration and as the movement's 13th-salary base; the INSS base of the month, the
+    // salary balance 1250.00.
+    {
+        sefip::GeradorSefip gerador(ValoresSefipDoMes);
+        ASSERT_TRUE(gerador.Gera(FormularioSefipDoMes())) << msgs.texts().join('\n').toStdString();
+        msgs.shown.clear();
+        QByteArray r30;
+        for (const QByteArray& r : registros(readHostFile(plat::hostPath(sefip::ArquivoSefip()))))
+            if (r.startsWith("30") && r.mid(128, 6) == "000006") r30 = r;
+        ASSERT_FALSE(r30.isEmpty());
+        EXPECT_EQ(campo(r30, 33, 43), "12345678919");
+        EXPECT_EQ(campo(r30, 168, 182), "000000000125000");
+        EXPECT_EQ(campo(r30, 183, 197), "000000000273603");
+        EXPECT_EQ(campo(r30, 217, 231), "000000000000000");
+        EXPECT_EQ(campo(r30, 232, 246), "000000000273603");
+        EXPECT_EQ(campo(r30, 247, 261), "000000000000000");
     }
 }
 
@@ -525,8 +610,9 @@ TEST_F(FolhaDemoTest, TheAdvanceIsDeductedByTheNextMonthlyCalculation)
 // What a clerk does after the month and the advance: the vacation of PEDRO (000005), the month
 // calculated again with it, the termination of LUCAS (000006) and the 13th salary. One employee
 // of each is worked out by hand below from the rules and the demo's 2025 tables:
-//   INSS: the band's rate on the whole base, truncated to the cent (010: to 1518.00 7.5%,
-//   011: to 2793.88 9%, 012: to 4190.83 12%, 013: to 8157.41 14%);
+//   INSS: the band's rate on the whole base less the band's amount, truncated to the cent
+//   (010: to 1518.00 7.5% less 0.00, 011: to 2793.88 9% less 22.77, 012: to 4190.83 12% less
+//   106.59, 013: to 8157.41 14% less 190.40);
 //   income tax: r2(rate x (base - 189.59 a dependant - INSS)) less the band's deduction, none
 //   below 10.01 (to 2428.80 0; to 2826.65 7.5% - 182.16; ...);
 //   an hour item: r2(r2(factor x hours) x salary / (HR_SEMAN x 5)); 44 h a week: 220 h.
@@ -555,9 +641,9 @@ TEST_F(FolhaDemoTest, VacationTerminationAndThirteenthSalaryFollowTheMonthAndThe
     }
     golden("ferias", linhasDoMes(QStringLiteral("I")));
     const Linhas fer = linhas(QStringLiteral("I"));
-    // 22 days from the 2nd to the 23rd: r2(44 / 6 x 22) = 161.33 h; 7 days of absence fall in
-    // row "31" (6 to 14): 6 days lost, r2(7.3334 x 6) = 44.00 h, so 117.33 h, and
-    // 117.33 x 4500 / 220 = 2399.93. 8 days sold: 58.67 h, 1200.07. Overtime of the acquisition
+    // 7 days of absence fall in row "31" (6 to 14): 6 days lost, 24 days of vacation, booked as
+    // 16 days from the 2nd to the 17th and 8 sold: nothing more comes off the 16 days,
+    // r2(44 / 6 x 16) = 117.33 h, and 117.33 x 4500 / 220 = 2399.93. 8 days sold: 58.67 h, 1200.07. Overtime of the acquisition
     // period 10 + 8 + 6 = 24 h / 12 = 2 h at 1.5: 3.00 x 4500 / 220 = 61.36; its bonus 660.00
     // / 12 = 55.00. One-third of 2399.93 + 61.36 + 55.00 = 838.76; of the sold days
     // 1200.07 / 3 = 400.02.
@@ -569,16 +655,17 @@ TEST_F(FolhaDemoTest, VacationTerminationAndThirteenthSalaryFollowTheMonthAndThe
     EXPECT_EQ(v(fer, pedro, papel::Terco13N), QStringLiteral("400.02"));
     // Gross 2399.93 + 1200.07 + 61.36 + 55.00 + 838.76 + 400.02 = 4955.14. INSS on the vacation
     // base without the exempt sold days, 2399.93 + 61.36 + 55.00 + 838.76 = 3355.05 at 12%:
-    // 402.60. Income tax on 3355.05 - 189.59 - 402.60 = 2762.86: r2(0.075 x 2762.86) - 182.16
-    // = 25.05. FGTS 8% of 3355.05: 268.40. Net 4955.14 - 402.60 - 25.05 = 4527.49.
+    // 402.606 - 106.59 = 296.016, cut 296.01. Income tax on 3355.05 - 189.59 - 296.01 = 2869.45:
+    // r2(0.15 x 2869.45) - 394.16 = r2(430.4175) - 394.16 = 36.26. FGTS 8% of 3355.05: 268.40.
+    // Net 4955.14 - 296.01 - 36.26 = 4622.87.
     EXPECT_EQ(v(fer, pedro, papel::TotalProventos), QStringLiteral("4955.14"));
     EXPECT_EQ(v(fer, pedro, papel::BaseInss), QStringLiteral("3355.05"));
-    EXPECT_EQ(v(fer, pedro, papel::Inss), QStringLiteral("402.60"));
-    EXPECT_EQ(v(fer, pedro, papel::BaseIrrfFerias), QStringLiteral("2762.86"));
-    EXPECT_EQ(v(fer, pedro, papel::IrrfFerias), QStringLiteral("25.05"));
+    EXPECT_EQ(v(fer, pedro, papel::Inss), QStringLiteral("296.01"));
+    EXPECT_EQ(v(fer, pedro, papel::BaseIrrfFerias), QStringLiteral("2869.45"));
+    EXPECT_EQ(v(fer, pedro, papel::IrrfFerias), QStringLiteral("36.26"));
     EXPECT_EQ(v(fer, pedro, papel::Fgts), QStringLiteral("268.40"));
-    EXPECT_EQ(v(fer, pedro, papel::TotalDescontos), QStringLiteral("427.65"));
-    EXPECT_EQ(v(fer, pedro, papel::Liquido), QStringLiteral("4527.49"));
+    EXPECT_EQ(v(fer, pedro, papel::TotalDescontos), QStringLiteral("332.27"));
+    EXPECT_EQ(v(fer, pedro, papel::Liquido), QStringLiteral("4622.87"));
     golden("envelope_ferias", envelope(pedro));
     {
         DestinoRoteirizado destino;
@@ -595,22 +682,24 @@ TEST_F(FolhaDemoTest, VacationTerminationAndThirteenthSalaryFollowTheMonthAndThe
         setMotorImpressao(nullptr);
     }
 
-    // ---- The month again, with the vacation brought in: 8 days worked, 58.67 h = 1200.07, less
-    // 8 h of absence 163.64. INSS once on the month's 1036.43 and the vacation's 3355.05:
-    // 4391.48 at 14% = 614.80. FGTS 8% of 4391.48 = 351.32. The vacation's earnings brought back
-    // (4955.14) less its income tax 25.05 and its net 4527.49 give back its INSS, so the net is
-    // 1200.07 + 4955.14 - 163.64 - 614.80 - 25.05 - 4527.49 = 824.23.
+    // ---- The month again, with the vacation brought in: 14 days worked, 102.67 h = 2100.07,
+    // less 8 h of absence 163.64. INSS once on the month's 1936.43 and the vacation's 3355.05:
+    // 5291.48 at 14%: 740.8072 - 190.40 = 550.40. FGTS 8% of 5291.48 = 423.32. The vacation's
+    // earnings brought back (4955.14) less its income tax 36.26 and its net 4622.87 give back its
+    // INSS, so the net is 2100.07 + 4955.14 - 163.64 - 550.40 - 36.26 - 4622.87 = 1682.04. Income
+    // tax on 1936.43 - 189.59 less only the INSS the vacation's tax did not take off
+    // (550.40 - 296.01): free.
     tipoFolha("F");
     calcula();
     golden("ferias_mes", linhasDoMes(QStringLiteral("F"), pedro));
     const Linhas mesF = linhas();
-    EXPECT_EQ(v(mesF, pedro, papel::LiquidoFerias), QStringLiteral("4527.49"));
+    EXPECT_EQ(v(mesF, pedro, papel::LiquidoFerias), QStringLiteral("4622.87"));
     EXPECT_EQ(v(mesF, pedro, papel::mediaFeriasValor(0)), QStringLiteral("55.00"));
-    EXPECT_EQ(v(mesF, pedro, papel::BaseInss), QStringLiteral("4391.48"));
-    EXPECT_EQ(v(mesF, pedro, papel::Inss), QStringLiteral("614.80"));
-    EXPECT_EQ(v(mesF, pedro, papel::Fgts), QStringLiteral("351.32"));
-    EXPECT_EQ(v(mesF, pedro, papel::TotalProventos), QStringLiteral("6155.21"));
-    EXPECT_EQ(v(mesF, pedro, papel::Liquido), QStringLiteral("824.23"));
+    EXPECT_EQ(v(mesF, pedro, papel::BaseInss), QStringLiteral("5291.48"));
+    EXPECT_EQ(v(mesF, pedro, papel::Inss), QStringLiteral("550.40"));
+    EXPECT_EQ(v(mesF, pedro, papel::Fgts), QStringLiteral("423.32"));
+    EXPECT_EQ(v(mesF, pedro, papel::TotalProventos), QStringLiteral("7055.21"));
+    EXPECT_EQ(v(mesF, pedro, papel::Liquido), QStringLiteral("1682.04"));
 
     // ---- Termination of LUCAS: 2500.00 a month, admitted 10/05/2021, dismissed without cause
     // on the 15th with indemnified notice, no dependant, FGTS balance 9600.00; overtime of 10 h
@@ -654,8 +743,9 @@ TEST_F(FolhaDemoTest, VacationTerminationAndThirteenthSalaryFollowTheMonthAndThe
 
     // ---- 13th salary, the dismissed employee no longer active: BEATRIZ, 3500.00 a month,
     // admitted on 20 January, 11 months: r2(44 / 6 x 2.5 x 11) = 201.67 h = 3208.39. INSS 12%:
-    // 385.00. Income tax on 3208.39 - 385.00 = 2823.39: r2(0.075 x 2823.39) - 182.16 = 29.59.
-    // FGTS 8%: 256.67. Net 3208.39 - 385.00 - 29.59 = 2793.80.
+    // 385.0068 - 106.59 = 278.41. Income tax on 3208.39 - 278.41 = 2929.98: r2(0.15 x 2929.98)
+    // - 394.16 = r2(439.497) - 394.16 = 45.34. FGTS 8%: 256.67. Net 3208.39 - 278.41 - 45.34
+    // = 2884.64.
     funcionario("000006", "CONDICAO", 0);
     tipoFolha("D");
     {
@@ -669,12 +759,19 @@ TEST_F(FolhaDemoTest, VacationTerminationAndThirteenthSalaryFollowTheMonthAndThe
     const Linhas dec = linhas(QStringLiteral("D"));
     const QString beatriz = QStringLiteral("000008");
     EXPECT_EQ(dec.at(beatriz).at(item(papel::Horas13)), QStringLiteral("3208.39/201.67/*"));
-    EXPECT_EQ(v(dec, beatriz, papel::Inss13), QStringLiteral("385.00"));
-    EXPECT_EQ(v(dec, beatriz, papel::Irrf13), QStringLiteral("29.59"));
+    EXPECT_EQ(v(dec, beatriz, papel::Inss13), QStringLiteral("278.41"));
+    EXPECT_EQ(v(dec, beatriz, papel::Irrf13), QStringLiteral("45.34"));
     EXPECT_EQ(v(dec, beatriz, papel::Fgts), QStringLiteral("256.67"));
-    EXPECT_EQ(v(dec, beatriz, papel::Liquido), QStringLiteral("2793.80"));
+    EXPECT_EQ(v(dec, beatriz, papel::Liquido), QStringLiteral("2884.64"));
     for (const QString& c : ativos) EXPECT_NE(v(dec, c, papel::Liquido), QStringLiteral("0.00")) << c.toStdString();
     EXPECT_EQ(v(dec, demitido, papel::Liquido), QStringLiteral("0.00"));
+    // JOSÉ's commission averages over the 12 months up to March: his commissions (080, item 007)
+    // 1200.00 / 12 = 100.00 and their reflex (079) 163.64 / 12 = 13.64; 13th base 9800.00 +
+    // 100.00 + 13.64 = 9913.64.
+    const QString jose = QStringLiteral("000003");
+    EXPECT_EQ(v(dec, jose, papel::media13Comissao(1)), QStringLiteral("100.00"));
+    EXPECT_EQ(v(dec, jose, papel::media13Comissao(0)), QStringLiteral("13.64"));
+    EXPECT_EQ(v(dec, jose, papel::BaseInss13), QStringLiteral("9913.64"));
     golden("envelope_decimo", envelope(beatriz));
 }
 
@@ -1065,7 +1162,7 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Leiautes, PlanosDoServidorTest, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? std::string("antigo") : std::string("atual"); });
 
-TEST_P(PlanosDoServidorTest, EveryStatementOnTheEventsTablesHasAFittingPlan)
+TEST_P(PlanosDoServidorTest, ServerOnly_EveryStatementOnTheEventsTablesHasAFittingPlan)
 {
     testserver::Database* server = testserver::Database::current();
     ASSERT_NE(server, nullptr);

@@ -84,7 +84,7 @@ TEST_F(EstacoesTest, AuditRowsOfSeveralProcessesAtOnceKeepDistinctKeysAndNoneIsL
 
 // On a server installation the login reads the company list, the users and the rights from the
 // server: rows changed there by someone else are what the next login sees.
-TEST_F(EstacoesTest, TheLoginSeesTheCompaniesUsersAndRightsChangedOnTheServer)
+TEST_F(EstacoesTest, ServerOnly_TheLoginSeesTheCompaniesUsersAndRightsChangedOnTheServer)
 {
     if (!testserver::wanted()) GTEST_SKIP() << "the tables on a server";
     testserver::Database* server = testserver::Database::current();
@@ -123,7 +123,7 @@ TEST_F(EstacoesTest, TheLoginSeesTheCompaniesUsersAndRightsChangedOnTheServer)
 
 // A workstation's work tables stay in a file of its own even where the server settings cover
 // the program folder: they are its own, and a server schema per process would outlive it.
-TEST_F(EstacoesTest, WorkTablesStayLocalWhenTheServerSettingsCoverTheProgramFolder)
+TEST_F(EstacoesTest, ServerOnly_WorkTablesStayLocalWhenTheServerSettingsCoverTheProgramFolder)
 {
     if (!testserver::wanted()) GTEST_SKIP() << "the tables on a server";
     testserver::Database* server = testserver::Database::current();

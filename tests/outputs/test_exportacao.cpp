@@ -6,6 +6,7 @@
 #include "shell/foexportarrelexcel.h"
 #include "shell/globais.h"
 #include "shell/relatorios_saida.h"
+#include "support/modal.h"
 #include "support/testprefix.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ protected:
     {
         QTimer::singleShot(0, [acao] {
             auto* f = qobject_cast<TfoExportarRelExcel*>(QApplication::activeModalWidget());
-            ASSERT_NE(f, nullptr);
+            if (!ModalEsperada(f)) return;
             acao(*f);
             if (f->isVisible()) f->BotaoSair->click();
         });

@@ -9,6 +9,7 @@
 #include "shell/foimprimereltxtgrafico.h"
 #include "shell/globais.h"
 #include "shell/relatorios_saida.h"
+#include "support/modal.h"
 #include "support/testprefix.h"
 
 #include <QApplication>
@@ -151,7 +152,7 @@ TEST_F(PreviewTest, PreviewShowsTheFileModallyAndDeletesItAfterwards)
     QString titulo;
     QTimer::singleShot(0, [&] {
         auto* f = qobject_cast<TfoImprimeRelTxtGrafico*>(QApplication::activeModalWidget());
-        ASSERT_NE(f, nullptr);
+        if (!ModalEsperada(f)) return;
         folhas = f->folhas();
         titulo = f->windowTitle();
         if (!qEnvironmentVariableIsEmpty("PAYMORA_PREVIEW_PNG"))

@@ -243,7 +243,7 @@ TEST_F(PrintTest, AViewerThatCannotOpenTheFileLeavesItToThePreview)
         const bool logo = !aberta.isEmpty();
         // The opener's end comes later, from the event loop.
         for (int i = 0; i < 300 && aberta.isEmpty() && c.preview; ++i) QTest::qWait(10);
-        if (!c.preview) QTest::qWait(50);
+        if (!c.preview) QCoreApplication::processEvents();   // a failure the launcher posts would open it
         espera.stop();
         plat::setLauncherService(&launches);
         if (c.gravado) {

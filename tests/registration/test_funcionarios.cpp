@@ -657,7 +657,7 @@ TEST_F(FuncionariosTest, ADateOrATooLongTextIsRefusedWhenTheEditIsLeft)
     nasc->selectAll();
     QTest::keyClicks(nasc, "31022025");
     QTest::keyClick(nasc, Qt::Key_Return);   // Enter moves on
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("\"31/02/2025\" não é uma data válida (campo \"Data Nasc.\").")});
     EXPECT_EQ(foco(), "Dbe_DT_NASC");
     // Corrected, it lets the clerk go on.
@@ -665,7 +665,7 @@ TEST_F(FuncionariosTest, ADateOrATooLongTextIsRefusedWhenTheEditIsLeft)
     QTest::keyClicks(nasc, "28022025");
     msgs.shown.clear();
     QTest::keyClick(nasc, Qt::Key_Return);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
     EXPECT_EQ(foco(), "Dbe_CIDADE_NAS");
 
@@ -673,7 +673,7 @@ TEST_F(FuncionariosTest, ADateOrATooLongTextIsRefusedWhenTheEditIsLeft)
     cep->setFocus();
     QTest::keyClicks(cep, "041013000");
     QTest::keyClick(cep, Qt::Key_Return);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("O campo \"Cep\" aceita no máximo 8 dígitos: \"041013000\" tem 9.")});
     EXPECT_EQ(foco(), "Dbe_CEP");
     EXPECT_EQ(cep->text(), "041013000");   // not cut
@@ -681,7 +681,7 @@ TEST_F(FuncionariosTest, ADateOrATooLongTextIsRefusedWhenTheEditIsLeft)
     // Cancelling checks nothing and drops the texts.
     msgs.shown.clear();
     QTest::mouseClick(f->BotaoCancelar, Qt::LeftButton);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
     EXPECT_FALSE(f->controle().pendente());
     EXPECT_TRUE(valor("000010", "DT_NASC").isNull());
@@ -819,7 +819,7 @@ TEST_F(FuncionariosTest, AmountsAreReadTheBrazilianWayAndOtherTextsAreRefused)
     digita("1.5");
     msgs.shown.clear();
     QTest::keyClick(edit(f, "Dbe_VLR_SALAR"), Qt::Key_Return);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("\"1.5\" não é um número válido (campo \"Valor Salário\").")});
     EXPECT_EQ(foco(), "Dbe_VLR_SALAR");
     EXPECT_EQ(edit(f, "Dbe_VLR_SALAR")->text(), "1.5");   // never cut

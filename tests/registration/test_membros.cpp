@@ -142,7 +142,8 @@ const std::vector<Caso>& casos()
         {"TfoCadTabelas", "TABELAS.db", "Tabelas", "Relatório de Tabelas:",
          {"Fol-Fol-IncCadTabelas", "Fol-Fol-AltCadTabelas", "Fol-Fol-ExcluirCadTabelas", "Fol-Fol-ImprimirCadTabelas",
           "Fol-AcessoCadTabelas"},
-         "DbeCod", "DBEdit1", {"Codigo", "Coluna 1", "Coluna 2", "Coluna 3", "Coluna 4"},
+         "DbeCod", "DBEdit1",
+         {"Codigo", "Coluna 1", "Coluna 2", "Coluna 3", "Coluna 4 - Dedução ou 2ª Cota"},
          {"Inclusão de cadastro de tabelas |Codigo: ", "Edição de cadastro de tabelas |Codigo: ",
           "Exclusão de cadastro de tabelas |Codigo: ", "COD_TABELA", "|Col1: ", "COL1_TAB", "|Col2: ", "COL2_TAB",
           "|Col3: ", "COL3_TAB", "|Col4: ", "COL4_TAB"}},
@@ -465,6 +466,29 @@ TEST_F(MembroTest, RateTablesAskTheirNamesWithTheDoubledPrefix)
     f->Act_Inserir->trigger();
     EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
     EXPECT_TRUE(f->controle().pendente());
+}
+
+TEST_F(MembroTest, RateTablesShowTheFourthColumnUnderWhatItHolds)
+{
+    concede({"Fol-Fol-AltCadTabelas"});
+    linha("TABELAS", {{"COD_TABELA", "002"}, {"COL1_TAB", 2428.81}, {"COL2_TAB", 2826.65}, {"COL3_TAB", 0.075},
+                      {"COL4_TAB", 182.16}});
+    linha("TABELAS", {{"COD_TABELA", "013"}, {"COL1_TAB", 4190.84}, {"COL2_TAB", 8157.41}, {"COL3_TAB", 14.0},
+                      {"COL4_TAB", 190.40}});
+    ScriptedMessages msgs;
+    TfoCadastro* f = abreMembro("TfoCadTabelas");
+    ASSERT_NE(f, nullptr);
+    // The grid's title short, the edit's label whole.
+    EXPECT_EQ(f->DbGrid->model()->headerData(4, Qt::Horizontal).toString(), u("Coluna 4 - Dedução ou 2ª Cota"));
+    const QString rotulo = u("Coluna 4 - Parcela a Deduzir (IRRF/INSS) ou 2ª Cota (Sal. Família)");
+    f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/membro_foCadTabelas_grade.png"));
+    f->Act_Alterar->trigger();
+    QApplication::processEvents();
+    bool achou = false;
+    for (const QLabel* l : f->findChildren<QLabel*>()) achou = achou || l->text() == rotulo;
+    EXPECT_TRUE(achou);
+    f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/membro_foCadTabelas_edicao.png"));
+    f->BotaoCancelar->click();
 }
 
 TEST_F(MembroTest, PayrollItemsShowTheirListsAndKeepThePricingRuleInStep)

@@ -1,6 +1,6 @@
 // The payslip on the banded renderer: the display list, the paging of long copies, and
 // the PDF, HTML, RTF and spreadsheet written from it.
-#include "envelopefixture.h"
+#include "envelopebandasfixture.h"
 #include "reports/envelopelayout.h"
 #include "outputs/xlsxreader.h"
 #include "reports/forelenvelope.h"
@@ -19,41 +19,6 @@ int pdfPages(const QString& file)
         if (l.startsWith("Pages:")) return l.mid(6).trimmed().toInt();
     return -1;
 }
-
-class EnvelopeBandasTest : public EnvelopeTest {
-protected:
-    void SetUp() override
-    {
-        EnvelopeTest::SetUp();
-        // Items 101.. as earnings, 201.. as deductions.
-        for (int i = 1; i <= 12; ++i) item(QString::number(100 + i), QString("PROVENTO %1").arg(i), 1);
-        for (int i = 1; i <= 10; ++i) item(QString::number(200 + i), QString("DESCONTO %1").arg(i), 0);
-        funcionario("000001", "ANA DE SOUSA");
-        linhas("000001", 3);
-        funcionario("000002", "BRUNO CARVALHO", {{"CARGO", 2}});
-        linhas("000002", 17);
-        funcionario("000003", "JOSÉ D'ÁVILA & FILHOS <ME>");
-        linhas("000003", 20, -25.5);                    // a negative net
-    }
-    void linhas(const QString& f, int n, double liquido = 1234.564)
-    {
-        for (int i = 0; i < n; ++i) {
-            const bool provento = i < 12;
-            const QString codigo = QString::number(provento ? 101 + i : 201 + i - 12);
-            ocorrencia(f, codigo, provento ? QVariant(8.0 + i / 4.0) : QVariant(), 1234.56 * (i + 1));
-        }
-        ocorrencia(f, "912", 0.0, 123456.7);
-        ocorrencia(f, "911", 0.0, 0.005);
-        ocorrencia(f, "913", 0.0, liquido);
-    }
-    std::vector<CopiaEnvelope> tres()
-    {
-        PedidoEnvelope p;
-        p.mensagens[0] = "Mensagem de teste com cem caracteres ......................................................... fim";
-        p.mensagens[2] = "Terceira linha";
-        return gera(p);
-    }
-};
 } // namespace
 
 TEST_F(EnvelopeBandasTest, DisplayListOfCopiesOfThreeSeventeenAndTwentyLines)
@@ -175,21 +140,4 @@ TEST_F(EnvelopeBandasTest, PdfHtmlRtfAndSpreadsheetOfTheRun)
     EXPECT_EQ(s.text("A12"), "Líquido");
     EXPECT_DOUBLE_EQ(s.text("B12").toDouble(), 1234.56);
     EXPECT_EQ(s.text("A14"), "Demonstrativo de Pagamento");   // the second copy
-}
-
-TEST_F(EnvelopeBandasTest, PagesAsTheyLook)
-{
-    // Written for a look, not compared: PAYMORA_PAYSLIP_PNG=folder.
-    const QString pasta = qEnvironmentVariable("PAYMORA_PAYSLIP_PNG");
-    if (pasta.isEmpty()) GTEST_SKIP();
-    const auto paginas = PaginasEnvelope(tres());
-    for (size_t i = 0; i < paginas.size(); ++i) {
-        QImage img(794 * 2, 1123 * 2, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        bandas::pintaPagina(p, QRectF(0, 0, img.width(), img.height()), paginas[i]);
-        p.end();
-        img.save(QString("%1/envelope_%2.png").arg(pasta).arg(i + 1));
-    }
 }

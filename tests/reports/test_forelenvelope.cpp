@@ -1,5 +1,6 @@
 // The payslip form as the user sees it: opened from the menu, its pickers, and "Gerar".
 #include "envelopefixture.h"
+#include "support/modal.h"
 #include "support/tela.h"
 #include "reports/forelenvelope.h"
 #include "reports/registro.h"
@@ -60,7 +61,7 @@ TEST_F(FormEnvelopeTest, TheMenuCommandOpensTheFormModally)
     bool modal = false;
     QTimer::singleShot(0, [&] {
         auto* f = qobject_cast<TfoRelEnvelope*>(QApplication::activeModalWidget());
-        ASSERT_NE(f, nullptr);
+        if (!ModalEsperada(f)) return;
         modal = f->isModal();
         titulo = f->windowTitle();
         ordem = f->cbxOrdemImpressao->currentText();
@@ -153,7 +154,7 @@ TEST_F(FormEnvelopeTest, ThePreviewShowsThePayslipsAndPrintsOnTheChosenPrinter)
     });
     QTimer::singleShot(0, [&] {
         auto* v = qobject_cast<TfoVisualizaPaginas*>(QApplication::activeModalWidget());
-        ASSERT_NE(v, nullptr);
+        if (!ModalEsperada(v)) return;
         folhas = v->folhas();
         titulo = v->windowTitle();
         if (!qEnvironmentVariableIsEmpty("PAYMORA_PREVIEW_PNG"))

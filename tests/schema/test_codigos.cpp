@@ -193,11 +193,18 @@ TEST(Codigos, RateTableWalksStopAtTheFirstCodePastTheGroup)
     QStringList linhas = {"35", "31", "32", "33", "34", "021", "020", "013", "012", "011", "010",
                           "014", "005", "004", "003", "002", "001", "006", "36"};
     std::sort(linhas.begin(), linhas.end());
-    EXPECT_EQ(percorreGrupo(TabelaIrrf, linhas), QStringList({"001", "002", "003", "004", "005"}));
-    EXPECT_EQ(percorreGrupo(TabelaInss, linhas), QStringList({"010", "011", "012", "013"}));
-    EXPECT_EQ(percorreGrupo(TabelaFaltasFerias, linhas), QStringList({"31", "32", "33", "34"}));
-    EXPECT_EQ(percorreGrupo(TabelaIrrf, {"006", "010"}), QStringList{});
-    EXPECT_EQ(percorreGrupo(TabelaInss, {}), QStringList{});
+    // The walk of the calculations: from the group's first code in key order while noGrupo holds.
+    const auto percorre = [](const GrupoTabela& g, const QStringList& emOrdem) {
+        QStringList r;
+        auto it = std::lower_bound(emOrdem.begin(), emOrdem.end(), g.primeiro);
+        for (; it != emOrdem.end() && noGrupo(g, *it); ++it) r << *it;
+        return r;
+    };
+    EXPECT_EQ(percorre(TabelaIrrf, linhas), QStringList({"001", "002", "003", "004", "005"}));
+    EXPECT_EQ(percorre(TabelaInss, linhas), QStringList({"010", "011", "012", "013"}));
+    EXPECT_EQ(percorre(TabelaFaltasFerias, linhas), QStringList({"31", "32", "33", "34"}));
+    EXPECT_EQ(percorre(TabelaIrrf, {"006", "010"}), QStringList{});
+    EXPECT_EQ(percorre(TabelaInss, {}), QStringList{});
 
     EXPECT_EQ(TabelaIrrf.fim, "006");
     EXPECT_EQ(TabelaInss.fim, "014");

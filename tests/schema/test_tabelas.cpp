@@ -215,7 +215,6 @@ TEST(Tabelas, SecondaryIndexesInFull)
     const std::vector<Caso> casos = {
         {"OCORRENC", "id_ocor_func", {"OCORRANO", "OCORRMES", "TIPOFOLHA", "CODFUN", "HCODIGO"}},
         {"OCORRENC", "id_ocor_func2", {"CODFUN", "TIPOFOLHA", "HCODIGO", "OCORRANO", "OCORRMES"}},
-        {"OCORRENC", "id_ocor_hcod", {"CODFUN", "TIPOFOLHA", "HCODIGO", "OCORRANO", "OCORRMES"}},
         {"OCORRENC", "id_ocor_ano_hcod", {"OCORRANO", "HCODIGO", "OCORRMES", "TIPOFOLHA", "CODFUN", "VALOR"}},
         {"CADFUN", "NOMEFUNCIONARIO", {"NOME", "CODFUN"}},
         {"CADFUN", "CCusto_Nome", {"CENTCUSTO", "NOME", "CODFUN"}},
@@ -248,6 +247,12 @@ TEST(Tabelas, SecondaryIndexesInFull)
         EXPECT_FALSE(i->unique);
         EXPECT_FALSE(i->descending);
     }
+    // Two indexes of the same fields would make every write of the events pay twice for one order.
+    const TableDef& eventos = empresa("OCORRENC");
+    for (std::size_t i = 0; i < eventos.indexes.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(eventos.indexes[i].fields, eventos.indexes[j].fields)
+                << eventos.indexes[i].name.toStdString() << " = " << eventos.indexes[j].name.toStdString();
 }
 
 TEST(Tabelas, FindTableAcceptsAnyCaseAndExtension)

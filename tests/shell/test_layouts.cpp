@@ -135,7 +135,7 @@ TEST_F(PrefixTest, AFormReopensWhereItWasClosed)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         if (vez == 0) {
             form.move(40, 50);
-            QTest::qWait(20);
+            QCoreApplication::processEvents();
             primeira = form.geometry();
             ASSERT_NE(primeira.topLeft(), form.frameGeometry().topLeft()) << "a frame is needed to tell them apart";
         } else {

@@ -23,7 +23,8 @@ inline QList<QByteArray> linhas(const QByteArray& arquivo)
 }
 
 class GrrfTest : public PrefixTest {
-protected:
+public:
+    // Public: the parameter tables of the tests set data up through them too.
     // Item codes of the roles in the fixture's FIXAOCOR.
     static constexpr const char* kItemBaseInss = "811";     // 013
     static constexpr const char* kItemBaseInss13 = "813";   // 015
@@ -46,7 +47,7 @@ protected:
     static QString diretorio(int n) { return QStringLiteral("FOLHA\\GRRF%1").arg(n); }
 
     // A company folder with its branch "001" of March 2026, payroll "F", and its roles.
-    void criaEmpresa(int n, const QString& cgc)
+    static void criaEmpresa(int n, const QString& cgc)
     {
         plat::forceDirectories(pasta(n));
         schema::criaTabelas(pasta(n), schema::tabelasEmpresa());
@@ -56,10 +57,11 @@ protected:
                {"FIL_CIDADE", "SAO PAULO"}, {"FIL_ESTADO", "SP"}, {"FIL_FONE", "1132100000"}, {"COD_CNAE", 4711302.0},
                {"SIMPLES", "2"}, {"COD_FPAS", "515"}, {"DATA_FOLHA", QDate(2026, 3, 1)}, {"TIPO_FOL", "F"}});
         gravaPapeis(n);
-        // Items: the salary and the notice accumulate in the normal base, the 13th on the
-        // notice in the 13th-salary base, the bases in neither; "050" is an alimony item.
+        // Items: the indemnified notice is marked as the notice's normal part (HACUMNOR), the
+        // 13th on the notice as its 13th-salary part (HACUM13), the salary and the bases as
+        // neither; "050" is an alimony item.
         struct Item { const char* cod; const char* nome; int normal, decimo; double perc; };
-        const Item itens[] = {{"001", "SALARIO", 1, 0, 0},       {"046", "AVISO PREVIO INDENIZADO", 1, 0, 0},
+        const Item itens[] = {{"001", "SALARIO", 0, 0, 0},       {"046", "AVISO PREVIO INDENIZADO", 1, 0, 0},
                               {"061", "13 SOBRE AVISO", 0, 1, 0}, {"050", "PENSAO ALIMENTICIA", 0, 0, 30},
                               {"810", "INSS", 0, 0, 0},          {"811", "BASE INSS", 0, 0, 0},
                               {"812", "INSS 13", 0, 0, 0},       {"813", "BASE INSS 13", 0, 0, 0},

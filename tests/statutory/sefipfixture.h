@@ -23,7 +23,8 @@ inline const QString kUm = QStringLiteral("E:\\FOLHA\\UM");
 inline const QString kDois = QStringLiteral("E:\\FOLHA\\DOIS");
 
 class SefipTest : public PrefixTest {
-protected:
+public:
+    // Public: the parameter tables of the tests set data up through them too.
     void SetUp() override
     {
         for (const QString& p : {kUm, kDois}) {
@@ -40,9 +41,9 @@ protected:
         G().DiretorioEmpresaAtual = kUm;
         G().CodigoEmpresaAtual = "001";
         G().CodigoEmpresaLista = 1;
-        filial(kUm, "12345678000199", "EMPRESA UM LTDA");
-        filial(kDois, "98765432000110", "EMPRESA DOIS LTDA");
-        grava(kUm, "RESPONSA", {{"COD_RES", "001"}, {"NOME", "CONTABIL ALFA"}, {"TIPO", "1"}, {"CGC", "55666777000122"},
+        filial(kUm, "12345678000195", "EMPRESA UM LTDA");
+        filial(kDois, "98765432000198", "EMPRESA DOIS LTDA");
+        grava(kUm, "RESPONSA", {{"COD_RES", "001"}, {"NOME", "CONTABIL ALFA"}, {"TIPO", "1"}, {"CGC", "55666777000181"},
                                 {"CEP", "01310100"}, {"CIDADE", "SAO PAULO"}, {"UF", "SP"}, {"DDDFONE", "011"},
                                 {"FONE", "33334444"}, {"CONTATO", "MARIA"}, {"E_MAIL", "dp@alfa.example"},
                                 {"ENDERECO", "AV PAULISTA 1000"}, {"BAIRRO", "BELA VISTA"}});

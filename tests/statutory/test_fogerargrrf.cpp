@@ -4,6 +4,7 @@
 #include "shell/fomenufolha.h"
 #include "statutory/fogerargrrf.h"
 #include "statutory/registro.h"
+#include "support/modal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,7 +49,7 @@ TEST_F(FormGrrfTest, TheMenuCommandOpensTheFormWhichStaysOpenAfterARun)
     QStringList padroes, grade;
     QTimer::singleShot(0, [&] {
         auto* f = qobject_cast<TfoGerarGRRF*>(QApplication::activeModalWidget());
-        ASSERT_NE(f, nullptr);
+        if (!ModalEsperada(f)) return;
         modal = f->isModal();
         titulo = f->windowTitle();
         padroes = {f->evDtaPagFgts->text(), f->evInicio->text(), f->evFinal->text(), f->evCod_Res->text(),
@@ -106,4 +107,65 @@ TEST_F(FormGrrfTest, TheRegistrationEnablesTheMenuCommand)
     RegistraFormsEstatutarios();
     EXPECT_TRUE(menu.acao("GeraoGRRF1Click")->isEnabled());
     EXPECT_TRUE(menu.acao("GeraoSEFIP1Click")->isEnabled());
+}
+
+// What the GRRF program refuses, through the form: listed in one error box before any file,
+// and the form stays open.
+namespace {
+
+struct RecusaGrrf {
+    const char* nome;
+    void (*muda)();
+    const char* problema;
+};
+
+void duasEmpresasDeUmCnpj()
+{
+    GrrfTest::criaEmpresa(2, QStringLiteral("12345678000195"));
+    GrrfTest::funcionario(2, "000001", "12000000020");
+}
+
+const RecusaGrrf kRecusasGrrf[] = {
+    {"SemPis", [] { GrrfTest::altera(GrrfTest::pasta(1), "UPDATE CADFUN SET NR_PIS = NULL"); },
+     "funcionário 000001 - FUNCIONARIO 000001: PIS vazio"},
+    // Eleven zeros pass the check digit: the weighted sum 0 gives the digit 0.
+    {"PisDeZeros", [] { GrrfTest::altera(GrrfTest::pasta(1), "UPDATE CADFUN SET NR_PIS = 0"); },
+     "funcionário 000001 - FUNCIONARIO 000001: PIS vazio"},
+    {"SemNome", [] { GrrfTest::altera(GrrfTest::pasta(1), "UPDATE CADFUN SET NOME = NULL"); }, "funcionário 000001: nome vazio"},
+    // 123.456.789-09 is right.
+    {"CpfDoFuncionario", [] { GrrfTest::altera(GrrfTest::pasta(1), "UPDATE CADFUN SET NR_CPF = 12345678900"); },
+     "funcionário 000001 - FUNCIONARIO 000001: CPF 12345678900 com dígito verificador inválido"},
+    // 12.345.678/0001-95 is right.
+    {"CnpjDaFilial", [] { GrrfTest::altera(GrrfTest::pasta(1), "UPDATE FILIAL SET CGC = '12345678000199'"); },
+     "filial 001 - EMPRESA GRRF 1 LTDA: CNPJ 12345678000199 com dígito verificador inválido"},
+    // 11.222.333/0001-81 is right.
+    {"CnpjDoResponsavel", [] { GrrfTest::altera(GrrfTest::pasta(1), "UPDATE RESPONSA SET CGC = '11222333000182'"); },
+     "responsável 999 - CONTABILIDADE EXEMPLO: CNPJ 11222333000182 com dígito verificador inválido"},
+    {"DuasEmpresasDeUmCnpj", duasEmpresasDeUmCnpj,
+     "empresas 2 - EMPRESA UM e 1 - EMPRESA DOIS: mesma inscrição 12345678000195 (o arquivo teria a empresa duas vezes)"},
+};
+
+class FormGrrfRecusa : public FormGrrfTest, public ::testing::WithParamInterface<RecusaGrrf> {};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Casos, FormGrrfRecusa, ::testing::ValuesIn(kRecusasGrrf),
+                         [](const ::testing::TestParamInfo<RecusaGrrf>& i) { return std::string(i.param.nome); });
+
+TEST_P(FormGrrfRecusa, IsListedAndNoFileIsWritten)
+{
+    GetParam().muda();
+    TfoGerarGRRF f;
+    f.show();
+    f.evDtaPagFgts->setText("06/04/2026");
+    f.evDtaAvPrev->setText("16/02/2026");
+    // The second company only where the case made its folder.
+    if (plat::dirExists(pasta(2))) f.JvDBGrid1->item(1, 0)->setCheckState(Qt::Checked);
+    f.BotaoCalcularFolha->click();
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Dados que o arquivo GRRF não aceita; nenhum arquivo foi gravado:\n") +
+                                        QString::fromUtf8(GetParam().problema)});
+    ASSERT_FALSE(msgs.shown.empty());
+    EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Error);
+    EXPECT_FALSE(existe(grrf::ArquivoGrrf()));
+    EXPECT_TRUE(f.isVisible());
 }

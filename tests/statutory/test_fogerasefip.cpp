@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLineEdit>
@@ -201,4 +202,100 @@ TEST_F(FormSefip, TheLastAcceptedValuesComeBackForTheSameCompanyOnly)
         h->close();
         esvazia();
     }
+}
+
+// What the SEFIP program refuses, through the form: listed in one error box before any file,
+// and the form stays open for the correction.
+namespace {
+
+struct RecusaSefip {
+    const char* nome;
+    void (*muda)();
+    const char* codigo;   // the collection code typed
+    bool duasEmpresas;
+    const char* problema;
+};
+
+void registro14SemEndereco()
+{
+    SefipTest::muda(kUm, "CADFUN", {{"CODFUN", "000001"}},
+                    {{"ALT_CADAST", "E"}, {"ENDERECO", QVariant()}, {"BAIRRO", QVariant()}, {"CEP", QVariant()},
+                     {"CIDADE", QVariant()}, {"UF", QVariant()}});
+}
+
+void tomadorDeCnpjErrado()
+{
+    // Code 150: the taker goes into records 20, 21, 30 and 32.
+    SefipTest::muda(kUm, "FILIAL", {{"CODIGO", "001"}}, {{"COD_RFGTS", "150"}});
+    SefipTest::grava(kUm, "TOMADOR", {{"COD_TOMAD", "001"}, {"NOME", "TOMADOR UM"}, {"TIPO", "1"}, {"CGC", "11111111000111"},
+                                      {"RETENCAO", 100.0}, {"FATURAS", 1000.0}});
+    SefipTest::grava(kUm, "FUNTOMAD", {{"ANOMES", "201203"}, {"CODFUN", "000001"}, {"TOMADOR", "001"},
+                                       {"PIS", "10000000016"}, {"VALOR", 2500.0}});
+}
+
+const RecusaSefip kRecusasSefip[] = {
+    {"SemPis", [] { SefipTest::muda(kUm, "CADFUN", {{"CODFUN", "000001"}}, {{"NR_PIS", QVariant()}}); }, "115", false,
+     "funcionário 000001 - ANA LIMA: PIS vazio"},
+    // Eleven zeros pass the check digit: the weighted sum 0 gives the digit 0.
+    {"PisDeZeros", [] { SefipTest::muda(kUm, "CADFUN", {{"CODFUN", "000001"}}, {{"NR_PIS", 0.0}}); }, "115", false,
+     "funcionário 000001 - ANA LIMA: PIS vazio"},
+    {"SemNome", [] { SefipTest::muda(kUm, "CADFUN", {{"CODFUN", "000001"}}, {{"NOME", "  "}}); }, "115", false,
+     "funcionário 000001: nome vazio"},
+    // 12.345.678/0001-95 is right: the last digit 9 is wrong.
+    {"CnpjDaFilial", [] { SefipTest::muda(kUm, "FILIAL", {{"CODIGO", "001"}}, {{"CGC", "12345678000199"}}); }, "115", false,
+     "filial 001 - EMPRESA UM LTDA: CNPJ 12345678000199 com dígito verificador inválido"},
+    // 55.666.777/0001-81 is right.
+    {"CnpjDoResponsavel", [] { SefipTest::muda(kUm, "RESPONSA", {{"COD_RES", "001"}}, {{"CGC", "55666777000122"}}); }, "115",
+     false, "responsável 001 - CONTABIL ALFA: CNPJ 55666777000122 com dígito verificador inválido"},
+    // 123.456.789-09 is right.
+    {"CpfDoResponsavel",
+     [] { SefipTest::muda(kUm, "RESPONSA", {{"COD_RES", "001"}}, {{"TIPO", "3"}, {"CGC", "12345678900"}}); }, "115", false,
+     "responsável 001 - CONTABIL ALFA: CPF 12345678900 com dígito verificador inválido"},
+    // 11.111.111/0001-91 is right.
+    {"CnpjDoTomador", tomadorDeCnpjErrado, "150", false,
+     "tomador 001 - TOMADOR UM: CNPJ 11111111000111 com dígito verificador inválido"},
+    {"Registro14SemEndereco", registro14SemEndereco, "115", false,
+     "funcionário 000001 - ANA LIMA: endereço do registro 14 sem logradouro, bairro, CEP, cidade, UF"},
+    {"DuasEmpresasDeUmCnpj", [] { SefipTest::muda(kDois, "FILIAL", {{"CODIGO", "001"}}, {{"CGC", "12345678000195"}}); }, "115",
+     true,
+     "empresas 1 - EMPRESA UM LTDA e 2 - EMPRESA DOIS LTDA: mesma inscrição 12345678000195 (o arquivo teria a empresa duas vezes)"},
+};
+
+class FormSefipRecusa : public FormSefip, public ::testing::WithParamInterface<RecusaSefip> {};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Casos, FormSefipRecusa, ::testing::ValuesIn(kRecusasSefip),
+                         [](const ::testing::TestParamInfo<RecusaSefip>& i) { return std::string(i.param.nome); });
+
+TEST_P(FormSefipRecusa, IsListedAndNoFileIsWritten)
+{
+    const RecusaSefip& c = GetParam();
+    G().CodigoEmpresaLista = 1;
+    c.muda();
+    QPointer<TfoGeraSefip> f = new TfoGeraSefip();
+    preenche(f);
+    f->evCod_Recol->setText(c.codigo);
+    f->evDtaPagFGTS->setText("06/04/2012");
+    if (c.duasEmpresas) f->JvDBGrid1->marca(1, true);
+    bool dialogo = false;
+    QTimer::singleShot(0, [&] {
+        if (foGeraSefip_RecebeValoresEmpresa) {
+            dialogo = true;
+            foGeraSefip_RecebeValoresEmpresa->close();
+        }
+    });
+    f->BotaoCalcularFolha->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialogo);
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Dados que o arquivo SEFIP não aceita; nenhum arquivo foi gravado:\n") +
+                                        QString::fromUtf8(c.problema)});
+    ASSERT_FALSE(msgs.shown.empty());
+    EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Error);
+    EXPECT_FALSE(QFile::exists(prefix.host("c/CAIXA/SEFIP/SEFIP.TXT")));
+    esvazia();
+    ASSERT_FALSE(f.isNull());
+    EXPECT_TRUE(f->isVisible());
+    f->close();
+    esvazia();
 }

@@ -146,10 +146,11 @@ TEST_F(GeraGrrfTest, GoldenFileOfOneCompanyWithThreeEmployees)
         {165, 172, "31032026"}, {173, 175, "01 "},
         {176, 184, "2        "},                               // indemnified: no date
         {209, 223, "000000000216667"},                         // 2000.00 + 166.67
-        // 031 4383.33 less the 13th-salary item 061 183.33.
-        {224, 238, "000000000420000"},
-        // Normal base items 001 2000.00 + 046 2200.00, 13th-salary base 061 183.33.
-        {239, 253, "000000000438333"},
+        // 031 4383.33 less the notice the record declares below: 4383.33 - 2383.33 = 2000.00,
+        // her salary, so that each amount of the FGTS base is declared once.
+        {224, 238, "000000000200000"},
+        // The notice's normal part 046 2200.00 and its 13th-salary part 061 183.33.
+        {239, 253, "000000000238333"},
         {254, 259, "P03000"},                                  // HPERC 30 as a percentage
         {275, 285, "98765432100"}, {306, 320, "000000000987654"},
     });
@@ -263,8 +264,10 @@ TEST_F(GeraGrrfTest, CompaniesThatDoNotMatchTheRunAreSkippedAfterTheirMessage)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
+        // The company made anew: its tables too, which a server keeps apart from the folder.
+        if (plat::Database::existsIn(pasta(2))) plat::Database::removeStorage(pasta(2));
         QDir(plat::hostPath(pasta(2))).removeRecursively();
-        criaEmpresa(2, "98765432000110");
+        criaEmpresa(2, "98765432000198");
         funcionario(2, "000001", "13000000010");
         altera(pasta(2), QString::fromLatin1(c.sql));
         FormularioGrrf f = form();
@@ -281,7 +284,7 @@ TEST_F(GeraGrrfTest, CompaniesThatDoNotMatchTheRunAreSkippedAfterTheirMessage)
             EXPECT_TRUE(ls.front().startsWith("00"));
             EXPECT_TRUE(ls.back().startsWith("90"));
         }
-        EXPECT_EQ(grrfDb(), c.gravada ? QStringList{"98765432000110|EMPRESA GRRF 2 LTDA|1"} : QStringList{});
+        EXPECT_EQ(grrfDb(), c.gravada ? QStringList{"98765432000198|EMPRESA GRRF 2 LTDA|1"} : QStringList{});
     }
 }
 
@@ -356,18 +359,21 @@ TEST_F(GeraGrrfTest, TerminationMonthAmounts)
     const Caso casos[] = {
         {"031 in D plus F", {}, {{"F", kItemBaseFgts, 1000.00}, {"D", kItemBaseFgts, 83.34}, {"F", "001", 1000.00}},
          "000000000108334", "000000000000000", {}},
-        // FLAG_AVISO "S" but worked notice: the 13th-salary items still leave the remuneration.
+        // FLAG_AVISO "S" but a worked notice (FLAG_13I "N"): the record declares no notice, so its
+        // items stay in the remuneration: the whole base 1000.00, none of it left undeclared.
         {"notice items, FLAG_13I N", {{"FLAG_AVISO", "S"}}, {{"F", kItemBaseFgts, 1000.00}, {"F", "061", 100.00}},
-         "000000000090000", "000000000000000", {}},
+         "000000000100000", "000000000000000", {}},
+        // Indemnified: the notice 300.00 + 100.00 is declared as the notice and leaves the
+        // remuneration, 1000.00 - 400.00 = 600.00; together the FGTS base 1000.00 once.
         {"notice items indemnified", {{"FLAG_AVISO", "S"}, {"FLAG_13I", "S"}},
          {{"F", kItemBaseFgts, 1000.00}, {"F", "046", 300.00}, {"F", "061", 100.00}},
-         "000000000090000", "000000000040000", {}},
+         "000000000060000", "000000000040000", {}},
         // FLAG_AVISO other than "S": the notice items count for nothing.
         {"FLAG_AVISO N", {{"FLAG_13I", "S"}}, {{"F", kItemBaseFgts, 1000.00}, {"F", "046", 300.00}, {"F", "061", 100.00}},
          "000000000100000", "000000000000000", {}},
-        // The 13th-salary items exceed the FGTS base: zeros, without a warning.
-        {"negative remuneration", {{"FLAG_AVISO", "S"}}, {{"F", kItemBaseFgts, 50.00}, {"F", "061", 100.00}},
-         "000000000000000", "000000000000000", {}},
+        // The declared notice exceeds the FGTS base (50.00 - 100.00): zeros, without a warning.
+        {"negative remuneration", {{"FLAG_AVISO", "S"}, {"FLAG_13I", "S"}}, {{"F", kItemBaseFgts, 50.00}, {"F", "046", 100.00}},
+         "000000000000000", "000000000010000", {}},
         {"item not in HISTFP", {{"FLAG_AVISO", "S"}, {"SAL_FAM", 77}}, {{"F", kItemBaseFgts, 1000.00}, {"F", "999", 10.00}},
          "000000000100000", "000000000000000", {"Historico nao cadastrado 999", "Historico nao cadastrado 077"}},
     };
@@ -396,8 +402,9 @@ TEST_F(GeraGrrfTest, AMissingRoleMatchesNoRow)
     ConfereFatias(linhas(arquivoGrrf())[2], {{224, 238, rep(15, '0')}});
 }
 
-TEST_F(GeraGrrfTest, TwoCompaniesOfTheSameCgcBothGoIntoTheFileWithOneGrrfDbRow)
+TEST_F(GeraGrrfTest, TwoCompaniesOfTheSameCgcAreListedAndNoFileIsWritten)
 {
+    // The GRRF program would take two records 10 of one company.
     arquivosAntigos();
     funcionario(1, "000001", "12000000012");
     criaEmpresa(2, "12345678000195");
@@ -407,13 +414,21 @@ TEST_F(GeraGrrfTest, TwoCompaniesOfTheSameCgcBothGoIntoTheFileWithOneGrrfDbRow)
     FormularioGrrf f = form();
     f.empresas[1].Selecionada = true;
     f.empresas.push_back({3, "EMPRESA TRES", true, diretorio(3)});
+    EXPECT_FALSE(gera(f, true));
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(
+                                "Dados que o arquivo GRRF não aceita; nenhum arquivo foi gravado:\n"
+                                "empresas 1 - EMPRESA UM e 2 - EMPRESA DOIS: mesma inscrição 12345678000195 "
+                                "(o arquivo teria a empresa duas vezes)")});
+    confereArquivosAntigos();
+
+    // Without the copy: a CEI company zero-filled with type "2" beside the first.
+    f.empresas[1].Selecionada = false;
+    msgs.shown.clear();
     msgs.answer(plat::BtnOk);
-    ASSERT_TRUE(gera(f, true));
-    EXPECT_EQ(msgs.texts(), QStringList{"ARQUIVO c:\\CAIXA\\GRRF\\GRRF.TXT Ja existe. Regravar ? "});
-    const QList<QByteArray> ls = linhas(arquivoGrrf());
+    ASSERT_TRUE(gera(f, true)) << msgs.texts().join('\n').toStdString();
     QStringList tipos;
-    for (const QByteArray& l : ls) tipos << QString::fromLatin1(l.left(2));
-    EXPECT_EQ(tipos, QString("00 10 40 10 40 10 40 90").split(' '));
+    for (const QByteArray& l : linhas(arquivoGrrf())) tipos << QString::fromLatin1(l.left(2));
+    EXPECT_EQ(tipos, QString("00 10 40 10 40 90").split(' '));
     EXPECT_EQ(grrfDb(), (QStringList{"00123456789012|EMPRESA GRRF 3 LTDA|2", "12345678000195|EMPRESA GRRF 1 LTDA|1"}));
 }
 

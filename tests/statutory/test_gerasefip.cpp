@@ -1,11 +1,10 @@
 #include "sefipfixture.h"
+#include "shell/calculoemandamento.h"
+#include "workstations/estacao.h"
 
 #include <QFile>
-#include <fcntl.h>
+#include <QThread>
 #include <functional>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace sefip;
 
@@ -201,7 +200,7 @@ TEST_F(GeraSefip, TwoCompaniesEachWithItsTotalsAndItsSefipDbRow)
     ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "12", "30", "10", "12", "30", "90"}));
     EXPECT_EQ(Colunas(ls[1], 235, 249), "000000000005886");
     EXPECT_EQ(Colunas(ls[4], 235, 249), "000000000003107");
-    EXPECT_EQ(Colunas(ls[4], 4, 17), "98765432000110");
+    EXPECT_EQ(Colunas(ls[4], 4, 17), "98765432000198");
     EXPECT_EQ(linhasSefipDb(kUm), 1);
     EXPECT_EQ(linhasSefipDb(kDois), 1);
 
@@ -211,7 +210,7 @@ TEST_F(GeraSefip, TwoCompaniesEachWithItsTotalsAndItsSefipDbRow)
     EXPECT_EQ(linhasSefipDb(kUm), 2);
     plat::Table s(kDois, "SEFIP.db");
     s.open();
-    EXPECT_EQ(s.fieldByName("CGC").asString(), "98765432000110");
+    EXPECT_EQ(s.fieldByName("CGC").asString(), "98765432000198");
     EXPECT_EQ(s.fieldByName("NOME").asString(), "EMPRESA DOIS LTDA");
     EXPECT_EQ(s.fieldByName("TIPO").asString(), "1");
 }
@@ -242,8 +241,10 @@ TEST_F(GeraSefip, PositionCodeIsZeroFilledAndAnUnknownPositionGivesItsMessage)
 
 TEST_F(GeraSefip, IndividualListReportsOnlyListedEmployeesAndWritesNoRecord14)
 {
-    funcionario(kUm, "000002", "BRUNO", 10000000024.0, {{"ALT_CADAST", "E"}});
-    funcionario(kUm, "000003", "CELIA", 10000000032.0, {{"ALT_CADAST", "E"}});
+    const plat::FieldValues mudouEndereco = {{"ALT_CADAST", "E"}, {"ENDERECO", "RUA A 1"}, {"BAIRRO", "CENTRO"},
+                                             {"CEP", "01001000"}, {"CIDADE", "SAO PAULO"}, {"UF", "SP"}};
+    funcionario(kUm, "000002", "BRUNO", 10000000024.0, mudouEndereco);
+    funcionario(kUm, "000003", "CELIA", 10000000032.0, mudouEndereco);
     lancamento(kUm, "000002", "301", 10.00);
     lancamento(kUm, "000003", "301", 20.00);
     writeHostFile(prefix.host("c/Paymora/201203F.TXT"), "000003 CELIA\r\n000009\r\n");
@@ -271,8 +272,8 @@ TEST_F(GeraSefip, TakerPassWritesEachTakerWithItsWorkers)
     lancamento(kUm, "000001", "301", 58.86);
     lancamento(kUm, "000002", "301", 40.00);
     struct T { const char* cod; const char* tipo; const char* cgc; double retencao; };
-    for (const T& t : {T{"001", "1", "11111111000111", 100}, T{"002", "1", "22222222000122", 0},
-                       T{"003", "2", "333333333333", 50}, T{"004", "1", "44444444000144", 30}})
+    for (const T& t : {T{"001", "1", "11111111000191", 100}, T{"002", "1", "22222222000191", 0},
+                       T{"003", "2", "333333333333", 50}, T{"004", "1", "44444444000191", 30}})
         grava(kUm, "TOMADOR", {{"COD_TOMAD", t.cod}, {"NOME", QStringLiteral("TOMADOR %1").arg(t.cod)}, {"TIPO", t.tipo},
                                {"CGC", t.cgc}, {"RETENCAO", t.retencao}, {"FATURAS", 1000.0}});
     for (const char* tom : {"001", "002", "004"})
@@ -289,11 +290,11 @@ TEST_F(GeraSefip, TakerPassWritesEachTakerWithItsWorkers)
     ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "20", "21", "30", "20", "30", "90"}));
     // Only the employee with taker rows counts in the totals; the first record 20 carries them.
     EXPECT_EQ(Colunas(ls[1], 235, 249), "000000000000000");   // code 150 carries no family allowance in record 10
-    ConfereFatias(ls[2], {{19, 32, "11111111000111"}, {198, 212, "000000000005886"}, {243, 257, "000000000010000"}});
+    ConfereFatias(ls[2], {{19, 32, "11111111000191"}, {198, 212, "000000000005886"}, {243, 257, "000000000010000"}});
     ConfereFatias(ls[3], {{54, 68, "000000000101250"}});
-    ConfereFatias(ls[4], {{18, 32, "111111111000111"}, {124, 134, "00000000001"}, {217, 231, "000000000007700"}});
-    ConfereFatias(ls[5], {{19, 32, "44444444000144"}, {198, 212, "000000000000000"}});
-    ConfereFatias(ls[6], {{18, 32, "144444444000144"}});
+    ConfereFatias(ls[4], {{18, 32, "111111111000191"}, {124, 134, "00000000001"}, {217, 231, "000000000007700"}});
+    ConfereFatias(ls[5], {{19, 32, "44444444000191"}, {198, 212, "000000000000000"}});
+    ConfereFatias(ls[6], {{18, 32, "144444444000191"}});
 }
 
 TEST_F(GeraSefip, NoRecord32WithoutTheWorkersRecord30)
@@ -347,7 +348,7 @@ TEST_F(GeraSefip, AWorkerAtTwoTakersIsDeclaredUnderEachWithThatTakersAmounts)
 {
     muda(kUm, "FILIAL", {{"CODIGO", "001"}}, {{"COD_RFGTS", "150"}});
     lancamento(kUm, "000001", "301", 58.86);
-    for (const auto& [tom, cgc] : {std::pair{"001", "11111111000111"}, std::pair{"002", "22222222000122"}})
+    for (const auto& [tom, cgc] : {std::pair{"001", "11111111000191"}, std::pair{"002", "22222222000191"}})
         grava(kUm, "TOMADOR", {{"COD_TOMAD", tom}, {"NOME", QStringLiteral("TOMADOR %1").arg(tom)}, {"TIPO", "1"},
                                {"CGC", cgc}, {"RETENCAO", 100.0}, {"FATURAS", 1000.0}});
     // ANA's FGTS base of 2500.00 split between the two takers.
@@ -361,9 +362,9 @@ TEST_F(GeraSefip, AWorkerAtTwoTakersIsDeclaredUnderEachWithThatTakersAmounts)
     const QList<QByteArray> ls = linhas();
     ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "20", "30", "20", "30", "90"}));
     // Each record 30 carries its own taker's remuneration, 13th-salary remuneration and base.
-    ConfereFatias(ls[3], {{18, 32, "111111111000111"}, {168, 197, "000000000150000000000000010000"},
+    ConfereFatias(ls[3], {{18, 32, "111111111000191"}, {168, 197, "000000000150000000000000010000"},
                           {217, 231, "000000000001000"}});
-    ConfereFatias(ls[5], {{18, 32, "122222222000122"}, {168, 197, "000000000100000000000000005000"},
+    ConfereFatias(ls[5], {{18, 32, "122222222000191"}, {168, 197, "000000000100000000000000005000"},
                           {217, 231, "000000000002000"}});
     // The company's family allowance once: in the first record 20 only.
     EXPECT_EQ(Colunas(ls[2], 198, 212), "000000000005886");
@@ -420,43 +421,21 @@ TEST_F(GeraSefip, EveryWorkerWithAWrongPisCheckDigitIsListedAndNoFileIsWritten)
 
 namespace {
 
-// Another process that holds the calculation mark of a folder until the returned pipe end is
-// closed; it exits then without giving the mark back, as a dying process would.
+// Another process that holds the calculation mark of a folder, as the backend keeps it (a file
+// lock on SQLite, an advisory lock on the server), until it is killed without giving it back,
+// as a dying process would.
 struct OutroCalculo {
-    pid_t pid = -1;
-    int libera = -1;
-    explicit OutroCalculo(const QString& pasta)
+    Estacao estacao;
+    bool marcou = false;
+    explicit OutroCalculo(const QString& pasta) : estacao({QStringLiteral("marca"), pasta})
     {
-        const QByteArray arquivo = QFile::encodeName(plat::hostPath(pasta) + QStringLiteral("/calculo.lock"));
-        int pronto[2], fim[2];
-        if (::pipe(pronto) != 0 || ::pipe(fim) != 0) return;
-        pid = ::fork();
-        if (pid == 0) {
-            // Only system calls in the child.
-            const int fd = ::open(arquivo.constData(), O_RDWR | O_CREAT, 0660);
-            if (fd < 0 || ::flock(fd, LOCK_SH) != 0) ::_exit(1);
-            char c = 'x';
-            if (::write(pronto[1], &c, 1) != 1) ::_exit(1);
-            ::close(fim[1]);
-            while (::read(fim[0], &c, 1) > 0) {}
-            ::_exit(0);
-        }
-        ::close(pronto[1]);
-        ::close(fim[0]);
-        char c;
-        if (::read(pronto[0], &c, 1) != 1) pid = -1;
-        ::close(pronto[0]);
-        libera = fim[1];
+        marcou = estacao.iniciou && estacao.linha() == QStringLiteral("MARCADA");
     }
     void termina()
     {
-        if (libera >= 0) ::close(libera);
-        libera = -1;
-        int estado = 0;
-        if (pid > 0) ::waitpid(pid, &estado, 0);
-        pid = -1;
+        estacao.p.kill();
+        estacao.p.waitForFinished(10000);
     }
-    ~OutroCalculo() { termina(); }
 };
 
 } // namespace
@@ -467,7 +446,7 @@ TEST_F(GeraSefip, AsksBeforeGoingOnWhileAnotherProcessCalculatesTheCompany)
                                                "O arquivo pode misturar funcionários calculados e não calculados. Continuar?");
     anterior();
     OutroCalculo outro(kUm);
-    ASSERT_GT(outro.pid, 0);
+    ASSERT_TRUE(outro.marcou);
     msgs.answer(plat::BtnNo);
     EXPECT_FALSE(gera(formulario()));
     EXPECT_EQ(msgs.texts(), QStringList{pergunta});
@@ -480,8 +459,9 @@ TEST_F(GeraSefip, AsksBeforeGoingOnWhileAnotherProcessCalculatesTheCompany)
     EXPECT_TRUE(gera(formulario()));
     EXPECT_EQ(msgs.texts().first(), pergunta);
 
-    // The mark goes with the process.
+    // The mark goes with the process (on a server, once the server saw its connection end).
     outro.termina();
+    for (int i = 0; i < 500 && CalculoEmAndamento::NaPasta(kUm); ++i) QThread::msleep(10);
     msgs.shown.clear();
     msgs.answer(plat::BtnOk);
     EXPECT_TRUE(gera(formulario()));
@@ -527,7 +507,8 @@ TEST_F(GeraSefip, OnlyTheThirteenthSalaryBaseIsTakenFromOtherMonthsOfTheYear)
     lancamento(kUm, "000001", "301", 58.86);
     lancamento(kUm, "000001", "301", 11.11, "F", "02");
     // BRUNO, dismissed in the period: his 13th-salary base movement sums the "D" rows of 015 from
-    // January to March; April's and last year's stay out, and so do February's other bases.
+    // January to March, 100 + 120 + 100, and the termination's own 015 of March in "F", 500.00:
+    // 820.00; April's and last year's stay out, and so do February's other bases.
     funcionario(kUm, "000002", "BRUNO COSTA", 10000000024.0, {{"CAUS_RESC", "I1"}, {"DT_AFAST", QDate(2012, 3, 15)}});
     lancamento(kUm, "000002", "313", 2000.00);
     lancamento(kUm, "000002", "313", 7777.00, "F", "02");
@@ -546,5 +527,5 @@ TEST_F(GeraSefip, OnlyTheThirteenthSalaryBaseIsTakenFromOtherMonthsOfTheYear)
     ConfereFatias(ls[3], {{124, 134, "00000000001"}, {168, 182, "000000000250000"}, {183, 197, QString(15, '0')},
                           {232, 246, QString(15, '0')}});
     ConfereFatias(ls[4], {{124, 134, "00000000002"}, {168, 182, "000000000200000"}, {183, 197, "000000000050000"},
-                          {232, 246, "000000000032000"}});
+                          {232, 246, "000000000082000"}});
 }

@@ -1,19 +1,8 @@
 #include "sefipfixture.h"
 
-#include <QFile>
+#include "support/golden.h"
 
-namespace {
-
-QByteArray golden(const char* nome)
-{
-    QFile f(QStringLiteral(PAYMORA_GOLDEN_DIR "/statutory/") + QLatin1String(nome));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome;
-    return f.readAll();
-}
-
-} // namespace
-
-// Company UM (CGC 12345678000199, March 2012, payroll "F", code 115, blank modality) with three
+// Company UM (CGC 12345678000195, March 2012, payroll "F", code 115, blank modality) with three
 // employees of category 1 on position 001 (no occurrence), admitted and opted 01/02/2010, born
 // 15/07/1980, CTPS 12345 series 1, CBO 514320 (new form "05143"):
 // - 000001 ANA LIMA, PIS 10000000016: FGTS base (role 031 = item 331) 2500.00 and family
@@ -24,7 +13,7 @@ QByteArray golden(const char* nome)
 //   address change "E"; FGTS base 1200.00 in "F", 300.00 in "D".
 // The values dialog is confirmed with Tipo "P" and every other value at its default.
 //
-// Record 00: "00", 51 blanks, remittance "1", RESPONSA TIPO "1", CGC 55666777000122, NOME
+// Record 00: "00", 51 blanks, remittance "1", RESPONSA TIPO "1", CGC 55666777000181, NOME
 //   "CONTABIL ALFA" right-aligned in 30, CONTATO "MARIA" in 20, ENDERECO "AV PAULISTA 1000" in
 //   50, BAIRRO "BELA VISTA" in 20, CEP 01310100, CIDADE "SAO PAULO" in 20, UF "SP", phone
 //   "011"+"33334444" zero-filled to 12 "001133334444", E_MAIL in 60, competence 201203, code
@@ -52,8 +41,9 @@ QByteArray golden(const char* nome)
 //   none -> zeros, class blanks, occurrence blanks (COD_OCORRE empty: the layout's "never
 //   exposed" is blank; it allows only blank or 01 to 08), withheld VLRCONTINS 0,
 //   INSS base 0, Base13Movimento 0, Base13GPS 0, 98 blanks.
-// Record 30 BRUNO: step 5 (I1 in the period): Base13Movimento = 315 "D" of January..March =
-//   320.00; step 8: remuneration = 013 = 2000.00, 13th = 015 of "F" = 500.00.
+// Record 30 BRUNO: step 5 (I1 in the period): Base13Movimento = 315 "D" of January..March
+//   320.00 and the termination's own 13th-salary base, 315 of "F" 500.00: 820.00; step 8:
+//   remuneration = 013 = 2000.00, 13th = 015 of "F" = 500.00.
 // Record 32 BRUNO: "I1", date 15032012, FGTS question answered Yes -> "S".
 // Record 30 CELIA: step 8 (P1, leave month before the period): remuneration = 031 "F" 1200.00,
 //   13th = 031 "D" 300.00.
@@ -81,8 +71,6 @@ TEST_F(SefipTest, GoldenFileOfThreeEmployees)
     EXPECT_EQ(msgs.texts(), (QStringList{QStringLiteral("O funcionário 000002-BRUNO COSTA\rRecolheu FGTS?"),
                                          QStringLiteral("Arquivo gerado com sucesso!")}));
     for (const QByteArray& l : linhas()) FormaDeLinha(l);
-    if (qEnvironmentVariableIsSet("PAYMORA_GRAVA_GOLDEN"))
-        writeHostFile(QStringLiteral(PAYMORA_GOLDEN_DIR "/statutory/sefip_tres_funcionarios.txt"), saida());
-    EXPECT_EQ(saida(), golden("sefip_tres_funcionarios.txt"));
+    ComparaGolden(QStringLiteral("statutory/sefip_tres_funcionarios.txt"), saida());
     EXPECT_EQ(tipos(linhas()), (QStringList{"00", "10", "12", "14", "30", "30", "32", "30", "32", "32", "90"}));
 }

@@ -31,16 +31,16 @@ TEST(LinhaFixa, FieldKindsFillAndCutToTheirWidth)
         {14, [](LinhaFixa& l) { l.numero(10, 14, "12.345.678/0001-99", "X"); }, "12345678000199"},
         {5, [](LinhaFixa& l) { l.numero(10, 5, "", "X"); }, "00000"},
         {5, [](LinhaFixa& l) { l.numero(10, 5, "abc", "X"); }, "00000"},
-        {5, [](LinhaFixa& l) { l.textoEsquerda(10, 5, "ABC"); }, "  ABC"},
-        {5, [](LinhaFixa& l) { l.textoEsquerda(10, 5, "ABCDEFG"); }, "ABCDE"},
-        {5, [](LinhaFixa& l) { l.textoEsquerda(10, 5, ""); }, "     "},
-        {5, [](LinhaFixa& l) { l.textoDireita(10, 5, "ABC"); }, "ABC  "},
-        {5, [](LinhaFixa& l) { l.textoDireita(10, 5, "ABCDEFG"); }, "ABCDE"},
-        {6, [](LinhaFixa& l) { l.textoDireita(10, 6, "A\tB\r\nC"); }, "A B  C"},
-        {6, [](LinhaFixa& l) { l.textoDireita(10, 6, QStringLiteral("Ção ã")); }, "Ção ã "},
+        {5, [](LinhaFixa& l) { l.textoADireita(10, 5, "ABC"); }, "  ABC"},
+        {5, [](LinhaFixa& l) { l.textoADireita(10, 5, "ABCDEFG"); }, "ABCDE"},
+        {5, [](LinhaFixa& l) { l.textoADireita(10, 5, ""); }, "     "},
+        {5, [](LinhaFixa& l) { l.textoAEsquerda(10, 5, "ABC"); }, "ABC  "},
+        {5, [](LinhaFixa& l) { l.textoAEsquerda(10, 5, "ABCDEFG"); }, "ABCDE"},
+        {6, [](LinhaFixa& l) { l.textoAEsquerda(10, 6, "A\tB\r\nC"); }, "A B  C"},
+        {6, [](LinhaFixa& l) { l.textoAEsquerda(10, 6, QStringLiteral("Ção ã")); }, "Ção ã "},
         // Decomposed letters are composed before they are counted and encoded.
-        {3, [](LinhaFixa& l) { l.textoEsquerda(10, 3, QString::fromUtf8("C\xCC\xA7")); }, "  Ç"},
-        {4, [](LinhaFixa& l) { l.textoDireita(10, 4, QString::fromUtf8("\xE2\x82\xAC\xC5\x82\xF0\x9F\x98\x80x")); }, "€??x"},
+        {3, [](LinhaFixa& l) { l.textoADireita(10, 3, QString::fromUtf8("C\xCC\xA7")); }, "  Ç"},
+        {4, [](LinhaFixa& l) { l.textoAEsquerda(10, 4, QString::fromUtf8("\xE2\x82\xAC\xC5\x82\xF0\x9F\x98\x80x")); }, "€??x"},
         {2, [](LinhaFixa& l) { l.codigo(10, 2, "H", "X"); }, "H "},
         {2, [](LinhaFixa& l) { l.codigo(10, 2, "I1", "X"); }, "I1"},
         {3, [](LinhaFixa& l) { l.codigo(10, 3, "5", "X"); }, "005"},
@@ -58,7 +58,7 @@ TEST(LinhaFixa, FieldKindsFillAndCutToTheirWidth)
         ConfereFatias(comCampo(c.largura, c.poe), {{10, 9 + c.largura, c.esperado}});
     }
     // One byte per column in the code page.
-    const QByteArray l = comCampo(3, [](LinhaFixa& l) { l.textoDireita(10, 3, QStringLiteral("Çã")); });
+    const QByteArray l = comCampo(3, [](LinhaFixa& l) { l.textoAEsquerda(10, 3, QStringLiteral("Çã")); });
     EXPECT_EQ(l.mid(9, 3), QByteArray("\xC7\xE3 "));
 }
 

@@ -108,9 +108,18 @@ TEST(ProcFun, AmountsOfTheEmployeeByCase)
              c.PeriodoFolha = c.Competencia = "200309"; l = lancamentos("200309");
              f.f.CAUS_RESC = "O1"; f.f.DT_RETORNO = QDate(2003, 9, 10); },
          {Moeda(2500), Moeda(800), Moeda(10), z, z, z}},
-        // 5 and 8: dismissed in the period: the INSS bases and the 13th-salary base of the year.
+        // 5 and 8: dismissed in the period: the INSS bases; the movement's 13th-salary base is
+        // that of the 13th-salary payrolls of the year, 100 + 110 + 120 (January to March), and
+        // that of the termination in the month's own payroll, 500: 830.
         {"I1 in the period", [](auto&, auto& f, auto&) { f.f.CAUS_RESC = "I1"; f.f.DT_AFAST = QDate(2012, 3, 15); },
-         {Moeda(2000), Moeda(500), Moeda(10), z, Moeda(330), z}},
+         {Moeda(2000), Moeda(500), Moeda(10), z, Moeda(830), z}},
+        // The same in a month without a 13th-salary payroll: the termination's 500 alone.
+        {"J in the period, no 13th payroll", [](auto&, auto& f, auto& l) {
+             l = LancamentosSefip();
+             l.adiciona("201203", "F", "313", "000001", Moeda("1800"));
+             l.adiciona("201203", "F", "315", "000001", Moeda("500"));
+             f.f.CAUS_RESC = "J"; f.f.DT_AFAST = QDate(2012, 3, 15); },
+         {Moeda(1800), Moeda(500), Moeda(10), z, Moeda(500), z}},
         {"other leave in the period", [](auto&, auto& f, auto&) { f.f.CAUS_RESC = "P1"; f.f.DT_AFAST = QDate(2012, 3, 15); },
          {Moeda(2500), Moeda(800), Moeda(10), z, z, z}},
         {"code 130", [](auto& c, auto&, auto&) { c.CodRecolhimento = "130"; }, {Moeda(2500), Moeda(800), Moeda(10), z, Moeda(330), z}},
@@ -130,15 +139,16 @@ TEST(ProcFun, AmountsOfTheEmployeeByCase)
              f.f.VINCULO = 5; },
          {z, z, Moeda(10), z, Moeda("1230"), Moeda("900")}},
         // 8 with "J" in December: 13th-salary remuneration less the month's FGTS base, the
-        // INSS withheld of both payrolls.
+        // INSS withheld of both payrolls; the movement's base 100 + 110 + 120 + 130 of "D" and
+        // the termination's 500: 960.
         {"J in December", [](auto& c, auto& f, auto& l) {
              c = contexto("201212"); l = lancamentos("201212"); f.f.CAUS_RESC = "J "; f.f.DT_AFAST = QDate(2012, 12, 15); },
-         {Moeda(2000), Moeda(-500), Moeda(315), z, Moeda("460"), z}},
+         {Moeda(2000), Moeda(-500), Moeda(315), z, Moeda("960"), z}},
         {"J in December after the 20th", [](auto& c, auto& f, auto& l) {
              c = contexto("201212"); l = lancamentos("201212"); f.f.CAUS_RESC = "J"; f.f.DT_AFAST = QDate(2012, 12, 21); },
-         {Moeda(2000), Moeda(800), Moeda(315), z, Moeda("460"), z}},
+         {Moeda(2000), Moeda(800), Moeda(315), z, Moeda("960"), z}},
         {"J in another month", [](auto&, auto& f, auto&) { f.f.CAUS_RESC = "J"; f.f.DT_AFAST = QDate(2012, 3, 21); },
-         {Moeda(2000), Moeda(500), Moeda(10), z, Moeda(330), z}},
+         {Moeda(2000), Moeda(500), Moeda(10), z, Moeda(830), z}},
         // 9: dismissed next month up to the FGTS collection date.
         {"I1 next month before the FGTS date", [](auto&, auto& f, auto&) { f.f.CAUS_RESC = "I1"; f.f.DT_AFAST = QDate(2012, 4, 3); },
          {Moeda(2000), Moeda(500), Moeda(10), z, z, z}},

@@ -10,7 +10,8 @@
 void ComparaGolden(const QString& caminho, const QByteArray& feito)
 {
     const QString arquivo = QStringLiteral(PAYMORA_GOLDEN_DIR "/") + caminho;
-    if (qEnvironmentVariableIsSet("PAYMORA_GRAVA_GOLDEN")) {
+    // Only "1" rewrites: "0" or an empty value left in a shell compares as usual.
+    if (qgetenv("PAYMORA_GRAVA_GOLDEN") == "1") {
         writeHostFile(arquivo, feito);
         return;
     }

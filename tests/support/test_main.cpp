@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
-// The server variant of a suite with no server named: every test is skipped, not failed.
-class NoServer : public ::testing::Environment {
-public:
-    void SetUp() override { GTEST_SKIP() << "no PostgreSQL server: set PGHOST/PGPORT/PGUSER (tools/run-tests.sh starts one)"; }
-};
+// What a server test program returns when no server is named: ctest's SKIP_RETURN_CODE of the
+// server variants (tests/CMakeLists.txt), so that each is reported skipped, not passed.
+constexpr int kNoServer = 77;
 }
 
 int main(int argc, char** argv)
@@ -19,6 +19,9 @@ int main(int argc, char** argv)
     // The program's own application object: its desktop conventions hold in every test.
     plat::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    if (testserver::wanted() && !testserver::available()) ::testing::AddGlobalTestEnvironment(new NoServer);
+    if (testserver::wanted() && !testserver::available() && !GTEST_FLAG_GET(list_tests)) {
+        std::printf("[  SKIPPED ] no PostgreSQL server: set PGHOST/PGPORT/PGUSER (tools/run-tests.sh starts one)\n");
+        return kNoServer;
+    }
     return RUN_ALL_TESTS();
 }

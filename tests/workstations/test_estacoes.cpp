@@ -133,17 +133,20 @@ TEST_P(EventoNoGrupoTest, AnEventSavedBesideTheOpenGroupOfItsEmployee)
     plat::setPayrollUser(QString());
 }
 
-// The other workstation edits an event row of an employee of the run: the engine meets the
-// locked row and asks, with no write batch open.
+// The other workstation edits an event row of an employee of the run (the whole company or a
+// range of it): the open edit holds her events key, so the engine meets her as locked and
+// asks, with no write batch open.
 struct CasoBloqueio {
     const char* nome;
     bool tentaDeNovo;     // the answer: retry once the other posted, or give up
+    bool faixa = false;   // the run of employees 2 to 5 only
 };
 
 class BloqueioTest : public EstacoesTest, public testing::WithParamInterface<CasoBloqueio> {};
 
 INSTANTIATE_TEST_SUITE_P(Respostas, BloqueioTest,
-                         testing::Values(CasoBloqueio{"TentaDeNovo", true}, CasoBloqueio{"Desiste", false}),
+                         testing::Values(CasoBloqueio{"TentaDeNovo", true}, CasoBloqueio{"Desiste", false},
+                                         CasoBloqueio{"FaixaTentaDeNovo", true, true}, CasoBloqueio{"FaixaDesiste", false, true}),
                          [](const testing::TestParamInfo<CasoBloqueio>& i) { return std::string(i.param.nome); });
 
 TEST_P(BloqueioTest, AnEventRowHeldByTheOtherWorkstation)
@@ -180,13 +183,14 @@ TEST_P(BloqueioTest, AnEventRowHeldByTheOtherWorkstation)
     };
     QElapsedTimer t;
     t.start();
-    calcula();
-    Figura(caso.tentaDeNovo ? "run with a retried locked row" : "run with a locked row given up", t.elapsed());
+    if (caso.faixa) calcula(codigo(2), codigo(5));
+    else calcula();
+    if (!caso.faixa) Figura(caso.tentaDeNovo ? "run with a retried locked row" : "run with a locked row given up", t.elapsed());
     if (respostaOutra >= 0) Figura("the other's post while the question was open", respostaOutra);
     EXPECT_EQ(interacao.perguntas, 1);
     EXPECT_TRUE(marcadaNaPergunta);
     EXPECT_TRUE(proximoLivreNaPergunta);
-    for (int i : {1, 2, 4, 5, 6}) EXPECT_EQ(linhasDe(i), calculado()) << i;
+    for (int i : {1, 2, 4, 5, 6}) EXPECT_EQ(linhasDe(i), caso.faixa && (i == 1 || i == 6) ? intocado() : calculado()) << i;
     if (caso.tentaDeNovo) {
         EXPECT_TRUE(interacao.mensagens.isEmpty()) << interacao.mensagens.join(u'|').toStdString();
         EXPECT_EQ(linhasDe(3), calculado(QStringLiteral("200.00"), QStringLiteral("20.00")));
@@ -298,7 +302,7 @@ TEST_F(EstacoesMesmoMesTest, AnEditOfARowTheUndoDeletedMeanwhileIsNotTakenForSto
 // On a server the event rows' writes go without waiting for the server. One that it refuses
 // later (a trigger here, on employee 3's rows) dooms the group's batch: the run stops with the
 // reason, and each employee is wholly calculated or untouched, its rows and records alike.
-TEST_F(EstacoesMesmoMesTest, AWriteTheServerRefusesLateLeavesEachEmployeeWholeOrUntouched)
+TEST_F(EstacoesMesmoMesTest, ServerOnly_AWriteTheServerRefusesLateLeavesEachEmployeeWholeOrUntouched)
 {
     if (!testserver::wanted()) GTEST_SKIP() << "writes sent without waiting";
     constexpr int kFuncionarios = 5;
@@ -335,7 +339,7 @@ TEST_F(EstacoesMesmoMesTest, AWriteTheServerRefusesLateLeavesEachEmployeeWholeOr
 // the other workstation stores that key meanwhile (after the events loop read the employee's
 // rows), the group's commit fails on it: the group is calculated again, its inserts waiting,
 // and the other workstation's row is kept as typed. The group's boxes and log lines come once.
-TEST_F(EstacoesMesmoMesTest, AGeneratedKeyTheOtherWorkstationStoresMeanwhileRedoesTheGroup)
+TEST_F(EstacoesMesmoMesTest, ServerOnly_AGeneratedKeyTheOtherWorkstationStoresMeanwhileRedoesTheGroup)
 {
     if (!testserver::wanted()) GTEST_SKIP() << "inserts sent without waiting";
     testserver::Database* servidor = testserver::Database::current();

@@ -20,7 +20,7 @@ protected:
     testserver::Database* servidor = nullptr;
 };
 
-TEST_F(QuedaServidorTest, EveryRowOfAFinishedRunOutlivesAServerCrash)
+TEST_F(QuedaServidorTest, ServerOnly_EveryRowOfAFinishedRunOutlivesAServerCrash)
 {
     if (!testserver::wanted()) GTEST_SKIP() << "a server crash";
     servidor = testserver::Database::current();

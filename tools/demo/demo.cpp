@@ -167,17 +167,18 @@ void criaListaEmpresas()
 void criaTabelasTaxas(const QString& p)
 {
     struct Linha { const char* cod; double c1, c2, c3, c4; };
-    // The tables of 2025. INSS bands (rate in percent, the ceiling in "013") and the family
-    // allowance (quota up to the pay limit): Portaria Interministerial MPS/MF n. 6 of 10 January
-    // 2025. Income tax from May 2025 (rate as a fraction and the amount deducted) and the
+    // The tables of 2025, whatever the demo's month. INSS bands (rate in percent, the ceiling in
+    // "013", the amount the progressive contribution takes off each band's rate on the whole
+    // base) and the family allowance (quota up to the pay limit): Portaria Interministerial
+    // MPS/MF n. 6 of 10 January 2025. Income tax from May 2025 (rate as a fraction and the amount deducted) and the
     // dependant deduction: Medida Provisoria n. 1.294 of 11 April 2025, made Lei n. 15.191/2025.
     // The vacation days lost by absences ("31".."34"): CLT art. 130.
     const Linha linhas[] = {
         {"001", 0, 2428.80, 0, 0},          {"002", 2428.81, 2826.65, 0.075, 182.16},
         {"003", 2826.66, 3751.05, 0.15, 394.16}, {"004", 3751.06, 4664.68, 0.225, 675.49},
         {"005", 4664.69, 999999999, 0.275, 908.73},
-        {"010", 0, 1518.00, 7.5, 0},        {"011", 1518.01, 2793.88, 9, 0},
-        {"012", 2793.89, 4190.83, 12, 0},   {"013", 4190.84, 8157.41, 14, 0},
+        {"010", 0, 1518.00, 7.5, 0},        {"011", 1518.01, 2793.88, 9, 22.77},
+        {"012", 2793.89, 4190.83, 12, 106.59}, {"013", 4190.84, 8157.41, 14, 190.40},
         {"020", 1906.04, 1906.04, 65.00, 0}, {"021", 189.59, 0, 0, 0},
         {"31", 6, 14, 6, 0}, {"32", 15, 23, 12, 0}, {"33", 24, 32, 18, 0}, {"34", 33, 999, 30, 0},
     };
@@ -383,7 +384,10 @@ const std::pair<const QString*, const char*> kPapeis[] = {
     {&schema::papel::AdicionalNoturno, "004"},   {&schema::papel::VariavelValor701, "026"},
     {&schema::papel::VariavelValor702, "027"},   {&schema::papel::DsrExtra100, "009"},
     {&schema::papel::DsrExtra70e50, "005"},      {&schema::papel::DsrExtra60, "017"},
-    {&schema::papel::DsrAdicional, "018"},       {&schema::papel::Comissao079, "008"},
+    {&schema::papel::DsrAdicional, "018"},
+    // The commissions under their own item (080, so that the vacation and 13th-salary averages
+    // see them) and their rest reflex under 079's.
+    {&schema::papel::Comissao079, "008"},        {&schema::papel::Comissao080, "007"},
     {&schema::papel::Adiantamento, "010"},       {&schema::papel::DescontoAdiantamento, "011"},
     {&schema::papel::SalarioFamilia, "012"},     {&schema::papel::ValeTransporte, "013"},
     {&schema::papel::Associacao, "015"},         {&schema::papel::ContribuicaoSindical, "016"},
@@ -615,16 +619,16 @@ void criaCasos(const QString& p, const QDate& mes)
     dependente("000004", "01", "BRUNO D'ÁVILA", QDate(ano - 9, 6, 10));
     dependente("000004", "02", "LIVIA D'ÁVILA", QDate(ano - 5, 9, 22));
 
-    // Vacation in the month: the acquisition period ended the month before last, 22 days
-    // enjoyed from the 2nd, 8 days sold, 7 days of absence (24 days left), overtime and a bonus
-    // in it.
+    // Vacation in the month: the acquisition period ended the month before last, 7 days of
+    // absence in it (6 days lost: 24 days of vacation), 16 days enjoyed from the 2nd and the 8
+    // days sold right after (a third of the 24), overtime and a bonus in it.
     {
         const QDate inicio = QDate(ano - 1, mes.month(), 1).addMonths(-1);
         const QDate admissao(2020, inicio.month(), 1);
         func("000005", {{QStringLiteral("DT_ADMIS"), admissao}, {QStringLiteral("DT_OPCAO"), admissao},
                         {QStringLiteral("DT_INIFERI"), inicio}, {QStringLiteral("DT_FINFERI"), inicio.addYears(1).addDays(-1)},
-                        {QStringLiteral("DT_IGOZFER"), mes.addDays(1)}, {QStringLiteral("DT_FGOZFER"), mes.addDays(22)},
-                        {QStringLiteral("DT_IABOFER"), mes.addDays(23)}, {QStringLiteral("DT_FABOFER"), mes.addDays(30)}});
+                        {QStringLiteral("DT_IGOZFER"), mes.addDays(1)}, {QStringLiteral("DT_FGOZFER"), mes.addDays(16)},
+                        {QStringLiteral("DT_IABOFER"), mes.addDays(17)}, {QStringLiteral("DT_FABOFER"), mes.addDays(24)}});
         dependente("000005", "01", "JULIA LIMA", QDate(2007, 11, 5));
         gravaEvento(p, inicio.addMonths(2), QStringLiteral("000005"), QStringLiteral("029"), 3, 0);
         gravaEvento(p, inicio.addMonths(6), QStringLiteral("000005"), QStringLiteral("029"), 4, 0);
@@ -632,8 +636,8 @@ void criaCasos(const QString& p, const QDate& mes)
         gravaEvento(p, inicio.addMonths(4), QStringLiteral("000005"), QStringLiteral("002"), 8, 0);
         gravaEvento(p, inicio.addMonths(9), QStringLiteral("000005"), QStringLiteral("002"), 6, 0);
         gravaEvento(p, inicio.addMonths(3), QStringLiteral("000005"), QStringLiteral("026"), 0, 660.00);
-        // The 8 days of the month outside the vacation.
-        gravaEvento(p, mes, QStringLiteral("000005"), QStringLiteral("001"), 58.67, 0);
+        // The 14 days of the month outside the vacation: 220 - 44 / 6 x 16 = 102.67 hours.
+        gravaEvento(p, mes, QStringLiteral("000005"), QStringLiteral("001"), 102.67, 0);
     }
 
     // Dismissed without cause on the 15th with indemnified notice: salary balance, 13th salary,

@@ -16,6 +16,13 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
+        // A SQLite folder has no server layout: saying that nothing changed would tell the
+        // administrator its tables are in the current server form.
+        if (!plat::Database::onServer(args[0])) {
+            err << "paymora-reorganiza-pasta: a pasta " << args[0] << " não está no servidor (Pastas de "
+                << "C:\\Paymora\\Servidor.ini): suas tabelas ficam no SQLite desta máquina; nada foi mudado.\n";
+            return 1;
+        }
         const auto moved = plat::Database(args[0]).moveToServerLayout();
         if (moved.empty()) {
             out << "Nada mudou: as tabelas de " << args[0] << " já estão na forma atual.\n";
