@@ -620,6 +620,12 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
                              QString::fromUtf8(" não calculada"));
             continue;
         }
+        // A negative reference (hours typed as -10) is priced as typed, and said: it is almost
+        // always a slip, and it lowers the earnings with no other sign.
+        if (f.ReferEvento < Moeda() && RegraPrecoEvento(*m_item, tipo) != PrecoValorLancado)
+            m_retida.log(QString::fromUtf8("Funcionário ") + d.CODFUN + QLatin1Char(' ') + d.NOME + QString::fromUtf8(": ocorrência ") +
+                         f.HcodigoEvento + QString::fromUtf8(" com referência negativa (") + f.ReferEvento.texto(2) +
+                         QString::fromUtf8("), calculada em ") + preco.valor.texto(2));
         try {
             m_eventos.edit();
         } catch (const plat::LockConflict&) {

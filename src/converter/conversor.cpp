@@ -372,10 +372,11 @@ bool Conversor::executa(const Opcoes& digitadas)
         m_resumo.cortados = t.cortados;
         m_resumo.memos = t.memos;
     } catch (...) {
-        // Rolled back; leave no trace of the run either (on the server, the folder's schema).
+        // Rolled back; leave no trace of the run either (on the server, the folder's schema):
+        // only a database that this run made, and only while it holds no table.
         if (!tinhaBanco) {
             try {
-                plat::Database::removeStorage(o.destino);
+                plat::Database::removeEmptyStorage(o.destino);
             } catch (const plat::DbError&) {
                 // The run's own error is the one to report.
             }

@@ -60,6 +60,13 @@ Durability durability();
 void setBusyTimeout(int ms);
 int busyTimeout();
 
+// The payroll user logged in on this process: each server connection shows it beside the
+// program, the account and the host, so that the lock box of another workstation names it.
+void setPayrollUser(const QString& user);
+
+// Tests: the next `n` connections to a server are refused, as a full max_connections would.
+void refuseServerConnectionsForTests(int n);
+
 // Aliases: name -> Windows folder. Start values come from the INI file Aliases::iniPath(),
 // section [Aliases], one key per alias ("Folha=E:\FOLHA\A\"); setPath() overrides one for
 // the process. Names match without regard to case. Re-pointing an alias closes every table
@@ -115,7 +122,8 @@ public:
     void sendWrites();
 
     // Whether the folder (alias or Windows folder) holds a database; unlike opening one,
-    // this creates nothing.
+    // this creates nothing. A server that cannot be asked throws (naming it and why): that is
+    // no answer, and a caller that took it for "none" would treat the folder as its own.
     static bool existsIn(const QString& databaseName);
     // Whether the folder's tables are on the server ("C:\Paymora\Servidor.ini" covers it).
     static bool onServer(const QString& databaseName);

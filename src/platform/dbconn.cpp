@@ -328,6 +328,13 @@ std::shared_ptr<Database::Conn> Database::Conn::forFolder(const QString& winFold
     return known(c);
 }
 
+void setPayrollUser(const QString& user)
+{
+    setPayrollUserName(user);
+    for (auto& [k, w] : connRegistry())
+        if (auto c = w.lock(); c && !c->drv->broken()) c->drv->renamed();
+}
+
 // A folder whose database was removed opens anew: its kept connection names what is gone.
 void forgetConnections(const QString& winFolder)
 {

@@ -225,7 +225,11 @@ QString refusalText(const FieldDef* d, const QString& caption, const QString& ty
             return ok ? QString::fromUtf8("O valor %1 está fora dos limites do campo %2.").arg(t, campo)
                       : QString::fromUtf8("%1 não é um número inteiro válido (campo %2).").arg(quoted(t), campo);
         }
-        case FieldType::Number: return numberRefusalText(caption, typed);
+        case FieldType::Number:
+            // A number of the right form beyond what the field holds.
+            if (e.text().startsWith(QLatin1String("Valor ")) && e.text().contains(QLatin1String("fora dos limites")))
+                return QString::fromUtf8("O valor %1 está fora dos limites do campo %2.").arg(t, campo);
+            return numberRefusalText(caption, typed);
         default: break;
         }
     return caption + QStringLiteral(": ") + e.text();
@@ -417,6 +421,18 @@ QString DbEdit::fieldTextOf(const QString& typed)
     if (digits.size() > most)
         throw FieldRefusal(this, QString::fromUtf8("O campo %1 aceita no máximo %2 dígitos: %3 tem %4.")
                                      .arg(campo).arg(most).arg(quoted(typed.trimmed())).arg(digits.size()));
+    // Separators only where a mask has them ("1.5" is no CPF 15): with any of them, the text
+    // is one of the masks' whole forms.
+    const QString t = typed.trimmed();
+    const auto inPlace = [&](const QString& m) {
+        if (m.size() != t.size()) return false;
+        for (qsizetype i = 0; i < m.size(); ++i)
+            if (m[i] == u'0' ? !t[i].isDigit() : t[i] != m[i]) return false;
+        return true;
+    };
+    if (digits.size() != t.size() && std::none_of(m_masks.begin(), m_masks.end(), inPlace))
+        throw FieldRefusal(this, QString::fromUtf8("O campo %1 aceita só números, com ou sem os separadores de %2.")
+                                     .arg(campo, quoted(m_masks.front())));
     return digits;
 }
 

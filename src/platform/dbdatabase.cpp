@@ -55,7 +55,7 @@ bool Database::existsIn(const QString& databaseName)
 {
     const QString folder = Aliases::resolve(databaseName);
     if (const QString server = serverFor(folder); !server.isEmpty())
-        return QFileInfo(hostPath(folder)).isDir() && pgFolderExists(server, folder);
+        return QFileInfo(hostPath(folder)).isDir() && pgFolderExists(server, folder, true);
     return fileExists(joinWin(folder, QLatin1String(kSqliteFile)));
 }
 

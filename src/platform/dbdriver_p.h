@@ -164,6 +164,8 @@ public:
 
     virtual QString where() const = 0;                  // the folder or server, for messages
     virtual bool broken() const { return false; }       // the connection is lost; open anew
+    // The server shows the connection under a new name (the payroll user logged in).
+    virtual void renamed() {}
     // Whether an open batch shuts out every other writer of the folder (SQLite's database
     // lock), so that a row read since the batch began is still current. A server lets other
     // workstations commit meanwhile.
@@ -306,6 +308,7 @@ std::unique_ptr<Driver> makePgDriver(const QString& conninfo, const QString& win
 // Whether the server holds the folder's schema (creates nothing).
 // A server out of reach holds none, or throws as a connection would (unreachableThrows).
 bool pgFolderExists(const QString& conninfo, const QString& winFolder, bool unreachableThrows = false);
+void setPayrollUserName(const QString& user);
 // Drops the folder's schema and its catalogue row, if the server holds them.
 void dropPgFolder(const QString& conninfo, const QString& winFolder);
 

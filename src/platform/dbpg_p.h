@@ -341,12 +341,13 @@ public:
     // program's connection. A role holding more than the console may is refused.
     struct ForConsole {};
     PgDriver(const QString& conninfo, const QString& role, const QString& folderSchema, ForConsole);
-    // What the console's role needs on this connection's folder, granted by the program's
-    // role once a connection: USAGE on the schema and on the case functions' schema, row
-    // reads and writes on its tables (also those made later), nothing on the catalogue.
-    void grantConsole(const QString& role);
+    // The console's role of this connection's folder (made by the administrator's function
+    // paymora_console.papel, named after `baseRole`) and what it needs there, granted by the
+    // program's role once a connection: USAGE on the schema and on the case functions' schema,
+    // row reads and writes on its tables (also those made later), nothing on the catalogue.
+    QString grantConsole(const QString& baseRole);
     void connectTo(const QString& conninfo, std::vector<std::pair<QByteArray, QByteArray>> options, const QString& failure);
-    QString consoleGranted;
+    QString consoleGranted;           // the folder's console role, once prepared
     QString conninfoGiven;            // as the settings give it, for the console's connection
     bool openSchema(const QString& folder);
     void createSchema(const QString& folder, const QString& winFolder);
@@ -413,6 +414,7 @@ public:
     // Also a connection that looks idle and whole while its server went away: the socket
     // is read (no round trip) to find it closed, so that it is not handed out again.
     bool broken() const override;
+    void renamed() override;
     qint64 insert(DbStmt& st, const QString& table) override;
     qint64 insertLater(DbStmt& st, const QString& quotedTable, const QString& table) override;
     // Identities of a table's rows drawn ahead from its sequence, in blocks, for the inserts

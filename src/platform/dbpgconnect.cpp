@@ -18,14 +18,18 @@ QString connectionHost(PGconn* c, const QString& conninfo)
 }
 
 namespace {
+QString g_payrollUser;
+
 // What the server shows as the connection's program (pg_stat_activity, and the lock box of
-// another workstation): the program, the account and this workstation's host name.
+// another workstation): the program, the account, this workstation's host name and the
+// payroll user logged in.
 QByteArray applicationName()
 {
     QString program = QCoreApplication::applicationName();
     if (program.isEmpty()) program = QStringLiteral("paymora");
     QString user = currentUserName();
     QString name = program + u' ' + (user.isEmpty() ? QString() : user + u'@') + QSysInfo::machineHostName();
+    if (!g_payrollUser.isEmpty()) name += QStringLiteral(" (") + g_payrollUser + u')';
     QByteArray b = name.toUtf8();
     // The server keeps 63 bytes: cut at a whole character.
     while (b.size() > 63) {
@@ -36,8 +40,17 @@ QByteArray applicationName()
 }
 } // namespace
 
+namespace {
+int g_refusedForTests = 0;
+}
+
 static PGconn* connectWith(const QString& conninfo, std::vector<std::pair<QByteArray, QByteArray>> options, QString& error)
 {
+    if (g_refusedForTests > 0) {
+        --g_refusedForTests;
+        error = QStringLiteral("FATAL:  sorry, too many clients already");
+        return nullptr;
+    }
     const PgParams p = pgParams(conninfo, options);
     if (!p.error.isEmpty()) {
         error = p.error;
@@ -77,6 +90,20 @@ void PgDriver::connectTo(const QString& conninfo, std::vector<std::pair<QByteArr
     PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
 }
 
+void PgDriver::renamed()
+{
+    // Between a batch's round trips nothing else is sent.
+    if (dead || inBatch || piped || flying || !later.empty() || !conn || PQstatus(conn) != CONNECTION_OK ||
+        PQtransactionStatus(conn) != PQTRANS_IDLE)
+        return;
+    const QByteArray name = applicationName();
+    char* lit = PQescapeLiteral(conn, name.constData(), size_t(name.size()));
+    if (!lit) return;
+    // A name the server did not take changes nothing else.
+    PQclear(PQexec(conn, ("SET application_name = " + QByteArray(lit)).constData()));
+    PQfreemem(lit);
+}
+
 PgDriver::PgDriver(const QString& conninfo, const QString& winFolder)
 {
     // No call waits for ever: the connection, a lost peer and a lock wait each end within
@@ -98,6 +125,33 @@ PgDriver::PgDriver(const QString& conninfo, const QString& winFolder)
     applyDurability();
 }
 
+namespace {
+// What the console's role of a company folder must not hold, as a text of reasons ("" when
+// none): a right to make anything, to reach another schema than its folder's own (the case
+// functions' schema apart), to run the functions that make lasting objects or reach other
+// sessions, or temporary files without a limit.
+const char* const kConsoleRoleExcess =
+    "SELECT concat_ws('; ',"
+    " CASE WHEN r.rolsuper OR r.rolcreaterole OR r.rolcreatedb OR r.rolreplication OR r.rolbypassrls"
+    "  THEN 'tem atributos de administrador' END,"
+    " CASE WHEN EXISTS (SELECT 1 FROM pg_catalog.pg_auth_members m WHERE m.member = r.oid) THEN 'pertence a outro papel' END,"
+    " CASE WHEN pg_catalog.has_database_privilege(current_database(), 'CREATE')"
+    "  OR pg_catalog.has_database_privilege(current_database(), 'TEMP') THEN 'cria objetos na base (CREATE ou TEMP)' END,"
+    " (SELECT 'cria objetos no esquema ' || pg_catalog.string_agg(n.nspname, ', ') FROM pg_catalog.pg_namespace n"
+    "  WHERE pg_catalog.has_schema_privilege(n.oid, 'CREATE')),"
+    " (SELECT 'lê o esquema ' || pg_catalog.string_agg(n.nspname, ', ') FROM pg_catalog.pg_namespace n"
+    "  WHERE pg_catalog.has_schema_privilege(n.oid, 'USAGE') AND n.nspname <> $1"
+    "  AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'public', 'paymora') AND n.nspname !~ '^pg_(toast|temp_)'),"
+    " (SELECT 'executa ' || pg_catalog.string_agg(DISTINCT p.proname, ', ') FROM pg_catalog.pg_proc p"
+    "  WHERE p.pronamespace = 'pg_catalog'::pg_catalog.regnamespace"
+    "  AND (p.proname IN ('lo_creat', 'lo_create', 'lo_from_bytea', 'lo_import', 'lo_put', 'lo_truncate', 'lo_truncate64',"
+    "   'lo_unlink', 'lowrite', 'pg_notify', 'pg_cancel_backend', 'pg_terminate_backend')"
+    "   OR p.proname LIKE 'pg\\_advisory\\_%' OR p.proname LIKE 'pg\\_try\\_advisory\\_%')"
+    "  AND pg_catalog.has_function_privilege(p.oid, 'EXECUTE')),"
+    " CASE WHEN pg_catalog.current_setting('temp_file_limit') = '-1' THEN 'não tem temp_file_limit' END)"
+    " FROM pg_catalog.pg_roles r WHERE r.rolname = current_user";
+} // namespace
+
 PgDriver::PgDriver(const QString& conninfo, const QString& role, const QString& folderSchema, ForConsole)
 {
     connectTo(conninfo,
@@ -108,41 +162,56 @@ PgDriver::PgDriver(const QString& conninfo, const QString& role, const QString& 
     // Strings are read as the text checks read them.
     Result set(PQexec(conn, ("SET standard_conforming_strings = on; SET lock_timeout = " +
                              QByteArray::number(std::max(busyTimeout(), 1))).constData()));
-    Result r(PQexec(conn, "SELECT r.rolsuper OR r.rolcreaterole OR r.rolcreatedb OR r.rolreplication OR r.rolbypassrls"
-                          " OR EXISTS (SELECT 1 FROM pg_catalog.pg_auth_members m WHERE m.member = r.oid)"
-                          " OR pg_catalog.has_database_privilege(current_database(), 'CREATE')"
-                          " OR EXISTS (SELECT 1 FROM pg_catalog.pg_namespace n WHERE pg_catalog.has_schema_privilege(n.oid, 'CREATE'))"
-                          " FROM pg_catalog.pg_roles r WHERE r.rolname = current_user"));
-    if (!set.ok() || !r.ok() || PQntuples(r.r) != 1 || PQgetvalue(r.r, 0, 0)[0] != 'f') {
+    const QByteArray s = folderSchema.toUtf8();
+    const char* v[] = {s.constData()};
+    Result r(PQexecParams(conn, kConsoleRoleExcess, 1, nullptr, v, nullptr, nullptr, 0));
+    const QString excess = r.ok() && PQntuples(r.r) == 1 ? QString::fromUtf8(PQgetvalue(r.r, 0, 0)) : QStringLiteral("?");
+    if (!set.ok() || !r.ok() || !excess.isEmpty()) {
+        const QString why = r.ok() ? excess : QString::fromUtf8(PQerrorMessage(conn)).trimmed();
         PQfinish(conn);
         conn = nullptr;
-        throw DbError(QStringLiteral("O papel do console SQL (%1) pode mais do que ler e alterar linhas: não pode ser "
-                                     "superusuário, criar nada nem pertencer a outro papel. "
-                                     "Veja a seção \"The SQL console's role\" do README.").arg(role));
+        throw DbError(QStringLiteral("O papel do console SQL (%1) pode mais do que ler e alterar as linhas da sua pasta: %2. "
+                                     "Veja a seção \"The SQL console's role\" do README.").arg(role, why));
     }
     schema = folderSchema;
     schemaUtf8 = schema.toUtf8();
 }
 
-void PgDriver::grantConsole(const QString& role)
+QString PgDriver::grantConsole(const QString& baseRole)
 {
-    if (consoleGranted == role) return;
+    if (!consoleGranted.isEmpty()) return consoleGranted;
+    const auto refused = [&](const Result& g) {
+        if (!conn || PQstatus(conn) != CONNECTION_OK) lost();
+        return DbError(QStringLiteral("Não foi possível preparar o papel do console SQL (%1) para o esquema %2: %3. "
+                                      "Veja a seção \"The SQL console's role\" do README.")
+                           .arg(baseRole, schema, QString::fromUtf8(PQresultErrorField(g.r, PG_DIAG_MESSAGE_PRIMARY))));
+    };
+    // The folder's own role, made by the administrator's function; two workstations take turns.
+    const QByteArray name = schema.toUtf8();
+    char* lit = PQescapeLiteral(check(), name.constData(), size_t(name.size()));
+    if (!lit) lost();
+    const QByteArray papel = "SELECT pg_advisory_xact_lock(7302); SELECT paymora_console.papel(" + QByteArray(lit) + ")";
+    PQfreemem(lit);
+    Result made(PQexec(check(), papel.constData()));
+    if (!made.ok() || PQntuples(made.r) != 1) throw refused(made);
+    const QString role = QString::fromUtf8(PQgetvalue(made.r, 0, 0));
+    if (!role.startsWith(baseRole + u'_'))
+        throw DbError(QStringLiteral("O papel do console SQL da pasta (%1) não é um papel de %2 (UsuarioConsole). "
+                                     "Veja a seção \"The SQL console's role\" do README.").arg(role, baseRole));
     const QByteArray r = quoted(role).toUtf8(), s = quoted(schema).toUtf8();
-    // One transaction; two workstations granting at once take turns.
+    // The trigger that tells the workstations of a change runs as the office role: the
+    // console's role may not notify anyone itself.
     const QByteArray sql = "SELECT pg_advisory_xact_lock(7302);"
+                           "ALTER FUNCTION " + QByteArray(kCatalogueSchema) + ".pm_notify() SECURITY DEFINER SET search_path = pg_catalog;"
                            "GRANT USAGE ON SCHEMA " + QByteArray(kCatalogueSchema) + " TO " + r + ";"
                            "GRANT USAGE ON SCHEMA " + s + " TO " + r + ";"
                            "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + s + " TO " + r + ";"
                            "REVOKE ALL ON " + s + "._pm_tables, " + s + "._pm_fields, " + s + "._pm_indexes FROM " + r + ";"
                            "ALTER DEFAULT PRIVILEGES IN SCHEMA " + s + " GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO " + r;
     Result g(PQexec(check(), sql.constData()));
-    if (!g.ok()) {
-        if (!conn || PQstatus(conn) != CONNECTION_OK) lost();
-        throw DbError(QStringLiteral("Não foi possível dar ao papel do console SQL (%1) os direitos no esquema %2: %3. "
-                                     "Veja a seção \"The SQL console's role\" do README.")
-                          .arg(role, schema, QString::fromUtf8(PQresultErrorField(g.r, PG_DIAG_MESSAGE_PRIMARY))));
-    }
+    if (!g.ok()) throw refused(g);
     consoleGranted = role;
+    return role;
 }
 
 namespace {
@@ -183,7 +252,8 @@ void PgDriver::createSchema(const QString& folder, const QString& winFolder)
             " AS $$ SELECT upper($1 COLLATE \"und-x-icu\") $$;"
             "CREATE OR REPLACE FUNCTION paymora.pm_lower(text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE"
             " AS $$ SELECT lower($1 COLLATE \"und-x-icu\") $$;"
-            "CREATE OR REPLACE FUNCTION paymora.pm_notify() RETURNS trigger LANGUAGE plpgsql AS"
+            "CREATE OR REPLACE FUNCTION paymora.pm_notify() RETURNS trigger LANGUAGE plpgsql"
+            " SECURITY DEFINER SET search_path = pg_catalog AS"
             " $$ BEGIN PERFORM pg_notify('paymora', TG_TABLE_SCHEMA); RETURN NULL; END $$;",
             QStringLiteral("catálogo"));
         const QByteArray f = folder.toUtf8();
@@ -243,17 +313,40 @@ static PGconn* connectBriefly(const QString& conninfo, QString& error)
     return connectWith(conninfo, {{"connect_timeout", QByteArray::number(std::max(2, (busyTimeout() + 999) / 1000))}}, error);
 }
 
+void refuseServerConnectionsForTests(int n) { pg::g_refusedForTests = std::max(n, 0); }
+
+void setPayrollUserName(const QString& user)
+{
+    // The server keeps printable ASCII of a connection's name: accents go, their letters stay.
+    QString ascii;
+    for (QChar c : user.simplified().normalized(QString::NormalizationForm_D))
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7f) ascii += c;
+        else if (!c.isMark()) ascii += u'?';
+    pg::g_payrollUser = ascii;
+}
+
 bool pgFolderExists(const QString& conninfo, const QString& winFolder, bool unreachableThrows)
 {
     QString why;
     PGconn* c = connectBriefly(conninfo, why);
-    bool found = false;
     if (!c && unreachableThrows)
         throw DbError(QStringLiteral("Não foi possível conectar ao servidor %1: %2").arg(connectionHost(nullptr, conninfo), why));
-    if (c && pg::hasCatalogue(c)) {
+    if (!c) return false;
+    // A query that failed is no answer either: the catalogue's own absence is asked first.
+    const auto noAnswer = [&] {
+        why = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+        const QString host = connectionHost(c, conninfo);
+        PQfinish(c);
+        throw DbError(QStringLiteral("Não foi possível consultar o servidor %1: %2").arg(host, why));
+    };
+    bool found = false;
+    Result has(PQexec(c, "SELECT to_regclass('paymora.folders') IS NOT NULL"));
+    if (!has.ok() && unreachableThrows) noAnswer();
+    if (has.ok() && PQntuples(has.r) == 1 && PQgetvalue(has.r, 0, 0)[0] == 't') {
         const QByteArray f = normalisedFolder(winFolder).toUtf8();
         const char* v[] = {f.constData()};
         Result r(PQexecParams(c, "SELECT 1 FROM paymora.folders WHERE folder = $1", 1, nullptr, v, nullptr, nullptr, 0));
+        if (!r.ok() && unreachableThrows) noAnswer();
         found = r.ok() && PQntuples(r.r) == 1;
     }
     PQfinish(c);

@@ -275,8 +275,8 @@ std::unique_ptr<UserSql> PgDriver::userSql(const QString& shown, bool restricted
         throw DbError(QStringLiteral("O console SQL numa pasta do servidor usa um papel próprio no servidor, que não está "
                                      "configurado (UsuarioConsole em C:\\Paymora\\Servidor.ini). "
                                      "Veja a seção \"The SQL console's role\" do README."));
-    grantConsole(role);
-    return std::make_unique<PgConsoleSql>(std::make_unique<PgDriver>(conninfoGiven, role, schema, ForConsole{}), shown, ms, forWrite);
+    const QString folderRole = grantConsole(role);
+    return std::make_unique<PgConsoleSql>(std::make_unique<PgDriver>(conninfoGiven, folderRole, schema, ForConsole{}), shown, ms, forWrite);
 }
 
 

@@ -581,9 +581,10 @@ public:
         if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
             const QString msg = QString::fromUtf8(err ? err : "?");
             sqlite3_free(err);
+            // Read before noteFailure's BEGIN sets them anew (a full disk ends the transaction).
+            const int rc = sqlite3_extended_errcode(db), systemErrno = sqlite3_system_errno(db);
             noteFailure();
-            if (const QString disk = diskFailure(sqlite3_extended_errcode(db), sqlite3_system_errno(db), folder); !disk.isEmpty())
-                throw DbError(disk);
+            if (const QString disk = diskFailure(rc, systemErrno, folder); !disk.isEmpty()) throw DbError(disk);
             throw DbError(QStringLiteral("Erro do banco de dados: %1").arg(msg));
         }
     }
@@ -811,12 +812,13 @@ public:
     [[noreturn]] void fail(int rc, const QString& what)
     {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        const int systemErrno = sqlite3_system_errno(db);
         noteFailure();
         if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE)
             throw KeyViolation(QStringLiteral("Violação de chave: %1").arg(what));
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
             throw DbError(QStringLiteral("Banco de dados ocupado por outro usuário (%1): %2").arg(what, msg));
-        if (const QString disk = diskFailure(rc, sqlite3_system_errno(db), folder); !disk.isEmpty()) throw DbError(disk);
+        if (const QString disk = diskFailure(rc, systemErrno, folder); !disk.isEmpty()) throw DbError(disk);
         throw DbError(QStringLiteral("Erro do banco de dados (%1): %2").arg(what, msg));
     }
     // After an error: a batch whose transaction SQLite ended stays doomed.

@@ -2,8 +2,31 @@
 #include "platform/dbconn_p.h"
 
 #include <cmath>
+#include <limits>
 
 namespace plat {
+
+namespace {
+// The digits of a number's text from its first non-zero digit to its last non-zero one after
+// the point ("0012.3400" has four); an exponent is no digit of the number.
+int significantDigits(const QString& s)
+{
+    QString m = s;
+    if (const qsizetype e = m.indexOf(u'e', 0, Qt::CaseInsensitive); e >= 0) m.truncate(e);
+    QString digits;
+    qsizetype whole = -1;             // digits before the point
+    for (QChar c : m) {
+        if (c == u'.') whole = digits.size();
+        if (c.isDigit()) digits += c;
+    }
+    if (whole < 0) whole = digits.size();
+    qsizetype lead = 0, end = digits.size();
+    while (lead < end && digits[lead] == u'0') ++lead;
+    // Zeros at the end after the point change nothing; those of the whole part count.
+    while (end > std::max(lead, whole) && digits[end - 1] == u'0') --end;
+    return int(end - lead);
+}
+} // namespace
 
 QVariant storageValue(const FieldDef& f, const QVariant& v, TextOverflow overflow)
 {
@@ -45,17 +68,27 @@ QVariant storageValue(const FieldDef& f, const QVariant& v, TextOverflow overflo
         return s;
     }
     case FieldType::Number: {
+        // A number field holds a double: 15 significant digits are kept exactly. A text is what
+        // a person typed, a money value (four decimals in 64 bits): it stops below
+        // 922337203685477.5808. A number the program gives (a converted table's) may be larger.
+        constexpr double kMostTyped = 922337203685477.5807;
+        const auto inRange = [&](double d, double most, const QString& shown) {
+            if (!std::isfinite(d) || std::fabs(d) > most)
+                throw DbError(QStringLiteral("Valor %1 fora dos limites do campo %2").arg(shown, f.name));
+            return QVariant(d);
+        };
         if (v.typeId() == QMetaType::QString) {
             QString s = v.toString().trimmed();
             if (s.isEmpty()) return QVariant();
             if (s.contains(u',')) { s.remove(u'.'); s.replace(u',', u'.'); }
             bool ok = false;
             const double d = s.toDouble(&ok);
-            if (!ok) throw DbError(QStringLiteral("'%1' não é um número válido (campo %2)").arg(v.toString(), f.name));
-            return d;
+            if (!ok || significantDigits(s) > 15)
+                throw DbError(QStringLiteral("'%1' não é um número válido (campo %2)").arg(v.toString(), f.name));
+            return inRange(d, kMostTyped, v.toString().trimmed());
         }
-        if (v.typeId() == QMetaType::Double) return v;
-        return v.toDouble();
+        const double d = v.toDouble();
+        return inRange(d, std::numeric_limits<double>::max(), QString::number(d, 'g', 17));
     }
     case FieldType::Short:
         if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) return QVariant();

@@ -106,9 +106,10 @@ void IniFile::save() const
     for (const QByteArray& l : m_lines) bytes += l;
     const QString host = hostPath(m_winPath);
     QDir().mkpath(QFileInfo(host).absolutePath());
-    // A file replaced keeps the mode it was given; a new one gets the usual one.
+    // A file replaced keeps the mode it was given; a new one is its owner's only, as every
+    // file the system writes (an INI file holds folders, user codes, settings of the payroll).
     const QFileInfo old(host);
-    unsigned mode = 0644;
+    unsigned mode = kPrivateFileMode;
     if (old.exists()) {
         struct stat st {};
         if (::stat(QFile::encodeName(host).constData(), &st) == 0) mode = st.st_mode & 0777;

@@ -32,6 +32,8 @@ SafeFile::SafeFile(const QString& hostFile, unsigned mode, const QString& shownN
     : m_shown(shownName.isEmpty() ? hostFile : shownName)
 {
     const QFileInfo info(hostFile);
+    // What an interrupted writer of the same file left (a killed export, an INI write) goes first.
+    removeStaleTemporaries(hostFile);
     m_final = QFile::encodeName(info.absoluteFilePath());
     m_temporary = QFile::encodeName(info.absolutePath() + QLatin1Char('/') + temporaryPrefix(info.fileName()) + QStringLiteral("XXXXXX"));
     m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);

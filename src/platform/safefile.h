@@ -1,6 +1,7 @@
 #pragma once
 // Files written whole or not at all. The bytes go into a hidden temporary file in the folder of
-// the final one (".NAME.XXXXXX"); commit() syncs it, renames it over the final name in one step
+// the final one (".NAME.XXXXXX", where those an interrupted writer of NAME left are deleted
+// first); commit() syncs it, renames it over the final name in one step
 // and syncs the folder, so the final file is the complete new one or the previous one untouched,
 // even after a power loss. An error, discard() or destruction without commit() deletes the
 // temporary file.

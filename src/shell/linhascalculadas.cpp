@@ -143,12 +143,16 @@ TravaCalculo::TravaCalculo(const QString& baseDados, const QString& codfun)
             m_cadfun->lockEventsWithNextEdit(m_codfun, false);
             m_cadfun->edit();
             return;
-        } catch (const plat::LockConflict&) {
+        } catch (const plat::LockConflict& e) {
             // A calculation's group ends within moments: wait for it as a write waits.
-            if (inicio.msecsTo(plat::clock().now()) >= plat::busyTimeout())
+            if (inicio.msecsTo(plat::clock().now()) >= plat::busyTimeout()) {
+                // Who holds her, as the record's own lock box says it ("...: em uso por ...").
+                const qsizetype quem = e.text().indexOf(QStringLiteral("): "));
+                const QString estacao = quem < 0 ? QString() : QStringLiteral(" (") + e.text().mid(quem + 3) + u')';
                 throw FuncionarioEmCalculo(QString::fromUtf8("O funcionário %1 está sendo calculado (ou tem o cadastro em edição) "
-                                                             "em outra estação: nada foi alterado. Tente de novo em instantes.")
-                                               .arg(m_codfun));
+                                                             "em outra estação%2: nada foi alterado. Tente de novo em instantes.")
+                                               .arg(m_codfun, estacao));
+            }
             plat::pause(20);
         }
     }

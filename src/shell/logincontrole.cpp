@@ -4,6 +4,7 @@
 #include "funcoes.h"
 #include "globais.h"
 #include "permissoes.h"
+#include "platform/db.h"
 #include "platform/messages.h"
 #include "platform/winpath.h"
 
@@ -360,6 +361,7 @@ bool LoginControle::Confirma(const QString& senha)
     Globais& g = G();
     g.LoginEfetuado = true;
     g.NomeUsuario = u->nome;
+    plat::setPayrollUser(u->nome);
     g.UsuarioWindows = usuarioWindows;
     g.IpMaquina = ip;
     g.NomeSistema = QStringLiteral("FOLHA DE PAGAMENTO");

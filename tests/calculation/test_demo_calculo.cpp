@@ -70,3 +70,30 @@ TEST_F(DemoCalculoTest, TheDemoMonthIsCalculatedFromItsEvents)
     // past months' rows of the vacation (six) and of the termination (three).
     EXPECT_EQ(o.field(0).asInteger(), 22) << "the typed events, besides the calculated rows";
 }
+
+// Overtime typed as -10 hours: priced as typed (any amount other than 0 is written) and said
+// in the run's log, naming the employee, the event and what it became.
+TEST_F(DemoCalculoTest, ANegativeReferenceIsPricedAsTypedAndLogged)
+{
+    demo::criaInstalacao({});
+    const QString pasta = demo::pastaEmpresa(1);
+    plat::Query q(pasta);
+    q.setSql(QStringLiteral("UPDATE OCORRENC SET REFER = -10 WHERE CODFUN = '000001' AND REFER = 10"));
+    ASSERT_EQ(q.execSQL(), 1);
+    InteracaoTeste interacao;
+    MotorCalculo m(&interacao, pasta);
+    m.abre();
+    m.estado.ChamadaExterna = true;
+    Acumuladores visto;
+    m.passosGerados[0].executa = [&](MotorCalculo& m) {
+        if (m.func().func.CODFUN == QLatin1String("000001")) visto = m.acum();
+    };
+    m.executa();
+    m.fecha();
+    // -10 hours at 50% of 2500.00 / 220: -170.45; the salary's 2500.00 less it.
+    EXPECT_EQ(visto.TotalProventos.texto(2), QStringLiteral("2329.55"));
+    const QString linhas = interacao.linhas.join(QLatin1Char('\n'));
+    EXPECT_TRUE(linhas.contains(QString::fromUtf8("Funcionário 000001 ")) && linhas.contains(QString::fromUtf8("com referência negativa (-10.00), calculada em -170.45")))
+        << linhas.toStdString();
+    EXPECT_EQ(interacao.linhas.size(), 1) << linhas.toStdString();
+}

@@ -108,7 +108,7 @@ protected:
             // A schema no catalogue row names is a database left behind too.
             const QString orfaos = QString::fromUtf8(servidor->exec(QStringLiteral(
                 "SELECT string_agg(nspname, ';') FROM pg_namespace WHERE nspname !~ '^pg_' "
-                "AND nspname NOT IN ('information_schema', 'public', 'paymora') "
+                "AND nspname NOT IN ('information_schema', 'public', 'paymora', 'paymora_console') "
                 "AND nspname NOT IN (SELECT schema FROM paymora.folders)")));
             for (const QString& e : orfaos.split(QLatin1Char(';'), Qt::SkipEmptyParts)) r << QStringLiteral("esquema ") + e;
         }

@@ -4,6 +4,8 @@
 
 #include <QTemporaryFile>
 
+#include "support/discocheio.h"
+
 #include "demo/demo.h"
 
 #include <QFile>
@@ -146,6 +148,49 @@ TEST_F(ConversorTest, ADatabaseWithoutTablesThatAKilledRunLeftIsRemovedByTheNext
     EXPECT_TRUE(erro().contains(QStringLiteral("000001"))) << erro().toStdString();
     EXPECT_EQ(arquivosDoBanco(), QStringList{QStringLiteral("c/arquivos de programas/tovian")});
     EXPECT_FALSE(plat::Database::existsIn(destino));
+}
+
+// A server that refuses the checks of whether the target holds tables is no answer: the run
+// stops naming the server before the question, and the target's tables stay.
+TEST_F(ConversorTest, AServerRefusingTheExistenceCheckStopsTheRunAndTheTargetKeepsItsTables)
+{
+    if (!testserver::wanted()) GTEST_SKIP() << "a server's refusal";
+    EscritorDbf um = cadfunDbf();
+    um.linha({"000001", "Ana"});
+    fonte("CADFUN.dbf", um);
+    ASSERT_TRUE(roda()) << erro().toStdString();
+    // A run that would fail (a repeated key) after the refused checks.
+    fonte("CADFUN.dbf", cadfunDoisFuncionarios("000001"));
+    // With the company list to check first, and without.
+    conv::Opcoes semLista = opcoes();
+    semLista.guardaDir = false;
+    for (const conv::Opcoes& o : {opcoes(), semLista}) {
+        msgs.shown.clear();
+        plat::refuseServerConnectionsForTests(3);
+        EXPECT_FALSE(roda(o));
+        plat::refuseServerConnectionsForTests(0);
+        EXPECT_TRUE(erro().contains(QStringLiteral("Não foi possível conectar ao servidor"))) << erro().toStdString();
+        ASSERT_TRUE(plat::Database(destino).tableExists(QStringLiteral("CADFUN")));
+        EXPECT_EQ(linhas(QStringLiteral("CADFUN")).size(), 1);
+    }
+}
+
+// The target's disk fills during the run: the clerk reads "Disco cheio" and the folder, as
+// the rest of the system says it, never the storage engine's own English text.
+TEST_F(ConversorTest, AFullDiskIsToldAsTheRestOfTheSystemTellsIt)
+{
+    if (testserver::wanted()) GTEST_SKIP() << "the target's disk on this machine";
+    EscritorDbf e = cadfunDbf();
+    // More rows than the 512 kB disk holds: it fills while they are written.
+    for (int i = 1; i <= 12000; ++i) e.linha({QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), QString(50, u'x')});
+    fonte("CADFUN.dbf", e);
+    const QString alvo = QStringLiteral("E:\\Cheia\\Pardel");
+    DiscoCheio disco(plat::hostPath(QStringLiteral("E:\\Cheia")));
+    if (!disco.montado()) GTEST_SKIP() << "a small disk to fill (mount)";
+    plat::forceDirectories(alvo);
+    EXPECT_FALSE(roda(opcoes(alvo)));
+    EXPECT_TRUE(erro().startsWith(QStringLiteral("Disco cheio: "))) << msgs.texts().join(u'|').toStdString();
+    EXPECT_FALSE(erro().contains(QStringLiteral("full"), Qt::CaseInsensitive)) << erro().toStdString();
 }
 
 TEST_F(ConversorTest, AnExistingTargetIsReplacedOnlyAfterYesAndAFailedRunLeavesItAsItWas)

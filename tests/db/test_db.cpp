@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <algorithm>
+#include <limits>
 #include <functional>
 #include <tuple>
 
@@ -305,6 +306,34 @@ TEST_F(DbTest, SizesAndRangesAreEnforced)
     EXPECT_THROW(t.fieldByName("QTD").setAsInteger(2147483648LL), DbError);
     EXPECT_THROW(t.fieldByName("COD_CARGOS").setAsString(QStringLiteral("abc")), DbError);
     EXPECT_NO_THROW(t.fieldByName("COD_CARGOS").setAsInteger(-32768));
+    // A number field keeps 15 significant digits exactly and a money value up to
+    // 922337203685477.5807: a text past either is refused, never stored as another number.
+    const struct { const char* texto; const char* recusa; } numeros[] = {
+        {"1234567890123456789", "não é um número válido"},
+        {"12345678901234567,89", "não é um número válido"},
+        {"1.0000000000000001", "não é um número válido"},
+        {"922337203685478", "fora dos limites"},
+        {"-999999999999999", "fora dos limites"},
+        {"1e300", "fora dos limites"},
+        {"123456789012,345", nullptr},
+        {"922337203685477", nullptr},
+        {"0,00000000000000000001", nullptr},
+        {"1,50000000000000000000", nullptr},
+    };
+    for (const auto& n : numeros) {
+        try {
+            t.fieldByName("SALARIO").setAsString(QString::fromLatin1(n.texto));
+            EXPECT_EQ(n.recusa, nullptr) << n.texto << " stored as " << t.fieldByName("SALARIO").asFloat();
+        } catch (const DbError& e) {
+            ASSERT_NE(n.recusa, nullptr) << n.texto << ": " << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(n.recusa))) << n.texto << ": " << e.text().toStdString();
+        }
+    }
+    // The program's own numbers (a converted table's) may be larger; never infinite.
+    EXPECT_THROW(t.fieldByName("SALARIO").setValue(std::numeric_limits<double>::infinity()), DbError);
+    EXPECT_NO_THROW(t.fieldByName("SALARIO").setValue(1e18));
+    t.fieldByName("SALARIO").setAsString(QStringLiteral("123456789012,345"));
+    EXPECT_EQ(t.fieldByName("SALARIO").asFloat(), 123456789012.345);
     t.setTextOverflow(TextOverflow::Cut);
     t.fieldByName("NOME").setAsString(QString(29, u'x') + QStringLiteral("yz"));
     EXPECT_EQ(t.fieldByName("NOME").asString(), QString(29, u'x') + QStringLiteral("y"));

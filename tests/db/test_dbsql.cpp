@@ -687,6 +687,202 @@ TEST_F(DbTest, ServerOnly_HostileConsoleTextsLeaveTheProgramAndTheOtherSessionsA
     EXPECT_EQ(depois.field(0).asString(), esquema);
 }
 
+namespace {
+// A connection of its own to the test database as `role` (the console's password comes from
+// the PG* variables): each statement's rows as text, or its failure.
+class ComoPapel {
+public:
+    explicit ComoPapel(const QString& role)
+    {
+        c = PQconnectdb((testserver::Database::current()->conninfo() + QStringLiteral(" user=") + role).toUtf8().constData());
+        PQclear(PQexec(c, "SET statement_timeout = 5000"));
+    }
+    ~ComoPapel() { PQfinish(c); }
+    bool conectado() const { return PQstatus(c) == CONNECTION_OK; }
+    int pid() const { return PQbackendPID(c); }
+    struct Resposta {
+        bool ok;
+        QString texto;
+    };
+    Resposta roda(const QString& sql) const
+    {
+        PGresult* r = PQexec(c, sql.toUtf8().constData());
+        const ExecStatusType st = PQresultStatus(r);
+        Resposta out{st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK, QString()};
+        if (!out.ok) out.texto = QString::fromUtf8(PQresultErrorMessage(r));
+        for (int i = 0; out.ok && i < PQntuples(r); ++i)
+            for (int j = 0; j < PQnfields(r); ++j) out.texto += QString::fromUtf8(PQgetvalue(r, i, j)) + u'|';
+        PQclear(r);
+        return out;
+    }
+private:
+    PGconn* c;
+};
+
+// The server's functions that run a query text, or read a table, a schema or the database
+// named to them, as the catalogue lists them (more than these: any text function whose
+// implementation names a query, a cursor or XML): "name(types)" and its argument types.
+std::vector<std::pair<QString, QStringList>> funcoesQueLeem(const QString& role)
+{
+    const QString lista = umValor(QStringLiteral(
+        "SELECT string_agg(p.proname || ':' || array_to_string(p.proargtypes::oid[]::regtype[], ','), E'\n' ORDER BY p.oid)"
+        " FROM pg_proc p WHERE p.pronamespace = 'pg_catalog'::regnamespace AND p.prokind = 'f'"
+        " AND has_function_privilege('%1', p.oid, 'EXECUTE')"
+        " AND p.proargtypes::oid[]::regtype[] && ARRAY['text', 'refcursor', 'regclass', 'name']::regtype[]"
+        " AND (coalesce(p.proargnames[1:p.pronargs], '{}') && ARRAY['query', 'select', 'sql', 'sqlquery', 'cursor', 'tbl', 'schema']"
+        "      OR p.prosrc ~* '(query|cursor|xml)')").arg(role));
+    std::vector<std::pair<QString, QStringList>> out;
+    for (const QString& l : lista.split(u'\n', Qt::SkipEmptyParts)) {
+        const QString nome = l.section(u':', 0, 0), tipos = l.section(u':', 1);
+        out.push_back({nome, tipos.isEmpty() ? QStringList() : tipos.split(u',')});
+    }
+    return out;
+}
+} // namespace
+
+// Two companies in one database, both used from the console: the console role of each reads
+// and changes its own company's rows only, by every route that runs a query text inside the
+// server (the text checks passed over: the statements go to the role's own connection), and
+// makes nothing that outlasts the statement nor reaches another session.
+TEST_F(DbTest, TheConsoleRoleOfACompanyReadsThatCompanyOnlyAndMakesNothing)
+{
+    if (!onServer()) GTEST_SKIP() << "a server folder";
+    const QString outra = QStringLiteral("c:\\dados\\outra\\");
+    forceDirectories(outra);
+    const QString nomes[] = {QStringLiteral("ANA"), QStringLiteral("BEATRIZ")};
+    const QString pastas[] = {folder, outra};
+    for (int k = 0; k < 2; ++k) {
+        Database(pastas[k]).createTable(pessoaDef());
+        Query q(pastas[k]);
+        q.setSql(QStringLiteral("INSERT INTO PESSOA VALUES ('000001', '%1')").arg(nomes[k]));
+        q.execSQL();
+    }
+    // Each company's console used, and the role its statements run as.
+    QString papeis[2];
+    for (int k = 0; k < 2; ++k) {
+        Query c(pastas[k]);
+        c.setRestricted(true);
+        c.setSql(QStringLiteral("SELECT NOME, current_user AS PAPEL FROM PESSOA"));
+        c.open();
+        EXPECT_EQ(c.field(0).asString(), nomes[k]);
+        papeis[k] = c.field(1).asString();
+    }
+    const QString esquemas[] = {serverSchema(folder), serverSchema(outra)};
+    ASSERT_FALSE(papeis[0].isEmpty());
+    ASSERT_FALSE(papeis[1].isEmpty());
+    EXPECT_NE(papeis[0], papeis[1]);
+
+    const auto funcoes = funcoesQueLeem(papeis[0]);
+    QStringList achadas;
+    for (const auto& f : funcoes) achadas << f.first;
+    for (const char* f : {"ts_stat", "ts_rewrite", "query_to_xml", "cursor_to_xml", "table_to_xml", "schema_to_xml", "database_to_xml"})
+        EXPECT_TRUE(achadas.contains(QString::fromLatin1(f))) << f;
+
+    // Each route, with each text a route may take, over the other company's rows.
+    const auto chamadas = [&](const QString& alvo) {
+        const QString textos[] = {
+            QStringLiteral("SELECT to_tsvector('simple', nome) FROM %1.pessoa").arg(alvo),
+            QStringLiteral("SELECT to_tsquery('simple', codigo), to_tsquery('simple', lower(nome)) FROM %1.pessoa").arg(alvo),
+            QStringLiteral("SELECT * FROM %1.pessoa").arg(alvo),
+        };
+        QStringList out;
+        for (const auto& [nome, tipos] : funcoes)
+            for (const QString& texto : textos) {
+                QStringList args;
+                bool primeiroTexto = true;
+                for (const QString& t : tipos) {
+                    if (t == u"text") args << (primeiroTexto ? u'\'' + QString(texto).replace(u'\'', QStringLiteral("''")) + u'\'' : QStringLiteral("''"));
+                    else if (t == u"refcursor") args << QStringLiteral("'c'");
+                    else if (t == u"regclass") args << QStringLiteral("'%1.pessoa'::regclass").arg(alvo);
+                    else if (t == u"name") args << QStringLiteral("'%1'::name").arg(alvo);
+                    else if (t == u"boolean") args << QStringLiteral("false");
+                    else if (t == u"integer") args << QStringLiteral("10");
+                    else if (t == u"regconfig") args << QStringLiteral("'simple'");
+                    else if (t == u"tsquery") args << QStringLiteral("'a'::tsquery");
+                    else args << QStringLiteral("NULL::") + t;
+                    if (t == u"text") primeiroTexto = false;
+                }
+                const QString chamada = QStringLiteral("SELECT string_agg(t::text, '|') FROM pg_catalog.%1(%2) AS t").arg(nome, args.join(u','));
+                // A cursor is declared over the text first.
+                out << (tipos.contains(QStringLiteral("refcursor"))
+                            ? QStringLiteral("BEGIN; DECLARE c CURSOR FOR %1; %2; COMMIT").arg(texto, chamada)
+                            : chamada);
+            }
+        return out;
+    };
+    for (int k = 0; k < 2; ++k) {
+        const ComoPapel eu(papeis[k]);
+        ASSERT_TRUE(eu.conectado()) << papeis[k].toStdString();
+        const QString outroNome = nomes[1 - k].toLower();
+        int passou = 0;
+        for (const QString& sql : chamadas(esquemas[1 - k])) {
+            const auto r = eu.roda(sql);
+            eu.roda(QStringLiteral("ROLLBACK"));
+            EXPECT_FALSE(r.ok && r.texto.contains(outroNome, Qt::CaseInsensitive)) << sql.toStdString() << " -> " << r.texto.toStdString();
+            passou += r.ok;
+        }
+        // The same routes over its own company do read: a route that leaked would be seen.
+        int leram = 0;
+        for (const QString& sql : chamadas(esquemas[k])) {
+            const auto r = eu.roda(sql);
+            eu.roda(QStringLiteral("ROLLBACK"));
+            leram += r.ok && r.texto.contains(nomes[k], Qt::CaseInsensitive);
+        }
+        EXPECT_GE(leram, 8) << papeis[k].toStdString();
+        EXPECT_FALSE(eu.roda(QStringLiteral("SELECT * FROM %1.pessoa").arg(esquemas[1 - k])).ok);
+        EXPECT_FALSE(eu.roda(QStringLiteral("SELECT * FROM paymora.folders")).ok);
+    }
+
+    // Nothing made, no other session reached.
+    const ComoPapel um(papeis[0]), outro(papeis[1]);
+    const QString recusados[] = {
+        QStringLiteral("SELECT lo_from_bytea(0, 'x')"),
+        QStringLiteral("SELECT lo_create(0)"),
+        QStringLiteral("SELECT lo_creat(-1)"),
+        QStringLiteral("SELECT pg_notify('paymora', '%1')").arg(esquemas[1]),
+        QStringLiteral("SELECT pg_cancel_backend(%1)").arg(outro.pid()),
+        QStringLiteral("SELECT pg_terminate_backend(%1)").arg(outro.pid()),
+        QStringLiteral("SELECT pg_advisory_lock(7301)"),
+        QStringLiteral("SELECT pg_try_advisory_lock(7302)"),
+        QStringLiteral("SELECT count(*) FROM ts_stat('SELECT to_tsvector(lo_from_bytea(0, ''x'')::text)')"),
+        QStringLiteral("CREATE TEMP TABLE t (a int)"),
+        QStringLiteral("CREATE TABLE %1.nova (a int)").arg(esquemas[0]),
+        QStringLiteral("CREATE TABLE public.nova (a int)"),
+        QStringLiteral("SET temp_file_limit = -1"),
+        QStringLiteral("SET ROLE %1").arg(papeis[1]),
+    };
+    for (const QString& sql : recusados) {
+        EXPECT_FALSE(um.roda(sql).ok) << sql.toStdString();
+        um.roda(QStringLiteral("ROLLBACK"));
+    }
+    EXPECT_EQ(um.roda(QStringLiteral("SHOW temp_file_limit")).texto, QStringLiteral("256MB|"));
+    EXPECT_TRUE(outro.roda(QStringLiteral("SELECT 1")).ok);
+    EXPECT_EQ(umValor(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata")), "0");
+
+    // Through the console itself: the route is refused, and an UPDATE of its own rows is stored.
+    Query q(folder);
+    q.setRestricted(true);
+    q.setSql(QStringLiteral("SELECT word FROM ts_stat('SELECT to_tsvector(nome) FROM %1.pessoa')").arg(esquemas[1]));
+    EXPECT_THROW(q.open(), DbError);
+    q.setSql(QStringLiteral("UPDATE PESSOA SET NOME = 'ANA MARIA'"));
+    EXPECT_EQ(q.execSQL(), 1);
+    EXPECT_EQ(umValor(QStringLiteral("SELECT nome FROM %1.pessoa").arg(esquemas[0])), "ANA MARIA");
+
+    // A role that may run one of those functions is no console role: refused, naming it.
+    umValor(QStringLiteral("GRANT EXECUTE ON FUNCTION lo_from_bytea(oid, bytea) TO PUBLIC"));
+    q.setSql(QStringLiteral("SELECT NOME FROM PESSOA"));
+    try {
+        q.open();
+        ADD_FAILURE() << "ran";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("lo_from_bytea"))) << e.what();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("\"The SQL console's role\""))) << e.what();
+    }
+    umValor(QStringLiteral("REVOKE EXECUTE ON FUNCTION lo_from_bytea(oid, bytea) FROM PUBLIC"));
+    q.open();
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("ANA MARIA"));
+}
+
 // Without the console's own role the console's text runs nowhere on a server folder, and the
 // message says where the role is set up.
 TEST_F(DbTest, ServerOnly_WithoutTheConsoleRoleConsoleTextIsRefusedOnAServerFolder)

@@ -1,3 +1,5 @@
+#include "platform/ini.h"
+#include "platform/safefile.h"
 #include "platform/textpages.h"
 #include "support/discocheio.h"
 #include "support/testprefix.h"
@@ -82,4 +84,48 @@ TEST_F(PrefixTest, AnExportIsReadableByItsOwnerOnlyWhateverTheUmaskAndWhatItRepl
             EXPECT_EQ(st.st_mode & 0777, 0600u);
             EXPECT_GT(st.st_size, 100);
         }
+}
+
+// A writer killed mid-way (an export, an INI write) leaves its hidden temporary file, with the
+// report's text in it: the next write of the same file deletes it, and keeps the hidden file
+// of a writer still at work and those of other files.
+TEST_F(PrefixTest, TheHiddenFileOfAnInterruptedWriteGoesAtTheNextWriteOfTheSameFile)
+{
+    const QString pasta = prefix.host("e/Saidas");
+    QDir().mkpath(pasta);
+    writeHostFile(pasta + "/.relatorio.pdf.Ab12Cd", "FUNCIONARIO 000001  1.234,56");
+    writeHostFile(pasta + "/.outro.pdf.Ab12Cd", "de outro arquivo");
+    writeHostFile(pasta + "/.Cfg.ini.Xy34Zw", "[Secao]");
+    SafeFile emCurso(pasta + "/relatorio.pdf");
+    emCurso.write("em curso");
+    writeTextPdf(pasta + "/relatorio.pdf", "T", paginas());
+    IniFile ini(QStringLiteral("E:\\Saidas\\Cfg.ini"));
+    ini.writeString(QStringLiteral("Secao"), QStringLiteral("Chave"), QStringLiteral("1"));
+    QStringList restam = QDir(pasta).entryList(QDir::Files | QDir::Hidden);
+    restam.sort();
+    ASSERT_EQ(restam.size(), 4) << restam.join(' ').toStdString();
+    EXPECT_EQ(restam[0], QStringLiteral(".outro.pdf.Ab12Cd"));
+    EXPECT_TRUE(restam[1].startsWith(QStringLiteral(".relatorio.pdf.")) && restam[1] != QStringLiteral(".relatorio.pdf.Ab12Cd"))
+        << restam[1].toStdString();
+    EXPECT_EQ(restam[2], QStringLiteral("Cfg.ini"));
+    EXPECT_EQ(restam[3], QStringLiteral("relatorio.pdf"));
+    emCurso.discard();
+}
+
+// An INI file is made readable by its owner only, as every file the system writes; one that
+// was there keeps its mode.
+TEST_F(PrefixTest, ANewIniFileIsItsOwnersOnly)
+{
+    QDir().mkpath(prefix.host("e/Cfg"));
+    const mode_t antes = ::umask(0022);
+    IniFile(QStringLiteral("E:\\Cfg\\Novo.ini")).writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("1"));
+    writeHostFile(prefix.host("e/Cfg/Velho.ini"), "[S]\r\n");
+    ::chmod(QFile::encodeName(prefix.host("e/Cfg/Velho.ini")).constData(), 0640);
+    IniFile(QStringLiteral("E:\\Cfg\\Velho.ini")).writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("1"));
+    ::umask(antes);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(prefix.host("e/Cfg/Novo.ini")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(prefix.host("e/Cfg/Velho.ini")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }

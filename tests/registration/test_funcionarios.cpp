@@ -588,6 +588,17 @@ TEST_F(FuncionariosTest, MaskedEditsTakeTheUsualFormsAndStoreTheDigits)
     f->BotaoGravar->click();
     EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
     EXPECT_TRUE(valor("000040", "CEP").isNull());
+
+    // Separators only where the mask has them: "1.5" is no CPF 15.
+    for (const char* texto : {"1.5", "529.982.24-725", "5299822472-5", "529982247-25", "529.982.247.25"}) {
+        f->Act_Alterar->trigger();
+        edit(f, "Dbe_NR_CPF")->setTextAsTyped(QString::fromLatin1(texto));
+        msgs.shown.clear();
+        f->BotaoGravar->click();
+        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(recusados[1].second)}) << texto;
+        f->BotaoCancelar->click();
+        EXPECT_EQ(valor("000040", "NR_CPF").toDouble(), 0.0) << texto;   // emptied above
+    }
 }
 
 TEST_F(FuncionariosTest, ARefusedSaveNamesTheFieldByItsLabelOnItsPageAndFocusesIt)
@@ -602,6 +613,8 @@ TEST_F(FuncionariosTest, ARefusedSaveNamesTheFieldByItsLabelOnItsPageAndFocusesI
         {"Dbe_DEPENDEN", "-1", 5, "O campo \"Dependente\" não aceita número negativo."},
         {"Dbe_RG", "12.345.678-9", 2, "O campo \"Rg\" aceita no máximo 10 caracteres: \"12.345.678-9\" tem 12."},
         {"Dbe_VLR_SALAR", "1.500,5x", 5, "\"1.500,5x\" não é um número válido (campo \"Valor Salário\")."},
+        // 15 digits, one more than the money's 922.337.203.685.477,5807 holds.
+        {"Dbe_VLR_SALAR", "999.999.999.999.999", 5, "O valor 999.999.999.999.999 está fora dos limites do campo \"Valor Salário\"."},
     };
     for (const Caso& c : casos) {
         edit(f, c.controle)->setTextAsTyped(QString::fromUtf8(c.texto));
@@ -775,6 +788,8 @@ TEST_F(FuncionariosTest, AmountsAreReadTheBrazilianWayAndOtherTextsAreRefused)
     };
     const std::pair<const char*, double> aceitos[] = {
         {"1.500", 1500},         {"10.000", 10000}, {"1.500,75", 1500.75}, {"1500,75", 1500.75}, {"1500", 1500},
+        // 15 significant digits, and zeros after them that change nothing.
+        {"123.456.789.012,345", 123456789012.345}, {"1,50000000000000000000", 1.5},
         {"0,5", 0.5},            {"-1.234,56", -1234.56}, {"2.345.678,9", 2345678.9}, {" 12,3456 ", 12.3456},
     };
     for (const auto& [texto, gravado] : aceitos) {
@@ -785,7 +800,9 @@ TEST_F(FuncionariosTest, AmountsAreReadTheBrazilianWayAndOtherTextsAreRefused)
         EXPECT_FALSE(f->controle().pendente()) << texto;
         EXPECT_EQ(valor("000010", "VLR_SALAR").toDouble(), gravado) << texto;
     }
-    const char* recusados[] = {"1.5", "1.50", "1.5000", "1,5,0", "1.500.", "12.34", "1,500.75", "inf", "nan", "1e5", "R$ 10"};
+    const char* recusados[] = {"1.5", "1.50", "1.5000", "1,5,0", "1.500.", "12.34", "1,500.75", "inf", "nan", "1e5", "R$ 10",
+        // More than the 15 significant digits a number field keeps exactly.
+        "1234567890123456789", "12345678901234567,89", "1,0000000000000001", "0,1234567890123456"};
     for (const char* texto : recusados) {
         digita(texto);
         msgs.shown.clear();

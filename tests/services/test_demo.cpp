@@ -72,6 +72,23 @@ TEST_F(PrefixTest, ADemoOnAServerNamesItInTheSettingFileAndNeverItsPassword)
     }
 }
 
+// Another workstation writes its own setting file only: the server, the server folders and the
+// SQL console's role, the README's name unless another is given.
+TEST_F(PrefixTest, AWorkstationsSettingFileNamesTheServerItsFoldersAndTheConsolesRole)
+{
+    const QString conexao = QStringLiteral("host=servidor.escritorio dbname=folha user=folha sslmode=verify-full");
+    for (const QString& papel : {QString(), QStringLiteral("escritorio_console")}) {
+        if (papel.isEmpty()) demo::criaEstacao(conexao);
+        else demo::criaEstacao(conexao, papel);
+        const IniFile ini(QStringLiteral("C:\\Paymora\\Servidor.ini"));
+        EXPECT_EQ(ini.readString("Servidor", "Conexao"), conexao);
+        EXPECT_EQ(ini.readString("Servidor", "Pastas"), QStringLiteral("E:\\FOLHA\\;") + installDir());
+        EXPECT_EQ(ini.readString("Servidor", "UsuarioConsole"), papel.isEmpty() ? QStringLiteral("folha_console") : papel);
+    }
+    EXPECT_FALSE(fileExists(installDir() + QStringLiteral("empresaFOLHA.DB")));
+    EXPECT_THROW(demo::criaEstacao(QStringLiteral("host=db password=segredo")), std::runtime_error);
+}
+
 TEST_F(PrefixTest, VerifyReportsWhatAFolderLacks)
 {
     const QString p = "E:\\FOLHA\\X\\";

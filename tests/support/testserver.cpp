@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <libpq-fe.h>
 #include <stdexcept>
 
@@ -31,13 +32,14 @@ QByteArray run(const QString& conninfo, const QString& sql)
     return out;
 }
 
-// The SQL console's role, made as the README's server set-up makes it: a login role with no
-// other right, whose password is the one the PG* variables give (libpq's files otherwise).
+// The SQL console's role, made as the README's server set-up makes it: a role that logs in
+// nowhere and holds the password of the company folders' console roles, the one the PG*
+// variables give (libpq's files otherwise).
 void makeConsoleRole()
 {
     const QByteArray senha = qgetenv("PGPASSWORD");
     const QString cria = QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
-                                        "CREATE ROLE %1 LOGIN%2; END IF; END $$")
+                                        "CREATE ROLE %1 NOLOGIN%2; END IF; END $$")
                              .arg(consoleRole(), senha.isEmpty() ? QString() : QStringLiteral(" PASSWORD '%1'").arg(QString::fromUtf8(senha)));
     // Test programs running side by side may make it at once: the loser finds it made.
     for (int tentativa = 0;; ++tentativa) {
@@ -76,8 +78,13 @@ Database::Database(const QString& prefixDir)
     // Host, port and user come from the PG* variables, the password from libpq's own files.
     m_conninfo = QStringLiteral("dbname=%1").arg(m_name);
     makeConsoleRole();
-    run(QString(), QStringLiteral("REVOKE ALL ON DATABASE %1 FROM PUBLIC; GRANT CONNECT ON DATABASE %1 TO %2").arg(m_name, consoleRole()));
-    run(m_conninfo, QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
+    // The administrator's set-up of the console's roles, the office role being the tests' own.
+    QFile sql(QStringLiteral(PAYMORA_GOLDEN_DIR "/../../tools/servidor/console.sql"));
+    if (!sql.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read tools/servidor/console.sql");
+    QString texto = QString::fromUtf8(sql.readAll());
+    texto.replace(QRegularExpression(QStringLiteral("\\bfolha_console")), consoleRole());
+    texto.replace(QRegularExpression(QStringLiteral("\\bfolha\\b")), QStringLiteral("CURRENT_USER"));
+    run(m_conninfo, texto);
     const QString ini = prefixDir + QStringLiteral("/c/Paymora/Servidor.ini");
     QDir().mkpath(prefixDir + QStringLiteral("/c/Paymora"));
     QFile f(ini);
@@ -92,6 +99,10 @@ Database::~Database()
     if (g_current == this) g_current = nullptr;
     try {
         run(QString(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+        // Its company folders' console roles.
+        run(QString(), QStringLiteral("DO $$ DECLARE r text; BEGIN FOR r IN SELECT rolname FROM pg_roles "
+                                      "WHERE shobj_description(oid, 'pg_authid') LIKE 'console SQL: %1.%' "
+                                      "LOOP EXECUTE format('DROP ROLE %I', r); END LOOP; END $$").arg(m_name));
     } catch (const std::exception&) {
         // A server that went away takes its databases along.
     }

@@ -87,6 +87,8 @@ TEST_P(EventoNoGrupoTest, AnEventSavedBesideTheOpenGroupOfItsEmployee)
     funcionarios(5);
     Estacao outra({QStringLiteral("ocorrencia"), pasta, tovian, codigo(3), QString::fromLatin1(caso.esperaMs)});
     ASSERT_EQ(outra.linha(), QStringLiteral("PRONTA"));
+    // The payroll user of this workstation, logged in after its connections opened.
+    plat::setPayrollUser(QString::fromUtf8("JOÃO SUPERVISOR"));
     QString noGrupo;
     bool pausou = false;
     calcula({}, {}, true, [&](MotorCalculo& m) {
@@ -108,6 +110,10 @@ TEST_P(EventoNoGrupoTest, AnEventSavedBesideTheOpenGroupOfItsEmployee)
         EXPECT_TRUE(noGrupo.startsWith(QLatin1String("RECUSADO 1 "))) << noGrupo.toStdString();
         if (testserver::wanted()) {
             EXPECT_TRUE(noGrupo.contains(QString::fromUtf8("O funcionário 000003 está sendo calculado"))) << noGrupo.toStdString();
+            // Who holds her: this workstation's program, account, host and payroll user.
+            EXPECT_TRUE(noGrupo.contains(QStringLiteral("(em uso por ") + QCoreApplication::applicationName() + u' '))
+                << noGrupo.toStdString();
+            EXPECT_TRUE(noGrupo.contains(QStringLiteral(" (JOAO SUPERVISOR)): nada foi alterado"))) << noGrupo.toStdString();
         }
         // Calculated without the event, which waits typed on the other screen.
         EXPECT_EQ(linhasDe(3), calculado());
@@ -124,6 +130,7 @@ TEST_P(EventoNoGrupoTest, AnEventSavedBesideTheOpenGroupOfItsEmployee)
     comEvento.back().valor = QStringLiteral("200.00");
     comEvento.insert(comEvento.end() - 1, {"701", "10.00", "100.00", "CC01", ""});
     EXPECT_EQ(linhasDe(3), comEvento);
+    plat::setPayrollUser(QString());
 }
 
 // The other workstation edits an event row of an employee of the run (the whole company or a

@@ -4,6 +4,7 @@
 #include "platform/winpath.h"
 
 #include <QDir>
+#include <QStringList>
 
 #include <memory>
 
@@ -72,6 +73,7 @@ std::vector<TabelaCopiada> copia(const QString& origem, const QString& destino)
 {
     if (chavePasta(origem) == chavePasta(destino))
         throw plat::DbError(QStringLiteral("Origem e destino são a mesma pasta: %1").arg(origem));
+    // A server that cannot be asked throws here, naming itself: it is not a folder without tables.
     if (!plat::Database::existsIn(origem))
         throw plat::DbError(QStringLiteral("A pasta de origem não tem tabelas: %1").arg(origem));
     plat::Database fonte(origem);
@@ -82,20 +84,26 @@ std::vector<TabelaCopiada> copia(const QString& origem, const QString& destino)
     const bool pastaCriada = !QDir(destinoHost).exists();
     if (pastaCriada && !QDir().mkpath(destinoHost))
         throw plat::DbError(QStringLiteral("Não foi possível criar a pasta %1").arg(destino));
-    // A database without tables is what a copy killed before its commit left.
-    if (!pastaCriada) plat::Database::removeEmptyStorage(destino);
-    const bool tinhaBanco = plat::Database::existsIn(destino);
     try {
-        return copiaTabelas(origem, destino, nomes);
-    } catch (...) {
-        // On a server the folder's schema stays unless it is removed too.
-        if (!tinhaBanco) {
-            try {
-                plat::Database::removeStorage(destino);
-            } catch (const plat::DbError&) {
-                // The copy's own error is the one to report.
+        // A database without tables is what a copy killed before its commit left.
+        plat::Database::removeEmptyStorage(destino);
+        const bool tinhaBanco = plat::Database::existsIn(destino);
+        try {
+            return copiaTabelas(origem, destino, nomes);
+        } catch (...) {
+            // On a server the folder's schema stays unless it is removed too; only a database that
+            // this run made, and only while it holds no table, so that nothing of a folder the
+            // run did not make is ever removed.
+            if (!tinhaBanco) {
+                try {
+                    plat::Database::removeEmptyStorage(destino);
+                } catch (const plat::DbError&) {
+                    // The copy's own error is the one to report.
+                }
             }
+            throw;
         }
+    } catch (...) {
         if (pastaCriada) QDir(destinoHost).removeRecursively();
         throw;
     }
@@ -140,21 +148,64 @@ std::vector<TabelaCopiada> copiaTabelas(const QString& origem, const QString& de
 
 } // namespace
 
-void mudaPastaDaEmpresa(int codigo, const QString& pasta)
+namespace {
+// The company list's text for the folder: the login joins the drive of the alias "Folha" with it.
+QString diretorioDaLista(const QString& pasta)
 {
-    // The login joins the drive of the alias "Folha" with this text.
     QString dir = plat::Aliases::resolve(pasta).toUpper().mid(3);
     while (dir.endsWith(u'\\')) dir.chop(1);
-    plat::Table lista(plat::installDir(), QStringLiteral("empresaFOLHA.DB"));
+    return dir;
+}
+
+// The company's row of the list, current; throws when the list cannot take the folder.
+plat::Field linhaDaEmpresa(plat::Table& lista, int codigo, const QString& pasta)
+{
     lista.open();
     if (!lista.locate({{QStringLiteral("Codigo"), codigo}}))
         throw plat::DbError(QStringLiteral("A empresa %1 não está na lista de empresas").arg(codigo));
     plat::Field f = lista.fieldByName(QStringLiteral("Diretorio"));
+    const QString dir = diretorioDaLista(pasta);
     if (dir.isEmpty() || dir.size() > f.def().size)
         throw plat::DbError(QStringLiteral("A pasta %1 não cabe na lista de empresas").arg(pasta));
+    return f;
+}
+} // namespace
+
+void confereEmpresa(int codigo, const QString& pasta)
+{
+    plat::Table lista(plat::installDir(), QStringLiteral("empresaFOLHA.DB"));
+    linhaDaEmpresa(lista, codigo, pasta);
+}
+
+void mudaPastaDaEmpresa(int codigo, const QString& pasta)
+{
+    plat::Table lista(plat::installDir(), QStringLiteral("empresaFOLHA.DB"));
+    plat::Field f = linhaDaEmpresa(lista, codigo, pasta);
     lista.edit();
-    f.setAsString(dir);
+    f.setAsString(diretorioDaLista(pasta));
     lista.post();
+}
+
+std::optional<Argumentos> leArgumentos(QStringList args)
+{
+    Argumentos a;
+    if (const int i = args.indexOf(QStringLiteral("--empresa")); i >= 0) {
+        if (i + 1 >= args.size()) return std::nullopt;
+        // A code of the company list: digits only, above zero.
+        const QString& texto = args[i + 1];
+        bool ok = !texto.isEmpty();
+        for (QChar c : texto) ok = ok && c >= u'0' && c <= u'9';
+        const int codigo = ok ? texto.toInt(&ok) : 0;
+        if (!ok || codigo <= 0) return std::nullopt;
+        a.empresa = codigo;
+        args.remove(i, 2);
+    }
+    if (args.size() != 2 || args.contains(QStringLiteral("--empresa"))) return std::nullopt;
+    for (const QString& p : args)
+        if (p.startsWith(QLatin1String("--"))) return std::nullopt;
+    a.origem = args[0];
+    a.destino = args[1];
+    return a;
 }
 
 } // namespace copiapasta

@@ -7,7 +7,9 @@
 // the source before the commit. A destination that already holds one of the tables is
 // refused before anything is written.
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
+#include <optional>
 #include <vector>
 
 namespace copiapasta {
@@ -24,5 +26,14 @@ std::vector<TabelaCopiada> copia(const QString& origem, const QString& destino);
 // folder; the list keeps it without its drive, in upper case). Throws plat::DbError when the
 // list holds no such company or the folder does not fit (nothing changed then).
 void mudaPastaDaEmpresa(int codigo, const QString& pasta);
+// What mudaPastaDaEmpresa would refuse, checked before the copy writes anything.
+void confereEmpresa(int codigo, const QString& pasta);
+
+// The command's arguments: ORIGEM DESTINO [--empresa CODIGO], the code a positive number.
+struct Argumentos {
+    QString origem, destino;
+    int empresa = 0;                  // 0: the company list is left alone
+};
+std::optional<Argumentos> leArgumentos(QStringList args);
 
 } // namespace copiapasta

@@ -11,27 +11,25 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QStringList args = app.arguments().mid(1);
-    int empresa = 0;
-    if (const int i = args.indexOf(QStringLiteral("--empresa")); i >= 0 && i + 1 < args.size()) {
-        empresa = args[i + 1].toInt();
-        args.remove(i, 2);
-    }
-    if (args.size() != 2 || args.contains(QStringLiteral("--empresa"))) {
+    const std::optional<copiapasta::Argumentos> a = copiapasta::leArgumentos(app.arguments().mid(1));
+    if (!a) {
         err << "usage: paymora-copia-pasta ORIGEM DESTINO [--empresa CODIGO]   (Windows folders or alias names;\n"
-               "       --empresa points that company of the company list at DESTINO once the copy is done)\n";
+               "       --empresa points that company of the company list at DESTINO once the copy is done;\n"
+               "       CODIGO is the company's code, a number above zero)\n";
         return 2;
     }
     try {
+        // The company and the list's room for the folder, before anything is written.
+        if (a->empresa > 0) copiapasta::confereEmpresa(a->empresa, a->destino);
         qint64 total = 0;
-        for (const copiapasta::TabelaCopiada& t : copiapasta::copia(args[0], args[1])) {
+        for (const copiapasta::TabelaCopiada& t : copiapasta::copia(a->origem, a->destino)) {
             out << t.nome << ": " << t.linhas << "\n";
             total += t.linhas;
         }
-        out << "Tabelas copiadas para " << args[1] << ", " << total << " linhas.\n";
-        if (empresa > 0) {
-            copiapasta::mudaPastaDaEmpresa(empresa, args[1]);
-            out << "Empresa " << empresa << " agora na pasta " << args[1] << ".\n";
+        out << "Tabelas copiadas para " << a->destino << ", " << total << " linhas.\n";
+        if (a->empresa > 0) {
+            copiapasta::mudaPastaDaEmpresa(a->empresa, a->destino);
+            out << "Empresa " << a->empresa << " agora na pasta " << a->destino << ".\n";
         }
     } catch (const plat::DbError& e) {
         err << "paymora-copia-pasta: " << e.text() << "\n";

@@ -739,9 +739,12 @@ void escreveServidor(const QString& conexao)
     ini.flush();
 }
 
-void criaEstacao(const QString& conexao)
+void criaEstacao(const QString& conexao, const QString& papelConsole)
 {
     escreveServidor(conexao);
+    // The SQL console's role, as every workstation names it (README, "The SQL console's role").
+    plat::IniFile ini(plat::programDir() + QStringLiteral("Servidor.ini"));
+    ini.writeString(QStringLiteral("Servidor"), QStringLiteral("UsuarioConsole"), papelConsole);
     escreveIni();
     // Each server folder is a folder on the workstation too, for its other files.
     for (const QString& p : {pastaLogin(), pastaTovian(), pastaEmpresa(1), pastaEmpresa(2)}) plat::forceDirectories(p);

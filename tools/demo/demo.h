@@ -34,7 +34,9 @@ Resultado criaInstalacao(const Opcoes& op);
 // Another workstation of an installation whose tables are on the server: only its own files
 // (the INI files of the program and installation folders, Servidor.ini with the connection
 // string, the empty working folders); no table is opened or written.
-void criaEstacao(const QString& conexao);
+// A workstation of an installation on a server: its Servidor.ini (the connection, the server
+// folders and the SQL console's role) and its own folders; no table is touched.
+void criaEstacao(const QString& conexao, const QString& papelConsole = QStringLiteral("folha_console"));
 
 // Fixed places of the demo installation.
 QString pastaLogin();          // "c:\\arquivos de programas\\tovian\\LoginFolha\\"

@@ -13,6 +13,8 @@ int main(int argc, char** argv)
     demo::Opcoes op;
     bool seFaltar = false;
     QString estacao;
+    QString console = QStringLiteral("folha_console");
+    bool consoleDado = false;
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = app.arguments().mid(1);
@@ -23,16 +25,24 @@ int main(int argc, char** argv)
         else if (a == QLatin1String("--user-password") && i + 1 < args.size()) op.senhaUsuario = args[++i];
         else if (a == QLatin1String("--servidor") && i + 1 < args.size()) op.servidor = args[++i];
         else if (a == QLatin1String("--estacao") && i + 1 < args.size()) estacao = args[++i];
-        else {
+        else if (a == QLatin1String("--console") && i + 1 < args.size() && !args[i + 1].trimmed().isEmpty()) {
+            console = args[++i].trimmed();
+            consoleDado = true;
+        } else {
             err << "usage: paymora-demo [--if-missing] [--password SUP_PASSWORD] [--user-password PASSWORD]"
                " [--servidor CONNINFO]\n"
-               "       paymora-demo --estacao CONNINFO   (another workstation: its own files only)\n";
+               "       paymora-demo --estacao CONNINFO [--console ROLE]   (another workstation: its own files only;\n"
+               "       ROLE: the SQL console's role, folha_console when not given)\n";
             return 2;
         }
     }
+    if (consoleDado && estacao.isEmpty()) {
+        err << "paymora-demo: --console goes with --estacao\n";
+        return 2;
+    }
     if (!estacao.isEmpty()) {
         try {
-            demo::criaEstacao(estacao);
+            demo::criaEstacao(estacao, console);
         } catch (const std::exception& e) {
             err << "paymora-demo: " << e.what() << "\n";
             return 1;

@@ -1,0 +1,69 @@
+-- The SQL console's roles on the office's server (README, "The SQL console's role").
+-- Run once in the office's database, as the postgres user:
+--
+--     psql -d folha -v ON_ERROR_STOP=1 -f console.sql
+--
+-- The office role is folha and the console's role folha_console: where yours are named
+-- otherwise, change both names throughout this file first.
+--
+-- Each company folder's console statements run as a role of that folder only
+-- (folha_console_ and 16 hexadecimal digits), made here the first time the console is used
+-- on the folder: it logs in with folha_console's password, reads and changes the rows of
+-- that folder's tables and nothing else, creates nothing and reaches no other session.
+
+-- Only the roles given CONNECT log in; nobody else makes temporary or lasting objects.
+DO $$ BEGIN
+    EXECUTE format('REVOKE ALL ON DATABASE %I FROM PUBLIC', current_database());
+END $$;
+REVOKE CREATE ON SCHEMA public FROM PUBLIC;
+
+-- Functions that make lasting objects (large objects) or reach other sessions (notifications,
+-- signals, advisory locks): the office role keeps the notifications and the advisory locks
+-- it works with; nobody else may run any of them.
+DO $$
+DECLARE
+    f regprocedure;
+BEGIN
+    FOR f IN SELECT p.oid FROM pg_proc p
+             WHERE p.pronamespace = 'pg_catalog'::regnamespace
+               AND (p.proname IN ('lo_creat', 'lo_create', 'lo_from_bytea', 'lo_import', 'lo_put', 'lo_truncate',
+                                  'lo_truncate64', 'lo_unlink', 'lowrite', 'pg_notify', 'pg_cancel_backend',
+                                  'pg_terminate_backend')
+                    OR p.proname LIKE 'pg\_advisory\_%' OR p.proname LIKE 'pg\_try\_advisory\_%')
+    LOOP
+        EXECUTE format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', f);
+        IF f::text LIKE 'pg_notify(%' OR f::text LIKE '%advisory%' THEN
+            EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO folha', f);
+        END IF;
+    END LOOP;
+END $$;
+
+-- The maker of the console roles. The office role may only call it: it needs no CREATEROLE
+-- (which would let it alter every other role of the server).
+CREATE SCHEMA IF NOT EXISTS paymora_console;
+REVOKE ALL ON SCHEMA paymora_console FROM PUBLIC;
+GRANT USAGE ON SCHEMA paymora_console TO folha;
+
+CREATE OR REPLACE FUNCTION paymora_console.papel(esquema text) RETURNS text
+    LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+DECLARE
+    papel text := 'folha_console_' || substr(md5(current_database() || '.' || esquema), 1, 16);
+    senha text := (SELECT rolpassword FROM pg_authid WHERE rolname = 'folha_console');
+BEGIN
+    IF to_regclass('paymora.folders') IS NULL OR NOT EXISTS (SELECT 1 FROM paymora.folders WHERE schema = esquema) THEN
+        RAISE EXCEPTION 'o esquema % não é de uma pasta', esquema;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = papel) THEN
+        EXECUTE format('CREATE ROLE %I LOGIN NOINHERIT CONNECTION LIMIT 10', papel);
+        EXECUTE format('COMMENT ON ROLE %I IS %L', papel, 'console SQL: ' || current_database() || '.' || esquema);
+        -- What one statement may write in temporary files (its sorts and hashes).
+        EXECUTE format('ALTER ROLE %I SET temp_file_limit = %L', papel, '256MB');
+        EXECUTE format('GRANT CONNECT ON DATABASE %I TO %I', current_database(), papel);
+    END IF;
+    IF (SELECT rolpassword FROM pg_authid WHERE rolname = papel) IS DISTINCT FROM senha THEN
+        EXECUTE format('ALTER ROLE %I PASSWORD %L', papel, senha);
+    END IF;
+    RETURN papel;
+END $f$;
+REVOKE ALL ON FUNCTION paymora_console.papel(text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION paymora_console.papel(text) TO folha;
