@@ -152,7 +152,7 @@ TEST_F(ConversorTest, ADatabaseWithoutTablesThatAKilledRunLeftIsRemovedByTheNext
 
 // A server that refuses the checks of whether the target holds tables is no answer: the run
 // stops naming the server before the question, and the target's tables stay.
-TEST_F(ConversorTest, AServerRefusingTheExistenceCheckStopsTheRunAndTheTargetKeepsItsTables)
+TEST_F(ConversorTest, ServerOnly_AServerRefusingTheExistenceCheckStopsTheRunAndTheTargetKeepsItsTables)
 {
     if (!testserver::wanted()) GTEST_SKIP() << "a server's refusal";
     EscritorDbf um = cadfunDbf();
@@ -177,7 +177,7 @@ TEST_F(ConversorTest, AServerRefusingTheExistenceCheckStopsTheRunAndTheTargetKee
 
 // The target's disk fills during the run: the clerk reads "Disco cheio" and the folder, as
 // the rest of the system says it, never the storage engine's own English text.
-TEST_F(ConversorTest, AFullDiskIsToldAsTheRestOfTheSystemTellsIt)
+TEST_F(ConversorTest, SqliteOnly_AFullDiskIsToldAsTheRestOfTheSystemTellsIt)
 {
     if (testserver::wanted()) GTEST_SKIP() << "the target's disk on this machine";
     EscritorDbf e = cadfunDbf();

@@ -744,7 +744,7 @@ std::vector<std::pair<QString, QStringList>> funcoesQueLeem(const QString& role)
 // and changes its own company's rows only, by every route that runs a query text inside the
 // server (the text checks passed over: the statements go to the role's own connection), and
 // makes nothing that outlasts the statement nor reaches another session.
-TEST_F(DbTest, TheConsoleRoleOfACompanyReadsThatCompanyOnlyAndMakesNothing)
+TEST_F(DbTest, ServerOnly_TheConsoleRoleOfACompanyReadsThatCompanyOnlyAndMakesNothing)
 {
     if (!onServer()) GTEST_SKIP() << "a server folder";
     const QString outra = QStringLiteral("c:\\dados\\outra\\");

@@ -91,7 +91,7 @@ protected:
 
 // A refused connection at the existence check is no answer: the copy stops naming the server
 // and why, and a folder that held tables before keeps them (it was not the run's to remove).
-TEST_F(CopiaPastaTest, AServerRefusingTheExistenceCheckStopsTheCopyAndTheDestinationKeepsItsTables)
+TEST_F(CopiaPastaTest, ServerOnly_AServerRefusingTheExistenceCheckStopsTheCopyAndTheDestinationKeepsItsTables)
 {
     if (!onServer()) GTEST_SKIP() << "a server's refusal";
     destinoComTabela();
@@ -120,7 +120,7 @@ TEST_F(CopiaPastaTest, AServerRefusingTheExistenceCheckStopsTheCopyAndTheDestina
 }
 
 // A source on a server that cannot be reached is not a source without tables.
-TEST_F(CopiaPastaTest, ASourceOnAnUnreachableServerIsReportedAsSuchNotAsEmpty)
+TEST_F(CopiaPastaTest, ServerOnly_ASourceOnAnUnreachableServerIsReportedAsSuchNotAsEmpty)
 {
     if (!onServer()) GTEST_SKIP() << "a server's refusal";
     const QString fonte = QStringLiteral("c:\\dados\\");
