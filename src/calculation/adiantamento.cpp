@@ -1,7 +1,7 @@
 #include "adiantamento.h"
 
 #include "itemfolha.h"
-#include "rescisaocalculada.h"
+#include "percursofuncionarios.h"
 
 #include "shell/folhafilial.h"
 #include "platform/db.h"
@@ -49,20 +49,17 @@ public:
         // Without a final code every employee from the first code on is taken.
         const schema::FaixaCodigos faixa(schema::TipoCodigo::Funcionario, m_o.codInicial, m_o.codFinal);
         const QString desde = schema::CompletaCodigo(schema::TipoCodigo::Funcionario, m_o.codInicial);
-        for (m_cadfun.first(); !m_cadfun.eof(); m_cadfun.next()) {
-            const QString codfun = texto(m_cadfun, "CODFUN");
-            if (faixa.ativa() ? !faixa.contem(codfun)
-                              : schema::CompletaCodigo(schema::TipoCodigo::Funcionario, codfun) < desde)
-                continue;
-            if (inteiro(m_cadfun, "CALC_FLAG") == 1) continue;
-            if (const QString l = calc::RescisaoJaCalculada(m_base, m_cadfun, anoMesFolha()); !l.isEmpty()) {
-                m_linhas << l;
-                continue;
-            }
+        const calc::PercursoFuncionarios percurso{
+            [&](const QString& codfun) {
+                return faixa.ativa() ? faixa.contem(codfun)
+                                     : !(schema::CompletaCodigo(schema::TipoCodigo::Funcionario, codfun) < desde);
+            },
+            [this] { return anoMesFolha(); }, [this](const QString& linha) { m_linhas << linha; }};
+        calc::ParaCadaFuncionario(m_base, m_cadfun, percurso, [&](const QString& codfun) {
             plat::WriteBatch lote(m_base);
             if (calculaFuncionario(codfun)) ++escritos;
             lote.commit(false);
-        }
+        });
         plat::Database(m_base).flush();
         return escritos;
     }

@@ -1,7 +1,7 @@
 #include "decimo.h"
 
 #include "fimcalculo.h"
-#include "rescisaocalculada.h"
+#include "percursofuncionarios.h"
 
 #include "schema/codigos.h"
 #include "schema/papeis.h"
@@ -62,14 +62,10 @@ medias::FimMedias CalculoDecimo::executa(const OpcoesDecimo& o)
     cadfun.open();
     int calculados = 0;
     const schema::FaixaCodigos faixa(schema::TipoCodigo::Funcionario, o.codInicial, o.codFinal);
-    for (cadfun.first(); !cadfun.eof(); cadfun.next()) {
-        const QString codfun = Texto(cadfun, "CODFUN");
-        if (!faixa.contem(codfun)) continue;
-        if (Inteiro(cadfun, "CONDICAO") != 1 || Inteiro(cadfun, "CALC_FLAG") == 1) continue;
-        if (const QString l = calc::RescisaoJaCalculada(m_base, cadfun, anoMesFolha); !l.isEmpty()) {
-            m_interacao->log(l);
-            continue;
-        }
+    const calc::PercursoFuncionarios percurso{
+        [&](const QString& codfun) { return faixa.contem(codfun) && Inteiro(cadfun, "CONDICAO") == 1; },
+        [&] { return anoMesFolha; }, [&](const QString& linha) { m_interacao->log(linha); }};
+    calc::ParaCadaFuncionario(m_base, cadfun, percurso, [&](const QString& codfun) {
         {
             plat::WriteBatch lote(m_base);
             const medias::Destino d{anoMesFolha, schema::TipoFolha13, codfun, std::nullopt};
@@ -108,7 +104,7 @@ medias::FimMedias CalculoDecimo::executa(const OpcoesDecimo& o)
         }
         // H. The engine for the employee.
         calculados += CalculaFuncionarioExterno(codfun, 2, &motor, m_base);
-    }
+    });
     plat::Database(m_base).flush();
     m_interacao->mensagem(MensagemFimCalculo(calculados));
     return calculados > 0 ? medias::FimMedias::Concluido : medias::FimMedias::NinguemCalculado;

@@ -1,7 +1,7 @@
 #include "ferias.h"
 
 #include "fimcalculo.h"
-#include "rescisaocalculada.h"
+#include "percursofuncionarios.h"
 
 #include "schema/codigos.h"
 #include "schema/papeis.h"
@@ -194,16 +194,13 @@ medias::FimMedias CalculoFerias::executa(const OpcoesFerias& o)
     cadfun.open();
     int calculados = 0;
     const schema::FaixaCodigos faixa(schema::TipoCodigo::Funcionario, o.codInicial, o.codFinal);
-    for (cadfun.first(); !cadfun.eof(); cadfun.next()) {
-        const QString codfun = Texto(cadfun, "CODFUN");
-        if (!faixa.contem(codfun)) continue;
-        if (Inteiro(cadfun, "CONDICAO") != 1 || Inteiro(cadfun, "CALCULO") != 1 || Inteiro(cadfun, "CALC_FLAG") == 1)
-            continue;
-        if (!Data(cadfun, "DT_INIFERI").isValid() || !Data(cadfun, "DT_FINFERI").isValid()) continue;
-        if (const QString l = calc::RescisaoJaCalculada(m_base, cadfun, AnoMesData(filial.data)); !l.isEmpty()) {
-            m_interacao->log(l);
-            continue;
-        }
+    const calc::PercursoFuncionarios percurso{
+        [&](const QString& codfun) {
+            return faixa.contem(codfun) && Inteiro(cadfun, "CONDICAO") == 1 && Inteiro(cadfun, "CALCULO") == 1 &&
+                   Data(cadfun, "DT_INIFERI").isValid() && Data(cadfun, "DT_FINFERI").isValid();
+        },
+        [&] { return AnoMesData(filial.data); }, [&](const QString& linha) { m_interacao->log(linha); }};
+    calc::ParaCadaFuncionario(m_base, cadfun, percurso, [&](const QString& codfun) {
         {
             plat::WriteBatch lote(m_base);
             e.calculaFuncionario(cadfun);
@@ -211,7 +208,7 @@ medias::FimMedias CalculoFerias::executa(const OpcoesFerias& o)
         }
         e.mostraCaixas();
         calculados += CalculaFuncionarioExterno(codfun, 3, &motor, m_base);
-    }
+    });
     plat::Database(m_base).flush();
     m_interacao->mensagem(MensagemFimCalculo(calculados));
     return calculados > 0 ? medias::FimMedias::Concluido : medias::FimMedias::NinguemCalculado;

@@ -119,15 +119,215 @@ void GeradorEnvelope::criaTabelas()
     tbTmp0002.open();
 }
 
-bool GeradorEnvelope::gera(const PedidoEnvelope& pedido)
+namespace {
+
+// The items of the fixed roles whose rows fill the boxes; a missing role is empty.
+struct ItensDasCaixas {
+    QString venc, desc, liq, irrf, baseFgts, fgts, inss;
+    // A termination books its net under 055 and counts it in 027, and its deposit under 067:
+    // the receipt shows the deductions the employee bears, his net and that deposit.
+    QString liqRescisao, fgtsRescisao;
+};
+
+ItensDasCaixas LeItensDasCaixas(plat::Table& fixaocor, const QString& tipoFolha)
 {
     namespace papel = schema::papel;
-    // The work tables are rebuilt at every run: a posted row need not wait for the disk.
-    struct Duracao {
-        plat::Durability antes = plat::durability();
-        Duracao() { plat::setDurability(plat::Durability::CrashSafe); }
-        ~Duracao() { plat::setDurability(antes); }
-    } duracao;
+    ItensDasCaixas i;
+    i.venc = itemDoPapel(fixaocor, papel::TotalProventos);
+    i.desc = itemDoPapel(fixaocor, papel::TotalDescontos);
+    i.liq = itemDoPapel(fixaocor, papel::Liquido);
+    i.irrf = itemDoPapel(fixaocor, papel::BaseIrrf);
+    i.baseFgts = itemDoPapel(fixaocor, papel::BaseFgts);
+    i.fgts = itemDoPapel(fixaocor, papel::Fgts);
+    i.inss = itemDoPapel(fixaocor, tipoFolha == QLatin1String("D") ? papel::BaseInss13 : papel::BaseInss);
+    i.liqRescisao = itemDoPapel(fixaocor, papel::LiquidoRescisao);
+    i.fgtsRescisao = itemDoPapel(fixaocor, papel::FgtsRescisao);
+    return i;
+}
+
+// One employee's boxes, as his rows of the payroll hold them.
+struct Caixas {
+    Moeda venc, desc, liq, baseInss, baseIrrf, fgts;
+    std::optional<Moeda> liqRescisao;
+};
+
+// One run of GeradorEnvelope::gera over the payroll of the first branch row, once the work
+// tables are created.
+class Execucao {
+public:
+    Execucao(const QString& base, plat::Table& filial, const QDate& dataFolha, const PedidoEnvelope& pedido,
+             plat::Table& tmp0001, plat::Table& tmp0002)
+        : m_pedido(pedido), m_tmp0001(tmp0001), m_tmp0002(tmp0002), m_cadfun(base, QStringLiteral("CADFUN.db")),
+          m_fixaocor(base, QStringLiteral("FIXAOCOR.db")), m_ocorrenc(base, QStringLiteral("OCORRENC.db")),
+          m_liquidos(base, QStringLiteral("OCORRENC.db")), m_histfp(base, QStringLiteral("HISTFP.db")),
+          m_cargos(base, QStringLiteral("CARGOS.db"))
+    {
+        for (plat::Table* t : {&m_cadfun, &m_fixaocor, &m_ocorrenc, &m_liquidos, &m_histfp, &m_cargos}) t->open();
+        m_ocorrenc.setIndexName(QStringLiteral("id_ocor_func"));
+        // The advance's net-pay lookup has its own cursor, so the walk's index never switches.
+        m_liquidos.setIndexName(QStringLiteral("id_ocor_func2"));
+
+        const QString anoMes = AnoMesData(dataFolha);
+        m_ano = anoMes.left(4);
+        m_mes = anoMes.mid(4, 2);
+        m_tipoFolha = filial.fieldByName(QStringLiteral("TIPO_FOL")).asString();
+        m_teto = MoedaCampo(filial.fieldByName(QStringLiteral("TETO_INSS")));
+        m_filialNome = filial.fieldByName(QStringLiteral("NOME")).asString();
+        m_filialFone = filial.fieldByName(QStringLiteral("FIL_FONE")).asString();
+        m_filialCnpj = FormataCpfCnpj(filial.fieldByName(QStringLiteral("CGC")).asString());
+        m_periodo = QStringLiteral("Folha mensal ") + m_mes + QLatin1Char('/') + m_ano;
+        m_itens = LeItensDasCaixas(m_fixaocor, m_tipoFolha);
+    }
+
+    void executa()
+    {
+        const schema::FaixaCodigos faixa(schema::TipoCodigo::Funcionario, m_pedido.codInicial, m_pedido.codFinal);
+        for (m_cadfun.first(); !m_cadfun.eof(); m_cadfun.next()) {
+            const QString codfun = m_cadfun.fieldByName(QStringLiteral("CODFUN")).asString();
+            if (!faixa.contem(codfun)) continue;
+            if (m_cadfun.fieldByName(QStringLiteral("CONDICAO")).asInteger() == 0) continue;
+            if (m_tipoFolha == QLatin1String("A") && !temLiquidoDoAdiantamento(codfun)) continue;
+            Caixas c = leOcorrencias(codfun);
+            if (c.liqRescisao) {
+                c.liq = *c.liqRescisao;
+                c.desc -= *c.liqRescisao;
+            }
+            gravaCopias(codfun, c);
+        }
+    }
+
+private:
+    // An advance payroll prints only who has a net amount in it.
+    bool temLiquidoDoAdiantamento(const QString& codfun)
+    {
+        const bool achou = !m_itens.liq.isEmpty() &&
+            m_liquidos.findKey({{QStringLiteral("CODFUN"), codfun}, {QStringLiteral("TIPOFOLHA"), QStringLiteral("A")},
+                                {QStringLiteral("HCODIGO"), m_itens.liq}, {QStringLiteral("OCORRANO"), m_ano},
+                                {QStringLiteral("OCORRMES"), m_mes}});
+        return achou && !MoedaCampo(m_liquidos.fieldByName(QStringLiteral("VALOR"))).zero();
+    }
+
+    // The employee's rows of the payroll: the fixed roles' rows fill the boxes, the others
+    // are written as lines.
+    Caixas leOcorrencias(const QString& codfun)
+    {
+        const ItensDasCaixas& i = m_itens;
+        Caixas c;
+        m_ocorrenc.findNearest({{QStringLiteral("OCORRANO"), m_ano}, {QStringLiteral("OCORRMES"), m_mes},
+                                {QStringLiteral("TIPOFOLHA"), m_tipoFolha}, {QStringLiteral("CODFUN"), codfun}});
+        for (; !m_ocorrenc.eof(); m_ocorrenc.next()) {
+            if (m_ocorrenc.fieldByName(QStringLiteral("OCORRANO")).asString() != m_ano ||
+                m_ocorrenc.fieldByName(QStringLiteral("OCORRMES")).asString() != m_mes ||
+                m_ocorrenc.fieldByName(QStringLiteral("TIPOFOLHA")).asString() != m_tipoFolha ||
+                m_ocorrenc.fieldByName(QStringLiteral("CODFUN")).asString() != codfun)
+                break;
+            const QString hcodigo = m_ocorrenc.fieldByName(QStringLiteral("HCODIGO")).asString();
+            const Moeda valor = MoedaCampo(m_ocorrenc.fieldByName(QStringLiteral("VALOR")));
+            if (mesmoItem(hcodigo, i.venc)) c.venc = valor;
+            else if (mesmoItem(hcodigo, i.desc)) c.desc = valor;
+            else if (mesmoItem(hcodigo, i.liq)) c.liq = valor;
+            else if (mesmoItem(hcodigo, i.inss)) c.baseInss = (m_teto > Moeda() && valor > m_teto) ? m_teto : valor;
+            else if (mesmoItem(hcodigo, i.irrf)) c.baseIrrf = valor;
+            else if (mesmoItem(hcodigo, i.baseFgts)) continue;
+            else if (mesmoItem(hcodigo, i.fgts)) c.fgts += valor;
+            else if (mesmoItem(hcodigo, i.liqRescisao)) c.liqRescisao = valor;
+            else if (mesmoItem(hcodigo, i.fgtsRescisao)) c.fgts += valor;
+            else gravaLinha(codfun, hcodigo, valor);
+        }
+        return c;
+    }
+
+    // The line of an item of the catalogue that is a payment (1) or a deduction (0); an item
+    // missing from it is told once per code and employee.
+    void gravaLinha(const QString& codfun, const QString& hcodigo, Moeda valor)
+    {
+        if (!m_histfp.findKey({{QStringLiteral("HCODIGO"), hcodigo}})) {
+            if (!m_semCatalogo.contains(hcodigo + QLatin1Char('/') + codfun)) {
+                m_semCatalogo.insert(hcodigo + QLatin1Char('/') + codfun);
+                plat::msgBox(plat::MsgKind::Plain, QString::fromUtf8("Histórico não cadastrado: ") + hcodigo +
+                                                       QString::fromUtf8(" - funcionário ") + codfun + QLatin1Char(' ') +
+                                                       m_cadfun.fieldByName(QStringLiteral("NOME")).asString());
+            }
+            return;
+        }
+        const qint64 prodesc = m_histfp.fieldByName(QStringLiteral("HPRODESC")).asInteger();
+        if (prodesc > 1) return;
+        m_tmp0002.append();
+        m_tmp0002.fieldByName(QStringLiteral("Func_Cod")).setAsString(codfun);
+        m_tmp0002.fieldByName(QStringLiteral("CodHistorico")).setAsString(hcodigo);
+        m_tmp0002.fieldByName(QStringLiteral("DescHistorico")).setAsString(m_histfp.fieldByName(QStringLiteral("HNOME")).asString());
+        m_tmp0002.fieldByName(QStringLiteral("Qtd")).setAsString(TextoQuantidade(m_ocorrenc.fieldByName(QStringLiteral("REFER"))));
+        gravaMoeda(m_tmp0002, prodesc == 1 ? "VlrVencimentos" : "VlrDescontos", valor);
+        m_tmp0002.post();
+    }
+
+    // The position's name, cut to 20; none when the employee has no position or it is not in CARGOS.
+    std::optional<QString> cargo()
+    {
+        // CARGO 0 (or empty) is no position, even where a "000" row exists.
+        const QString codCargo = schema::codigoDoCampoS(m_cadfun.fieldByName(QStringLiteral("CARGO")).value());
+        if (codCargo.isEmpty() || !m_cargos.findKey({{QStringLiteral("COD_CARGOS"), codCargo}})) return std::nullopt;
+        return m_cargos.fieldByName(QStringLiteral("NOME_CARGO")).asString().left(20);
+    }
+
+    // Both copies of the employee's row.
+    void gravaCopias(const QString& codfun, const Caixas& c)
+    {
+        const std::optional<QString> nomeCargo = cargo();
+        const QString ordem = chaveOrdem(m_pedido.ordem, m_cadfun);
+        for (int copia = 1; copia <= 2; ++copia) {
+            plat::Table& t = m_tmp0001;
+            t.append();
+            t.fieldByName(QStringLiteral("Func_Cod")).setAsString(codfun);
+            t.fieldByName(QStringLiteral("Func_Copia")).setAsInteger(copia);
+            t.fieldByName(QStringLiteral("Func_Nome")).setAsString(m_cadfun.fieldByName(QStringLiteral("NOME")).asString());
+            t.fieldByName(QStringLiteral("Func_Email")).setAsString(QString());
+            t.fieldByName(QStringLiteral("Func_Telefone")).setAsString(m_cadfun.fieldByName(QStringLiteral("FONE")).asString());
+            const plat::Field admissao = m_cadfun.fieldByName(QStringLiteral("DT_ADMIS"));
+            if (!admissao.isNull()) t.fieldByName(QStringLiteral("Func_DtAdmissao")).setAsDate(admissao.asDate());
+            if (nomeCargo) t.fieldByName(QStringLiteral("Func_Cargo")).setAsString(*nomeCargo);
+            t.fieldByName(QStringLiteral("Filial_Nome")).setAsString(m_filialNome);
+            t.fieldByName(QStringLiteral("Filial_Fantasia")).setAsString(QString());
+            t.fieldByName(QStringLiteral("Filial_Cnpj")).setAsString(m_filialCnpj);
+            t.fieldByName(QStringLiteral("Filial_Telefone")).setAsString(m_filialFone);
+            gravaMoeda(t, "Vlr_Salario", MoedaCampo(m_cadfun.fieldByName(QStringLiteral("VLR_SALAR"))));
+            gravaMoeda(t, "Vlr_BaseINSS", c.baseInss);
+            gravaMoeda(t, "Vlr_BaseIRRF", c.baseIrrf);
+            gravaMoeda(t, "Vlr_FGTS", c.fgts);
+            gravaMoeda(t, "Vlr_TotalVencimentos", c.venc);
+            gravaMoeda(t, "Vlr_TotalDescontos", c.desc);
+            gravaMoeda(t, "Vlr_Liquido", c.liq);
+            t.fieldByName(QStringLiteral("FolhaMensalDescricao")).setAsString(m_periodo);
+            t.fieldByName(QStringLiteral("Msg1")).setAsString(m_pedido.mensagens[0]);
+            t.fieldByName(QStringLiteral("Msg2")).setAsString(m_pedido.mensagens[1]);
+            t.fieldByName(QStringLiteral("Msg3")).setAsString(m_pedido.mensagens[2]);
+            t.fieldByName(QStringLiteral("Func_Ordem")).setAsString(ordem);
+            t.post();
+        }
+    }
+
+    const PedidoEnvelope& m_pedido;
+    plat::Table& m_tmp0001;
+    plat::Table& m_tmp0002;
+    plat::Table m_cadfun, m_fixaocor, m_ocorrenc, m_liquidos, m_histfp, m_cargos;
+    QString m_ano, m_mes, m_tipoFolha, m_filialNome, m_filialFone, m_filialCnpj, m_periodo;
+    Moeda m_teto;
+    ItensDasCaixas m_itens;
+    QSet<QString> m_semCatalogo;
+};
+
+// The work tables are rebuilt at every run: a posted row need not wait for the disk.
+struct DuracaoDoTrabalho {
+    plat::Durability antes = plat::durability();
+    DuracaoDoTrabalho() { plat::setDurability(plat::Durability::CrashSafe); }
+    ~DuracaoDoTrabalho() { plat::setDurability(antes); }
+};
+
+} // namespace
+
+bool GeradorEnvelope::gera(const PedidoEnvelope& pedido)
+{
+    const DuracaoDoTrabalho duracao;
     plat::Table filial(m_base, QStringLiteral("FILIAL.db"));
     filial.open();
     filial.first();
@@ -137,140 +337,7 @@ bool GeradorEnvelope::gera(const PedidoEnvelope& pedido)
         return false;
     }
     criaTabelas();
-
-    plat::Table cadfun(m_base, QStringLiteral("CADFUN.db"));
-    plat::Table fixaocor(m_base, QStringLiteral("FIXAOCOR.db"));
-    plat::Table ocorrenc(m_base, QStringLiteral("OCORRENC.db"));
-    plat::Table liquidos(m_base, QStringLiteral("OCORRENC.db"));
-    plat::Table histfp(m_base, QStringLiteral("HISTFP.db"));
-    plat::Table cargos(m_base, QStringLiteral("CARGOS.db"));
-    for (plat::Table* t : {&cadfun, &fixaocor, &ocorrenc, &liquidos, &histfp, &cargos}) t->open();
-    ocorrenc.setIndexName(QStringLiteral("id_ocor_func"));
-    // The advance's net-pay lookup has its own cursor, so the walk's index never switches.
-    liquidos.setIndexName(QStringLiteral("id_ocor_func2"));
-
-    const QString anoMes = AnoMesData(dataFolha);
-    const QString ano = anoMes.left(4), mes = anoMes.mid(4, 2);
-    const QString tipoFolha = filial.fieldByName(QStringLiteral("TIPO_FOL")).asString();
-    const Moeda teto = MoedaCampo(filial.fieldByName(QStringLiteral("TETO_INSS")));
-    const QString filialNome = filial.fieldByName(QStringLiteral("NOME")).asString();
-    const QString filialFone = filial.fieldByName(QStringLiteral("FIL_FONE")).asString();
-    const QString filialCnpj = FormataCpfCnpj(filial.fieldByName(QStringLiteral("CGC")).asString());
-    const QString periodo = QStringLiteral("Folha mensal ") + mes + QLatin1Char('/') + ano;
-
-    const QString itemVenc = itemDoPapel(fixaocor, papel::TotalProventos);
-    const QString itemDesc = itemDoPapel(fixaocor, papel::TotalDescontos);
-    const QString itemLiq = itemDoPapel(fixaocor, papel::Liquido);
-    const QString itemIrrf = itemDoPapel(fixaocor, papel::BaseIrrf);
-    const QString itemBaseFgts = itemDoPapel(fixaocor, papel::BaseFgts);
-    const QString itemFgts = itemDoPapel(fixaocor, papel::Fgts);
-    const QString itemInss = itemDoPapel(fixaocor, tipoFolha == QLatin1String("D") ? papel::BaseInss13 : papel::BaseInss);
-    // A termination books its net under 055 and counts it in 027, and its deposit under 067:
-    // the receipt shows the deductions the employee bears, his net and that deposit.
-    const QString itemLiqRescisao = itemDoPapel(fixaocor, papel::LiquidoRescisao);
-    const QString itemFgtsRescisao = itemDoPapel(fixaocor, papel::FgtsRescisao);
-
-    const schema::FaixaCodigos faixa(schema::TipoCodigo::Funcionario, pedido.codInicial, pedido.codFinal);
-    QSet<QString> semCatalogo;
-
-    for (cadfun.first(); !cadfun.eof(); cadfun.next()) {
-        Moeda venc, desc, liq, baseInss, baseIrrf, fgts;
-        std::optional<Moeda> liqRescisao;
-        const QString codfun = cadfun.fieldByName(QStringLiteral("CODFUN")).asString();
-        if (!faixa.contem(codfun)) continue;
-        if (cadfun.fieldByName(QStringLiteral("CONDICAO")).asInteger() == 0) continue;
-        if (tipoFolha == QLatin1String("A")) {
-            const bool achou = !itemLiq.isEmpty() &&
-                liquidos.findKey({{QStringLiteral("CODFUN"), codfun}, {QStringLiteral("TIPOFOLHA"), QStringLiteral("A")},
-                                  {QStringLiteral("HCODIGO"), itemLiq}, {QStringLiteral("OCORRANO"), ano},
-                                  {QStringLiteral("OCORRMES"), mes}});
-            if (!achou || MoedaCampo(liquidos.fieldByName(QStringLiteral("VALOR"))).zero()) continue;
-        }
-
-        ocorrenc.findNearest({{QStringLiteral("OCORRANO"), ano}, {QStringLiteral("OCORRMES"), mes},
-                              {QStringLiteral("TIPOFOLHA"), tipoFolha}, {QStringLiteral("CODFUN"), codfun}});
-        for (; !ocorrenc.eof(); ocorrenc.next()) {
-            if (ocorrenc.fieldByName(QStringLiteral("OCORRANO")).asString() != ano ||
-                ocorrenc.fieldByName(QStringLiteral("OCORRMES")).asString() != mes ||
-                ocorrenc.fieldByName(QStringLiteral("TIPOFOLHA")).asString() != tipoFolha ||
-                ocorrenc.fieldByName(QStringLiteral("CODFUN")).asString() != codfun)
-                break;
-            const QString hcodigo = ocorrenc.fieldByName(QStringLiteral("HCODIGO")).asString();
-            const Moeda valor = MoedaCampo(ocorrenc.fieldByName(QStringLiteral("VALOR")));
-            if (mesmoItem(hcodigo, itemVenc)) venc = valor;
-            else if (mesmoItem(hcodigo, itemDesc)) desc = valor;
-            else if (mesmoItem(hcodigo, itemLiq)) liq = valor;
-            else if (mesmoItem(hcodigo, itemInss)) baseInss = (teto > Moeda() && valor > teto) ? teto : valor;
-            else if (mesmoItem(hcodigo, itemIrrf)) baseIrrf = valor;
-            else if (mesmoItem(hcodigo, itemBaseFgts)) continue;
-            else if (mesmoItem(hcodigo, itemFgts)) fgts += valor;
-            else if (mesmoItem(hcodigo, itemLiqRescisao)) liqRescisao = valor;
-            else if (mesmoItem(hcodigo, itemFgtsRescisao)) fgts += valor;
-            else {
-                if (!histfp.findKey({{QStringLiteral("HCODIGO"), hcodigo}})) {
-                    if (!semCatalogo.contains(hcodigo + QLatin1Char('/') + codfun)) {
-                        semCatalogo.insert(hcodigo + QLatin1Char('/') + codfun);
-                        plat::msgBox(plat::MsgKind::Plain, QString::fromUtf8("Histórico não cadastrado: ") + hcodigo +
-                                                               QString::fromUtf8(" - funcionário ") + codfun + QLatin1Char(' ') +
-                                                               cadfun.fieldByName(QStringLiteral("NOME")).asString());
-                    }
-                    continue;
-                }
-                const qint64 prodesc = histfp.fieldByName(QStringLiteral("HPRODESC")).asInteger();
-                if (prodesc > 1) continue;
-                tbTmp0002.append();
-                tbTmp0002.fieldByName(QStringLiteral("Func_Cod")).setAsString(codfun);
-                tbTmp0002.fieldByName(QStringLiteral("CodHistorico")).setAsString(hcodigo);
-                tbTmp0002.fieldByName(QStringLiteral("DescHistorico"))
-                    .setAsString(histfp.fieldByName(QStringLiteral("HNOME")).asString());
-                tbTmp0002.fieldByName(QStringLiteral("Qtd")).setAsString(TextoQuantidade(ocorrenc.fieldByName(QStringLiteral("REFER"))));
-                gravaMoeda(tbTmp0002, prodesc == 1 ? "VlrVencimentos" : "VlrDescontos", valor);
-                tbTmp0002.post();
-            }
-        }
-
-        if (liqRescisao) {
-            liq = *liqRescisao;
-            desc -= *liqRescisao;
-        }
-
-        QString cargo;
-        // CARGO 0 (or empty) is no position, even where a "000" row exists.
-        const QString codCargo = schema::codigoDoCampoS(cadfun.fieldByName(QStringLiteral("CARGO")).value());
-        bool temCargo = !codCargo.isEmpty() && cargos.findKey({{QStringLiteral("COD_CARGOS"), codCargo}});
-        if (temCargo) cargo = cargos.fieldByName(QStringLiteral("NOME_CARGO")).asString().left(20);
-
-        const QString ordem = chaveOrdem(pedido.ordem, cadfun);
-        for (int copia = 1; copia <= 2; ++copia) {
-            plat::Table& t = tbTmp0001;
-            t.append();
-            t.fieldByName(QStringLiteral("Func_Cod")).setAsString(codfun);
-            t.fieldByName(QStringLiteral("Func_Copia")).setAsInteger(copia);
-            t.fieldByName(QStringLiteral("Func_Nome")).setAsString(cadfun.fieldByName(QStringLiteral("NOME")).asString());
-            t.fieldByName(QStringLiteral("Func_Email")).setAsString(QString());
-            t.fieldByName(QStringLiteral("Func_Telefone")).setAsString(cadfun.fieldByName(QStringLiteral("FONE")).asString());
-            const plat::Field admissao = cadfun.fieldByName(QStringLiteral("DT_ADMIS"));
-            if (!admissao.isNull()) t.fieldByName(QStringLiteral("Func_DtAdmissao")).setAsDate(admissao.asDate());
-            if (temCargo) t.fieldByName(QStringLiteral("Func_Cargo")).setAsString(cargo);
-            t.fieldByName(QStringLiteral("Filial_Nome")).setAsString(filialNome);
-            t.fieldByName(QStringLiteral("Filial_Fantasia")).setAsString(QString());
-            t.fieldByName(QStringLiteral("Filial_Cnpj")).setAsString(filialCnpj);
-            t.fieldByName(QStringLiteral("Filial_Telefone")).setAsString(filialFone);
-            gravaMoeda(t, "Vlr_Salario", MoedaCampo(cadfun.fieldByName(QStringLiteral("VLR_SALAR"))));
-            gravaMoeda(t, "Vlr_BaseINSS", baseInss);
-            gravaMoeda(t, "Vlr_BaseIRRF", baseIrrf);
-            gravaMoeda(t, "Vlr_FGTS", fgts);
-            gravaMoeda(t, "Vlr_TotalVencimentos", venc);
-            gravaMoeda(t, "Vlr_TotalDescontos", desc);
-            gravaMoeda(t, "Vlr_Liquido", liq);
-            t.fieldByName(QStringLiteral("FolhaMensalDescricao")).setAsString(periodo);
-            t.fieldByName(QStringLiteral("Msg1")).setAsString(pedido.mensagens[0]);
-            t.fieldByName(QStringLiteral("Msg2")).setAsString(pedido.mensagens[1]);
-            t.fieldByName(QStringLiteral("Msg3")).setAsString(pedido.mensagens[2]);
-            t.fieldByName(QStringLiteral("Func_Ordem")).setAsString(ordem);
-            t.post();
-        }
-    }
+    Execucao(m_base, filial, dataFolha, pedido, tbTmp0001, tbTmp0002).executa();
     return true;
 }
 
