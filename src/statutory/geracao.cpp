@@ -23,3 +23,23 @@ std::optional<QDate> DataDigitada(const QString& texto)
     if (!d.isValid()) return std::nullopt;
     return d;
 }
+
+bool GeraArquivo(const QString& caminho, std::unique_ptr<ArquivoSaida>& arquivo, const std::vector<EmpresaGrade>& empresas,
+                 const EscritaArquivo& escrita)
+{
+    if (!PodeRegravar(caminho)) return false;
+    arquivo = std::make_unique<ArquivoSaida>(caminho);
+    escrita.abertura();
+    for (const EmpresaGrade& g : empresas)
+        if (g.Selecionada) escrita.empresa(g);
+    escrita.fechamento();
+    if (escrita.gravadas() == 0) {
+        arquivo->descarta();
+        QString t = QStringLiteral("Nenhuma empresa foi gravada no arquivo ") + caminho + QStringLiteral("; o arquivo anterior foi mantido.");
+        if (escrita.semEmpresas) t += escrita.semEmpresas();
+        plat::showWarning(t);
+        return false;
+    }
+    arquivo->confirma();
+    return true;
+}

@@ -418,31 +418,20 @@ bool GeradorGrrf::Gera(const FormularioGrrf& form)
 {
     Execucao x;
     try {
-        x.confere(form);
-        if (!x.confereEmpresas(form)) return false;
-        if (!PodeRegravar(ArquivoGrrf())) return false;
-        x.arquivo = std::make_unique<ArquivoSaida>(ArquivoGrrf());
-        x.grava(GravaTip00(x.e, x.responsavel));
-        for (const EmpresaGrade& g : form.empresas)
-            if (g.Selecionada) x.empresa(g);
-        x.grava(GravaTip90(x.e));
-        x.tabelas.fechaTodas();
-        if (x.gravadas == 0) {
-            // A file of no company would only replace the last good one.
-            x.arquivo->descarta();
-            plat::showWarning(QStringLiteral("Nenhuma empresa foi gravada no arquivo ") + ArquivoGrrf() +
-                              QStringLiteral("; o arquivo anterior foi mantido."));
-            return false;
-        }
-        x.arquivo->confirma();
+        const bool gerado = MostraErrosGeracao([&] {
+            x.confere(form);
+            if (!x.confereEmpresas(form)) return false;
+            return GeraArquivo(ArquivoGrrf(), x.arquivo, form.empresas,
+                               {[&] { x.grava(GravaTip00(x.e, x.responsavel)); }, [&](const EmpresaGrade& g) { x.empresa(g); },
+                                [&] {
+                                    x.grava(GravaTip90(x.e));
+                                    x.tabelas.fechaTodas();
+                                },
+                                [&] { return x.gravadas; }, {}});
+        });
+        if (!gerado) return false;
     } catch (const Recusa& r) {
         plat::showMessage(r.texto);
-        return false;
-    } catch (const ErroGeracao& err) {
-        plat::showError(err.texto());
-        return false;
-    } catch (const plat::DbError& err) {
-        plat::showError(err.text());
         return false;
     }
 

@@ -938,35 +938,25 @@ bool GeradorSefip::Gera(const FormularioSefip& form)
 {
     Execucao x(m_dialogo);
     try {
-        x.confere(form);
-        if (valoresAceitos) valoresAceitos(form);
-        if (!x.confereEmpresas(form)) return false;
-        const QString caminho = ArquivoSefip();
-        if (!PodeRegravar(caminho)) return false;
-        x.arquivo = std::make_unique<ArquivoSaida>(caminho);
-        x.grava(GravaTip00(x.e, x.responsavel));
-        for (const EmpresaGrade& g : form.empresas)
-            if (g.Selecionada) x.empresa(g);
-        x.grava(GravaTip90(x.e));
-        x.tabelas.fechaTodas();
-        if (x.gravadas == 0) {
-            // A file of no company would only replace the last good one.
-            x.arquivo->descarta();
-            QString t = QStringLiteral("Nenhuma empresa foi gravada no arquivo ") + ArquivoSefip() +
-                        QStringLiteral("; o arquivo anterior foi mantido.");
-            if (!x.puladas.isEmpty()) t += QStringLiteral("\n") + x.puladas.join(QLatin1Char('\n'));
-            else t += QStringLiteral("\nNenhuma empresa selecionada.");
-            plat::showWarning(t);
-            return false;
-        }
-        x.arquivo->confirma();
+        const bool gerado = MostraErrosGeracao([&] {
+            x.confere(form);
+            if (valoresAceitos) valoresAceitos(form);
+            if (!x.confereEmpresas(form)) return false;
+            return GeraArquivo(ArquivoSefip(), x.arquivo, form.empresas,
+                               {[&] { x.grava(GravaTip00(x.e, x.responsavel)); }, [&](const EmpresaGrade& g) { x.empresa(g); },
+                                [&] {
+                                    x.grava(GravaTip90(x.e));
+                                    x.tabelas.fechaTodas();
+                                },
+                                [&] { return x.gravadas; },
+                                // Why each company stayed out.
+                                [&] {
+                                    return x.puladas.isEmpty() ? QStringLiteral("\nNenhuma empresa selecionada.")
+                                                               : QStringLiteral("\n") + x.puladas.join(QLatin1Char('\n'));
+                                }});
+        });
+        if (!gerado) return false;
     } catch (const Parada&) {
-        return false;
-    } catch (const ErroGeracao& err) {
-        plat::showError(err.texto());
-        return false;
-    } catch (const plat::DbError& err) {
-        plat::showError(err.text());
         return false;
     } catch (const std::exception& err) {
         // An amount out of the money range, for one.
