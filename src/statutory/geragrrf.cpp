@@ -209,12 +209,10 @@ std::optional<QString> GeradorGrrf::Execucao::motivoPulo(plat::Table& fil) const
 
 bool GeradorGrrf::Execucao::confereEmpresas(const FormularioGrrf& form)
 {
-    std::vector<EmpresaConferida> conferidas;
-    QStringList problemas = problemasResponsavel;
-    std::vector<std::pair<QString, QString>> inscricoes;
+    ConferenciaEmpresas conferencia(problemasResponsavel);
     for (const EmpresaGrade& g : form.empresas) {
         if (!g.Selecionada) continue;
-        EmpresaConferida c{QStringLiteral("%1 - %2").arg(g.Codigo).arg(g.Nome), PastaEmpresa(g.Diretorio), {}};
+        EmpresaConferida c{NomeEmpresa(g), PastaEmpresa(g.Diretorio), {}};
         sefip::Filial fl;
         {
             plat::Table fil(c.pasta, kFilial);
@@ -251,15 +249,9 @@ bool GeradorGrrf::Execucao::confereEmpresas(const FormularioGrrf& form)
                                                f.f.DT_AFAST.toString(QStringLiteral("dd/MM/yyyy")));
         }
         if (!entra) continue;
-        // Records 10 and 40 carry the branch's inscription: a CNPJ when it has 14 characters.
-        if (fl.CGC.size() == 14)
-            problemas << ProblemaInscricao(QStringLiteral("filial %1 - %2").arg(fl.CODIGO, fl.NOME), schema::InscricaoCnpj, fl.CGC);
-        problemas << daEmpresa;
-        inscricoes.emplace_back(c.nome, CompletaEsquerda(fl.CGC, 14, QLatin1Char('0')));
-        conferidas.push_back(c);
+        conferencia.entra(c, QStringLiteral("filial %1 - %2").arg(fl.CODIGO, fl.NOME), fl.CGC, daEmpresa);
     }
-    problemas << ProblemasInscricaoRepetida(inscricoes);
-    return ConcluiConferencia(QStringLiteral("GRRF"), problemas, conferidas, CompetenciaGrrf);
+    return conferencia.conclui(QStringLiteral("GRRF"), CompetenciaGrrf);
 }
 
 void GeradorGrrf::Execucao::empresa(const EmpresaGrade& g)

@@ -615,7 +615,7 @@ void GeradorSefip::Execucao::confere(const FormularioSefip& form)
     for (const EmpresaGrade& g : form.empresas) {
         if (!g.Selecionada) continue;
         const QString pasta = PastaEmpresa(g.Diretorio);
-        const QString nome = QStringLiteral("%1 - %2").arg(g.Codigo).arg(g.Nome);
+        const QString nome = NomeEmpresa(g);
         if (!plat::dirExists(pasta)) recusa(QStringLiteral("Pasta da empresa ") + nome + QStringLiteral(" nao encontrada: ") + pasta);
         try {
             plat::Table fil(pasta, QStringLiteral("FILIAL.db"));
@@ -781,30 +781,23 @@ QStringList GeradorSefip::Execucao::problemasEmpresa(const QString& pasta, const
 bool GeradorSefip::Execucao::confereEmpresas(const FormularioSefip& form)
 {
     if (RecolhimentoIndividual) listaIndividual.le(arquivoIndividual);
-    std::vector<EmpresaConferida> conferidas;
-    QStringList problemas = problemasResponsavel;
-    std::vector<std::pair<QString, QString>> inscricoes;
+    ConferenciaEmpresas conferencia(problemasResponsavel);
     for (const EmpresaGrade& g : form.empresas) {
         if (!g.Selecionada) continue;
-        EmpresaConferida c{QStringLiteral("%1 - %2").arg(g.Codigo).arg(g.Nome), PastaEmpresa(g.Diretorio), {}};
+        EmpresaConferida c{NomeEmpresa(g), PastaEmpresa(g.Diretorio), {}};
         plat::Table fil(c.pasta, QStringLiteral("FILIAL.db"));
         PosicionaFilial(fil, G().CodigoEmpresaAtual);
         if (!motivoPulo(fil).isEmpty()) continue;
         const Filial fl = Filial::le(fil);
-        // Record 10 takes a CGC of 14 characters as a CNPJ.
-        if (fl.CGC.size() == 14)
-            problemas << ProblemaInscricao(QStringLiteral("filial %1 - %2").arg(fl.CODIGO, fl.NOME), QStringLiteral("1"), fl.CGC);
-        problemas << problemasEmpresa(c.pasta, fl, &c.semCalculo);
-        inscricoes.emplace_back(c.nome, CompletaEsquerda(fl.CGC, 14, QLatin1Char('0')));
-        conferidas.push_back(c);
+        const QStringList problemas = problemasEmpresa(c.pasta, fl, &c.semCalculo);
+        conferencia.entra(c, QStringLiteral("filial %1 - %2").arg(fl.CODIGO, fl.NOME), fl.CGC, problemas);
     }
-    problemas << ProblemasInscricaoRepetida(inscricoes);
-    return ConcluiConferencia(QStringLiteral("SEFIP"), problemas, conferidas, ctx.PeriodoFolha);
+    return conferencia.conclui(QStringLiteral("SEFIP"), ctx.PeriodoFolha);
 }
 
 void GeradorSefip::Execucao::empresa(const EmpresaGrade& g)
 {
-    const QString nome = QStringLiteral("%1 - %2").arg(g.Codigo).arg(g.Nome);
+    const QString nome = NomeEmpresa(g);
     tabelas.aponta(PastaEmpresa(g.Diretorio));
     plat::Table& fil = tabelas[QStringLiteral("FILIAL.db")];
     PosicionaFilial(fil, G().CodigoEmpresaAtual);
