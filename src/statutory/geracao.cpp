@@ -43,3 +43,21 @@ bool GeraArquivo(const QString& caminho, std::unique_ptr<ArquivoSaida>& arquivo,
     arquivo->confirma();
     return true;
 }
+
+QString HistoricoPapel(plat::Table& fixa, const QString& codigo, const QString& descricao)
+{
+    if (fixa.findKey({{QStringLiteral("FCODIGO"), codigo}})) return fixa.fieldByName(QStringLiteral("FHISTORICO")).asString();
+    plat::showMessage(QStringLiteral("Ocorrencia fixa ") + codigo + QStringLiteral(" (") + descricao + QStringLiteral(") nao existe"));
+    return QString();
+}
+
+void AcrescentaEmpresaDoArquivo(plat::Table& t, const EmpresaDoArquivo& l)
+{
+    t.append();
+    t.fieldByName(QStringLiteral("CGC")).setAsString(l.CGC);
+    t.fieldByName(QStringLiteral("NOME")).setAsString(l.NOME);
+    t.fieldByName(QStringLiteral("TIPO")).setAsString(l.TIPO);
+    t.post();
+}
+
+QString TextoArquivoGerado(const QString& caminho) { return QStringLiteral("Arquivo gerado com sucesso!\n\n") + caminho; }

@@ -23,6 +23,10 @@ bool PodeRegravar(const QString& caminho);
 // nullopt for anything else.
 std::optional<QDate> DataDigitada(const QString& texto);
 
+// The item code (FHISTORICO) of a fixed role in the folder's FIXAOCOR (positioned on it), or
+// empty after the message "Ocorrencia fixa " + codigo + " (" + descricao + ") nao existe".
+QString HistoricoPapel(plat::Table& fixa, const QString& codigo, const QString& descricao);
+
 // How a run writes the lines of its file, for GeraArquivo.
 struct EscritaArquivo {
     std::function<void()> abertura;                     // record 00
@@ -55,3 +59,13 @@ template <typename F> bool MostraErrosGeracao(F&& corpo)
     }
     return false;
 }
+
+// A company of a complete file, as the run's table of companies keeps it (grrf.db, SEFIP.db).
+struct EmpresaDoArquivo {
+    QString CGC, NOME, TIPO;
+};
+// Appends and posts the company's row to the open table.
+void AcrescentaEmpresaDoArquivo(plat::Table& t, const EmpresaDoArquivo& l);
+
+// The text of the success box: "Arquivo gerado com sucesso!" and the file written.
+QString TextoArquivoGerado(const QString& caminho);

@@ -56,13 +56,8 @@ Historicos LePapeis(plat::Table& fixa, bool inicio)
     Historicos h;
     if (!fixa.active()) fixa.open();
     for (const Papel& p : kPapeis) {
-        if (fixa.findKey({{QStringLiteral("FCODIGO"), *p.codigo}})) {
-            if (p.destino) h.*p.destino = fixa.fieldByName(QStringLiteral("FHISTORICO")).asString();
-        } else {
-            plat::showMessage(QStringLiteral("Ocorrencia fixa ") + *p.codigo + QStringLiteral(" (") +
-                              QString::fromUtf8(inicio ? p.descricaoInicio : p.descricaoEmpresa) +
-                              QStringLiteral(") nao existe"));
-        }
+        const QString item = HistoricoPapel(fixa, *p.codigo, QString::fromUtf8(inicio ? p.descricaoInicio : p.descricaoEmpresa));
+        if (p.destino) h.*p.destino = item;
     }
     return h;
 }
@@ -123,8 +118,7 @@ struct GeradorGrrf::Execucao {
     QHash<QString, std::vector<Lancamento>> lancamentos;   // by CODFUN, in item order
 
     // The grrf.db rows of the companies in the file.
-    struct LinhaGrrfDb { QString CGC, NOME, TIPO; };
-    std::vector<LinhaGrrfDb> linhasGrrf;
+    std::vector<EmpresaDoArquivo> linhasGrrf;
     int gravadas = 0;   // companies with a record 10 in the file
 
     void grava(const QByteArray& l) { arquivo->grava(l); }
@@ -378,7 +372,7 @@ void GeradorGrrf::Execucao::Fol3751()
     const bool cnpj = filial.CGC.size() > 12;
     const QString cgc = cnpj ? filial.CGC : CompletaEsquerda(filial.CGC, 14, QLatin1Char('0'));
     bool repetida = false;
-    for (const LinhaGrrfDb& l : linhasGrrf) repetida = repetida || l.CGC == cgc;
+    for (const EmpresaDoArquivo& l : linhasGrrf) repetida = repetida || l.CGC == cgc;
     if (!repetida) linhasGrrf.push_back({cgc, filial.NOME, cnpj ? schema::InscricaoCnpj : schema::InscricaoCei});
 
     grava(grrf::GravaTip10(e, filial));
@@ -395,13 +389,7 @@ void GeradorGrrf::Execucao::gravaGrrfDb()
     plat::Table t(pasta, QStringLiteral("grrf.db"));
     t.open();
     t.emptyTable();
-    for (const LinhaGrrfDb& l : linhasGrrf) {
-        t.append();
-        t.fieldByName(QStringLiteral("CGC")).setAsString(l.CGC);
-        t.fieldByName(QStringLiteral("NOME")).setAsString(l.NOME);
-        t.fieldByName(QStringLiteral("TIPO")).setAsString(l.TIPO);
-        t.post();
-    }
+    for (const EmpresaDoArquivo& l : linhasGrrf) AcrescentaEmpresaDoArquivo(t, l);
     t.close();
     lote.commit();
 }

@@ -440,7 +440,7 @@ struct GeradorSefip::Execucao {
     ListaIndividual listaIndividual;
     LancamentosSefip lancamentos;
 
-    struct LinhaSefipDb { QString pasta, cgc, nome, tipo; };
+    struct LinhaSefipDb { QString pasta; EmpresaDoArquivo linha; };
     std::vector<LinhaSefipDb> linhasSefipDb;
     QStringList puladas;
     int gravadas = 0;
@@ -819,12 +819,8 @@ void GeradorSefip::Execucao::empresa(const EmpresaGrade& g)
     fixa.open();
     ctx.hist = HistoricosSefip();
     for (const Papel& p : kPapeis) {
-        if (fixa.findKey({{QStringLiteral("FCODIGO"), *p.codigo}})) {
-            if (p.destino) ctx.hist.*p.destino = fixa.fieldByName(QStringLiteral("FHISTORICO")).asString();
-        } else {
-            plat::showMessage(QStringLiteral("Ocorrencia fixa ") + *p.codigo + QStringLiteral(" (") +
-                              QLatin1String(p.descricao) + QStringLiteral(") nao existe"));
-        }
+        const QString item = HistoricoPapel(fixa, *p.codigo, QLatin1String(p.descricao));
+        if (p.destino) ctx.hist.*p.destino = item;
     }
 
     leEmpresa();
@@ -850,8 +846,8 @@ void GeradorSefip::Execucao::Fol3611()
             e.SalarioMaternidadeEmpresa += lancamentos.V(salMat, P, ctx.TipoFolha, f.f.CODFUN);
     }
 
-    linhasSefipDb.push_back({tabelas.pasta(), CompletaEsquerda(filial.CGC, 14, QLatin1Char('0')), filial.NOME,
-                             filial.CGC.size() == 14 ? QStringLiteral("1") : QStringLiteral("2")});
+    linhasSefipDb.push_back({tabelas.pasta(), {CompletaEsquerda(filial.CGC, 14, QLatin1Char('0')), filial.NOME,
+                                               filial.CGC.size() == 14 ? QStringLiteral("1") : QStringLiteral("2")}});
 
     grava(GravaTip10(e, filial));
     if (ValoresEmpresaInformados || e.CodRecolhimento == QLatin1String("904")) grava(GravaTip12(e, filial));
@@ -962,18 +958,14 @@ bool GeradorSefip::Gera(const FormularioSefip& form)
         for (const auto& l : x.linhasSefipDb) {
             plat::Table s(l.pasta, QStringLiteral("SEFIP.db"));
             s.open();
-            s.append();
-            s.fieldByName(QStringLiteral("CGC")).setAsString(l.cgc);
-            s.fieldByName(QStringLiteral("NOME")).setAsString(l.nome);
-            s.fieldByName(QStringLiteral("TIPO")).setAsString(l.tipo);
-            s.post();
+            AcrescentaEmpresaDoArquivo(s, l.linha);
         }
     } catch (const plat::DbError& err) {
         plat::showError(QStringLiteral("Arquivo gerado, mas as empresas nao foram gravadas em SEFIP.db: ") + err.text());
         return false;
     }
 
-    QString t = QStringLiteral("Arquivo gerado com sucesso!\n\n") + ArquivoSefip();
+    QString t = TextoArquivoGerado(ArquivoSefip());
     if (!x.e.negativos.isEmpty())
         t += QStringLiteral("\n\nValores negativos gravados como zero:\n") + x.e.negativos.join(QLatin1Char('\n'));
     plat::showInformation(t);
