@@ -1,6 +1,8 @@
 #include "geracao.h"
 
 #include "platform/messages.h"
+#include "shell/globais.h"
+#include "statutory/conferencia.h"
 #include "platform/winpath.h"
 
 #include <QRegularExpression>
@@ -61,3 +63,16 @@ void AcrescentaEmpresaDoArquivo(plat::Table& t, const EmpresaDoArquivo& l)
 }
 
 QString TextoArquivoGerado(const QString& caminho) { return QStringLiteral("Arquivo gerado com sucesso!\n\n") + caminho; }
+
+std::optional<sefip::Responsavel> ResponsavelCadastrado(const QString& codigo)
+{
+    plat::Table resp(G().DiretorioEmpresaAtual, QStringLiteral("RESPONSA.db"));
+    resp.open();
+    if (codigo.size() > 3 || !resp.findKey({{QStringLiteral("COD_RES"), codigo}})) return std::nullopt;
+    return sefip::Responsavel::le(resp);
+}
+
+QStringList ProblemasResponsavel(const QString& codigo, const sefip::Responsavel& r)
+{
+    return ProblemaInscricao(QStringLiteral("responsável %1 - %2").arg(codigo, r.NOME), r.TIPO, r.CGC);
+}

@@ -5,6 +5,7 @@
 #include "statutory/arquivosaida.h"
 #include "statutory/empresas.h"
 #include "statutory/erros.h"
+#include "statutory/registrossefip.h"
 
 #include "platform/db.h"
 #include "platform/messages.h"
@@ -22,6 +23,13 @@ bool PodeRegravar(const QString& caminho);
 // The text of a date edit: a null date when empty (or only the mask), the date for dd/mm/yyyy,
 // nullopt for anything else.
 std::optional<QDate> DataDigitada(const QString& texto);
+
+// The responsible party of the code (as completed to its digits) in the logged-in company's
+// RESPONSA; nullopt when the code is longer than 3 or not registered.
+std::optional<sefip::Responsavel> ResponsavelCadastrado(const QString& codigo);
+// What the file refuses of the responsible party's inscription, named "responsável " + code +
+// " - " + name; listed with the companies' problems.
+QStringList ProblemasResponsavel(const QString& codigo, const sefip::Responsavel& r);
 
 // The item code (FHISTORICO) of a fixed role in the folder's FIXAOCOR (positioned on it), or
 // empty after the message "Ocorrencia fixa " + codigo + " (" + descricao + ") nao existe".

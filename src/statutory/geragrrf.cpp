@@ -27,7 +27,6 @@ const QString kCadfun = QStringLiteral("CADFUN.db");
 const QString kHistfp = QStringLiteral("HISTFP.db");
 const QString kFixaocor = QStringLiteral("FIXAOCOR.db");
 const QString kOcorrenc = QStringLiteral("OCORRENC.db");
-const QString kResponsa = QStringLiteral("RESPONSA.db");
 
 struct Historicos {
     QString HistBaseInss, HistBaseInss13, HistBaseFgts;
@@ -172,13 +171,10 @@ void GeradorGrrf::Execucao::confere(const FormularioGrrf& form)
     CompetenciaAnterior = MesAnteriorGrrf(CompetenciaGrrf);
 
     CodResponsavel = schema::CompletaCodigo(schema::TipoCodigo::Responsavel, codRes);
-    plat::Table resp(pasta, kResponsa);
-    resp.open();
-    if (CodResponsavel.size() > 3 || !resp.findKey({{QStringLiteral("COD_RES"), CodResponsavel}}))
-        throw Recusa{QStringLiteral("Empresa responsavel Nao Cadastrada")};
-    responsavel = sefip::Responsavel::le(resp);
-    problemasResponsavel = ProblemaInscricao(
-        QStringLiteral("responsável %1 - %2").arg(CodResponsavel, responsavel.NOME), responsavel.TIPO, responsavel.CGC);
+    const std::optional<sefip::Responsavel> r = ResponsavelCadastrado(CodResponsavel);
+    if (!r) throw Recusa{QStringLiteral("Empresa responsavel Nao Cadastrada")};
+    responsavel = *r;
+    problemasResponsavel = ProblemasResponsavel(CodResponsavel, responsavel);
 
     // Before the overwrite question, so that a refused run asks nothing.
     if (CompetenciaGrrf.left(4) < QLatin1String("1967")) throw Recusa{QStringLiteral("Competencia menor que 1967")};

@@ -547,15 +547,10 @@ void GeradorSefip::Execucao::confere(const FormularioSefip& form)
     e.DataRecolINSS = leDataEdit(form.evDtaPagINSS);
 
     CodResponsavel = schema::CompletaCodigo(schema::TipoCodigo::Responsavel, form.evCod_Res);
-    {
-        plat::Table resp(G().DiretorioEmpresaAtual, QStringLiteral("RESPONSA.db"));
-        resp.open();
-        if (CodResponsavel.size() > 3 || !resp.findKey({{QStringLiteral("COD_RES"), CodResponsavel}}))
-            recusa(QStringLiteral("Empresa responsavel, ") + CodResponsavel + QStringLiteral(" não localizada!"));
-        responsavel = Responsavel::le(resp);
-    }
-    problemasResponsavel = ProblemaInscricao(QStringLiteral("responsável %1 - %2").arg(CodResponsavel, responsavel.NOME),
-                                             responsavel.TIPO, responsavel.CGC);
+    const std::optional<Responsavel> r = ResponsavelCadastrado(CodResponsavel);
+    if (!r) recusa(QStringLiteral("Empresa responsavel, ") + CodResponsavel + QStringLiteral(" não localizada!"));
+    responsavel = *r;
+    problemasResponsavel = ProblemasResponsavel(CodResponsavel, responsavel);
 
     // The typed values.
     // The sets of the layout: remittance 1 (GFIP) or 3 (DERF); FGTS indicator 1 to 3 (on
