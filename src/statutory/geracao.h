@@ -1,7 +1,10 @@
 #pragma once
 // What the SEFIP and GRRF runs share around their records: the overwrite question of an output
-// file, the reading of a date typed in a date edit, and the writing of the file once the checks
-// passed, with the error boxes of a failed run.
+// file, the reading of a date typed in a date edit, the responsible party and the fixed roles
+// they look up, the writing of the file once the checks passed with the error boxes of a
+// failed run, the rows of the companies of a complete file and the success text. What differs
+// between the two runs (their refusals, their kind of boxes, what a failed row of companies
+// costs) stays with each run.
 #include "statutory/arquivosaida.h"
 #include "statutory/empresas.h"
 #include "statutory/erros.h"
