@@ -154,6 +154,15 @@ bool ConcluiConferencia(const QString& arquivo, QStringList problemas, const std
     return true;
 }
 
+void ConferenciaEmpresas::entra(const EmpresaConferida& c, const QString& filial, const QString& cgc, const QStringList& problemas)
+{
+    // Records 10 (and GRRF's 40) take a CGC of 14 characters as a CNPJ.
+    if (cgc.size() == 14) m_problemas << ProblemaInscricao(filial, QStringLiteral("1"), cgc);
+    m_problemas << problemas;
+    m_inscricoes.emplace_back(c.nome, CompletaEsquerda(cgc, 14, QLatin1Char('0')));
+    m_empresas.push_back(c);
+}
+
 bool ConfirmaSemCalculo(const QString& empresa, const QString& anoMes, const QStringList& semCalculo)
 {
     if (semCalculo.isEmpty()) return true;

@@ -61,3 +61,24 @@ struct EmpresaConferida {
 // names the file: "SEFIP", "GRRF"); then the two questions of each company. False for a No.
 bool ConcluiConferencia(const QString& arquivo, QStringList problemas, const std::vector<EmpresaConferida>& empresas,
                         const QString& anoMes);
+
+// The checks over the companies that go into the file, gathered into the one list of
+// ConcluiConferencia: the responsible party's problems first; per company, its branch's
+// inscription when it is a CNPJ (14 characters), then the company's own problems; last, the
+// companies that share an inscription.
+class ConferenciaEmpresas {
+public:
+    explicit ConferenciaEmpresas(QStringList problemasResponsavel) : m_problemas(std::move(problemasResponsavel)) {}
+    // A company that goes into the file: filial names its branch ("filial 001 - NOME"), cgc is
+    // the branch's CGC as stored.
+    void entra(const EmpresaConferida& c, const QString& filial, const QString& cgc, const QStringList& problemas);
+    bool conclui(const QString& arquivo, const QString& anoMes) const
+    {
+        return ConcluiConferencia(arquivo, m_problemas + ProblemasInscricaoRepetida(m_inscricoes), m_empresas, anoMes);
+    }
+
+private:
+    QStringList m_problemas;
+    std::vector<std::pair<QString, QString>> m_inscricoes;
+    std::vector<EmpresaConferida> m_empresas;
+};

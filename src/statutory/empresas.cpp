@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+QString NomeEmpresa(const EmpresaGrade& g) { return QStringLiteral("%1 - %2").arg(g.Codigo).arg(g.Nome); }
+
 std::vector<EmpresaGrade> GradeEmpresas(const std::vector<EmpresaLista>& liberadas, int codigoLogado)
 {
     std::vector<EmpresaGrade> r;

@@ -22,6 +22,9 @@ struct EmpresaGrade {
     QString Diretorio;
 };
 
+// The company in the run's messages: "12 - NOME".
+QString NomeEmpresa(const EmpresaGrade& g);
+
 std::vector<EmpresaGrade> GradeEmpresas(const std::vector<EmpresaLista>& liberadas, int codigoLogado);
 // The grid of the logged-in user (login state: BaseLogin, CodUsuario, NivelUsuario,
 // CodigoEmpresaLista). A table error propagates as plat::DbError.

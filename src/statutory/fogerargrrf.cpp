@@ -5,6 +5,7 @@
 #include "platform/messages.h"
 #include "shell/codigofuncionario.h"
 #include "shell/layouts.h"
+#include "statutory/geracao.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -155,7 +156,7 @@ void TfoGerarGRRF::BotaoCalcularFolhaClick()
     // The run shows its own refusals; a file written is said, with where it went. The form
     // stays open for another run.
     if (grrf::GeradorGrrf().Gera(formulario()))
-        plat::showInformation(QStringLiteral("Arquivo gerado com sucesso!\n\n") + grrf::ArquivoGrrf());
+        plat::showInformation(TextoArquivoGerado(grrf::ArquivoGrrf()));
 }
 
 void TfoGerarGRRF::Button2Click() { close(); }

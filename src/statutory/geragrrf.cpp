@@ -27,7 +27,6 @@ const QString kCadfun = QStringLiteral("CADFUN.db");
 const QString kHistfp = QStringLiteral("HISTFP.db");
 const QString kFixaocor = QStringLiteral("FIXAOCOR.db");
 const QString kOcorrenc = QStringLiteral("OCORRENC.db");
-const QString kResponsa = QStringLiteral("RESPONSA.db");
 
 struct Historicos {
     QString HistBaseInss, HistBaseInss13, HistBaseFgts;
@@ -56,13 +55,8 @@ Historicos LePapeis(plat::Table& fixa, bool inicio)
     Historicos h;
     if (!fixa.active()) fixa.open();
     for (const Papel& p : kPapeis) {
-        if (fixa.findKey({{QStringLiteral("FCODIGO"), *p.codigo}})) {
-            if (p.destino) h.*p.destino = fixa.fieldByName(QStringLiteral("FHISTORICO")).asString();
-        } else {
-            plat::showMessage(QStringLiteral("Ocorrencia fixa ") + *p.codigo + QStringLiteral(" (") +
-                              QString::fromUtf8(inicio ? p.descricaoInicio : p.descricaoEmpresa) +
-                              QStringLiteral(") nao existe"));
-        }
+        const QString item = HistoricoPapel(fixa, *p.codigo, QString::fromUtf8(inicio ? p.descricaoInicio : p.descricaoEmpresa));
+        if (p.destino) h.*p.destino = item;
     }
     return h;
 }
@@ -123,8 +117,7 @@ struct GeradorGrrf::Execucao {
     QHash<QString, std::vector<Lancamento>> lancamentos;   // by CODFUN, in item order
 
     // The grrf.db rows of the companies in the file.
-    struct LinhaGrrfDb { QString CGC, NOME, TIPO; };
-    std::vector<LinhaGrrfDb> linhasGrrf;
+    std::vector<EmpresaDoArquivo> linhasGrrf;
     int gravadas = 0;   // companies with a record 10 in the file
 
     void grava(const QByteArray& l) { arquivo->grava(l); }
@@ -178,13 +171,10 @@ void GeradorGrrf::Execucao::confere(const FormularioGrrf& form)
     CompetenciaAnterior = MesAnteriorGrrf(CompetenciaGrrf);
 
     CodResponsavel = schema::CompletaCodigo(schema::TipoCodigo::Responsavel, codRes);
-    plat::Table resp(pasta, kResponsa);
-    resp.open();
-    if (CodResponsavel.size() > 3 || !resp.findKey({{QStringLiteral("COD_RES"), CodResponsavel}}))
-        throw Recusa{QStringLiteral("Empresa responsavel Nao Cadastrada")};
-    responsavel = sefip::Responsavel::le(resp);
-    problemasResponsavel = ProblemaInscricao(
-        QStringLiteral("responsável %1 - %2").arg(CodResponsavel, responsavel.NOME), responsavel.TIPO, responsavel.CGC);
+    const std::optional<sefip::Responsavel> r = ResponsavelCadastrado(CodResponsavel);
+    if (!r) throw Recusa{QStringLiteral("Empresa responsavel Nao Cadastrada")};
+    responsavel = *r;
+    problemasResponsavel = ProblemasResponsavel(CodResponsavel, responsavel);
 
     // Before the overwrite question, so that a refused run asks nothing.
     if (CompetenciaGrrf.left(4) < QLatin1String("1967")) throw Recusa{QStringLiteral("Competencia menor que 1967")};
@@ -209,12 +199,10 @@ std::optional<QString> GeradorGrrf::Execucao::motivoPulo(plat::Table& fil) const
 
 bool GeradorGrrf::Execucao::confereEmpresas(const FormularioGrrf& form)
 {
-    std::vector<EmpresaConferida> conferidas;
-    QStringList problemas = problemasResponsavel;
-    std::vector<std::pair<QString, QString>> inscricoes;
+    ConferenciaEmpresas conferencia(problemasResponsavel);
     for (const EmpresaGrade& g : form.empresas) {
         if (!g.Selecionada) continue;
-        EmpresaConferida c{QStringLiteral("%1 - %2").arg(g.Codigo).arg(g.Nome), PastaEmpresa(g.Diretorio), {}};
+        EmpresaConferida c{NomeEmpresa(g), PastaEmpresa(g.Diretorio), {}};
         sefip::Filial fl;
         {
             plat::Table fil(c.pasta, kFilial);
@@ -251,15 +239,9 @@ bool GeradorGrrf::Execucao::confereEmpresas(const FormularioGrrf& form)
                                                f.f.DT_AFAST.toString(QStringLiteral("dd/MM/yyyy")));
         }
         if (!entra) continue;
-        // Records 10 and 40 carry the branch's inscription: a CNPJ when it has 14 characters.
-        if (fl.CGC.size() == 14)
-            problemas << ProblemaInscricao(QStringLiteral("filial %1 - %2").arg(fl.CODIGO, fl.NOME), schema::InscricaoCnpj, fl.CGC);
-        problemas << daEmpresa;
-        inscricoes.emplace_back(c.nome, CompletaEsquerda(fl.CGC, 14, QLatin1Char('0')));
-        conferidas.push_back(c);
+        conferencia.entra(c, QStringLiteral("filial %1 - %2").arg(fl.CODIGO, fl.NOME), fl.CGC, daEmpresa);
     }
-    problemas << ProblemasInscricaoRepetida(inscricoes);
-    return ConcluiConferencia(QStringLiteral("GRRF"), problemas, conferidas, CompetenciaGrrf);
+    return conferencia.conclui(QStringLiteral("GRRF"), CompetenciaGrrf);
 }
 
 void GeradorGrrf::Execucao::empresa(const EmpresaGrade& g)
@@ -386,7 +368,7 @@ void GeradorGrrf::Execucao::Fol3751()
     const bool cnpj = filial.CGC.size() > 12;
     const QString cgc = cnpj ? filial.CGC : CompletaEsquerda(filial.CGC, 14, QLatin1Char('0'));
     bool repetida = false;
-    for (const LinhaGrrfDb& l : linhasGrrf) repetida = repetida || l.CGC == cgc;
+    for (const EmpresaDoArquivo& l : linhasGrrf) repetida = repetida || l.CGC == cgc;
     if (!repetida) linhasGrrf.push_back({cgc, filial.NOME, cnpj ? schema::InscricaoCnpj : schema::InscricaoCei});
 
     grava(grrf::GravaTip10(e, filial));
@@ -403,13 +385,7 @@ void GeradorGrrf::Execucao::gravaGrrfDb()
     plat::Table t(pasta, QStringLiteral("grrf.db"));
     t.open();
     t.emptyTable();
-    for (const LinhaGrrfDb& l : linhasGrrf) {
-        t.append();
-        t.fieldByName(QStringLiteral("CGC")).setAsString(l.CGC);
-        t.fieldByName(QStringLiteral("NOME")).setAsString(l.NOME);
-        t.fieldByName(QStringLiteral("TIPO")).setAsString(l.TIPO);
-        t.post();
-    }
+    for (const EmpresaDoArquivo& l : linhasGrrf) AcrescentaEmpresaDoArquivo(t, l);
     t.close();
     lote.commit();
 }
@@ -418,31 +394,20 @@ bool GeradorGrrf::Gera(const FormularioGrrf& form)
 {
     Execucao x;
     try {
-        x.confere(form);
-        if (!x.confereEmpresas(form)) return false;
-        if (!PodeRegravar(ArquivoGrrf())) return false;
-        x.arquivo = std::make_unique<ArquivoSaida>(ArquivoGrrf());
-        x.grava(GravaTip00(x.e, x.responsavel));
-        for (const EmpresaGrade& g : form.empresas)
-            if (g.Selecionada) x.empresa(g);
-        x.grava(GravaTip90(x.e));
-        x.tabelas.fechaTodas();
-        if (x.gravadas == 0) {
-            // A file of no company would only replace the last good one.
-            x.arquivo->descarta();
-            plat::showWarning(QStringLiteral("Nenhuma empresa foi gravada no arquivo ") + ArquivoGrrf() +
-                              QStringLiteral("; o arquivo anterior foi mantido."));
-            return false;
-        }
-        x.arquivo->confirma();
+        const bool gerado = MostraErrosGeracao([&] {
+            x.confere(form);
+            if (!x.confereEmpresas(form)) return false;
+            return GeraArquivo(ArquivoGrrf(), x.arquivo, form.empresas,
+                               {[&] { x.grava(GravaTip00(x.e, x.responsavel)); }, [&](const EmpresaGrade& g) { x.empresa(g); },
+                                [&] {
+                                    x.grava(GravaTip90(x.e));
+                                    x.tabelas.fechaTodas();
+                                },
+                                [&] { return x.gravadas; }, {}});
+        });
+        if (!gerado) return false;
     } catch (const Recusa& r) {
         plat::showMessage(r.texto);
-        return false;
-    } catch (const ErroGeracao& err) {
-        plat::showError(err.texto());
-        return false;
-    } catch (const plat::DbError& err) {
-        plat::showError(err.text());
         return false;
     }
 

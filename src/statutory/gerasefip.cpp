@@ -440,7 +440,7 @@ struct GeradorSefip::Execucao {
     ListaIndividual listaIndividual;
     LancamentosSefip lancamentos;
 
-    struct LinhaSefipDb { QString pasta, cgc, nome, tipo; };
+    struct LinhaSefipDb { QString pasta; EmpresaDoArquivo linha; };
     std::vector<LinhaSefipDb> linhasSefipDb;
     QStringList puladas;
     int gravadas = 0;
@@ -547,15 +547,10 @@ void GeradorSefip::Execucao::confere(const FormularioSefip& form)
     e.DataRecolINSS = leDataEdit(form.evDtaPagINSS);
 
     CodResponsavel = schema::CompletaCodigo(schema::TipoCodigo::Responsavel, form.evCod_Res);
-    {
-        plat::Table resp(G().DiretorioEmpresaAtual, QStringLiteral("RESPONSA.db"));
-        resp.open();
-        if (CodResponsavel.size() > 3 || !resp.findKey({{QStringLiteral("COD_RES"), CodResponsavel}}))
-            recusa(QStringLiteral("Empresa responsavel, ") + CodResponsavel + QStringLiteral(" não localizada!"));
-        responsavel = Responsavel::le(resp);
-    }
-    problemasResponsavel = ProblemaInscricao(QStringLiteral("responsável %1 - %2").arg(CodResponsavel, responsavel.NOME),
-                                             responsavel.TIPO, responsavel.CGC);
+    const std::optional<Responsavel> r = ResponsavelCadastrado(CodResponsavel);
+    if (!r) recusa(QStringLiteral("Empresa responsavel, ") + CodResponsavel + QStringLiteral(" não localizada!"));
+    responsavel = *r;
+    problemasResponsavel = ProblemasResponsavel(CodResponsavel, responsavel);
 
     // The typed values.
     // The sets of the layout: remittance 1 (GFIP) or 3 (DERF); FGTS indicator 1 to 3 (on
@@ -615,7 +610,7 @@ void GeradorSefip::Execucao::confere(const FormularioSefip& form)
     for (const EmpresaGrade& g : form.empresas) {
         if (!g.Selecionada) continue;
         const QString pasta = PastaEmpresa(g.Diretorio);
-        const QString nome = QStringLiteral("%1 - %2").arg(g.Codigo).arg(g.Nome);
+        const QString nome = NomeEmpresa(g);
         if (!plat::dirExists(pasta)) recusa(QStringLiteral("Pasta da empresa ") + nome + QStringLiteral(" nao encontrada: ") + pasta);
         try {
             plat::Table fil(pasta, QStringLiteral("FILIAL.db"));
@@ -781,30 +776,23 @@ QStringList GeradorSefip::Execucao::problemasEmpresa(const QString& pasta, const
 bool GeradorSefip::Execucao::confereEmpresas(const FormularioSefip& form)
 {
     if (RecolhimentoIndividual) listaIndividual.le(arquivoIndividual);
-    std::vector<EmpresaConferida> conferidas;
-    QStringList problemas = problemasResponsavel;
-    std::vector<std::pair<QString, QString>> inscricoes;
+    ConferenciaEmpresas conferencia(problemasResponsavel);
     for (const EmpresaGrade& g : form.empresas) {
         if (!g.Selecionada) continue;
-        EmpresaConferida c{QStringLiteral("%1 - %2").arg(g.Codigo).arg(g.Nome), PastaEmpresa(g.Diretorio), {}};
+        EmpresaConferida c{NomeEmpresa(g), PastaEmpresa(g.Diretorio), {}};
         plat::Table fil(c.pasta, QStringLiteral("FILIAL.db"));
         PosicionaFilial(fil, G().CodigoEmpresaAtual);
         if (!motivoPulo(fil).isEmpty()) continue;
         const Filial fl = Filial::le(fil);
-        // Record 10 takes a CGC of 14 characters as a CNPJ.
-        if (fl.CGC.size() == 14)
-            problemas << ProblemaInscricao(QStringLiteral("filial %1 - %2").arg(fl.CODIGO, fl.NOME), QStringLiteral("1"), fl.CGC);
-        problemas << problemasEmpresa(c.pasta, fl, &c.semCalculo);
-        inscricoes.emplace_back(c.nome, CompletaEsquerda(fl.CGC, 14, QLatin1Char('0')));
-        conferidas.push_back(c);
+        const QStringList problemas = problemasEmpresa(c.pasta, fl, &c.semCalculo);
+        conferencia.entra(c, QStringLiteral("filial %1 - %2").arg(fl.CODIGO, fl.NOME), fl.CGC, problemas);
     }
-    problemas << ProblemasInscricaoRepetida(inscricoes);
-    return ConcluiConferencia(QStringLiteral("SEFIP"), problemas, conferidas, ctx.PeriodoFolha);
+    return conferencia.conclui(QStringLiteral("SEFIP"), ctx.PeriodoFolha);
 }
 
 void GeradorSefip::Execucao::empresa(const EmpresaGrade& g)
 {
-    const QString nome = QStringLiteral("%1 - %2").arg(g.Codigo).arg(g.Nome);
+    const QString nome = NomeEmpresa(g);
     tabelas.aponta(PastaEmpresa(g.Diretorio));
     plat::Table& fil = tabelas[QStringLiteral("FILIAL.db")];
     PosicionaFilial(fil, G().CodigoEmpresaAtual);
@@ -826,12 +814,8 @@ void GeradorSefip::Execucao::empresa(const EmpresaGrade& g)
     fixa.open();
     ctx.hist = HistoricosSefip();
     for (const Papel& p : kPapeis) {
-        if (fixa.findKey({{QStringLiteral("FCODIGO"), *p.codigo}})) {
-            if (p.destino) ctx.hist.*p.destino = fixa.fieldByName(QStringLiteral("FHISTORICO")).asString();
-        } else {
-            plat::showMessage(QStringLiteral("Ocorrencia fixa ") + *p.codigo + QStringLiteral(" (") +
-                              QLatin1String(p.descricao) + QStringLiteral(") nao existe"));
-        }
+        const QString item = HistoricoPapel(fixa, *p.codigo, QLatin1String(p.descricao));
+        if (p.destino) ctx.hist.*p.destino = item;
     }
 
     leEmpresa();
@@ -857,8 +841,8 @@ void GeradorSefip::Execucao::Fol3611()
             e.SalarioMaternidadeEmpresa += lancamentos.V(salMat, P, ctx.TipoFolha, f.f.CODFUN);
     }
 
-    linhasSefipDb.push_back({tabelas.pasta(), CompletaEsquerda(filial.CGC, 14, QLatin1Char('0')), filial.NOME,
-                             filial.CGC.size() == 14 ? QStringLiteral("1") : QStringLiteral("2")});
+    linhasSefipDb.push_back({tabelas.pasta(), {CompletaEsquerda(filial.CGC, 14, QLatin1Char('0')), filial.NOME,
+                                               filial.CGC.size() == 14 ? QStringLiteral("1") : QStringLiteral("2")}});
 
     grava(GravaTip10(e, filial));
     if (ValoresEmpresaInformados || e.CodRecolhimento == QLatin1String("904")) grava(GravaTip12(e, filial));
@@ -938,35 +922,25 @@ bool GeradorSefip::Gera(const FormularioSefip& form)
 {
     Execucao x(m_dialogo);
     try {
-        x.confere(form);
-        if (valoresAceitos) valoresAceitos(form);
-        if (!x.confereEmpresas(form)) return false;
-        const QString caminho = ArquivoSefip();
-        if (!PodeRegravar(caminho)) return false;
-        x.arquivo = std::make_unique<ArquivoSaida>(caminho);
-        x.grava(GravaTip00(x.e, x.responsavel));
-        for (const EmpresaGrade& g : form.empresas)
-            if (g.Selecionada) x.empresa(g);
-        x.grava(GravaTip90(x.e));
-        x.tabelas.fechaTodas();
-        if (x.gravadas == 0) {
-            // A file of no company would only replace the last good one.
-            x.arquivo->descarta();
-            QString t = QStringLiteral("Nenhuma empresa foi gravada no arquivo ") + ArquivoSefip() +
-                        QStringLiteral("; o arquivo anterior foi mantido.");
-            if (!x.puladas.isEmpty()) t += QStringLiteral("\n") + x.puladas.join(QLatin1Char('\n'));
-            else t += QStringLiteral("\nNenhuma empresa selecionada.");
-            plat::showWarning(t);
-            return false;
-        }
-        x.arquivo->confirma();
+        const bool gerado = MostraErrosGeracao([&] {
+            x.confere(form);
+            if (valoresAceitos) valoresAceitos(form);
+            if (!x.confereEmpresas(form)) return false;
+            return GeraArquivo(ArquivoSefip(), x.arquivo, form.empresas,
+                               {[&] { x.grava(GravaTip00(x.e, x.responsavel)); }, [&](const EmpresaGrade& g) { x.empresa(g); },
+                                [&] {
+                                    x.grava(GravaTip90(x.e));
+                                    x.tabelas.fechaTodas();
+                                },
+                                [&] { return x.gravadas; },
+                                // Why each company stayed out.
+                                [&] {
+                                    return x.puladas.isEmpty() ? QStringLiteral("\nNenhuma empresa selecionada.")
+                                                               : QStringLiteral("\n") + x.puladas.join(QLatin1Char('\n'));
+                                }});
+        });
+        if (!gerado) return false;
     } catch (const Parada&) {
-        return false;
-    } catch (const ErroGeracao& err) {
-        plat::showError(err.texto());
-        return false;
-    } catch (const plat::DbError& err) {
-        plat::showError(err.text());
         return false;
     } catch (const std::exception& err) {
         // An amount out of the money range, for one.
@@ -979,18 +953,14 @@ bool GeradorSefip::Gera(const FormularioSefip& form)
         for (const auto& l : x.linhasSefipDb) {
             plat::Table s(l.pasta, QStringLiteral("SEFIP.db"));
             s.open();
-            s.append();
-            s.fieldByName(QStringLiteral("CGC")).setAsString(l.cgc);
-            s.fieldByName(QStringLiteral("NOME")).setAsString(l.nome);
-            s.fieldByName(QStringLiteral("TIPO")).setAsString(l.tipo);
-            s.post();
+            AcrescentaEmpresaDoArquivo(s, l.linha);
         }
     } catch (const plat::DbError& err) {
         plat::showError(QStringLiteral("Arquivo gerado, mas as empresas nao foram gravadas em SEFIP.db: ") + err.text());
         return false;
     }
 
-    QString t = QStringLiteral("Arquivo gerado com sucesso!\n\n") + ArquivoSefip();
+    QString t = TextoArquivoGerado(ArquivoSefip());
     if (!x.e.negativos.isEmpty())
         t += QStringLiteral("\n\nValores negativos gravados como zero:\n") + x.e.negativos.join(QLatin1Char('\n'));
     plat::showInformation(t);
