@@ -409,6 +409,10 @@ bool GeradorGrrf::Gera(const FormularioGrrf& form)
     } catch (const Recusa& r) {
         plat::showMessage(r.texto);
         return false;
+    } catch (const std::exception& err) {
+        // An amount out of the money range, for one: the previous file stays as it was.
+        plat::showError(QString::fromStdString(err.what()));
+        return false;
     }
 
     try {

@@ -224,6 +224,10 @@ TEST_F(GeraGrrfTest, AFailureMidRunLeavesTheOldFileAndGrrfDbAsTheyWere)
         {"company folder without tables", [](FormularioGrrf& f) { f.empresas[1].Selecionada = true; }},
         {"a number too long for its field",
          [](FormularioGrrf&) { altera(pasta(1), "UPDATE CADFUN SET HR_SEMAN = 440 WHERE CODFUN = '000002'"); }},
+        // 1e18 passes the money type's range (about 9.2e14): told as an error, not a crash. Last,
+        // as it stays.
+        {"an amount out of the money range",
+         [](FormularioGrrf&) { altera(pasta(1), "UPDATE OCORRENC SET VALOR = 1e18 WHERE CODFUN = '000002'"); }},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
