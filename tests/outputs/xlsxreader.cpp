@@ -7,13 +7,20 @@
 #include <vector>
 
 namespace {
+// A process that never started reports exit code 0 and no output: under a loaded machine that
+// read as an empty part. Such a start is tried again; a part still unread fails the test.
 QByteArray part(const QString& file, const QString& name)
 {
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, name});
-    p.waitForFinished(30000);
-    EXPECT_EQ(p.exitCode(), 0) << name.toStdString();
-    return p.readAllStandardOutput();
+    for (int tentativa = 0; tentativa < 3; ++tentativa) {
+        QProcess p;
+        p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, name});
+        if (!p.waitForStarted(30000)) continue;
+        if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit) continue;
+        EXPECT_EQ(p.exitCode(), 0) << name.toStdString();
+        return p.readAllStandardOutput();
+    }
+    ADD_FAILURE() << "unzip did not run for " << name.toStdString();
+    return {};
 }
 
 struct Style { bool bold = false; bool text = false; QString format; };
