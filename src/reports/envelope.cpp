@@ -98,8 +98,6 @@ plat::TableDef DefinicaoTmp0002()
     return t;
 }
 
-QString CodigoDaFaixa(const QString& caixa) { return schema::CompletaCodigo(schema::TipoCodigo::Funcionario, caixa); }
-
 QString TextoQuantidade(const plat::Field& refer)
 {
     return refer.isNull() ? QString() : FormataN(MoedaCampo(refer), 0);

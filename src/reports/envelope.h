@@ -31,8 +31,6 @@
 plat::TableDef DefinicaoTmp0001();
 plat::TableDef DefinicaoTmp0002();
 
-// A range box's code as it is compared: digits only are padded with zeros to six.
-QString CodigoDaFaixa(const QString& caixa);
 // The REFER of an event row as the line shows it: two decimals with thousands ("0,00", "7,50",
 // "1,36" for 1.3636, "1.234,50"), empty when null.
 QString TextoQuantidade(const plat::Field& refer);

@@ -206,17 +206,6 @@ QString codigoTipoFolha(const QString& item)
     return item.left(1);
 }
 
-QString itemTipoFolha(const QString& codigo)
-{
-    if (codigo.size() != 1)
-        return {};
-    for (const QString& item : itensTipoFolha()) {
-        if (item.startsWith(codigo, Qt::CaseSensitive))
-            return item;
-    }
-    return {};
-}
-
 bool filialExcluidaDosArquivos(const QString& tipoFol)
 {
     return tipoFol == TipoFolhaExcluida;
@@ -232,17 +221,6 @@ QString formataCodigoS(int valor)
     const QString digitos = QStringLiteral("%1").arg(std::abs(static_cast<long long>(valor)), 3, 10,
                                                      QLatin1Char('0'));
     return valor < 0 ? QLatin1Char('-') + digitos : digitos;
-}
-
-bool codigoSCorresponde(const QVariant& valor, const QString& codigo)
-{
-    if (valor.isNull() || !valor.isValid())
-        return false;
-    bool ok = false;
-    const int n = valor.toInt(&ok);
-    if (!ok || n == 0)
-        return false;
-    return formataCodigoS(n) == codigo;
 }
 
 QString codigoDoCampoS(const QVariant& valor)
@@ -273,64 +251,14 @@ const ListaCodigos* listaCodigos(const QString& campo)
     return nullptr;
 }
 
-QStringList textosDaLista(const ListaCodigos& lista)
+QString movimentoComparado(const QString& codigo)
 {
-    QStringList r;
-    if (lista.itemVazio)
-        r << QString();
-    for (const ItemCodigo& i : lista.itens)
-        r << i.texto;
-    return r;
-}
-
-QVariant valorDoItem(const ListaCodigos& lista, const QString& texto)
-{
-    for (const ItemCodigo& i : lista.itens) {
-        if (i.texto == texto)
-            return i.valor;
-    }
-    return {};
-}
-
-QString itemDoValor(const ListaCodigos& lista, const QVariant& valor)
-{
-    if (valor.isNull() || !valor.isValid())
-        return {};
-    if (lista.numerico) {
-        bool ok = false;
-        const int n = valor.toInt(&ok);
-        if (!ok)
-            return {};
-        for (const ItemCodigo& i : lista.itens) {
-            if (i.valor.toInt() == n)
-                return i.texto;
-        }
-        return {};
-    }
-    const QString v = semBrancosFinais(valor.toString());
-    if (v.isEmpty())
-        return {};
-    for (const ItemCodigo& i : lista.itens) {
-        if (semBrancosFinais(i.valor.toString()) == v)
-            return i.texto;
-    }
-    return {};
-}
-
-const QStringList& codigosMovimento()
-{
-    static const QStringList codigos = [] {
-        QStringList r;
-        for (const ItemCodigo& i : listaCodigos(QStringLiteral("CAUS_RESC"))->itens)
-            r << i.valor.toString();
-        return r;
-    }();
-    return codigos;
+    return semBrancosFinais(codigo);
 }
 
 bool mesmoCodigoMovimento(const QString& a, const QString& b)
 {
-    return semBrancosFinais(a) == semBrancosFinais(b);
+    return movimentoComparado(a) == movimentoComparado(b);
 }
 
 QString formaGravadaMovimento(const QString& codigo)

@@ -25,8 +25,6 @@ inline const QString TipoFolhaExcluida = QStringLiteral("E");
 const QStringList& itensTipoFolha();
 // The code of a chosen item: its first character (empty for an empty item).
 QString codigoTipoFolha(const QString& item);
-// The item of a code; empty when the code names no payroll type.
-QString itemTipoFolha(const QString& codigo);
 // Whether the branch's TIPO_FOL leaves it out of the statutory files.
 bool filialExcluidaDosArquivos(const QString& tipoFol);
 
@@ -92,9 +90,6 @@ private:
 
 // The display text of an S code: 5 -> "005", 0 -> "000", 1234 -> "1234", -5 -> "-005".
 QString formataCodigoS(int valor);
-// Whether an S code (as read: empty or a number) refers to the three-character code of
-// another table. 0 and an empty value mean "none" and match no code.
-bool codigoSCorresponde(const QVariant& valor, const QString& codigo);
 // The three-character code an S code names ("005" for 5); empty for 0 and an empty value,
 // which name nothing.
 QString codigoDoCampoS(const QVariant& valor);
@@ -122,20 +117,10 @@ const std::vector<ListaCodigos>& listasCodigos();
 // "AFASTFUN" CAUS_RESC shares the movement-code list of CADFUN CAUS_RESC.
 const ListaCodigos* listaCodigos(const QString& campo);
 
-// The item texts a combo offers, in order, with the empty first item where the list has one.
-QStringList textosDaLista(const ListaCodigos& lista);
-// The value stored for a chosen item text: an int for a number field, the text unchanged for
-// an alpha field, a null QVariant (field left empty) for the empty item or an unknown text.
-QVariant valorDoItem(const ListaCodigos& lista, const QString& texto);
-// The item text shown for a stored value; empty for an empty field or an unknown value.
-// Alpha values are compared with trailing blanks ignored.
-QString itemDoValor(const ListaCodigos& lista, const QVariant& valor);
-
 // ---- Movement codes of the SEFIP file (CADFUN CAUS_RESC and CAUS_RETOR, AFASTFUN CAUS_RESC) ----
 
-// Two characters each; the one-letter codes other than "H" carry a trailing blank ("J ").
-const QStringList& codigosMovimento();
 // Movement codes are compared with trailing blanks ignored: "J" equals "J ".
+QString movimentoComparado(const QString& codigo);   // "J " -> "J"
 bool mesmoCodigoMovimento(const QString& a, const QString& b);
 // The stored form of a movement code: trailing blanks removed, then one blank added to a
 // one-letter code other than "H".

@@ -191,7 +191,7 @@ std::optional<QString> GeradorGrrf::Execucao::motivoPulo(plat::Table& fil) const
     if (!PosicionaFilial(fil, cod)) return QStringLiteral("Filial não encontrada ") + cod;
     const QString tipoFol = fil.fieldByName(QStringLiteral("TIPO_FOL")).asString();
     const QString periodo = AnoMesData(fil.fieldByName(QStringLiteral("DATA_FOLHA")).asDate());
-    if (tipoFol == schema::TipoFolhaExcluida) return QStringLiteral("Empresa com tipo folha igual a E ") + cod;
+    if (schema::filialExcluidaDosArquivos(tipoFol)) return QStringLiteral("Empresa com tipo folha igual a E ") + cod;
     if (periodo != CompetenciaGrrf) return QStringLiteral("Data da folha fora de prazo ") + periodo + QLatin1Char(' ') + cod;
     if (tipoFol != TipoFolhaGrrf) return QStringLiteral("tipo de folha diferente ") + cod;
     return std::nullopt;

@@ -36,7 +36,7 @@ bool umDe(const QString& v, std::initializer_list<const char*> lista)
 
 bool em(int v, std::initializer_list<int> lista) { return std::find(lista.begin(), lista.end(), v) != lista.end(); }
 
-// Movement codes compare with trailing blanks ignored.
+// Flags typed as one letter compare with trailing blanks ignored.
 QString causa(const QString& t)
 {
     QString r = t;
@@ -316,7 +316,7 @@ void ProcFun(Estado& e, const ContextoProcFun& c, const LancamentosSefip& l, con
     const QString& C = c.Competencia;
     const QString& T = c.TipoFolha;
     const QString cod = f.CODFUN;
-    const QString motivo = causa(f.CAUS_RESC);
+    const QString motivo = schema::movimentoComparado(f.CAUS_RESC);
     const HistoricosSefip& h = c.hist;
     const QString mesAfast = mesDe(f.DT_AFAST);
     const bool antes200309 = C < QLatin1String("200309");
@@ -477,14 +477,14 @@ struct GeradorSefip::Execucao {
     {
         if (!dataDefinida(f.f.DT_AFAST)) return false;
         return ctx.TipoFolha == QLatin1String("D") ||
-               (AnoMesData(f.f.DT_AFAST) < ctx.PeriodoFolha && causasSaidaAnterior30().contains(causa(f.f.CAUS_RESC)));
+               (AnoMesData(f.f.DT_AFAST) < ctx.PeriodoFolha && causasSaidaAnterior30().contains(schema::movimentoComparado(f.f.CAUS_RESC)));
     }
     // The workers that get a record 14: an address change, unless they left before the period.
     bool escreveTip14(const FuncionarioSefip& f) const
     {
         if (RecolhimentoIndividual || !naFaixa(f) || causa(f.ALT_CADAST) != QLatin1String("E")) return false;
         return !(dataDefinida(f.f.DT_AFAST) && AnoMesData(f.f.DT_AFAST) < ctx.PeriodoFolha &&
-                 causasSaidaAnterior14().contains(causa(f.f.CAUS_RESC)));
+                 causasSaidaAnterior14().contains(schema::movimentoComparado(f.f.CAUS_RESC)));
     }
     // The workers of the company that get a record 30: by service taker or directly.
     bool reportado(const FuncionarioSefip& f, const QSet<QString>& comTomador) const
@@ -705,7 +705,7 @@ QString GeradorSefip::Execucao::motivoPulo(plat::Table& fil) const
     const QString modal = fil.fieldByName(QStringLiteral("MODALIDADE")).asString();
     const QString periodo = AnoMesData(fil.fieldByName(QStringLiteral("DATA_FOLHA")).asDate());
     QString motivo;
-    if (tipoFol == schema::TipoFolhaExcluida) motivo = QStringLiteral("tipo de folha E");
+    if (schema::filialExcluidaDosArquivos(tipoFol)) motivo = QStringLiteral("tipo de folha E");
     else if (rfgts.trimmed() != e.CodRecolhimento) motivo = QStringLiteral("codigo de recolhimento FGTS \"%1\" diferente de %2").arg(rfgts, e.CodRecolhimento);
     else if (modal.trimmed() != e.Modalidade) motivo = QStringLiteral("modalidade \"%1\" diferente de \"%2\"").arg(modal, e.Modalidade);
     else if (periodo != ctx.PeriodoFolha) motivo = QStringLiteral("periodo da folha %1 diferente de %2").arg(periodo, ctx.PeriodoFolha);
@@ -837,7 +837,7 @@ void GeradorSefip::Execucao::Fol3611()
     for (const FuncionarioSefip& f : funcionarios) {
         if (servicoTomador() != comTomador.contains(f.f.CODFUN) || !contaNosTotais(f)) continue;
         e.SalarioFamiliaEmpresa += lancamentos.V(ctx.hist.HistSalarioFamilia, P, ctx.TipoFolha, f.f.CODFUN);
-        if (causa(f.f.CAUS_RESC) == QLatin1String("Q1"))
+        if (schema::mesmoCodigoMovimento(f.f.CAUS_RESC, QStringLiteral("Q1")))
             e.SalarioMaternidadeEmpresa += lancamentos.V(salMat, P, ctx.TipoFolha, f.f.CODFUN);
     }
 

@@ -2,6 +2,7 @@
 
 #include "platform/db.h"
 #include "platform/messages.h"
+#include "schema/codigos.h"
 #include "shell/funcoes.h"
 
 #include <QRegularExpression>
@@ -22,14 +23,6 @@ bool em(int v, std::initializer_list<int> lista)
     for (int x : lista)
         if (v == x) return true;
     return false;
-}
-
-// Movement codes compare with trailing blanks ignored ("J " and "J").
-QString semBrancosFinais(const QString& t)
-{
-    QString r = t;
-    while (!r.isEmpty() && r.back() == QLatin1Char(' ')) r.chop(1);
-    return r;
 }
 
 QString texto(plat::DataSet& t, const char* campo) { return t.fieldByName(QLatin1String(campo)).asString(); }
@@ -105,7 +98,7 @@ QByteArray tip32(Estado& e, const Filial& f, const Funcionario& fun, const Tomad
     else l.zeros(44, 8);
     l.numero(52, 2, Categoria(fun.VINCULO), QStringLiteral("CADFUN.VINCULO"))
         .textoADireita(54, 70, fun.NOME);
-    const QString causa = semBrancosFinais(fun.CAUS_RESC);
+    const QString causa = schema::movimentoComparado(fun.CAUS_RESC);
     if (!desligamento) l.codigo(124, 2, fun.CAUS_RETOR, QStringLiteral("CADFUN.CAUS_RETOR"));
     else if (causa == QLatin1String("I")) l.literal(124, QStringLiteral("I1"));
     else if (causa == QLatin1String("N")) l.literal(124, QStringLiteral("N1"));

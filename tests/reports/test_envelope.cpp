@@ -282,14 +282,6 @@ TEST_F(EnvelopeTest, EachRunStartsFromEmptyWorkTablesInThisProcesssFolder)
     EXPECT_EQ(g.copias()[1].mensagens[0], "Feliz Páscoa");
 }
 
-TEST(EnvelopeTexts, QuantityAndRangeTexts)
-{
-    EXPECT_EQ(CodigoDaFaixa("1"), "000001");
-    EXPECT_EQ(CodigoDaFaixa("0000123"), "0000123");
-    EXPECT_EQ(CodigoDaFaixa("A1"), "A1");
-    EXPECT_EQ(CodigoDaFaixa(""), "");
-}
-
 // A branch without a payroll month would print "Folha mensal 12/1899": the run is refused
 // before the work tables are touched.
 TEST_F(EnvelopeTest, ABranchWithoutAPayrollMonthIsRefused)

@@ -76,13 +76,14 @@ TEST_F(CatalogoDbTest, KeysLabelsAndCodesThroughTheTables)
     cadfun.fieldByName("CAUS_RESC").setAsString(schema::formaGravadaMovimento("J"));
     const schema::ListaCodigos* vinculo = schema::listaCodigos("VINCULO");
     ASSERT_NE(vinculo, nullptr);
-    cadfun.fieldByName("VINCULO").setValue(schema::valorDoItem(*vinculo, schema::textosDaLista(*vinculo).value(0)));
+    // The list's empty first item: the field left empty.
+    ASSERT_TRUE(vinculo->itemVazio);
+    cadfun.fieldByName("VINCULO").setValue(QVariant());
     cadfun.post();
     ASSERT_TRUE(cadfun.findKey({{"CODFUN", "000001"}}));
     EXPECT_EQ(cadfun.fieldByName("CARGO").displayText(), "005");
     EXPECT_TRUE(cargos.findKey({{"COD_CARGOS", cadfun.fieldByName("CARGO").displayText()}}));
-    EXPECT_TRUE(schema::codigoSCorresponde(cadfun.fieldByName("CARGO").value(), "005"));
-    EXPECT_FALSE(schema::codigoSCorresponde(QVariant(0), "000"));
+    EXPECT_EQ(schema::codigoDoCampoS(cadfun.fieldByName("CARGO").value()), "005");
     EXPECT_EQ(cadfun.fieldByName("CAUS_RESC").asString(), "J ");
     EXPECT_TRUE(cadfun.fieldByName("VINCULO").isNull());
 

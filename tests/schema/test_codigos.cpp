@@ -19,10 +19,7 @@ TEST(Codigos, PayrollTypesInTheirOrder)
                                  TipoFolhaAdiantamento, TipoFolhaProvisaoFerias, TipoFolhaProvisao13};
     for (qsizetype i = 0; i < esperados.size(); ++i) {
         EXPECT_EQ(codigoTipoFolha(esperados[i]), codigos[i]);
-        EXPECT_EQ(itemTipoFolha(codigos[i]), esperados[i]);
     }
-    EXPECT_EQ(itemTipoFolha("E"), "");
-    EXPECT_EQ(itemTipoFolha(""), "");
     EXPECT_EQ(codigoTipoFolha(""), "");
     EXPECT_TRUE(filialExcluidaDosArquivos("E"));
     EXPECT_FALSE(filialExcluidaDosArquivos("F"));
@@ -37,23 +34,11 @@ TEST(Codigos, ShortCodesShowWithThreeDigitsAndZeroMatchesNothing)
     for (const auto& [n, texto] : formatos)
         EXPECT_EQ(formataCodigoS(n), texto) << n;
 
-    // Codes of CARGOS COD_CARGOS; an employee's CARGO refers to them through "000".
-    const QStringList cargos = {"000", "001", "005", "050"};
-    auto procura = [&](const QVariant& cargo) {
-        QStringList achados;
-        for (const QString& c : cargos) {
-            if (codigoSCorresponde(cargo, c))
-                achados << c;
-        }
-        return achados;
-    };
-    EXPECT_EQ(procura(5), QStringList{"005"});
-    EXPECT_EQ(procura(50), QStringList{"050"});
-    EXPECT_EQ(procura(0), QStringList{});
-    EXPECT_EQ(procura(QVariant()), QStringList{});
-    EXPECT_EQ(procura(7), QStringList{});
-    EXPECT_FALSE(codigoSCorresponde(5, "5"));
-    EXPECT_FALSE(codigoSCorresponde(5, "005 "));
+    // An employee's CARGO refers to CARGOS COD_CARGOS through "000"; 0 and empty name none.
+    EXPECT_EQ(codigoDoCampoS(5), "005");
+    EXPECT_EQ(codigoDoCampoS(50), "050");
+    EXPECT_EQ(codigoDoCampoS(0), "");
+    EXPECT_EQ(codigoDoCampoS(QVariant()), "");
 }
 
 TEST(Codigos, RoleConfiguredFromItemCode001)
@@ -89,12 +74,26 @@ TEST(Codigos, EveryListRoundTripsThroughItsField)
                 }
             }
         }
+        // The screen's fixed list maps a text to its value and back: texts and values are
+        // each unique in a list.
+        QStringList textos;
+        QVariantList valores;
         for (const ItemCodigo& i : lista.itens) {
-            EXPECT_EQ(valorDoItem(lista, i.texto), i.valor) << i.texto.toStdString();
-            EXPECT_EQ(itemDoValor(lista, valorDoItem(lista, i.texto)), i.texto);
+            EXPECT_FALSE(textos.contains(i.texto)) << i.texto.toStdString();
+            EXPECT_FALSE(valores.contains(i.valor)) << i.texto.toStdString();
+            textos << i.texto;
+            valores << i.valor;
             EXPECT_FALSE(plat::toCp1252(i.texto).contains('?'));
         }
     }
+}
+
+// The value an item of a list stores, as the screen's fixed list of the field gives it.
+QVariant valorDoTexto(const ListaCodigos& lista, const QString& texto)
+{
+    for (const ItemCodigo& i : lista.itens)
+        if (i.texto == texto) return i.valor;
+    return {};
 }
 
 TEST(Codigos, ListValuesAsTheScreenStoresThem)
@@ -131,7 +130,7 @@ TEST(Codigos, ListValuesAsTheScreenStoresThem)
         SCOPED_TRACE(std::string(c.campo) + " " + c.texto.toStdString());
         const ListaCodigos* lista = listaCodigos(c.campo);
         ASSERT_NE(lista, nullptr);
-        const QVariant v = valorDoItem(*lista, c.texto);
+        const QVariant v = valorDoTexto(*lista, c.texto);
         EXPECT_EQ(v, c.valor);
         EXPECT_EQ(v.isNull(), c.valor.isNull());
     }
@@ -139,26 +138,22 @@ TEST(Codigos, ListValuesAsTheScreenStoresThem)
     ASSERT_NE(vinculo, nullptr);
     EXPECT_TRUE(vinculo->itemVazio);
     EXPECT_EQ(vinculo->itens.size(), 18u);
-    const QStringList textos = textosDaLista(*vinculo);
-    ASSERT_EQ(textos.size(), 19);
-    EXPECT_EQ(textos[0], "");
-    EXPECT_EQ(textos[1], "01-Empregado");
-    EXPECT_EQ(textosDaLista(*listaCodigos("SEXO")), QStringList({"Masculino", "Feminino"}));
-    EXPECT_EQ(itemDoValor(*vinculo, QVariant()), "");
-    EXPECT_EQ(itemDoValor(*vinculo, 8), "");
+    EXPECT_EQ(vinculo->itens.front().texto, "01-Empregado");
+    EXPECT_FALSE(listaCodigos("SEXO")->itemVazio);
+    EXPECT_EQ(listaCodigos("SEXO")->itens.size(), 2u);
     EXPECT_FALSE(listaCodigos("CONDICAO")->itemVazio);
-    EXPECT_EQ(itemDoValor(*listaCodigos("INSTRUCAO"), 3), "03 - 4a Serie Completa do 1a Grau");
-    // A movement code read back without its blank still shows its item.
-    EXPECT_EQ(itemDoValor(*listaCodigos("CAUS_RESC"), QStringLiteral("J")),
-              "J - Rescisao do contrato de trabalho por iniciativa do empregado.");
-    EXPECT_EQ(itemDoValor(*listaCodigos("CAUS_RESC"), QStringLiteral("  ")), "");
+    EXPECT_EQ(valorDoTexto(*listaCodigos("INSTRUCAO"), "03 - 4a Serie Completa do 1a Grau"), 3);
+    // A movement code is stored in the form the list holds it.
+    EXPECT_EQ(valorDoTexto(*listaCodigos("CAUS_RESC"), "J - Rescisao do contrato de trabalho por iniciativa do empregado."),
+              formaGravadaMovimento("J"));
     EXPECT_EQ(listaCodigos("CAUS_RETOR"), listaCodigos("CAUS_RESC"));
     EXPECT_EQ(listaCodigos("NOME"), nullptr);
 }
 
 TEST(Codigos, MovementCodes)
 {
-    const QStringList& codigos = codigosMovimento();
+    QStringList codigos;
+    for (const ItemCodigo& i : listaCodigos(QStringLiteral("CAUS_RESC"))->itens) codigos << i.valor.toString();
     ASSERT_EQ(codigos.size(), 33);
     for (const QString& c : codigos) {
         if (c == QLatin1String("H"))
