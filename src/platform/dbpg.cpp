@@ -628,6 +628,8 @@ void PgDriver::connectionGone() noexcept
     groupFailed = nullptr;
     dropQueued();
     piped = false;
+    // A batch's end says this; the loss is then told.
+    if (inBatch) lossTold(*this);
     doom(QStringLiteral("Conexão com o servidor perdida: %1").arg(host));
 }
 
@@ -720,7 +722,9 @@ void PgDriver::lost(const QString& reason)
     if (why.isEmpty() && conn) why = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
     why = why.section(u'\n', 0, 0);
     dead = true;
-    throw DbError(QStringLiteral("Conexão com o servidor perdida: %1: %2").arg(host, why.isEmpty() ? QStringLiteral("sem resposta") : why));
+    const bool first = !lossToldFor(*this);
+    lossTold(*this);
+    throw LostConnection(QStringLiteral("Conexão com o servidor perdida: %1: %2").arg(host, why.isEmpty() ? QStringLiteral("sem resposta") : why), first);
 }
 
 bool PgDriver::gone(const Result& r) const
