@@ -4,7 +4,11 @@
 // The whole server restarts, so no other test runs meanwhile.
 #include "estacoesfixture.h"
 
+#include "schema/criacao.h"
+#include "schema/tabelas.h"
+
 #include <QThread>
+#include <functional>
 #include <csignal>
 
 class QuedaServidorTest : public EstacoesTest {
@@ -61,4 +65,79 @@ TEST_F(QuedaServidorTest, ServerOnly_EveryRowOfAFinishedRunOutlivesAServerCrash)
     }
     EXPECT_EQ(calculadas, QByteArray::number(2 * kFuncionarios));
     EXPECT_EQ(gravadas, QByteArray::number(2 * kFuncionarios));
+}
+
+// The server restarts (a session killed: every other session ends with the server's word of it)
+// while the workstation is idle, with tables open on two folders (a screen's list, the
+// company's row the menu keeps). One box for the lost server: the first call says so, every
+// later one reads on a new connection with no message, the open tables where they stood, and
+// a new screen's rows are there.
+TEST_F(QuedaServidorTest, ServerOnly_AnIdleWorkstationAfterARestartHearsOfItOnceAndReadsOn)
+{
+    if (!testserver::wanted()) GTEST_SKIP() << "a server restart";
+    servidor = testserver::Database::current();
+    ASSERT_NE(servidor, nullptr);
+    funcionarios(3);
+    const QString outra = QStringLiteral("c:\\dados\\outra\\");
+    plat::forceDirectories(outra);
+    schema::criaTabelas(outra, {*schema::findTable(QStringLiteral("CARGOS"), schema::Pasta::Empresa)});
+    {
+        plat::Table c(outra, QStringLiteral("CARGOS.db"));
+        c.open();
+        for (const char* k : {"1", "2"}) {
+            c.append();
+            c.fieldByName(QStringLiteral("COD_CARGOS")).setAsString(QString::fromLatin1(k));
+            c.fieldByName(QStringLiteral("NOME_CARGO")).setAsString(QStringLiteral("CARGO ") + QString::fromLatin1(k));
+            c.post();
+        }
+    }
+    plat::Table cadfun(pasta, QStringLiteral("CADFUN.db"));
+    cadfun.open();
+    plat::Table cargos(outra, QStringLiteral("CARGOS.db"));
+    cargos.open();
+    const qint64 sessao = servidor->exec(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = current_database()"
+                                                        " AND pid <> pg_backend_pid() ORDER BY pid LIMIT 1"))
+                              .toLongLong();
+    ASSERT_GT(sessao, 0);
+    ASSERT_EQ(::kill(pid_t(sessao), SIGKILL), 0);
+    for (int espera = 0; espera < 300 && ::kill(pid_t(sessao), 0) == 0; ++espera) QThread::msleep(10);
+    for (int tentativa = 0; tentativa < 300; ++tentativa) {
+        try {
+            servidor->exec(QStringLiteral("SELECT 1"));
+            break;
+        } catch (const std::exception&) {
+            QThread::msleep(100);   // the server replays its log
+        }
+    }
+    QStringList caixas;
+    const auto chamada = [&](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const plat::DbError& e) {
+            caixas << e.text();
+        }
+    };
+    const auto conta = [&](const QString& p, const QString& tabela) {
+        int n = -1;
+        chamada([&] {
+            plat::Query q(p);
+            q.setSql(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela));
+            q.open();
+            n = int(q.field(0).asInteger());
+        });
+        return n;
+    };
+    chamada([&] { (void)cadfun.snapshot(); });
+    ASSERT_EQ(caixas.size(), 1);
+    EXPECT_TRUE(caixas.first().startsWith(QStringLiteral("Conexão com o servidor perdida: "))) << caixas.first().toStdString();
+    int n = -1;
+    chamada([&] { n = cargos.recordCount(); });
+    EXPECT_EQ(n, 2);
+    chamada([&] { cargos.next(); });
+    EXPECT_EQ(cargos.fieldByName(QStringLiteral("COD_CARGOS")).asString(), QStringLiteral("2"));
+    chamada([&] { n = cadfun.recordCount(); });
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(conta(outra, QStringLiteral("CARGOS")), 2);
+    EXPECT_EQ(conta(pasta, QStringLiteral("CADFUN")), 3);
+    EXPECT_EQ(caixas.size(), 1) << caixas.join(u'|').toStdString();
 }
