@@ -21,6 +21,18 @@ protected:
         }
         EstacoesTest::TearDown();
     }
+    // Kills a session of the test's database: the server restarts every session. Returns once
+    // the server has reaped it and is restarting: a count read before that would see the rows as
+    // they were before the crash, and one read during the restart fails.
+    bool derruba()
+    {
+        const qint64 sessao = servidor->exec(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = current_database()"
+                                                            " AND pid <> pg_backend_pid() ORDER BY pid LIMIT 1"))
+                                  .toLongLong();
+        if (sessao <= 0 || ::kill(pid_t(sessao), SIGKILL) != 0) return false;
+        for (int espera = 0; espera < 300 && ::kill(pid_t(sessao), 0) == 0; ++espera) QThread::msleep(10);
+        return true;
+    }
     testserver::Database* servidor = nullptr;
 };
 
@@ -46,14 +58,7 @@ TEST_F(QuedaServidorTest, ServerOnly_EveryRowOfAFinishedRunOutlivesAServerCrash)
     EXPECT_TRUE(interacao.mensagens.isEmpty()) << interacao.mensagens.join(u'|').toStdString();
     ASSERT_EQ(servidor->exec(QStringLiteral("SELECT count(*) FROM \"%1\".ocorrenc WHERE flag = '*'").arg(esquema)),
               QByteArray::number(2 * kFuncionarios));
-    const qint64 sessao = servidor->exec(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = current_database()"
-                                                        " AND pid <> pg_backend_pid() ORDER BY pid LIMIT 1"))
-                              .toLongLong();
-    ASSERT_GT(sessao, 0);
-    ASSERT_EQ(::kill(pid_t(sessao), SIGKILL), 0);
-    // Once the server has reaped the killed session it is restarting: a count read before that
-    // would see the rows as they were before the crash, and one read during the restart fails.
-    for (int espera = 0; espera < 300 && ::kill(pid_t(sessao), 0) == 0; ++espera) QThread::msleep(10);
+    ASSERT_TRUE(derruba());
     QByteArray calculadas, gravadas;
     for (int tentativa = 0; tentativa < 300 && gravadas.isEmpty(); ++tentativa) {
         try {
@@ -95,12 +100,7 @@ TEST_F(QuedaServidorTest, ServerOnly_AnIdleWorkstationAfterARestartHearsOfItOnce
     cadfun.open();
     plat::Table cargos(outra, QStringLiteral("CARGOS.db"));
     cargos.open();
-    const qint64 sessao = servidor->exec(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = current_database()"
-                                                        " AND pid <> pg_backend_pid() ORDER BY pid LIMIT 1"))
-                              .toLongLong();
-    ASSERT_GT(sessao, 0);
-    ASSERT_EQ(::kill(pid_t(sessao), SIGKILL), 0);
-    for (int espera = 0; espera < 300 && ::kill(pid_t(sessao), 0) == 0; ++espera) QThread::msleep(10);
+    ASSERT_TRUE(derruba());
     for (int tentativa = 0; tentativa < 300; ++tentativa) {
         try {
             servidor->exec(QStringLiteral("SELECT 1"));
