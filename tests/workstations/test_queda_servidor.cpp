@@ -127,6 +127,11 @@ TEST_F(QuedaServidorTest, ServerOnly_AnIdleWorkstationAfterARestartHearsOfItOnce
         });
         return n;
     };
+    // A screen opened now on the other folder: its rows, though its folder's kept connection
+    // has not been used since.
+    EXPECT_EQ(conta(outra, QStringLiteral("CARGOS")), 2);
+    EXPECT_TRUE(caixas.isEmpty()) << caixas.join(u'|').toStdString();
+    caixas.clear();
     chamada([&] { (void)cadfun.snapshot(); });
     ASSERT_EQ(caixas.size(), 1);
     EXPECT_TRUE(caixas.first().startsWith(QStringLiteral("Conexão com o servidor perdida: "))) << caixas.first().toStdString();
