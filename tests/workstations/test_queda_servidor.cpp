@@ -4,7 +4,12 @@
 // The whole server restarts, so no other test runs meanwhile.
 #include "estacoesfixture.h"
 
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "registration/cadastro.h"
+#include "registration/membros.h"
 #include "schema/criacao.h"
+#include "shell/globais.h"
 #include "schema/tabelas.h"
 
 #include <QThread>
@@ -32,6 +37,18 @@ protected:
         if (sessao <= 0 || ::kill(pid_t(sessao), SIGKILL) != 0) return false;
         for (int espera = 0; espera < 300 && ::kill(pid_t(sessao), 0) == 0; ++espera) QThread::msleep(10);
         return true;
+    }
+    // Until the server answers again, its log replayed.
+    void esperaServidor()
+    {
+        for (int tentativa = 0; tentativa < 300; ++tentativa) {
+            try {
+                servidor->exec(QStringLiteral("SELECT 1"));
+                return;
+            } catch (const std::exception&) {
+                QThread::msleep(100);
+            }
+        }
     }
     testserver::Database* servidor = nullptr;
 };
@@ -101,14 +118,7 @@ TEST_F(QuedaServidorTest, ServerOnly_AnIdleWorkstationAfterARestartHearsOfItOnce
     plat::Table cargos(outra, QStringLiteral("CARGOS.db"));
     cargos.open();
     ASSERT_TRUE(derruba());
-    for (int tentativa = 0; tentativa < 300; ++tentativa) {
-        try {
-            servidor->exec(QStringLiteral("SELECT 1"));
-            break;
-        } catch (const std::exception&) {
-            QThread::msleep(100);   // the server replays its log
-        }
-    }
+    esperaServidor();
     QStringList caixas;
     const auto chamada = [&](const std::function<void()>& f) {
         try {
@@ -145,4 +155,47 @@ TEST_F(QuedaServidorTest, ServerOnly_AnIdleWorkstationAfterARestartHearsOfItOnce
     EXPECT_EQ(conta(outra, QStringLiteral("CARGOS")), 2);
     EXPECT_EQ(conta(pasta, QStringLiteral("CADFUN")), 3);
     EXPECT_EQ(caixas.size(), 1) << caixas.join(u'|').toStdString();
+}
+
+// The job-position screen open through a restart, through its controller: the first read of
+// the open screen is the one word of the loss; then it reads on where it stood, and a second
+// such screen opened now shows its rows.
+TEST_F(QuedaServidorTest, ServerOnly_AnOpenScreenAfterARestartReadsOnAndANewOneShowsItsRows)
+{
+    if (!testserver::wanted()) GTEST_SKIP() << "a server restart";
+    servidor = testserver::Database::current();
+    ASSERT_NE(servidor, nullptr);
+    const QString tovian = QStringLiteral("c:\\arquivos de programas\\tovian\\Dados\\");
+    plat::forceDirectories(tovian);
+    plat::Aliases::setPath(QStringLiteral("Tovian"), tovian);
+    plat::FixedClock relogio(QDateTime(QDate(2026, 3, 16), QTime(9, 0)));
+    plat::ScriptedMessages caixas;
+    G().NivelUsuario = QStringLiteral("SUP");
+    G().CodUsuario = QStringLiteral("ESTACAO1");
+    grava("CARGOS", {{"COD_CARGOS", "001"}, {"NOME_CARGO", "AUXILIAR"}});
+    grava("CARGOS", {{"COD_CARGOS", "002"}, {"NOME_CARGO", "MOTORISTA"}});
+    CadastroControle aberta(*DescricaoMembro(QStringLiteral("TfoCadCargos")));
+    aberta.abreTabelas();
+    ASSERT_EQ(aberta.TabelaPadraoForm.fieldByName(QStringLiteral("COD_CARGOS")).asString(), QStringLiteral("001"));
+    ASSERT_TRUE(derruba());
+    esperaServidor();
+    QStringList palavras;
+    try {
+        (void)aberta.TabelaPadraoForm.recordCount();   // a read of the server (its walk holds rows already)
+    } catch (const plat::DbError& e) {
+        palavras << e.text();
+    }
+    ASSERT_EQ(palavras.size(), 1);
+    EXPECT_TRUE(palavras.first().startsWith(QStringLiteral("Conexão com o servidor perdida: "))) << palavras.first().toStdString();
+    try {
+        CadastroControle nova(*DescricaoMembro(QStringLiteral("TfoCadCargos")));
+        nova.abreTabelas();
+        EXPECT_EQ(nova.TabelaPadraoForm.recordCount(), 2);
+        aberta.TabelaPadraoForm.next();
+        EXPECT_EQ(aberta.TabelaPadraoForm.fieldByName(QStringLiteral("COD_CARGOS")).asString(), QStringLiteral("002"));
+        EXPECT_TRUE(aberta.altera(false));
+    } catch (const plat::DbError& e) {
+        ADD_FAILURE() << "a second word: " << e.what();
+    }
+    EXPECT_TRUE(caixas.texts().isEmpty()) << caixas.texts().join(u'|').toStdString();
 }
