@@ -485,6 +485,10 @@ private:
     void clearCurrent();
     void startInsert();
     void releaseLock();
+    // A read or an edit's start that met a lost server connection, made again on a new one
+    // (see dbtable.cpp).
+    template <class F> auto again(F&& f) -> decltype(f());
+    bool reconnect();
 
     QString m_tableName;
     QString m_indexName;

@@ -40,6 +40,14 @@ std::map<QString, std::shared_ptr<Database::Conn>>& keptServerConns()
     return r;
 }
 
+// Each server's last told loss, as the serial of the newest connection open when it was told.
+quint64 g_connSerial = 0;
+std::map<QString, quint64>& lossesTold()
+{
+    static std::map<QString, quint64> r;
+    return r;
+}
+
 FieldType typeFromCode(const QString& c)
 {
     static const FieldType all[] = {FieldType::Alpha, FieldType::Number, FieldType::Short,
@@ -97,6 +105,18 @@ QString tableBaseName(const QString& fileName)
     QString n = extractFileName(fileName).trimmed();
     if (n.endsWith(QLatin1String(".db"), Qt::CaseInsensitive)) n.chop(3);
     return n;
+}
+
+bool lossToldFor(const Driver& d)
+{
+    if (d.server.isEmpty()) return false;
+    const auto it = lossesTold().find(d.server);
+    return it != lossesTold().end() && it->second >= d.serial;
+}
+
+void lossTold(const Driver& d)
+{
+    if (!d.server.isEmpty()) lossesTold()[d.server] = g_connSerial;
 }
 
 void setDurability(Durability d)
@@ -319,7 +339,10 @@ std::shared_ptr<Database::Conn> Database::Conn::forFolder(const QString& winFold
     // A folder is read without leaving a database behind in it.
     if (!create && !(server.isEmpty() ? QFileInfo::exists(host + u'/' + QLatin1String(kSqliteFile)) : pgFolderExists(server, winFolder, true)))
         return nullptr;
-    auto c = std::make_shared<Conn>(server.isEmpty() ? makeSqliteDriver(host, winFolder) : makePgDriver(server, winFolder));
+    auto drv = server.isEmpty() ? makeSqliteDriver(host, winFolder) : makePgDriver(server, winFolder);
+    drv->server = server;
+    drv->serial = ++g_connSerial;
+    auto c = std::make_shared<Conn>(std::move(drv));
     reg[key] = c;
     if (!server.isEmpty()) {
         keptServerConns()[key] = c;

@@ -154,9 +154,29 @@ public:
     qint64 notStored = 0;             // rows held after the failed one, dropped with it
 };
 
+// The connection to a server was lost (a restart, a dropped network). `first`: no earlier word
+// of this loss was given, by this connection or another to the same server open at the time;
+// else the clerk heard of it already, and a cursor that can read again on a new connection
+// says nothing more.
+class LostConnection : public DbError {
+public:
+    LostConnection(const QString& text, bool first) : DbError(text), first(first) {}
+    bool first;
+};
+
+class Driver;
+// Whether the loss of the driver's server was told since the connection was made, and the
+// telling of it: it covers every connection to that server open now.
+bool lossToldFor(const Driver& d);
+void lossTold(const Driver& d);
+
 class Driver {
 public:
     virtual ~Driver() = default;
+    // The server ("" for a local file) and the connection's place among the process's
+    // connections, for the word of a lost server (lossTold).
+    QString server;
+    quint64 serial = 0;
     bool inBatch = false;             // a WriteBatch holds the write transaction
     bool batchBroken = false;         // the engine ended the batch's transaction on an error
     QString brokenWhy;                // what doomed it, when the layer knows more than the engine

@@ -628,6 +628,8 @@ void PgDriver::connectionGone() noexcept
     groupFailed = nullptr;
     dropQueued();
     piped = false;
+    // A batch's end says this; the loss is then told.
+    if (inBatch) lossTold(*this);
     doom(QStringLiteral("Conexão com o servidor perdida: %1").arg(host));
 }
 
@@ -720,7 +722,9 @@ void PgDriver::lost(const QString& reason)
     if (why.isEmpty() && conn) why = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
     why = why.section(u'\n', 0, 0);
     dead = true;
-    throw DbError(QStringLiteral("Conexão com o servidor perdida: %1: %2").arg(host, why.isEmpty() ? QStringLiteral("sem resposta") : why));
+    const bool first = !lossToldFor(*this);
+    lossTold(*this);
+    throw LostConnection(QStringLiteral("Conexão com o servidor perdida: %1: %2").arg(host, why.isEmpty() ? QStringLiteral("sem resposta") : why), first);
 }
 
 bool PgDriver::gone(const Result& r) const
@@ -737,11 +741,15 @@ bool PgDriver::gone(const Result& r) const
 
 bool PgDriver::broken() const
 {
-    if (dead || !conn || PQstatus(conn) != CONNECTION_OK) return true;
+    if (dead || ended || !conn || PQstatus(conn) != CONNECTION_OK) return true;
     // Outside a batch nothing is owed on the socket but notifications: a read finds a server
     // that closed it. Inside one the connection is in use and its next call tells.
     if (inBatch || flying || !later.empty()) return false;
-    return PQconsumeInput(conn) == 0 || PQstatus(conn) != CONNECTION_OK;
+    if (PQconsumeInput(conn) == 0 || PQstatus(conn) != CONNECTION_OK) return true;
+    // What was read is parsed only now: the server's word that it ends the session, read
+    // before its close, is found here (see connectTo).
+    (void)PQisBusy(conn);
+    return ended || PQstatus(conn) != CONNECTION_OK;
 }
 
 void PgDriver::flush()

@@ -753,6 +753,7 @@ public:
     QString schema;
     QByteArray schemaUtf8;
     bool dead = false;
+    bool ended = false;               // the server said it ends the session (read while idle)
     quint64 stmtSeq = 0;
     quint32 version = 0;
     qint64 ddlVersion = 0;

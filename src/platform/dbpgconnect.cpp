@@ -87,7 +87,19 @@ void PgDriver::connectTo(const QString& conninfo, std::vector<std::pair<QByteArr
     host = connectionHost(conn, conninfo);
     if (!conn) throw DbError(failure.arg(host, why));
     PQsetClientEncoding(conn, "UTF8");
-    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    // Notices are not shown. The one that matters comes while idle: a server that ends the
+    // session (a restart, a crash, its administrator) says so before it closes the socket (a
+    // warning, or a fatal error), and a look that reads that word has not read the close yet.
+    PQsetNoticeReceiver(
+        conn,
+        [](void* self, const PGresult* r) {
+            const char* severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+            const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+            if ((severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0)) ||
+                (state && qstrncmp(state, "57P", 3) == 0))
+                static_cast<PgDriver*>(self)->ended = true;
+        },
+        this);
 }
 
 void PgDriver::renamed()

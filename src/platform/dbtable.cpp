@@ -143,6 +143,7 @@ struct Table::Impl {
     }
     std::vector<int> ixCols;
     bool desc = false;
+    bool reconnecting = false;       // opening again on a new connection (Table::reconnect)
     QStringList colExprs;            // index columns, then rowid where byRowid
     bool byRowid = true;             // the rowid orders rows of equal index values
     size_t orderCols = 0;            // the index fields the walk orders by
@@ -767,125 +768,205 @@ void Table::clearCurrent()
     m_eof = m_bof = true;
 }
 
+// A server connection lost while the table had nothing in flight (no edit, no batch on it:
+// those are lost with it and say so) is left for a new one, and the table stands again where
+// it stood, in its index and range. The first word of the loss still goes to the caller, once
+// for the server: the call is made again where the clerk heard of it already, so that an open
+// screen reads on with no box of its own.
+bool Table::reconnect()
+{
+    if (!active() || m_state != DataSetState::Browse || d->reconnecting || !d->conn || d->conn->inBatch() ||
+        !d->conn->drv->broken())
+        return false;
+    const auto [folder, name] = splitTable(m_databaseName, m_tableName);
+    (void)Database::Conn::forTable(folder, name);   // a server still away leaves the table as it was
+    const bool hadRow = m_hasRow, eof = m_eof, bof = m_bof, hasRange = d->hasRange;
+    const Row row = m_row;
+    const Cond range = d->range;
+    d->reconnecting = true;
+    struct Done {
+        bool& on;
+        ~Done() { on = false; }
+    } done{d->reconnecting};
+    close();
+    try {
+        open();
+        if (hasRange) {
+            d->range = range;
+            d->hasRange = true;
+            first();
+        }
+        if (hadRow) {
+            Row r = d->readRow(*d->rowRead(row.rowid));
+            if (!r.v.empty()) {
+                d->dropAhead();
+                d->markSeen();
+                setCurrent(std::move(r));
+                m_eof = eof;
+                m_bof = bof;
+            }
+        }
+    } catch (const DbError& e) {
+        close();
+        m_closedWhy = e.text();
+        throw;
+    }
+    return true;
+}
+
+template <class F>
+auto Table::again(F&& f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const LostConnection& e) {
+        bool reconnected = false;
+        try {
+            reconnected = reconnect();
+        } catch (const DbError&) {
+            if (e.first) throw e;
+            throw;             // why it cannot connect again
+        }
+        if (!reconnected || e.first) throw;
+    }
+    return f();
+}
+
 void Table::first()
 {
-    requireActive();
-    if (m_state != DataSetState::Browse) post();
-    std::vector<Row> rows = d->run(Cond(), !d->desc, kBatch);
-    d->markSeen();
-    d->ahead.clear();
-    d->aheadToEnd = int(rows.size()) < kBatch;
-    d->batch = kBatch;
-    if (rows.empty()) {
-        d->unlockAll(std::exchange(d->followerLocks, {}));
-        clearCurrent();
-        return;
-    }
-    setCurrentAsRead(rows);
-    if (!d->followerLocks.empty()) d->prelockFollowed(m_row);
-    m_bof = true;
+    again([&] {
+        requireActive();
+        if (m_state != DataSetState::Browse) post();
+        std::vector<Row> rows = d->run(Cond(), !d->desc, kBatch);
+        d->markSeen();
+        d->ahead.clear();
+        d->aheadToEnd = int(rows.size()) < kBatch;
+        d->batch = kBatch;
+        if (rows.empty()) {
+            d->unlockAll(std::exchange(d->followerLocks, {}));
+            clearCurrent();
+            return;
+        }
+        setCurrentAsRead(rows);
+        if (!d->followerLocks.empty()) d->prelockFollowed(m_row);
+        m_bof = true;
+    });
 }
 
 void Table::last()
 {
-    requireActive();
-    if (m_state != DataSetState::Browse) post();
-    std::vector<Row> rows = d->run(Cond(), d->desc, 1);
-    d->dropAhead();
-    if (rows.empty()) {
-        clearCurrent();
-        return;
-    }
-    setCurrent(std::move(rows.front()));
-    m_eof = true;
+    again([&] {
+        requireActive();
+        if (m_state != DataSetState::Browse) post();
+        std::vector<Row> rows = d->run(Cond(), d->desc, 1);
+        d->dropAhead();
+        if (rows.empty()) {
+            clearCurrent();
+            return;
+        }
+        setCurrent(std::move(rows.front()));
+        m_eof = true;
+    });
 }
 
 void Table::next()
 {
-    requireActive();
-    if (m_state != DataSetState::Browse) post();
-    if (!m_hasRow) { m_eof = true; return; }
-    d->passPrelocked(m_row.rowid);
-    if (d->ahead.empty() && d->aheadToEnd && d->fresh()) {
-        d->dropPrelocked();
-        m_eof = true;
-        return;
-    }
-    if (d->ahead.empty() || !d->fresh()) {
-        d->dropPrelocked();
-        d->aheadToEnd = false;
-        // Read ahead more while the rows read stay valid, less once they were dropped.
-        d->batch = d->ahead.empty() ? std::min(d->batch * 2, d->conn->drv->walkPageRows()) : 4;
-        std::vector<Row> rows = d->seek(d->keyOf(m_row), true, true, d->batch);
-        d->markSeen();
-        d->ahead.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-        d->aheadMark = d->readMark;
-    }
-    if (d->ahead.empty()) { m_eof = true; return; }
-    d->walking = true;
-    setCurrent(std::move(d->ahead.front()));
-    d->walking = false;
-    d->ahead.pop_front();
-    d->rowMark = d->aheadMark;
+    again([&] {
+        requireActive();
+        if (m_state != DataSetState::Browse) post();
+        if (!m_hasRow) { m_eof = true; return; }
+        d->passPrelocked(m_row.rowid);
+        if (d->ahead.empty() && d->aheadToEnd && d->fresh()) {
+            d->dropPrelocked();
+            m_eof = true;
+            return;
+        }
+        if (d->ahead.empty() || !d->fresh()) {
+            d->dropPrelocked();
+            d->aheadToEnd = false;
+            // Read ahead more while the rows read stay valid, less once they were dropped.
+            d->batch = d->ahead.empty() ? std::min(d->batch * 2, d->conn->drv->walkPageRows()) : 4;
+            std::vector<Row> rows = d->seek(d->keyOf(m_row), true, true, d->batch);
+            d->markSeen();
+            d->ahead.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+            d->aheadMark = d->readMark;
+        }
+        if (d->ahead.empty()) { m_eof = true; return; }
+        d->walking = true;
+        setCurrent(std::move(d->ahead.front()));
+        d->walking = false;
+        d->ahead.pop_front();
+        d->rowMark = d->aheadMark;
+    });
 }
 
 void Table::prior()
 {
-    requireActive();
-    if (m_state != DataSetState::Browse) post();
-    if (!m_hasRow) { m_bof = true; return; }
-    std::vector<Row> rows = d->seek(d->keyOf(m_row), false, true, 1);
-    if (rows.empty()) { m_bof = true; return; }
-    d->dropAhead();
-    setCurrent(std::move(rows.front()));
+    again([&] {
+        requireActive();
+        if (m_state != DataSetState::Browse) post();
+        if (!m_hasRow) { m_bof = true; return; }
+        std::vector<Row> rows = d->seek(d->keyOf(m_row), false, true, 1);
+        if (rows.empty()) { m_bof = true; return; }
+        d->dropAhead();
+        setCurrent(std::move(rows.front()));
+    });
 }
 
 int Table::recordCount()
 {
-    requireActive();
-    const QString sql = QStringLiteral("SELECT count(*) FROM %1%2").arg(d->meta->quoted,
-        d->range.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + d->range.sql);
-    DbStmt* st = d->conn->prepare(sql);
-    for (size_t i = 0; i < d->range.binds.size(); ++i) st->bind(int(i) + 1, d->range.binds[i]);
-    st->label = d->meta->def.name;
-    const int n = st->step() ? st->column(0).toInt() : 0;
-    st->reset();
-    return n;
+    return again([&] {
+        requireActive();
+        const QString sql = QStringLiteral("SELECT count(*) FROM %1%2").arg(d->meta->quoted,
+            d->range.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + d->range.sql);
+        DbStmt* st = d->conn->prepare(sql);
+        for (size_t i = 0; i < d->range.binds.size(); ++i) st->bind(int(i) + 1, d->range.binds[i]);
+        st->label = d->meta->def.name;
+        const int n = st->step() ? st->column(0).toInt() : 0;
+        st->reset();
+        return n;
+    });
 }
 
 std::vector<Row> Table::snapshot()
 {
-    requireActive();
-    return d->run(Cond(), !d->desc, std::numeric_limits<int>::max());
+    return again([&] {
+        requireActive();
+        return d->run(Cond(), !d->desc, std::numeric_limits<int>::max());
+    });
 }
 
 bool Table::findKey(const FieldValues& key)
 {
-    requireActive();
-    if (m_state != DataSetState::Browse) post();
-    const std::vector<QVariant> vals = d->keyValues(key, QStringLiteral("FindKey"));
-    std::vector<Row> rows = d->run(d->keyCond(vals), !d->desc, kBatch);
-    d->markSeen();
-    if (rows.empty()) return false;
-    d->aheadToEnd = false;
-    setCurrentAsRead(rows);
-    return true;
+    return again([&] {
+        requireActive();
+        if (m_state != DataSetState::Browse) post();
+        const std::vector<QVariant> vals = d->keyValues(key, QStringLiteral("FindKey"));
+        std::vector<Row> rows = d->run(d->keyCond(vals), !d->desc, kBatch);
+        d->markSeen();
+        if (rows.empty()) return false;
+        d->aheadToEnd = false;
+        setCurrentAsRead(rows);
+        return true;
+    });
 }
 
 void Table::findNearest(const FieldValues& key)
 {
-    requireActive();
-    if (m_state != DataSetState::Browse) post();
-    std::vector<Row> rows = d->seek(d->keyValues(key, QStringLiteral("FindNearest")), true, false, kBatch);
-    d->markSeen();
-    d->aheadToEnd = false;
-    d->batch = kBatch;
-    if (rows.empty()) {
-        last();
-        m_eof = true;
-        return;
-    }
-    setCurrentAsRead(rows);
+    again([&] {
+        requireActive();
+        if (m_state != DataSetState::Browse) post();
+        std::vector<Row> rows = d->seek(d->keyValues(key, QStringLiteral("FindNearest")), true, false, kBatch);
+        d->markSeen();
+        d->aheadToEnd = false;
+        d->batch = kBatch;
+        if (rows.empty()) {
+            last();
+            m_eof = true;
+            return;
+        }
+        setCurrentAsRead(rows);
+    });
 }
 
 namespace {
@@ -996,12 +1077,14 @@ void Table::dropLockAhead()
 
 void Table::setRange(const FieldValues& start, const FieldValues& end)
 {
-    requireActive();
-    if (m_state != DataSetState::Browse) post();
-    const Cond c = rangeOf(*d, start, end);
-    d->range = c;
-    d->hasRange = true;
-    first();
+    again([&] {
+        requireActive();
+        if (m_state != DataSetState::Browse) post();
+        const Cond c = rangeOf(*d, start, end);
+        d->range = c;
+        d->hasRange = true;
+        first();
+    });
 }
 
 void Table::cancelRange()
@@ -1015,37 +1098,39 @@ void Table::cancelRange()
 
 bool Table::locate(const FieldValues& values, int options)
 {
-    requireActive();
-    if (m_state != DataSetState::Browse) post();
-    Cond c;
-    for (const auto& [name, v] : values) {
-        const int i = d->meta->fieldIndex(name);
-        if (i < 0) throw DbError(QStringLiteral("Campo não encontrado: %1").arg(name));
-        const QVariant sv = storageValue(d->meta->def.fields[size_t(i)], v, TextOverflow::Cut);
-        const QString col = quoteIdent(d->meta->def.fields[size_t(i)].name);
-        const bool text = sv.typeId() == QMetaType::QString;
-        if (!text || sv.isNull() || !options) { addEq(c, col, sv); continue; }
-        if (!c.sql.isEmpty()) c.sql += QStringLiteral(" AND ");
-        if (options & PartialKey) {
-            if (options & CaseInsensitive) {
-                QString pat = sv.toString();
-                pat.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-                c.sql += col + QStringLiteral(" LIKE ? ESCAPE '\\'");
-                c.binds.push_back(pat + u'%');
+    return again([&] {
+        requireActive();
+        if (m_state != DataSetState::Browse) post();
+        Cond c;
+        for (const auto& [name, v] : values) {
+            const int i = d->meta->fieldIndex(name);
+            if (i < 0) throw DbError(QStringLiteral("Campo não encontrado: %1").arg(name));
+            const QVariant sv = storageValue(d->meta->def.fields[size_t(i)], v, TextOverflow::Cut);
+            const QString col = quoteIdent(d->meta->def.fields[size_t(i)].name);
+            const bool text = sv.typeId() == QMetaType::QString;
+            if (!text || sv.isNull() || !options) { addEq(c, col, sv); continue; }
+            if (!c.sql.isEmpty()) c.sql += QStringLiteral(" AND ");
+            if (options & PartialKey) {
+                if (options & CaseInsensitive) {
+                    QString pat = sv.toString();
+                    pat.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+                    c.sql += col + QStringLiteral(" LIKE ? ESCAPE '\\'");
+                    c.binds.push_back(pat + u'%');
+                } else {
+                    c.sql += QStringLiteral("substr(%1, 1, %2) = ?").arg(col).arg(sv.toString().size());
+                    c.binds.push_back(sv);
+                }
             } else {
-                c.sql += QStringLiteral("substr(%1, 1, %2) = ?").arg(col).arg(sv.toString().size());
+                c.sql += QStringLiteral("upper(%1) = upper(?)").arg(col);
                 c.binds.push_back(sv);
             }
-        } else {
-            c.sql += QStringLiteral("upper(%1) = upper(?)").arg(col);
-            c.binds.push_back(sv);
         }
-    }
-    std::vector<Row> rows = d->run(c, !d->desc, 1);
-    if (rows.empty()) return false;
-    d->dropAhead();
-    setCurrent(std::move(rows.front()));
-    return true;
+        std::vector<Row> rows = d->run(c, !d->desc, 1);
+        if (rows.empty()) return false;
+        d->dropAhead();
+        setCurrent(std::move(rows.front()));
+        return true;
+    });
 }
 
 void Table::startInsert()
@@ -1067,110 +1152,112 @@ void Table::append() { startInsert(); }
 
 void Table::edit()
 {
-    requireActive();
-    if (m_state != DataSetState::Browse) return;
-    if (!m_hasRow) { startInsert(); return; }
-    const qint64 rowid = m_row.rowid;
-    const qint64 key = tableLockKey(d->meta->id) + rowid;
-    Database::Conn& c = *d->conn;
-    const bool exclusiveBatch = c.inBatch() && c.drv->batchExcludesWriters();
-    const bool checked = exclusiveBatch && m_checkedEdits;
-    if (checked && d->rowLocks == Impl::RowLocks::Unknown) {
-        const qint64 rows = tableLockKey(d->meta->id);
-        d->rowLocks = d->lf->anyHeldElsewhere(rows + 1, tableLockKey(d->meta->id + 1) - 1) ? Impl::RowLocks::Some
-                                                                                           : Impl::RowLocks::None;
-    }
-    // The edit starts from the row as read under its lock.
-    const auto startFrom = [&](Row fresh) {
-        if (fresh.v.empty()) {
-            releaseLock();
-            d->dropAhead();
-            throw DbError(d->gone());
+    again([&] {
+        requireActive();
+        if (m_state != DataSetState::Browse) return;
+        if (!m_hasRow) { startInsert(); return; }
+        const qint64 rowid = m_row.rowid;
+        const qint64 key = tableLockKey(d->meta->id) + rowid;
+        Database::Conn& c = *d->conn;
+        const bool exclusiveBatch = c.inBatch() && c.drv->batchExcludesWriters();
+        const bool checked = exclusiveBatch && m_checkedEdits;
+        if (checked && d->rowLocks == Impl::RowLocks::Unknown) {
+            const qint64 rows = tableLockKey(d->meta->id);
+            d->rowLocks = d->lf->anyHeldElsewhere(rows + 1, tableLockKey(d->meta->id + 1) - 1) ? Impl::RowLocks::Some
+                                                                                               : Impl::RowLocks::None;
         }
-        m_row = std::move(fresh);
-    };
-    const auto started = [&] {
-        d->saved.v.resize(m_fields.size());
-        d->savedHasRow = true;
-        d->startChanges(m_fields.size());
-        m_state = DataSetState::Edit;
-    };
-    const qint64 pair = std::exchange(d->pairKey, 0);
-    const bool pairExclusive = d->pairExclusive;
-    if (d->underHeldGroup(m_row)) {
-        // The batch holds the employee's events key: nobody else edits her rows meanwhile, and
-        // they were read after it was taken. Read again only when this process wrote since.
-        // This process's other cursors meet the row as locked while the edit lasts.
-        if (c.ahead && c.ahead->owner == d.get()) c.dropAhead();
-        d->dropPrelocked();
-        if (c.checkedEdits.count(key)) throw LockConflict(d->lockedText(key));
-        if (!d->fresh()) startFrom(d->readRow(*d->rowRead(rowid)));
-        c.checkedEdits.insert(key);
-        d->locked = rowid;
-        d->lockChecked = true;
-        started();
-        return;
-    }
-    if (m_checkedEdits && c.inBatch() && !exclusiveBatch) {
-        if (d->prelockGen != c.writeGen || d->prelockTableGen != *d->tableGen) d->dropPrelocked();
-        if (d->prelocked.empty() && d->hasRange && d->aheadToEnd && !d->ahead.empty()) d->prelockWalk(rowid);
-        auto it = d->prelocked.find(rowid);
-        if (it != d->prelocked.end()) {
-            std::optional<Row> fresh = std::move(it->second);
-            d->prelocked.erase(it);
+        // The edit starts from the row as read under its lock.
+        const auto startFrom = [&](Row fresh) {
+            if (fresh.v.empty()) {
+                releaseLock();
+                d->dropAhead();
+                throw DbError(d->gone());
+            }
+            m_row = std::move(fresh);
+        };
+        const auto started = [&] {
+            d->saved.v.resize(m_fields.size());
+            d->savedHasRow = true;
+            d->startChanges(m_fields.size());
+            m_state = DataSetState::Edit;
+        };
+        const qint64 pair = std::exchange(d->pairKey, 0);
+        const bool pairExclusive = d->pairExclusive;
+        if (d->underHeldGroup(m_row)) {
+            // The batch holds the employee's events key: nobody else edits her rows meanwhile, and
+            // they were read after it was taken. Read again only when this process wrote since.
+            // This process's other cursors meet the row as locked while the edit lasts.
+            if (c.ahead && c.ahead->owner == d.get()) c.dropAhead();
+            d->dropPrelocked();
+            if (c.checkedEdits.count(key)) throw LockConflict(d->lockedText(key));
+            if (!d->fresh()) startFrom(d->readRow(*d->rowRead(rowid)));
+            c.checkedEdits.insert(key);
             d->locked = rowid;
-            d->lockChecked = false;
-            if (fresh) startFrom(std::move(*fresh));
+            d->lockChecked = true;
             started();
             return;
         }
-    }
-    // Inside a batch that shuts out other writers, whose start saw every commit before it, a
-    // row read since then that this process did not write is current as read. Outside a batch,
-    // so is a row whose commit mark the folder still shows once the lock is held. Else the row
-    // is read again once the lock is held (in the lock's round trip where the backend can).
-    const bool current = exclusiveBatch && d->fresh();
-    const bool byMark = !current && !c.inBatch() && d->rowMark.valid;
-    DbStmt* read = current || byMark ? nullptr : d->rowRead(rowid);
-    // What was sent ahead for this edit goes with it, unless this process wrote since what may
-    // have changed it (or the edit needs no read).
-    if (c.ahead && c.ahead->owner == d.get()) {
-        if (read) c.takeAhead(d.get(), key);
-        else c.dropAhead();
-    }
-    if (pair && pairExclusive && read) c.drv->pairNextLock(pair);
-    const auto refused = [&](qint64 k) {
-        if (read) read->reset();
-        // Nothing of the walk stays held while the caller decides what to do.
-        d->dropPrelocked();
-        throw LockConflict(d->lockedText(k));
-    };
-    bool taken = false;
-    try {
-        taken = !c.checkedEdits.count(key) &&
-                (checked ? !(d->rowLocks == Impl::RowLocks::Some && d->lf->heldElsewhere(key))
-                         : (read ? d->lf->lockThen(key, true, *read) : d->lf->lock(key, true)));
-    } catch (...) {
+        if (m_checkedEdits && c.inBatch() && !exclusiveBatch) {
+            if (d->prelockGen != c.writeGen || d->prelockTableGen != *d->tableGen) d->dropPrelocked();
+            if (d->prelocked.empty() && d->hasRange && d->aheadToEnd && !d->ahead.empty()) d->prelockWalk(rowid);
+            auto it = d->prelocked.find(rowid);
+            if (it != d->prelocked.end()) {
+                std::optional<Row> fresh = std::move(it->second);
+                d->prelocked.erase(it);
+                d->locked = rowid;
+                d->lockChecked = false;
+                if (fresh) startFrom(std::move(*fresh));
+                started();
+                return;
+            }
+        }
+        // Inside a batch that shuts out other writers, whose start saw every commit before it, a
+        // row read since then that this process did not write is current as read. Outside a batch,
+        // so is a row whose commit mark the folder still shows once the lock is held. Else the row
+        // is read again once the lock is held (in the lock's round trip where the backend can).
+        const bool current = exclusiveBatch && d->fresh();
+        const bool byMark = !current && !c.inBatch() && d->rowMark.valid;
+        DbStmt* read = current || byMark ? nullptr : d->rowRead(rowid);
+        // What was sent ahead for this edit goes with it, unless this process wrote since what may
+        // have changed it (or the edit needs no read).
+        if (c.ahead && c.ahead->owner == d.get()) {
+            if (read) c.takeAhead(d.get(), key);
+            else c.dropAhead();
+        }
+        if (pair && pairExclusive && read) c.drv->pairNextLock(pair);
+        const auto refused = [&](qint64 k) {
+            if (read) read->reset();
+            // Nothing of the walk stays held while the caller decides what to do.
+            d->dropPrelocked();
+            throw LockConflict(d->lockedText(k));
+        };
+        bool taken = false;
+        try {
+            taken = !c.checkedEdits.count(key) &&
+                    (checked ? !(d->rowLocks == Impl::RowLocks::Some && d->lf->heldElsewhere(key))
+                             : (read ? d->lf->lockThen(key, true, *read) : d->lf->lock(key, true)));
+        } catch (...) {
+            c.drv->pairNextLock(0);
+            throw;
+        }
         c.drv->pairNextLock(0);
-        throw;
-    }
-    c.drv->pairNextLock(0);
-    if (!taken) refused(key);
-    d->lockChecked = checked;
-    if (checked) c.checkedEdits.insert(key);
-    d->locked = rowid;
-    // The events keys: the row's own (an events row), the one asked for beside the record.
-    const bool pairRefused = pair && (pairExclusive ? !c.drv->heldForBatch(pair) && !c.drv->lockForBatch(pair) : !d->lf->lock(pair, false));
-    if (pair && !pairExclusive && !pairRefused) d->pairHeld = pair;
-    if (pair && pairExclusive && !pairRefused && !c.inBatch()) d->pairOutside = pair;
-    if (pairRefused || !d->lockGroupOf(m_row)) {
-        const qint64 k = pairRefused ? pair : d->groupKeyOfRow(m_row);
-        releaseLock();
-        refused(k);
-    }
-    if (byMark && !d->rowMark.same(c.drv->commitMark())) read = d->rowRead(rowid);
-    if (read) startFrom(d->readRow(*read));
-    started();
+        if (!taken) refused(key);
+        d->lockChecked = checked;
+        if (checked) c.checkedEdits.insert(key);
+        d->locked = rowid;
+        // The events keys: the row's own (an events row), the one asked for beside the record.
+        const bool pairRefused = pair && (pairExclusive ? !c.drv->heldForBatch(pair) && !c.drv->lockForBatch(pair) : !d->lf->lock(pair, false));
+        if (pair && !pairExclusive && !pairRefused) d->pairHeld = pair;
+        if (pair && pairExclusive && !pairRefused && !c.inBatch()) d->pairOutside = pair;
+        if (pairRefused || !d->lockGroupOf(m_row)) {
+            const qint64 k = pairRefused ? pair : d->groupKeyOfRow(m_row);
+            releaseLock();
+            refused(k);
+        }
+        if (byMark && !d->rowMark.same(c.drv->commitMark())) read = d->rowRead(rowid);
+        if (read) startFrom(d->readRow(*read));
+        started();
+    });
 }
 
 void Table::setFieldValue(int i, QVariant storage)

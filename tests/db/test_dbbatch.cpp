@@ -449,10 +449,11 @@ TEST_F(DbBatchTest, ServerOnly_ALostServerConnectionLosesTheBatchWholeAndTheNext
 }
 
 // The server goes away with no word (a restart, a dropped network: the relay cuts every
-// connection) while the workstation is idle. The first call on an open table says so once,
-// naming the server and not the statement; the other folder's connection to the same server
-// is found gone before it is used, with no message of its own; new handles connect again, and
-// the open table does once it is opened again.
+// connection) while the workstation is idle, with tables open on two folders of that server (a
+// screen's list, the company's row the menu keeps). The first call on an open table says so
+// once, naming the server and not the statement; every other call connects again with no
+// message of its own: the other folder's open table, a walk on, new handles, and the open table
+// that told, which stays where it stood, in its range, without being opened again.
 TEST_F(DbBatchTest, ServerOnly_AServerGoneWhileIdleIsToldOnceAndTheNextCallsConnectAgain)
 {
     if (!onServer()) GTEST_SKIP() << "a server connection";
@@ -470,11 +471,16 @@ TEST_F(DbBatchTest, ServerOnly_AServerGoneWhileIdleIsToldOnceAndTheNextCallsConn
         Database(pasta).createTable(pessoaDef());
         Table t(pasta, QStringLiteral("PESSOA"));
         t.open();
-        addPessoa(t, "000001");
+        for (const char* c : {"000001", "000002", "000003"}) addPessoa(t, c);
     }
     Table aberta(a, QStringLiteral("PESSOA"));
     aberta.open();
-    ASSERT_EQ(rows(b, "PESSOA"), 1);
+    aberta.setRange({{"CODIGO", "000002"}}, {{"CODIGO", "000003"}});
+    ASSERT_EQ(aberta.fieldByName("CODIGO").asString(), QStringLiteral("000002"));
+    Table outra(b, QStringLiteral("PESSOA"));
+    outra.open();
+    ASSERT_TRUE(outra.findKey({{"CODIGO", "000002"}}));
+    ASSERT_EQ(rows(b, "PESSOA"), 3);
 
     rele.corta();
     QStringList erros;
@@ -489,22 +495,67 @@ TEST_F(DbBatchTest, ServerOnly_AServerGoneWhileIdleIsToldOnceAndTheNextCallsConn
             return -1;
         }
     };
+    const auto chamada = [&](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const DbError& e) {
+            erros << e.text();
+        }
+    };
     try {
-        aberta.first();
         (void)aberta.snapshot();
         ADD_FAILURE() << "the lost connection went unnoticed";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.text().startsWith(QString::fromUtf8("Conexão com o servidor perdida: 127.0.0.1: "))) << e.what();
         EXPECT_FALSE(e.text().contains(QStringLiteral("SELECT"), Qt::CaseInsensitive)) << e.what();
     }
-    EXPECT_TRUE(aberta.connectionLost());
-    EXPECT_EQ(conta(b), 1);
-    EXPECT_EQ(conta(a), 1);
-    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'|').toStdString();
-    aberta.close();
-    aberta.open();
+    // The other folder's open table: its row, then the next, on a new connection.
+    chamada([&] { outra.next(); });
+    EXPECT_EQ(outra.fieldByName("CODIGO").asString(), QStringLiteral("000003"));
+    chamada([&] { EXPECT_EQ(outra.recordCount(), 3); });
+    EXPECT_EQ(conta(b), 3);
+    EXPECT_EQ(conta(a), 3);
+    // The table that told: still on its row and in its range.
     EXPECT_FALSE(aberta.connectionLost());
-    EXPECT_EQ(aberta.recordCount(), 1);
+    EXPECT_EQ(aberta.fieldByName("CODIGO").asString(), QStringLiteral("000002"));
+    chamada([&] { EXPECT_EQ(aberta.recordCount(), 2); });
+    chamada([&] { aberta.next(); });
+    EXPECT_EQ(aberta.fieldByName("CODIGO").asString(), QStringLiteral("000003"));
+    chamada([&] {
+        aberta.edit();
+        aberta.fieldByName("NOME").setAsString(QStringLiteral("C"));
+        aberta.post();
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'|').toStdString();
+    Query q(a);
+    q.setSql(QStringLiteral("SELECT NOME FROM PESSOA WHERE CODIGO = '000003'"));
+    q.open();
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("C"));
+}
+
+// An edit open when the connection goes keeps nothing it cannot hold (its lock went with the
+// connection): its post says that the connection was lost, and the table reads again after.
+TEST_F(DbBatchTest, ServerOnly_AnEditOpenWhenTheServerGoesIsRefusedAndTheTableReadsAgain)
+{
+    if (!onServer()) GTEST_SKIP() << "a server connection";
+    testserver::Database* server = testserver::Database::current();
+    ASSERT_NE(server, nullptr);
+    Table t(folder, QStringLiteral("PESSOA"));
+    t.open();
+    ASSERT_TRUE(t.findKey({{"CODIGO", "000001"}}));
+    t.edit();
+    t.fieldByName("NOME").setAsString(QStringLiteral("Z"));
+    server->exec(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
+                                " WHERE datname = current_database() AND application_name LIKE 'test_db %'"));
+    try {
+        t.post();
+        ADD_FAILURE() << "an edit without its lock was stored";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Conexão com o servidor perdida: localhost: "))) << e.what();
+    }
+    if (t.state() != DataSetState::Browse) t.cancel();
+    EXPECT_EQ(t.recordCount(), 2);
+    EXPECT_EQ(nome("000001"), QStringLiteral("A"));
 }
 
 // Server connections stay open while the process runs; one the server ended since (a restart, a
