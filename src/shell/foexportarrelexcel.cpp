@@ -7,19 +7,18 @@
 #include "platform/formstorage.h"
 #include "platform/launcher.h"
 #include "platform/messages.h"
+#include "platform/savedialog.h"
 #include "platform/safefile.h"
 #include "platform/winpath.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <stdexcept>
 
 TfoExportarRelExcel::TfoExportarRelExcel(const QString& titulo, QWidget* parent) : QDialog(parent)
@@ -79,9 +78,8 @@ TfoExportarRelExcel::TfoExportarRelExcel(const QString& titulo, QWidget* parent)
     m_arquivoCfg = ArquivoEspecificacaoExcel(titulo);
 
     escolheArquivo = [this](const QString& sugestao) {
-        const QString pasta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Salvar planilha"), QDir(pasta).filePath(sugestao),
-                                            QStringLiteral("Planilha Excel (*.xlsx)"));
+        return plat::askSaveFile(this, QStringLiteral("Salvar planilha"), QStringLiteral("C:\\"), sugestao,
+                                 {QStringLiteral("Planilha Excel (*.xlsx)")});
     };
 
     JStoragePos = new plat::FormStorage(this);

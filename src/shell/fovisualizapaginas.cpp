@@ -5,6 +5,7 @@
 #include "platform/formstorage.h"
 #include "platform/ini.h"
 #include "platform/messages.h"
+#include "platform/savedialog.h"
 #include "platform/printing.h"
 #include "platform/safefile.h"
 #include "platform/textpages.h"
@@ -13,7 +14,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +27,6 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyle>
-#include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -364,10 +363,8 @@ void TfoVisualizaPaginas::Salva()
     QStringList textos;
     for (const auto& f : filtros) textos << f.texto;
     QString escolhido = textos.at(2);
-    const QString pasta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString arquivo = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Salvar como"), QDir(pasta).filePath(TituloParaArquivo(m_titulo, false)),
-        textos.join(QStringLiteral(";;")), &escolhido);
+    QString arquivo = plat::askSaveFile(this, QStringLiteral("Salvar como"), QStringLiteral("C:\\"),
+                                        TituloParaArquivo(m_titulo, false), textos, &escolhido);
     if (arquivo.isEmpty()) return;
     for (const auto& f : filtros) {
         if (f.texto != escolhido) continue;
