@@ -8,6 +8,7 @@
 
 #include "calculation/calcfixture.h"
 #include "shell/calculoemandamento.h"
+#include "shell/globais.h"
 
 #include <QThread>
 
@@ -24,6 +25,20 @@ protected:
         papel("058", "158");
         papel("026", "912");
         for (int i = 701; i <= 705; ++i) item(QByteArray::number(i).constData());
+    }
+    // The job-position screen's set-up on this workstation, a SUP clerk: the enterprise
+    // database's alias (its audit rows) and two job positions, 001 and 002. The enterprise
+    // database's folder.
+    QString cargosDaTela()
+    {
+        const QString tovian = QStringLiteral("c:\\arquivos de programas\\tovian\\Dados\\");
+        plat::forceDirectories(tovian);
+        plat::Aliases::setPath(QStringLiteral("Tovian"), tovian);
+        G().NivelUsuario = QStringLiteral("SUP");
+        G().CodUsuario = QStringLiteral("ESTACAO1");
+        grava("CARGOS", {{"COD_CARGOS", "001"}, {"NOME_CARGO", "AUXILIAR"}});
+        grava("CARGOS", {{"COD_CARGOS", "002"}, {"NOME_CARGO", "MOTORISTA"}});
+        return tovian;
     }
     void funcionarios(int n)
     {

@@ -473,15 +473,9 @@ TEST_F(EstacoesMesmoMesTest, UndoWhileTheOtherWorkstationCalculates)
 // The job-position screen of the same row on two workstations, through its controller.
 TEST_F(EstacoesMesmoMesTest, RegistrationScreensOfTheSameRow)
 {
-    const QString tovian = QStringLiteral("c:\\arquivos de programas\\tovian\\Dados\\");
-    plat::forceDirectories(tovian);
-    plat::Aliases::setPath(QStringLiteral("Tovian"), tovian);
     plat::FixedClock relogio(QDateTime(QDate(2026, 3, 16), QTime(9, 0)));
     plat::ScriptedMessages caixas;
-    G().NivelUsuario = QStringLiteral("SUP");
-    G().CodUsuario = QStringLiteral("ESTACAO1");
-    grava("CARGOS", {{"COD_CARGOS", "001"}, {"NOME_CARGO", "AUXILIAR"}});
-    grava("CARGOS", {{"COD_CARGOS", "002"}, {"NOME_CARGO", "MOTORISTA"}});
+    const QString tovian = cargosDaTela();
 
     CadastroControle aqui(*DescricaoMembro(QStringLiteral("TfoCadCargos")));
     aqui.abreTabelas();

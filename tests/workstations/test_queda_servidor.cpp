@@ -165,15 +165,9 @@ TEST_F(QuedaServidorTest, ServerOnly_AnOpenScreenAfterARestartReadsOnAndANewOneS
     if (!testserver::wanted()) GTEST_SKIP() << "a server restart";
     servidor = testserver::Database::current();
     ASSERT_NE(servidor, nullptr);
-    const QString tovian = QStringLiteral("c:\\arquivos de programas\\tovian\\Dados\\");
-    plat::forceDirectories(tovian);
-    plat::Aliases::setPath(QStringLiteral("Tovian"), tovian);
     plat::FixedClock relogio(QDateTime(QDate(2026, 3, 16), QTime(9, 0)));
     plat::ScriptedMessages caixas;
-    G().NivelUsuario = QStringLiteral("SUP");
-    G().CodUsuario = QStringLiteral("ESTACAO1");
-    grava("CARGOS", {{"COD_CARGOS", "001"}, {"NOME_CARGO", "AUXILIAR"}});
-    grava("CARGOS", {{"COD_CARGOS", "002"}, {"NOME_CARGO", "MOTORISTA"}});
+    cargosDaTela();
     CadastroControle aberta(*DescricaoMembro(QStringLiteral("TfoCadCargos")));
     aberta.abreTabelas();
     ASSERT_EQ(aberta.TabelaPadraoForm.fieldByName(QStringLiteral("COD_CARGOS")).asString(), QStringLiteral("001"));
