@@ -5,6 +5,7 @@
 
 #include "platform/winpath.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <limits>
 #include <deque>
@@ -784,10 +785,7 @@ bool Table::reconnect()
     const Row row = m_row;
     const Cond range = d->range;
     d->reconnecting = true;
-    struct Done {
-        bool& on;
-        ~Done() { on = false; }
-    } done{d->reconnecting};
+    const auto done = qScopeGuard([this] { d->reconnecting = false; });
     close();
     try {
         open();
@@ -1420,10 +1418,7 @@ void Table::post()
 void Table::postNew()
 {
     d->keyVouched = true;
-    struct Reset {
-        bool& b;
-        ~Reset() { b = false; }
-    } reset{d->keyVouched};
+    const auto reset = qScopeGuard([this] { d->keyVouched = false; });
     post();
 }
 
