@@ -45,6 +45,8 @@ class LockConflict : public DbError { using DbError::DbError; };
 class TableInUse : public DbError { using DbError::DbError; };
 // The data set is not open (never opened, closed, or closed because its alias was re-pointed).
 class ClosedDataSet : public DbError { using DbError::DbError; };
+// A value of the field's form beyond what the field holds; nothing was stored.
+class OutOfRange : public DbError { using DbError::DbError; };
 
 // How far a Post is durable when it returns.
 enum class Durability {

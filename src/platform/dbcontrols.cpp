@@ -227,7 +227,7 @@ QString refusalText(const FieldDef* d, const QString& caption, const QString& ty
         }
         case FieldType::Number:
             // A number of the right form beyond what the field holds.
-            if (e.text().startsWith(QLatin1String("Valor ")) && e.text().contains(QLatin1String("fora dos limites")))
+            if (dynamic_cast<const OutOfRange*>(&e))
                 return QString::fromUtf8("O valor %1 está fora dos limites do campo %2.").arg(t, campo);
             return numberRefusalText(caption, typed);
         default: break;

@@ -33,7 +33,7 @@ QVariant storageValue(const FieldDef& f, const QVariant& v, TextOverflow overflo
     if (v.isNull() || !v.isValid()) return QVariant();
     auto rangeCheck = [&](qint64 x, qint64 lo, qint64 hi) {
         if (x < lo || x > hi)
-            throw DbError(QStringLiteral("Valor %1 fora dos limites do campo %2").arg(x).arg(f.name));
+            throw OutOfRange(QStringLiteral("Valor %1 fora dos limites do campo %2").arg(x).arg(f.name));
         return QVariant(x);
     };
     auto toInt = [&]() -> qint64 {
@@ -74,7 +74,7 @@ QVariant storageValue(const FieldDef& f, const QVariant& v, TextOverflow overflo
         constexpr double kMostTyped = 922337203685477.5807;
         const auto inRange = [&](double d, double most, const QString& shown) {
             if (!std::isfinite(d) || std::fabs(d) > most)
-                throw DbError(QStringLiteral("Valor %1 fora dos limites do campo %2").arg(shown, f.name));
+                throw OutOfRange(QStringLiteral("Valor %1 fora dos limites do campo %2").arg(shown, f.name));
             return QVariant(d);
         };
         if (v.typeId() == QMetaType::QString) {
