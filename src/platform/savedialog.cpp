@@ -150,13 +150,18 @@ void SaveDialog::confirm()
 
 QString SaveDialog::selectedFilter() const { return m_type->currentText(); }
 
+void SaveDialog::selectFilter(const QString& filter)
+{
+    if (const int i = m_type->findText(filter); i >= 0) m_type->setCurrentIndex(i);
+}
+
 void SaveDialog::updatePath() { m_path->setText(winFile().isEmpty() ? winFolder() : winFile()); }
 
 QString askSaveFile(QWidget* parent, const QString& caption, const QString& winFolder, const QString& fileName,
                     const QStringList& filters, QString* filter)
 {
     SaveDialog d(parent, caption, winFolder, fileName, filters);
-    if (filter && filters.contains(*filter)) d.findChild<QComboBox*>()->setCurrentText(*filter);
+    if (filter) d.selectFilter(*filter);
     if (d.exec() != QDialog::Accepted) return {};
     if (filter) *filter = d.selectedFilter();
     return d.hostFile();

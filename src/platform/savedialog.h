@@ -27,6 +27,7 @@ public:
     QString winFile() const;                   // the file as the system names it; "" without a name
     QString hostFile() const;                  // where it is written
     QString selectedFilter() const;
+    void selectFilter(const QString& filter);   // one of the filters given
     QLineEdit* nameEdit() const { return m_name; }
     // "Salvar": accepts a name, asking first before a file already there is replaced.
     void confirm();

@@ -23,7 +23,7 @@ TEST_F(PrefixTest, TheSaveDialogShowsTheSystemsFoldersAndGivesTheFileItShowed)
                  {"Documento PDF (*.pdf)", "Planilha Excel (*.xlsx)"});
     EXPECT_EQ(d.winFolder(), "C:\\Relatorios\\");
     EXPECT_EQ(d.winFile(), "C:\\Relatorios\\Folha de Pagamento.pdf");
-    d.findChild<QComboBox*>()->setCurrentIndex(1);
+    d.selectFilter("Planilha Excel (*.xlsx)");
     EXPECT_EQ(d.winFile(), "C:\\Relatorios\\Folha de Pagamento.xlsx");
     EXPECT_EQ(d.hostFile(), prefix.host("c/Relatorios/Folha de Pagamento.xlsx"));
     d.nameEdit()->setText("folha.XLSX");   // its own extension is kept
