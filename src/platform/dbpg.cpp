@@ -870,6 +870,9 @@ void PgStmt::take(Result r, int extra)
     ran = true;
     row = -1;
     m_changes = 0;
+    // As a run of its own does (see step): a read that comes with a lock's round trip may be
+    // the statement's only kind of run. A lock's column of its own is a boolean, read in binary.
+    if (!binary() && res.r && PQresultStatus(res.r) == PGRES_TUPLES_OK) ps->binary = readsInBinary(res.r);
 }
 
 namespace {
