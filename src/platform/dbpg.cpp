@@ -1,6 +1,9 @@
 // The PostgreSQL driver's statements and connection use (see dbpg_p.h).
 #include "platform/dbpg_p.h"
 
+#include <cerrno>
+#include <poll.h>
+
 namespace plat::pg {
 
 PgDriver::~PgDriver()
@@ -646,6 +649,10 @@ bool PgDriver::readOneLater() noexcept
     const Later l = std::move(later.front());
     later.pop_front();
     if (l.group) return readGroup(l);
+    // Up to the last statement that went ahead, everything was sent with its flush: libpq's own
+    // wait would first send what was queued since, one send more for every edit sent ahead,
+    // where the next one takes it along.
+    if (ahead && ahead->unread > 0) awaitInput(c);
     Result r(PQgetResult(c));
     if (!r.r || PQstatus(c) != CONNECTION_OK) {
         connectionGone();
@@ -685,6 +692,20 @@ bool PgDriver::readOneLater() noexcept
         if (!n || !*n || QByteArray(n).toInt() < l.rows) doom(l.noRows, l.key);
     }
     return true;
+}
+
+void PgDriver::awaitInput(PGconn* c) noexcept
+{
+    // A failure is left to PQgetResult, which then finds it and tells it as it always did.
+    while (PQisBusy(c)) {
+        pollfd p{PQsocket(c), POLLIN, 0};
+        if (p.fd < 0) return;
+        if (poll(&p, 1, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (!PQconsumeInput(c)) return;
+    }
 }
 
 void PgDriver::skipped(const QString& what) noexcept

@@ -725,6 +725,9 @@ public:
     // write skipped so belongs to a batch doomed already; an unlock skipped goes again later.
     bool readLater() noexcept;
     bool readOneLater() noexcept;
+    // Reads until libpq holds the next result, sending nothing; for results of statements
+    // sent already, which libpq's own wait does not know.
+    void awaitInput(PGconn* c) noexcept;
     // A statement the server skipped after an earlier failure; one after a failed bulk group
     // waits for the group's replay to say why.
     void skipped(const QString& what) noexcept;
