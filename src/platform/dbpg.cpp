@@ -1270,7 +1270,8 @@ QVariant PgStmt::value(int c, const char* s, int length)
     const size_t n = size_t(length);
     if (size_t(c) >= lastTexts.size()) lastTexts.resize(size_t(c) + 1);
     LastText& last = lastTexts[size_t(c)];
-    if (last.bytes.size() != n || std::memcmp(last.bytes.data(), s, n) != 0) {
+    if (!last.read || last.bytes.size() != n || std::memcmp(last.bytes.data(), s, n) != 0) {
+        last.read = true;
         last.bytes.assign(s, n);
         last.value = QVariant(QString::fromUtf8(s, qsizetype(n)));
     }

@@ -322,6 +322,7 @@ public:
     // The last text read from each column and its value: the rows of a range repeat most of
     // their texts (the key's leading fields), which are then shared, not decoded again.
     struct LastText {
+        bool read = false;           // none yet: an empty text is no match for it
         std::string bytes;
         QVariant value;
     };

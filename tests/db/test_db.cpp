@@ -207,6 +207,22 @@ TEST_F(DbTest, BlankValuesAreNullAndTrailingBlanksStay)
     EXPECT_EQ(q.fieldByName("N").asInteger(), 1);
 }
 
+// An empty text that SQL stored (the layer's own writes store NULL) reads the same on every row
+// of a walk, first one included: a blank that comes before any other text is no NULL either.
+TEST_F(DbTest, AnEmptyTextStoredBySqlReadsTheSameOnEveryRow)
+{
+    Database(folder).createTable(bancoDef());
+    Query w(folder);
+    w.setSql(QStringLiteral("INSERT INTO BANCO (COD_BANCO, NOME) VALUES ('1', ''), ('2', ''), ('3', NULL)"));
+    EXPECT_EQ(w.execSQL(), 3);
+    Table t(folder, QStringLiteral("BANCO"));
+    t.open();
+    QStringList lidos;
+    for (t.first(); !t.eof(); t.next())
+        lidos << t.fieldByName("COD_BANCO").asString() + (t.fieldByName("NOME").isNull() ? u'-' : u'=') + t.fieldByName("NOME").asString();
+    EXPECT_EQ(lidos, (QStringList{"1=", "2=", "3-"}));
+}
+
 // A statement run again reads its rows as it did the first time (a server hands them over in
 // another form once it knows the columns): every type at its limits, a blank, a computed value.
 TEST_F(DbTest, ValuesReadTheSameOnEveryRunOfAStatement)
