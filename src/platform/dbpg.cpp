@@ -1273,9 +1273,9 @@ QVariant PgStmt::value(int c, const char* s, int length)
     if (!last.read || last.bytes.size() != n || std::memcmp(last.bytes.data(), s, n) != 0) {
         last.read = true;
         last.bytes.assign(s, n);
-        last.value = QVariant(QString::fromUtf8(s, qsizetype(n)));
+        last.value = QString::fromUtf8(s, qsizetype(n));
     }
-    return last.value;
+    return QVariant(last.value);
 }
 
 // A row's columns at once: rows are built by the thousand, column by column.

@@ -320,11 +320,13 @@ public:
     bool mapped = false;
     std::vector<int> shown;
     // The last text read from each column and its value: the rows of a range repeat most of
-    // their texts (the key's leading fields), which are then shared, not decoded again.
+    // their texts (the key's leading fields), which are then shared, not decoded again. Kept as
+    // a QString: a QVariant made of one costs less than a copy of a QVariant, which goes by its
+    // type's table.
     struct LastText {
         bool read = false;           // none yet: an empty text is no match for it
         std::string bytes;
-        QVariant value;
+        QString value;
     };
     std::vector<LastText> lastTexts;
 };
