@@ -66,7 +66,8 @@ void setParamText(QByteArray& out, const QVariant& v)
         const QString& s = *static_cast<const QString*>(v.constData());
         // Texts of plain letters and digits go as they are; others are encoded.
         const qsizetype n = s.size();
-        const char16_t* u = reinterpret_cast<const char16_t*>(s.utf16());
+        // constData, not utf16: that copies a literal's text to end it with a NUL.
+        const char16_t* u = reinterpret_cast<const char16_t*>(s.constData());
         bool ascii = true;
         for (qsizetype i = 0; i < n && ascii; ++i) ascii = u[i] < 0x80;
         if (!ascii) {
