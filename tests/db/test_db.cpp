@@ -1,6 +1,7 @@
 #include "dbfixture.h"
 
 #include "platform/dbmodel.h"
+#include "platform/dbtraffic.h"
 #include "platform/ini.h"
 #include "schema/tabelas.h"
 #include "support/discocheio.h"
@@ -224,10 +225,19 @@ TEST_F(DbTest, AnEmptyTextStoredBySqlReadsTheSameOnEveryRow)
 }
 
 // A statement run again reads its rows as it did the first time (a server hands them over in
-// another form once it knows the columns): every type at its limits, a blank, a computed value.
+// another form once it knows the columns): every type at its limits, a blank, a computed value;
+// also a range read in the round trip of another cursor's lock.
 TEST_F(DbTest, ValuesReadTheSameOnEveryRunOfAStatement)
 {
     Database(folder).createTable(cargosDef());
+    Database(folder).createTable(pessoaDef());
+    {
+        Table p(folder, QStringLiteral("PESSOA"));
+        p.open();
+        p.append();
+        p.fieldByName("CODIGO").setAsString(QStringLiteral("000001"));
+        p.post();
+    }
     Table t(folder, QStringLiteral("CARGOS"));
     t.open();
     struct Linha { int cod; const char* nome; double salario; QDate data; bool ativo; qint64 qtd; };
@@ -260,6 +270,30 @@ TEST_F(DbTest, ValuesReadTheSameOnEveryRunOfAStatement)
             EXPECT_EQ(t.fieldByName("QTD").value(), QVariant(l.qtd));
         }
         EXPECT_EQ(i, std::size(linhas));
+        {
+            WriteBatch lote(folder);
+            Table dono(folder, QStringLiteral("PESSOA")), faixa(folder, QStringLiteral("CARGOS"));
+            dono.open();
+            faixa.open();
+            const FieldValues de = {{"COD_CARGOS", -32768}}, ate = {{"COD_CARGOS", 32767}};
+            faixa.setRangeAfterNextLock(de, ate);
+            dono.first();
+            dono.edit();
+            const long long idas = serverTraffic().roundTrips;
+            faixa.setRange(de, ate);
+            size_t j = 0;
+            for (; !faixa.eof(); faixa.next(), ++j) {
+                ASSERT_LT(j, std::size(linhas));
+                const Linha& l = linhas[j];
+                EXPECT_EQ(faixa.fieldByName("COD_CARGOS").value(), QVariant(qint64(l.cod)));
+                EXPECT_EQ(faixa.fieldByName("NOME").asString(), QString::fromUtf8(l.nome));
+                EXPECT_EQ(faixa.fieldByName("SALARIO").value(), QVariant(l.salario));
+                EXPECT_EQ(faixa.fieldByName("QTD").value(), QVariant(l.qtd));
+            }
+            EXPECT_EQ(j, std::size(linhas));
+            if (onServer()) EXPECT_EQ(serverTraffic().roundTrips - idas, 0);   // the rows came with the lock
+            dono.cancel();
+        }
         q.open();
         EXPECT_EQ(q.fieldByName("S").asInteger(), -1);
         EXPECT_DOUBLE_EQ(q.fieldByName("M").asFloat(), (-0.1 + 1e20 + 1234567.8912) / 3);
