@@ -1301,14 +1301,15 @@ qint64 PgStmt::columnInt(int i)
     const int c = at(i);
     if (c >= PQnfields(res.r) - extraColumns || PQgetisnull(res.r, row, c)) return 0;
     const char* s = PQgetvalue(res.r, row, c);
-    if (PQfformat(res.r, c) == 1) {
-        switch (PQftype(res.r, c)) {
+    const ColumnType& type = typeAt(c);
+    if (type.binary) {
+        switch (type.type) {
         case kInt8: return qFromBigEndian<qint64>(s);
         case kInt4: return qFromBigEndian<qint32>(s);
         case kInt2: return qFromBigEndian<qint16>(s);
         default: break;
         }
-    } else if (const Oid t = PQftype(res.r, c); t == kInt8 || t == kInt4 || t == kInt2) {
+    } else if (const Oid t = type.type; t == kInt8 || t == kInt4 || t == kInt2) {
         qint64 v = 0;
         std::from_chars(s, s + PQgetlength(res.r, row, c), v);
         return v;
