@@ -27,6 +27,8 @@ namespace {
 const QString kIndiceEventos = QStringLiteral("id_ocor_func");
 // How long a held employee record is waited for before the clerk is asked.
 constexpr qint64 kEsperaTravaCurta = 1000;
+// Most employees of a stretch locked and read in one round trip on a server.
+constexpr int kTrechoMaximo = 50;
 
 } // namespace
 
@@ -260,7 +262,7 @@ void MotorCalculo::executa()
         MotorCalculo& m;
         ~FimDaExecucao()
         {
-            m.m_lerProximo = false;
+            m.m_lerProximo = m.m_trechos = false;
             m.m_papeisLidos = false;
             m.m_tabelas.reset();
             m.m_leitura.reset();
@@ -280,6 +282,9 @@ void MotorCalculo::executa()
         if (faixa.ativa()) posiciona();
         else tbCadFun.first();
         m_lerProximo = !faixa.ativa();
+        m_trechos = m_lerProximo && plat::Database::onServer(m_base);
+        m_trecho.clear();
+        m_trechoVisto.clear();
         for (;;) {
             try {
                 while (!acabou()) {
@@ -366,14 +371,16 @@ void MotorCalculo::calculaFuncionario()
     }
     estado.funcionario = {};
     carregaFilial();
-    // The employee's records of the run's period (leRegistrosAntes) are read with the lock of
-    // its record, under it.
-    const plat::FieldValues registros = {{QStringLiteral("OCORRANO"), periodo().ano}, {QStringLiteral("OCORRMES"), periodo().mes},
-                                         {QStringLiteral("TIPOFOLHA"), estado.TipoFolhaCalculo},
-                                         {QStringLiteral("CODFUN"), campoDe(tbCadFun, "CODFUN").asString()}};
-    m_registro->setRangeAfterNextLock(registros, registros);
-    // Her event rows too, on the index the events loop walks: the loop reads them under the lock.
-    if (m_eventos.active() && m_eventos.indexName() == kIndiceEventos) m_eventos.setRangeAfterNextLock(registros, registros);
+    const QString codfun = campoDe(tbCadFun, "CODFUN").asString();
+    if (!noTrecho(codfun)) {
+        // The employee's records of the run's period (leRegistrosAntes) are read with the lock of
+        // its record, under it.
+        const plat::FieldValues registros = {{QStringLiteral("OCORRANO"), periodo().ano}, {QStringLiteral("OCORRMES"), periodo().mes},
+                                             {QStringLiteral("TIPOFOLHA"), estado.TipoFolhaCalculo}, {QStringLiteral("CODFUN"), codfun}};
+        m_registro->setRangeAfterNextLock(registros, registros);
+        // Her event rows too, on the index the events loop walks: the loop reads them under the lock.
+        if (m_eventos.active() && m_eventos.indexName() == kIndiceEventos) m_eventos.setRangeAfterNextLock(registros, registros);
+    }
     if (!travaFuncionario()) {
         naoCalculado();
         return;
@@ -394,6 +401,43 @@ void MotorCalculo::calculaFuncionario()
 void MotorCalculo::naoCalculado()
 {
     m_retida.mensagem(QStringLiteral("FUNCIONARIO ") + campoDe(tbCadFun, "NOME").asString() + QStringLiteral(" NAO CALCULADO"));
+}
+
+bool MotorCalculo::noTrecho(const QString& codfun)
+{
+    // On a server the group's batch takes the employee from here on with those after her that
+    // its walk holds in hand, as many as the group has room for (at most kTrechoMaximo): their
+    // record and events keys, held to the group's end, in one round trip with their records,
+    // events and re-run records read under them. Each is then calculated from what was read,
+    // with no statement of her own but her writes. One whose key another holder has is left
+    // out and locked when reached, as one passed over by the stretch (a termination that may
+    // have been calculated) is. Read between employees, never under one's savepoint, whose
+    // undo would let the keys taken under it go.
+    if (m_trecho.count(codfun)) return true;
+    if (!m_trechos || m_trechoVisto.count(codfun)) return false;
+    if (!m_lote) abreLote();
+    const int vaga = std::min(kTrechoMaximo, funcionariosPorLote - m_lote->funcionarios);
+    std::vector<int> lugares{0};
+    m_trechoVisto.insert(codfun);
+    const int pCondicao = posicao(tbCadFun, "CONDICAO"), pCalcFlag = posicao(tbCadFun, "CALC_FLAG");
+    const int pCodfun = posicao(tbCadFun, "CODFUN"), pAfast = posicao(tbCadFun, "DT_AFAST");
+    for (int i = 0; int(lugares.size()) < vaga; ++i) {
+        const QVariant* condicao = tbCadFun.rowAheadValue(i, pCondicao);
+        const QVariant* calcFlag = tbCadFun.rowAheadValue(i, pCalcFlag);
+        const QVariant* proximo = tbCadFun.rowAheadValue(i, pCodfun);
+        const QVariant* afast = tbCadFun.rowAheadValue(i, pAfast);
+        if (!condicao || !calcFlag || !proximo || !afast) break;
+        m_trechoVisto.insert(proximo->toString());
+        if (plat::integerValue(*condicao) == 0 || plat::integerValue(*calcFlag) == 1) continue;
+        if (estado.ModoCalculo != 1 && !afast->isNull() && !afast->toString().isEmpty()) continue;
+        lugares.push_back(i + 1);
+    }
+    const plat::FieldValues periodoTipo = {{QStringLiteral("OCORRANO"), periodo().ano}, {QStringLiteral("OCORRMES"), periodo().mes},
+                                           {QStringLiteral("TIPOFOLHA"), estado.TipoFolhaCalculo}};
+    std::vector<plat::Table::StretchRead> com{{m_registro.get(), periodoTipo}};
+    if (m_eventos.active() && m_eventos.indexName() == kIndiceEventos) com.push_back({&m_eventos, periodoTipo});
+    for (const QString& c : tbCadFun.lockStretch(lugares, pCodfun, com)) m_trecho.insert(c);
+    return m_trecho.count(codfun) > 0;
 }
 
 bool MotorCalculo::travaFuncionario()
@@ -527,7 +571,7 @@ void MotorCalculo::preparaProximo()
     // The next employee's record lock and reads (as calculaFuncionario sets them) go as soon as
     // this employee's rows are in hand: the server answers them while her events and generated
     // items are worked out. Her writes meanwhile touch none of the rows they read.
-    if (!m_lerProximo) return;
+    if (!m_lerProximo || m_trechos) return;
     const QVariant* condicao = tbCadFun.nextRowValue(posicao(tbCadFun, "CONDICAO"));
     const QVariant* calcFlag = tbCadFun.nextRowValue(posicao(tbCadFun, "CALC_FLAG"));
     const QVariant* codfun = tbCadFun.nextRowValue(posicao(tbCadFun, "CODFUN"));
@@ -719,6 +763,9 @@ void MotorCalculo::encerraLoteComErro()
 void MotorCalculo::descartaLeitura()
 {
     if (m_leitura) m_leitura->descarta();
+    // The stretch's keys ended with the group's batch.
+    m_trecho.clear();
+    m_trechoVisto.clear();
 }
 
 LeituraDoGrupo& MotorCalculo::leituraDoGrupo()

@@ -456,6 +456,28 @@ public:
     // as locked here. false: nothing was sent (another backend, no such row, one at a time).
     bool lockNextAhead();
     void dropLockAhead();                       // what lockNextAhead sent, let go unused
+    // Inside a server's write batch: the value of a field of the row `place` rows after the
+    // current one (0: the next) as the walk read it, its next page read now where the walk has
+    // not read that far; null when there is no such row. The walk may find other rows there
+    // when it gets there, if another workstation changed them meanwhile.
+    const QVariant* rowAheadValue(int place, int field);
+    // A stretch of the walk locked and read at once, inside a server's write batch. For the
+    // rows at `places` (0: the current row, then the rows ahead as rowAheadValue counts them
+    // plus one), the events key of the row's `codeField` value (see lockEventsWithNextEdit)
+    // and then the row's record lock, both held to the batch's end (never let go before it,
+    // on an error path neither); a row either of whose keys another holder has is left out.
+    // One round trip takes them with the rows read again and, for each of `with`, its rows of
+    // the codes taken: those whose leading index fields equal `fixed` and whose next one is the
+    // code. Then, until this process writes what may change them, this cursor's edit() of such
+    // a row needs no lock and starts from the row as read there, and a setRange() of a `with`
+    // table on `fixed` and one code taken gets that code's rows with no statement. The codes
+    // taken, in place order; empty when nothing was done (another backend, outside a server's
+    // write batch, a row not in hand).
+    struct StretchRead {
+        Table* table;
+        FieldValues fixed;
+    };
+    QStringList lockStretch(const std::vector<int>& places, int codeField, const std::vector<StretchRead>& with);
     void cancelRange();
     enum LocateOption { CaseInsensitive = 1, PartialKey = 2 };
     bool locate(const FieldValues& values, int options = 0);

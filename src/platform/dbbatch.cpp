@@ -11,6 +11,7 @@ WriteBatch::WriteBatch(const QString& databaseName)
     if (drv.inBatch)
         throw DbError(QStringLiteral("Já há um lote de gravação aberto nesta pasta: %1").arg(databaseName));
     drv.beginBatch();
+    m_conn->dropStretch();
     drv.inBatch = true;
     drv.batchBroken = false;
     drv.brokenWhy.clear();
@@ -28,6 +29,7 @@ void WriteBatch::end(bool committed, bool readsHold)
     drv.batchBroken = false;
     drv.brokenWhy.clear();
     drv.brokenByKey = false;
+    m_conn->dropStretch();            // its keys ended with the batch
     try {
         drv.releaseBatchLocks();
     } catch (const DbError&) {

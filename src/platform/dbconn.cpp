@@ -187,6 +187,21 @@ void Database::Conn::spoilAhead(qint64 table, qint64 rowid, const std::vector<QV
         }
 }
 
+void Database::Conn::spoilStretch(qint64 table, qint64 rowid, const std::vector<QVariant>* row)
+{
+    for (StretchRows& t : stretch->tables) {
+        if (t.table != table) continue;
+        if (!row) {
+            t.byCode.clear();
+            t.byRowid.clear();
+        } else if (t.codeField < 0) {
+            t.byRowid.erase(rowid);
+        } else if (size_t(t.codeField) < row->size()) {
+            t.byCode.erase((*row)[size_t(t.codeField)].toString());
+        }
+    }
+}
+
 void Database::Conn::takeAhead(const void* owner, qint64 key)
 {
     if (!ahead || ahead->owner != owner) return;

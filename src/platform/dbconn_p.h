@@ -68,13 +68,37 @@ struct Database::Conn {
     };
     std::optional<Ahead> ahead;
     std::vector<AheadRead> followerReads;   // set to follow the next lock, by their cursors
+    // What Table::lockStretch read under the keys it took: per table, the rows of each code
+    // taken (or of each walk row by rowid), handed out once, while this process wrote nothing
+    // that may have changed them. The keys stay held to the batch's end, the rows go with it.
+    struct StretchRows {
+        qint64 table = 0;
+        std::vector<int> ixCols;          // the index the rows are in the order of
+        std::vector<QVariant> fixed;      // its leading values; the next field is the code
+        int codeField = -1;               // -1: the walk's own rows, by rowid
+        std::map<QString, std::vector<Row>> byCode;
+        std::map<qint64, Row> byRowid;
+    };
+    struct Stretch {
+        quint64 writeGen = 0;             // a write that names no row since spoils them all
+        std::vector<StretchRows> tables;
+    };
+    std::optional<Stretch> stretch;
+    std::set<qint64> stretchKeys;         // the walk rows' record keys the batch holds so
     // A row this process wrote (as it was, and again as it is), or any row of the table
     // (row null); cheap while nothing is ahead.
     void wroteRow(qint64 table, qint64 rowid, const std::vector<QVariant>* row)
     {
         if (ahead && !ahead->spoilt) spoilAhead(table, rowid, row);
+        if (stretch) spoilStretch(table, rowid, row);
     }
     void spoilAhead(qint64 table, qint64 rowid, const std::vector<QVariant>* row);
+    void spoilStretch(qint64 table, qint64 rowid, const std::vector<QVariant>* row);
+    void dropStretch()
+    {
+        stretch.reset();
+        stretchKeys.clear();
+    }
     // What was sent ahead for the edit of `key` by `owner`: kept for it when still as stored,
     // else let go.
     void takeAhead(const void* owner, qint64 key);

@@ -277,8 +277,20 @@ public:
     // A key that lockForBatch took outside a batch, let go while still outside one (the edit
     // it went with was given up before any batch began).
     virtual void letGoForBatch(qint64 /*key*/) {}
-    // Whether this connection's batch holds the key exclusively (lockForBatch).
+    // Whether this connection's batch holds the key exclusively (lockForBatch, lockPairsForBatch).
     virtual bool heldForBatch(qint64 /*key*/) const { return false; }
+    // Inside a batch where other workstations write: for each pair, its first key and then,
+    // where the first was taken, its second, as exclusive locks that end with the batch (never
+    // let go before, nor on an error path), in one round trip with `reads` (bound, not run)
+    // after them, so that the reads see what the keys' previous holders committed; each read
+    // hands out its rows from its first step. A pair counts as taken only when both keys
+    // were; one a holder here has counts as refused. Whether each pair was taken; empty when
+    // nothing was sent (the backend cannot, or outside such a batch).
+    virtual std::vector<bool> lockPairsForBatch(const std::vector<std::pair<qint64, qint64>>& /*pairs*/,
+                                                const std::vector<DbStmt*>& /*reads*/)
+    {
+        return {};
+    }
     // The connection's next record lock taken with a read (Locker::lockThen, lockAhead) also
     // takes `key` as lockForBatch does, in its round trip, before the reads that follow it: the
     // lock counts as refused unless both are taken. Where the backend cannot, nothing.

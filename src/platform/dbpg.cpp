@@ -624,6 +624,7 @@ void PgDriver::collect() noexcept
 void PgDriver::connectionGone() noexcept
 {
     dead = true;
+    batchEndKeys.clear();
     later.clear();
     groupFailed = nullptr;
     dropQueued();

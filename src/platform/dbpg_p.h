@@ -525,6 +525,11 @@ public:
     void releaseBatchLocks() override;
     bool lockForBatch(qint64 key) override;
     bool heldForBatch(qint64 key) const override;
+    std::vector<bool> lockPairsForBatch(const std::vector<std::pair<qint64, qint64>>& pairs,
+                                        const std::vector<DbStmt*>& reads) override;
+    // Keys taken by lockPairsForBatch: transaction-level locks, which the server lets go at
+    // the batch's end (a savepoint undone after them keeps them); nobody here lets them go.
+    std::unordered_set<qint64> batchEndKeys;
     void letGoForBatch(qint64 key) override
     {
         if (!inBatch && batchKeys.erase(key)) unlockFor(&batchKeys, key);
@@ -810,7 +815,8 @@ public:
     // Prepared once: every Edit and Post takes and releases one.
     // The two let go of each key of an array; the one after them takes each key of one.
     static constexpr const char* kLockNames[] = {"pm_lock", "pm_lock_shared", "pm_unlock", "pm_unlock_shared",
-                                                 "pm_unlock_each", "pm_unlock_each_shared", "pm_lock_each", "pm_lock_pair"};
+                                                 "pm_unlock_each", "pm_unlock_each_shared", "pm_lock_each", "pm_lock_pair",
+                                                 "pm_lock_pairs_batch"};
     PGconn* lockConnection();
     bool serverLock(qint64 key, bool exclusive, bool take);
     // An exclusive lock that nobody here holds, then the read, in one round trip. false: the

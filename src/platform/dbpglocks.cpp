@@ -97,11 +97,16 @@ PGconn* PgDriver::lockConnection()
                                       "SELECT pg_try_advisory_lock(k) FROM unnest($1::bigint[]) WITH ORDINALITY AS u(k, n) ORDER BY n",
                                       // The first key is given back when the second is refused.
                                       "SELECT CASE WHEN pg_try_advisory_lock($1::bigint) THEN CASE WHEN pg_try_advisory_lock($2::bigint)"
-                                      " THEN true ELSE NOT pg_advisory_unlock($1::bigint) END ELSE false END"};
+                                      " THEN true ELSE NOT pg_advisory_unlock($1::bigint) END ELSE false END",
+                                      // Each pair's second key only where its first was taken; both end with the
+                                      // transaction (one refused leaves the other held to it: nobody waits long).
+                                      "SELECT CASE WHEN pg_try_advisory_xact_lock(u.a) THEN pg_try_advisory_xact_lock(u.b) ELSE false END"
+                                      " FROM unnest($1::bigint[], $2::bigint[]) WITH ORDINALITY AS u(a, b, n) ORDER BY u.n"};
+    static_assert(std::size(sql) == std::size(kLockNames));
     // Preparing them cannot join a pipeline.
     PGconn* c = lockStatements ? joinFor(QByteArray("")) : checkFor(QByteArray(""));
     if (!lockStatements) {
-        for (int i = 0; i < 8; ++i) {
+        for (size_t i = 0; i < std::size(sql); ++i) {
             Result p(pqPrepare(c, kLockNames[i], sql[i], 1, nullptr));
             if (!p.ok()) fail(p, QStringLiteral("bloqueio"));
         }
@@ -193,6 +198,7 @@ bool PgDriver::heldHereElsewhere(qint64 key) const
 
 bool PgDriver::heldForBatch(qint64 key) const
 {
+    if (batchEndKeys.count(key)) return true;
     if (!batchKeys.count(key)) return false;
     const auto it = locks.find(key);
     if (it == locks.end()) return false;
@@ -208,8 +214,65 @@ bool PgDriver::lockForBatch(qint64 key)
     return true;
 }
 
+std::vector<bool> PgDriver::lockPairsForBatch(const std::vector<std::pair<qint64, qint64>>& pairs, const std::vector<DbStmt*>& reads)
+{
+    if (!inBatch || batchBroken || dead || !conn || ahead || flying || pairs.empty()) return {};
+    std::vector<PgStmt*> sts;
+    for (DbStmt* r : reads) {
+        auto* st = dynamic_cast<PgStmt*>(r);
+        if (!st || st->user) return {};
+        sts.push_back(st);
+    }
+    // A key a cursor here holds is refused as the server would refuse another session: the
+    // server would give it to this one.
+    std::vector<bool> taken(pairs.size(), false);
+    std::vector<size_t> asked;
+    std::vector<qint64> first, second;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const auto [a, b] = pairs[i];
+        const bool here = (!heldForBatch(a) && locks.count(a)) || (!heldForBatch(b) && locks.count(b));
+        if (here) continue;
+        asked.push_back(i);
+        first.push_back(a);
+        second.push_back(b);
+    }
+    std::vector<QByteArray> names;
+    std::vector<std::vector<const char*>> params;
+    for (PgStmt* st : sts) {
+        names.push_back(st->serverName());
+        params.push_back(st->params());
+    }
+    lockConnection();
+    for (PgStmt* st : sts) joinFor(st->t.sql);   // held rows the reads need go first
+    const QByteArray a = numberArray(first), b = numberArray(second);
+    const char* kv[] = {a.constData(), b.constData()};
+    std::vector<Result> out(1 + sts.size());
+    if (!pipelined([&](PGconn* pc) {
+            if (!pqSendQueryPrepared(pc, kLockNames[8], 2, kv, nullptr, nullptr, 0)) return false;
+            for (size_t i = 0; i < sts.size(); ++i)
+                if (!pqSendQueryPrepared(pc, names[i].constData(), int(params[i].size()), params[i].data(), nullptr, nullptr,
+                                         sts[i]->binary() ? 1 : 0))
+                    return false;
+            return true;
+        }, out.data(), int(out.size())))
+        lost();
+    if (!out[0].ok()) fail(out[0], QStringLiteral("bloqueio"));
+    for (int r = 0; r < PQntuples(out[0].r) && size_t(r) < asked.size(); ++r) {
+        if (PQgetvalue(out[0].r, r, 0)[0] != 't') continue;
+        taken[asked[size_t(r)]] = true;
+        batchEndKeys.insert(first[size_t(r)]);
+        batchEndKeys.insert(second[size_t(r)]);
+    }
+    for (size_t i = 0; i < sts.size(); ++i) {
+        if (!out[1 + i].ok()) fail(out[1 + i], sts[i]->named());
+        sts[i]->take(std::move(out[1 + i]));
+    }
+    return taken;
+}
+
 void PgDriver::releaseBatchLocks()
 {
+    batchEndKeys.clear();     // the server let them go with the transaction
     // A batch may have written thousands of rows: the locks that nobody else here holds go in
     // one statement, the others one by one.
     std::vector<qint64> alone;

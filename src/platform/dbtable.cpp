@@ -283,6 +283,40 @@ struct Table::Impl {
     {
         return groupField >= 0 && conn->inBatch() && !conn->drv->batchExcludesWriters() && conn->drv->heldForBatch(groupKeyOfRow(r));
     }
+    // What lockStretch read for this cursor, while nothing this process wrote since can have
+    // changed it: a setRange's rows of one code (by the range's key values), or a walk row.
+    Database::Conn::StretchRows* stretchRows(bool byCode)
+    {
+        auto& st = conn->stretch;
+        if (!st || st->writeGen != conn->writeGen || !conn->inBatch()) return nullptr;
+        for (Database::Conn::StretchRows& t : st->tables)
+            if (t.table == meta->id && (t.codeField >= 0) == byCode && (!byCode || t.ixCols == ixCols)) return &t;
+        return nullptr;
+    }
+    std::optional<std::vector<Row>> takeStretchRange(const FieldValues& start, const FieldValues& end)
+    {
+        Database::Conn::StretchRows* t = stretchRows(true);
+        if (!t) return std::nullopt;
+        const std::vector<QVariant> lo = keyValues(start, QStringLiteral("SetRange"));
+        if (lo.size() != t->fixed.size() + 1 || lo != keyValues(end, QStringLiteral("SetRange")) ||
+            !std::equal(t->fixed.begin(), t->fixed.end(), lo.begin()))
+            return std::nullopt;
+        const auto it = t->byCode.find(lo.back().toString());
+        if (it == t->byCode.end()) return std::nullopt;
+        std::vector<Row> rows = std::move(it->second);
+        t->byCode.erase(it);
+        return rows;
+    }
+    std::optional<Row> takeStretchRow(qint64 rowid)
+    {
+        Database::Conn::StretchRows* t = stretchRows(false);
+        if (!t) return std::nullopt;
+        const auto it = t->byRowid.find(rowid);
+        if (it == t->byRowid.end()) return std::nullopt;
+        Row r = std::move(it->second);
+        t->byRowid.erase(it);
+        return r;
+    }
     // The row's events key shared, where it is to be taken; false: another holder has it.
     bool lockGroupOf(const Row& r)
     {
@@ -1035,6 +1069,130 @@ const QVariant* Table::nextRowValue(int field)
     return &d->ahead.front().v[size_t(field)];
 }
 
+const QVariant* Table::rowAheadValue(int place, int field)
+{
+    requireActive();
+    const Database::Conn& c = *d->conn;
+    if (!c.inBatch() || c.drv->batchExcludesWriters() || !m_hasRow || place < 0 || field < 0) return nullptr;
+    if (size_t(place) >= d->ahead.size() && !d->aheadToEnd && !c.ahead) {
+        // The walk reads its next page now rather than when it gets there.
+        const bool fresh = d->fresh();
+        const std::vector<QVariant> from = d->keyOf(d->ahead.empty() ? m_row : d->ahead.back());
+        std::vector<Row> rows = d->seek(from, true, true, kBatch);
+        d->aheadToEnd = d->hasRange && int(rows.size()) < kBatch;
+        for (Row& r : rows) d->ahead.push_back(std::move(r));
+        if (fresh) d->markSeen();
+    }
+    if (size_t(place) >= d->ahead.size() || size_t(field) >= d->ahead[size_t(place)].v.size()) return nullptr;
+    return &d->ahead[size_t(place)].v[size_t(field)];
+}
+
+QStringList Table::lockStretch(const std::vector<int>& places, int codeField, const std::vector<StretchRead>& with)
+{
+    requireActive();
+    Database::Conn& c = *d->conn;
+    if (!c.inBatch() || c.drv->batchExcludesWriters() || !m_hasRow || m_state != DataSetState::Browse || places.empty() ||
+        codeField < 0 || size_t(codeField) >= m_fields.size())
+        return {};
+    const auto events = c.findMeta(QStringLiteral("OCORRENC"));
+    if (!events) return {};
+    for (const StretchRead& w : with)
+        if (!w.table->active() || w.table->d->conn.get() != &c || w.table->m_state != DataSetState::Browse) return {};
+    // The rows' codes and keys; a row this process's cursors edit, or one without a code, is
+    // left out.
+    const qint64 base = tableLockKey(d->meta->id);
+    QStringList codes;
+    std::vector<qint64> rowids;
+    std::vector<std::pair<qint64, qint64>> pairs;
+    for (const int p : places) {
+        if (p < 0 || size_t(p) > d->ahead.size()) return {};
+        const Row& r = p == 0 ? m_row : d->ahead[size_t(p - 1)];
+        const QString code = r.v[size_t(codeField)].toString();
+        if (code.isEmpty() || c.checkedEdits.count(base + r.rowid)) continue;
+        codes << code;
+        rowids.push_back(r.rowid);
+        pairs.emplace_back(eventsKey(events->id, code), base + r.rowid);
+    }
+    if (codes.isEmpty()) return {};
+    // A few statement texts for any count: the last value fills the list up.
+    int n = 8;
+    while (n < int(codes.size())) n *= 2;
+    const auto fill = [&](auto&& value) {
+        std::vector<QVariant> v;
+        for (int i = 0; i < n; ++i) v.push_back(value(std::min(i, int(codes.size()) - 1)));
+        return v;
+    };
+    std::vector<DbStmt*> reads;
+    const auto bindAll = [](DbStmt* st, const std::vector<QVariant>& binds, const QString& label) {
+        for (size_t i = 0; i < binds.size(); ++i) st->bind(int(i) + 1, binds[i]);
+        st->label = label;
+    };
+    DbStmt* own = c.prepare(d->byRowids(n));
+    bindAll(own, fill([&](int i) { return QVariant(rowids[size_t(i)]); }), d->meta->def.name);
+    reads.push_back(own);
+    std::vector<Database::Conn::StretchRows> held;
+    for (const StretchRead& w : with) {
+        Impl& t = *w.table->d;
+        Database::Conn::StretchRows& h = held.emplace_back();
+        h.table = t.meta->id;
+        h.ixCols = t.ixCols;
+        h.fixed = t.keyValues(w.fixed, QStringLiteral("SetRange"));
+        if (h.fixed.size() >= t.ixCols.size()) return {};
+        h.codeField = t.ixCols[h.fixed.size()];
+        // The codes between the stretch's first and last, in one index range (the walk's rows
+        // are in code order); those of rows left out are dropped below.
+        Cond cond;
+        for (size_t i = 0; i < h.fixed.size(); ++i) addEq(cond, t.colExprs[int(i)], h.fixed[i]);
+        const FieldDef& f = t.meta->def.fields[size_t(h.codeField)];
+        const QString& code = t.colExprs[int(h.fixed.size())];
+        andWith(cond, {code + QStringLiteral(" >= ? AND ") + code + QStringLiteral(" <= ?"),
+                       {storageValue(f, d->desc ? codes.back() : codes.front(), TextOverflow::Cut),
+                        storageValue(f, d->desc ? codes.front() : codes.back(), TextOverflow::Cut)}});
+        DbStmt* st = c.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                                   .arg(t.meta->selectCols, t.meta->quoted, cond.sql, t.desc ? t.orderDown : t.orderUp));
+        bindAll(st, cond.binds, t.meta->def.name);
+        reads.push_back(st);
+    }
+    // An edit sent ahead would hold one of the keys apart from the batch: it goes.
+    if (c.ahead) c.dropAhead();
+    const std::vector<bool> taken = c.drv->lockPairsForBatch(pairs, reads);
+    if (taken.size() != pairs.size()) {
+        for (DbStmt* st : reads) st->reset();
+        return {};
+    }
+    QStringList out;
+    std::set<QString> takenCodes;
+    Database::Conn::StretchRows walk;
+    walk.table = d->meta->id;
+    std::set<qint64> takenRows;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        if (!taken[i]) continue;
+        out << codes[int(i)];
+        takenCodes.insert(codes[int(i)]);
+        takenRows.insert(rowids[i]);
+        c.stretchKeys.insert(pairs[i].second);
+    }
+    while (own->step()) {
+        Row r = d->stepped(*own);
+        if (takenRows.count(r.rowid)) walk.byRowid.insert_or_assign(r.rowid, std::move(r));
+    }
+    own->reset();
+    for (size_t x = 0; x < held.size(); ++x) {
+        Database::Conn::StretchRows& h = held[x];
+        for (const QString& code : takenCodes) h.byCode[code];
+        DbStmt* st = reads[x + 1];
+        while (st->step()) {
+            Row r = with[x].table->d->stepped(*st);
+            const QString code = r.v[size_t(h.codeField)].toString();
+            if (takenCodes.count(code)) h.byCode[code].push_back(std::move(r));
+        }
+        st->reset();
+    }
+    held.push_back(std::move(walk));
+    c.stretch = Database::Conn::Stretch{c.writeGen, std::move(held)};
+    return out;
+}
+
 bool Table::lockNextAhead()
 {
     requireActive();
@@ -1081,6 +1239,20 @@ void Table::setRange(const FieldValues& start, const FieldValues& end)
         const Cond c = rangeOf(*d, start, end);
         d->range = c;
         d->hasRange = true;
+        if (std::optional<std::vector<Row>> rows = d->takeStretchRange(start, end)) {
+            // Read under the keys the batch holds, and as stored still: every row of the range.
+            d->dropFollower();
+            d->rowLocks = Impl::RowLocks::Unknown;
+            d->readMark = d->conn->drv->commitMark();
+            d->markSeen();
+            d->ahead.clear();
+            d->aheadToEnd = true;
+            d->batch = kBatch;
+            if (rows->empty()) return clearCurrent();
+            setCurrentAsRead(*rows);
+            m_bof = true;
+            return;
+        }
         first();
     });
 }
@@ -1189,6 +1361,21 @@ void Table::edit()
             d->dropPrelocked();
             if (c.checkedEdits.count(key)) throw LockConflict(d->lockedText(key));
             if (!d->fresh()) startFrom(d->readRow(*d->rowRead(rowid)));
+            c.checkedEdits.insert(key);
+            d->locked = rowid;
+            d->lockChecked = true;
+            started();
+            return;
+        }
+        if (c.inBatch() && c.stretchKeys.count(key) && (!pair || c.drv->heldForBatch(pair))) {
+            // The batch holds the record (and the events key asked for beside it) since a
+            // stretch of the walk took them: no lock, the row as read under them, else again.
+            // This process's other cursors meet the row as locked while the edit lasts.
+            if (c.ahead && c.ahead->owner == d.get()) c.dropAhead();
+            d->dropPrelocked();
+            if (c.checkedEdits.count(key)) throw LockConflict(d->lockedText(key));
+            std::optional<Row> read = d->takeStretchRow(rowid);
+            startFrom(read ? std::move(*read) : d->readRow(*d->rowRead(rowid)));
             c.checkedEdits.insert(key);
             d->locked = rowid;
             d->lockChecked = true;
@@ -1391,6 +1578,15 @@ void Table::post()
             for (const int i : writing) before[size_t(i)] = d->saved.v[size_t(i)];
             c.wroteRow(m.id, m_row.rowid, &before);
             c.wroteRow(m.id, m_row.rowid, &m_row.v);
+        } else if (c.stretch) {
+            // A stretch's rows are known by rowid or by a key field: the row as it is names
+            // them, as it was too where a key field changed.
+            c.spoilStretch(m.id, m_row.rowid, &m_row.v);
+            if (pkChanged || keyChanged) {
+                std::vector<QVariant> before = m_row.v;
+                for (const int i : writing) before[size_t(i)] = d->saved.v[size_t(i)];
+                c.spoilStretch(m.id, m_row.rowid, &before);
+            }
         }
         d->keepForBatch();
         // Rows read ahead stay valid when only this row changed, it kept its place, and the

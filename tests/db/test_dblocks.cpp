@@ -584,3 +584,88 @@ TEST_F(DbLockTest, AnOpenEditOfAnEventsRowHoldsItsEmployeesEventsKey)
         EXPECT_EQ(travas(), antes);
     }
 }
+
+// A stretch of a walk inside a server's batch: the record and events keys of its rows, but one
+// another workstation holds, taken to the batch's end (an undone savepoint keeps them), with
+// their rows and events read in the same round trip and handed out with no statement; a write
+// of a row of the stretch has that employee's rows read again. SQLite: nothing done.
+TEST_F(DbLockTest, AStretchOfAWalkHoldsItsKeysToTheBatchsEndAndHandsOutItsRows)
+{
+    addRows({"000003", "000004"});
+    Database(folder).createTable(ocorrencDef());
+    const FieldValues periodo = {{"OCORRANO", "2026"}, {"OCORRMES", "03"}, {"TIPOFOLHA", "F"}};
+    const auto doFuncionario = [&](const char* codfun) {
+        FieldValues k = periodo;
+        k.emplace_back(QStringLiteral("CODFUN"), QString::fromLatin1(codfun));
+        return k;
+    };
+    {
+        Table ev(folder, QStringLiteral("OCORRENC.db"));
+        ev.open();
+        // 000001 two events, 000002 one, 000004 none; one of another month.
+        for (const auto& [mes, item, codfun] : {std::tuple{"03", "601", "000001"}, {"03", "602", "000001"}, {"03", "601", "000002"},
+                                                {"02", "601", "000004"}, {"03", "601", "000003"}}) {
+            ev.append();
+            for (const auto& [campo, valor] : {std::pair{"OCORRANO", "2026"}, {"OCORRMES", mes}, {"TIPOFOLHA", "F"}, {"HCODIGO", item}, {"CODFUN", codfun}})
+                ev.fieldByName(QString::fromLatin1(campo)).setAsString(QString::fromLatin1(valor));
+            ev.fieldByName("VALOR").setAsFloat(10);
+            ev.post();
+        }
+    }
+    OtherProcess other(folder, QStringLiteral("000003"), "hold");
+    ASSERT_EQ(other.line(), QStringLiteral("LOCKED"));
+    const auto refusedElsewhere = [&](const char* code) {
+        OtherProcess p(folder, QString::fromLatin1(code), "hold");
+        return p.line().startsWith(QLatin1String("ERROR"));
+    };
+    Table walk(folder, QStringLiteral("PESSOA")), ev(folder, QStringLiteral("OCORRENC.db")), escrita(folder, QStringLiteral("OCORRENC.db"));
+    walk.open();
+    ev.setIndexName(QStringLiteral("id_ocor_func"));
+    ev.open();
+    escrita.open();
+    WriteBatch b(folder);
+    walk.first();
+    const QStringList tomados = walk.lockStretch({0, 1, 2, 3}, 0, {{&ev, periodo}});
+    if (!onServer()) {
+        EXPECT_TRUE(tomados.isEmpty());
+        return;
+    }
+    EXPECT_EQ(tomados, (QStringList{"000001", "000002", "000004"}));
+    Query sp(folder);
+    sp.setSql(QStringLiteral("SAVEPOINT pm_teste"));
+    sp.execSQL();
+    sp.setSql(QStringLiteral("ROLLBACK TO pm_teste"));
+    sp.execSQL();
+    EXPECT_TRUE(refusedElsewhere("000002"));
+    EXPECT_TRUE(refusedElsewhere("000004"));
+    const auto statements = [] { return serverTraffic().statements.load(); };
+    const auto itens = [&](const char* codfun) {
+        QStringList out;
+        ev.setRange(doFuncionario(codfun), doFuncionario(codfun));
+        for (; !ev.eof(); ev.next()) out << ev.fieldByName("HCODIGO").asString() + u'=' + ev.fieldByName("VALOR").asString();
+        return out;
+    };
+    // The savepoint's undo moved what names no row: the stretch's rows are read again, its keys stay.
+    const QStringList feitos = walk.lockStretch({0, 1, 3}, 0, {{&ev, periodo}});
+    EXPECT_EQ(feitos, (QStringList{"000001", "000002", "000004"}));
+    const long long antes = statements();
+    EXPECT_EQ(itens("000001"), (QStringList{"601=10", "602=10"}));
+    EXPECT_EQ(itens("000004"), QStringList());
+    walk.edit();
+    EXPECT_EQ(statements(), antes);
+    walk.fieldByName("NOME").setAsString(QStringLiteral("C"));
+    walk.post();
+    // Another cursor of this process writes 000002's event: her rows are read again.
+    ASSERT_TRUE(escrita.findKey({{"OCORRANO", "2026"}, {"OCORRMES", "03"}, {"TIPOFOLHA", "F"}, {"HCODIGO", "601"}, {"CODFUN", "000002"}}));
+    escrita.edit();
+    escrita.fieldByName("VALOR").setAsFloat(25);
+    escrita.post();
+    EXPECT_EQ(itens("000002"), QStringList{"601=25"});
+    walk.next();
+    walk.edit();
+    walk.cancel();
+    b.commit();
+    EXPECT_FALSE(refusedElsewhere("000002"));
+    ASSERT_TRUE(walk.findKey({{"CODIGO", "000001"}}));
+    EXPECT_EQ(walk.fieldByName("NOME").asString(), QStringLiteral("C"));
+}
