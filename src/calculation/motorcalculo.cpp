@@ -285,6 +285,7 @@ void MotorCalculo::executa()
         m_trechos = m_lerProximo && plat::Database::onServer(m_base);
         m_trecho.clear();
         m_trechoVisto.clear();
+        m_trechoAdiante.clear();
         for (;;) {
             try {
                 while (!acabou()) {
@@ -411,33 +412,69 @@ bool MotorCalculo::noTrecho(const QString& codfun)
     // events and re-run records read under them. Each is then calculated from what was read,
     // with no statement of her own but her writes. One whose key another holder has is left
     // out and locked when reached, as one passed over by the stretch (a termination that may
-    // have been calculated) is. Read between employees, never under one's savepoint, whose
-    // undo would let the keys taken under it go.
+    // have been calculated) is. The next stretch goes to the server as soon as this one is
+    // taken, so that it answers while this one is calculated. Stretches are sent between
+    // employees, never under one's savepoint, whose undo would let their keys go.
     if (m_trecho.count(codfun)) return true;
-    if (!m_trechos || m_trechoVisto.count(codfun)) return false;
-    if (!m_lote) abreLote();
-    const int vaga = std::min(kTrechoMaximo, funcionariosPorLote - m_lote->funcionarios);
-    std::vector<int> lugares{0};
-    m_trechoVisto.insert(codfun);
-    const int pCondicao = posicao(tbCadFun, "CONDICAO"), pCalcFlag = posicao(tbCadFun, "CALC_FLAG");
-    const int pCodfun = posicao(tbCadFun, "CODFUN"), pAfast = posicao(tbCadFun, "DT_AFAST");
-    for (int i = 0; int(lugares.size()) < vaga; ++i) {
-        const QVariant* condicao = tbCadFun.rowAheadValue(i, pCondicao);
-        const QVariant* calcFlag = tbCadFun.rowAheadValue(i, pCalcFlag);
-        const QVariant* proximo = tbCadFun.rowAheadValue(i, pCodfun);
-        const QVariant* afast = tbCadFun.rowAheadValue(i, pAfast);
-        if (!condicao || !calcFlag || !proximo || !afast) break;
-        m_trechoVisto.insert(proximo->toString());
-        if (plat::integerValue(*condicao) == 0 || plat::integerValue(*calcFlag) == 1) continue;
-        if (estado.ModoCalculo != 1 && !afast->isNull() && !afast->toString().isEmpty()) continue;
-        lugares.push_back(i + 1);
+    if (!m_trechos) return false;
+    if (m_trechoAdiante.count(codfun)) {
+        m_trechoVisto.insert(m_trechoAdiante.begin(), m_trechoAdiante.end());
+        m_trechoAdiante.clear();
+        for (const QString& c : tbCadFun.takeStretch()) m_trecho.insert(c);
+    } else {
+        if (m_trechoVisto.count(codfun)) return false;
+        if (!m_lote) abreLote();
+        m_trechoAdiante.clear();
+        m_trechoVisto.insert(codfun);
+        std::vector<int> lugares{0};
+        for (const int l : lugaresDoTrecho(0, std::min(kTrechoMaximo, funcionariosPorLote - m_lote->funcionarios) - 1, m_trechoVisto, false))
+            lugares.push_back(l);
+        for (const QString& c : tbCadFun.lockStretch(lugares, posicao(tbCadFun, "CODFUN"), comTrecho())) m_trecho.insert(c);
     }
+    enviaTrechoAdiante(codfun);
+    return m_trecho.count(codfun) > 0;
+}
+
+std::vector<plat::Table::StretchRead> MotorCalculo::comTrecho()
+{
     const plat::FieldValues periodoTipo = {{QStringLiteral("OCORRANO"), periodo().ano}, {QStringLiteral("OCORRMES"), periodo().mes},
                                            {QStringLiteral("TIPOFOLHA"), estado.TipoFolhaCalculo}};
     std::vector<plat::Table::StretchRead> com{{m_registro.get(), periodoTipo}};
     if (m_eventos.active() && m_eventos.indexName() == kIndiceEventos) com.push_back({&m_eventos, periodoTipo});
-    for (const QString& c : tbCadFun.lockStretch(lugares, pCodfun, com)) m_trecho.insert(c);
-    return m_trecho.count(codfun) > 0;
+    return com;
+}
+
+std::vector<int> MotorCalculo::lugaresDoTrecho(int desde, int vaga, std::set<QString>& vistos, bool pulaVistos)
+{
+    std::vector<int> lugares;
+    const int pCondicao = posicao(tbCadFun, "CONDICAO"), pCalcFlag = posicao(tbCadFun, "CALC_FLAG");
+    const int pCodfun = posicao(tbCadFun, "CODFUN"), pAfast = posicao(tbCadFun, "DT_AFAST");
+    for (int i = desde; int(lugares.size()) < vaga; ++i) {
+        const QVariant* condicao = tbCadFun.rowAheadValue(i, pCondicao);
+        const QVariant* calcFlag = tbCadFun.rowAheadValue(i, pCalcFlag);
+        const QVariant* codigo = tbCadFun.rowAheadValue(i, pCodfun);
+        const QVariant* afast = tbCadFun.rowAheadValue(i, pAfast);
+        if (!condicao || !calcFlag || !codigo || !afast) break;
+        if (pulaVistos && m_trechoVisto.count(codigo->toString())) continue;
+        vistos.insert(codigo->toString());
+        if (plat::integerValue(*condicao) == 0 || plat::integerValue(*calcFlag) == 1) continue;
+        if (estado.ModoCalculo != 1 && !afast->isNull() && !afast->toString().isEmpty()) continue;
+        lugares.push_back(i + 1);
+    }
+    return lugares;
+}
+
+void MotorCalculo::enviaTrechoAdiante(const QString& codfun)
+{
+    // As many as the group has room for beside those its stretches hold still.
+    if (!m_lote || !m_trechoAdiante.empty()) return;
+    const int restantes = int(std::distance(m_trecho.lower_bound(codfun), m_trecho.end()));
+    const int vaga = std::min(kTrechoMaximo, funcionariosPorLote - m_lote->funcionarios - restantes);
+    if (vaga <= 0) return;
+    std::set<QString> vistos;
+    const std::vector<int> lugares = lugaresDoTrecho(0, vaga, vistos, true);
+    if (lugares.empty() || !tbCadFun.sendStretch(lugares, posicao(tbCadFun, "CODFUN"), comTrecho())) return;
+    m_trechoAdiante = std::move(vistos);
 }
 
 bool MotorCalculo::travaFuncionario()
@@ -766,6 +803,7 @@ void MotorCalculo::descartaLeitura()
     // The stretch's keys ended with the group's batch.
     m_trecho.clear();
     m_trechoVisto.clear();
+    m_trechoAdiante.clear();
 }
 
 LeituraDoGrupo& MotorCalculo::leituraDoGrupo()

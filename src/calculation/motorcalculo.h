@@ -259,6 +259,11 @@ private:
     Fim lacoEventos();
     void preparaProximo();
     bool noTrecho(const QString& codfun);
+    void enviaTrechoAdiante(const QString& codfun);
+    std::vector<plat::Table::StretchRead> comTrecho();
+    // The places of the walk's rows from `desde` on that a stretch takes, up to `vaga`; each
+    // row looked at is marked in `vistos`.
+    std::vector<int> lugaresDoTrecho(int desde, int vaga, std::set<QString>& vistos, bool pulaVistos);
     bool travaFuncionario();
     void naoCalculado();
     void registraLinha();
@@ -326,6 +331,7 @@ private:
     // noTrecho): the codes the group's batch holds so, and those its stretches passed over.
     bool m_trechos = false;
     std::set<QString> m_trecho, m_trechoVisto;
+    std::set<QString> m_trechoAdiante;             // the rows the stretch sent ahead looked at
     // The run's month split as estado.ano() and estado.mes() split it, once per month.
     struct Periodo {
         QString anoMes, ano, mes;

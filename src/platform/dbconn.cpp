@@ -151,6 +151,7 @@ Database::Conn::~Conn()
 {
     // Statements go before their driver's connection.
     stmts.clear();
+    stretchStmts.clear();
 }
 
 namespace {
@@ -189,6 +190,14 @@ void Database::Conn::spoilAhead(qint64 table, qint64 rowid, const std::vector<QV
 
 void Database::Conn::spoilStretch(qint64 table, qint64 rowid, const std::vector<QVariant>* row)
 {
+    if (pendingStretch)
+        for (const StretchRows& t : pendingStretch->tables) {
+            if (t.table != table) continue;
+            if (!row) pendingStretch->spoiltTables.insert(table);
+            else if (t.codeField < 0) pendingStretch->spoiltRows.insert(rowid);
+            else if (size_t(t.codeField) < row->size()) pendingStretch->spoiltCodes.emplace(table, (*row)[size_t(t.codeField)].toString());
+        }
+    if (!stretch) return;
     for (StretchRows& t : stretch->tables) {
         if (t.table != table) continue;
         if (!row) {

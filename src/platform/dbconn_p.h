@@ -85,12 +85,36 @@ struct Database::Conn {
     };
     std::optional<Stretch> stretch;
     std::set<qint64> stretchKeys;         // the walk rows' record keys the batch holds so
+    // A stretch sent and not taken yet (Table::sendStretch): what it asked for, and what this
+    // process wrote since, which its reads may not have seen.
+    struct PendingStretch {
+        const void* walk = nullptr;       // the walk cursor's
+        QStringList codes;
+        std::vector<qint64> rowids;
+        std::vector<std::pair<qint64, qint64>> pairs;   // events key, record key
+        std::vector<StretchRows> tables;  // each table's read, then the walk's; no rows yet
+        std::vector<DbStmt*> reads;       // the walk's, then each table's
+        quint64 writeGen = 0;
+        std::set<qint64> spoiltRows;      // of the walk
+        std::set<std::pair<qint64, QString>> spoiltCodes;   // table, code
+        std::set<qint64> spoiltTables;    // a write that named no row
+    };
+    std::optional<PendingStretch> pendingStretch;
+    // The stretch's statements, apart from the cache: they stay bound while the server answers.
+    DbStmt* stretchStatement(const QString& sql)
+    {
+        std::unique_ptr<DbStmt>& st = stretchStmts[sql];
+        if (st) st->reset();
+        else st = drv->prepare(sql);
+        st->label.clear();
+        return st.get();
+    }
     // A row this process wrote (as it was, and again as it is), or any row of the table
     // (row null); cheap while nothing is ahead.
     void wroteRow(qint64 table, qint64 rowid, const std::vector<QVariant>* row)
     {
         if (ahead && !ahead->spoilt) spoilAhead(table, rowid, row);
-        if (stretch) spoilStretch(table, rowid, row);
+        if (stretch || pendingStretch) spoilStretch(table, rowid, row);
     }
     void spoilAhead(qint64 table, qint64 rowid, const std::vector<QVariant>* row);
     void spoilStretch(qint64 table, qint64 rowid, const std::vector<QVariant>* row);
@@ -98,6 +122,7 @@ struct Database::Conn {
     {
         stretch.reset();
         stretchKeys.clear();
+        pendingStretch.reset();
     }
     // What was sent ahead for the edit of `key` by `owner`: kept for it when still as stored,
     // else let go.
@@ -136,6 +161,7 @@ struct Database::Conn {
 
 private:
     QHash<QString, std::shared_ptr<DbStmt>> stmts;
+    std::map<QString, std::unique_ptr<DbStmt>> stretchStmts;
     QHash<QString, std::shared_ptr<const TableMeta>> metaCache;
     qint64 schemaCookie = -1;
 };

@@ -281,16 +281,18 @@ public:
     virtual bool heldForBatch(qint64 /*key*/) const { return false; }
     // Inside a batch where other workstations write: for each pair, its first key and then,
     // where the first was taken, its second, as exclusive locks that end with the batch (never
-    // let go before, nor on an error path), in one round trip with `reads` (bound, not run)
-    // after them, so that the reads see what the keys' previous holders committed; each read
-    // hands out its rows from its first step. A pair counts as taken only when both keys
-    // were; one a holder here has counts as refused. Whether each pair was taken; empty when
-    // nothing was sent (the backend cannot, or outside such a batch).
-    virtual std::vector<bool> lockPairsForBatch(const std::vector<std::pair<qint64, qint64>>& /*pairs*/,
-                                                const std::vector<DbStmt*>& /*reads*/)
+    // let go before, nor on an error path), with `reads` (bound, not run) after them, so that
+    // the reads see what the keys' previous holders committed: sent now without waiting, the
+    // server answering while the program works on. takePairsForBatch then waits for what is
+    // still to come: whether each pair was taken (both its keys; one a holder here has counts
+    // as refused), each read handing out its rows from its first step. false / empty: nothing
+    // was sent (the backend cannot, outside such a batch, something else is ahead) or what was
+    // sent went (dropAhead, the batch's end: the keys taken stay to the batch's end).
+    virtual bool sendPairsForBatch(const std::vector<std::pair<qint64, qint64>>& /*pairs*/, const std::vector<DbStmt*>& /*reads*/)
     {
-        return {};
+        return false;
     }
+    virtual std::vector<bool> takePairsForBatch() { return {}; }
     // The connection's next record lock taken with a read (Locker::lockThen, lockAhead) also
     // takes `key` as lockForBatch does, in its round trip, before the reads that follow it: the
     // lock counts as refused unless both are taken. Where the backend cannot, nothing.

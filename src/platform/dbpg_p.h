@@ -511,6 +511,13 @@ public:
         std::vector<Follower> fl;               // statements null once gone
         std::vector<Result> out;                // as for tookLockRead, parked as they come
         size_t unread = 0;
+        // sendPairsForBatch's: the pairs asked for (by their place among those given), the
+        // reads; out then holds the locks' result and the reads'.
+        bool pairs = false;
+        size_t given = 0;
+        std::vector<size_t> asked;
+        std::vector<qint64> first, second;
+        std::vector<PgStmt*> reads;
     };
     std::unique_ptr<Ahead> ahead;
     bool lockAhead(const void* holder, qint64 key, PgStmt& st);
@@ -525,8 +532,10 @@ public:
     void releaseBatchLocks() override;
     bool lockForBatch(qint64 key) override;
     bool heldForBatch(qint64 key) const override;
-    std::vector<bool> lockPairsForBatch(const std::vector<std::pair<qint64, qint64>>& pairs,
-                                        const std::vector<DbStmt*>& reads) override;
+    bool sendPairsForBatch(const std::vector<std::pair<qint64, qint64>>& pairs, const std::vector<DbStmt*>& reads) override;
+    std::vector<bool> takePairsForBatch() override;
+    // The keys of a stretch sent ahead that the server gave, held to the batch's end.
+    void keepPairsTaken(const Ahead& a);
     // Keys taken by lockPairsForBatch: transaction-level locks, which the server lets go at
     // the batch's end (a savepoint undone after them keeps them); nobody here lets them go.
     std::unordered_set<qint64> batchEndKeys;

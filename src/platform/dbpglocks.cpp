@@ -214,65 +214,103 @@ bool PgDriver::lockForBatch(qint64 key)
     return true;
 }
 
-std::vector<bool> PgDriver::lockPairsForBatch(const std::vector<std::pair<qint64, qint64>>& pairs, const std::vector<DbStmt*>& reads)
+bool PgDriver::sendPairsForBatch(const std::vector<std::pair<qint64, qint64>>& pairs, const std::vector<DbStmt*>& reads)
 {
-    if (!inBatch || batchBroken || dead || !conn || ahead || flying || pairs.empty()) return {};
-    std::vector<PgStmt*> sts;
+    if (!inBatch || batchBroken || dead || !conn || ahead || flying || pairs.empty()) return false;
+    auto a = std::make_unique<Ahead>();
+    a->pairs = true;
+    a->given = pairs.size();
     for (DbStmt* r : reads) {
         auto* st = dynamic_cast<PgStmt*>(r);
-        if (!st || st->user) return {};
-        sts.push_back(st);
+        if (!st || st->user) return false;
+        a->reads.push_back(st);
     }
     // A key a cursor here holds is refused as the server would refuse another session: the
     // server would give it to this one.
-    std::vector<bool> taken(pairs.size(), false);
-    std::vector<size_t> asked;
-    std::vector<qint64> first, second;
     for (size_t i = 0; i < pairs.size(); ++i) {
-        const auto [a, b] = pairs[i];
-        const bool here = (!heldForBatch(a) && locks.count(a)) || (!heldForBatch(b) && locks.count(b));
-        if (here) continue;
-        asked.push_back(i);
-        first.push_back(a);
-        second.push_back(b);
+        const auto [k1, k2] = pairs[i];
+        if ((!heldForBatch(k1) && locks.count(k1)) || (!heldForBatch(k2) && locks.count(k2))) continue;
+        a->asked.push_back(i);
+        a->first.push_back(k1);
+        a->second.push_back(k2);
     }
     std::vector<QByteArray> names;
     std::vector<std::vector<const char*>> params;
-    for (PgStmt* st : sts) {
-        names.push_back(st->serverName());
+    for (PgStmt* st : a->reads) {
+        names.push_back(st->serverName());   // prepared first: preparing cannot join a pipeline
         params.push_back(st->params());
     }
     lockConnection();
-    for (PgStmt* st : sts) joinFor(st->t.sql);   // held rows the reads need go first
-    const QByteArray a = numberArray(first), b = numberArray(second);
-    const char* kv[] = {a.constData(), b.constData()};
-    std::vector<Result> out(1 + sts.size());
-    if (!pipelined([&](PGconn* pc) {
-            if (!pqSendQueryPrepared(pc, kLockNames[8], 2, kv, nullptr, nullptr, 0)) return false;
-            for (size_t i = 0; i < sts.size(); ++i)
-                if (!pqSendQueryPrepared(pc, names[i].constData(), int(params[i].size()), params[i].data(), nullptr, nullptr,
-                                         sts[i]->binary() ? 1 : 0))
-                    return false;
-            return true;
-        }, out.data(), int(out.size())))
-        lost();
-    if (!out[0].ok()) fail(out[0], QStringLiteral("bloqueio"));
-    for (int r = 0; r < PQntuples(out[0].r) && size_t(r) < asked.size(); ++r) {
-        if (PQgetvalue(out[0].r, r, 0)[0] != 't') continue;
-        taken[asked[size_t(r)]] = true;
-        batchEndKeys.insert(first[size_t(r)]);
-        batchEndKeys.insert(second[size_t(r)]);
+    for (PgStmt* st : a->reads) joinFor(st->t.sql);   // held rows the reads need go first
+    // A bulk group on its way is collected by the next round trip, outside the pipeline.
+    if (flying || dead) return false;
+    if (!piped) {
+        if (!enterPipeline()) lost();
+        piped = true;
     }
-    for (size_t i = 0; i < sts.size(); ++i) {
-        if (!out[1 + i].ok()) fail(out[1 + i], sts[i]->named());
-        sts[i]->take(std::move(out[1 + i]));
+    const QByteArray k1 = numberArray(a->first), k2 = numberArray(a->second);
+    const char* kv[] = {k1.constData(), k2.constData()};
+    bool sent = pqSendQueryPrepared(conn, kLockNames[8], 2, kv, nullptr, nullptr, 0);
+    for (size_t i = 0; sent && i < a->reads.size(); ++i)
+        sent = pqSendQueryPrepared(conn, names[i].constData(), int(params[i].size()), params[i].data(), nullptr, nullptr,
+                                   a->reads[i]->binary() ? 1 : 0);
+    const size_t n = 1 + a->reads.size();
+    for (size_t i = 0; i < n; ++i)
+        later.push_back({.what = i == 0 ? QStringLiteral("bloqueio") : a->reads[i - 1]->named(), .noRows = QString(), .park = int(i)});
+    // The server sends the results at once, not at the next sync.
+    bool flushed = sent && PQsendFlushRequest(conn);
+    if (flushed) {
+        sendQueued();
+        flushed = !dead && PQflush(conn) >= 0;
+    }
+    if (!flushed) {
+        connectionGone();
+        lost();
+    }
+    unsent = 0;
+    a->out.resize(n);
+    a->unread = n;
+    ahead = std::move(a);
+    return true;
+}
+
+void PgDriver::keepPairsTaken(const Ahead& a)
+{
+    const Result& lock = a.out[0];
+    if (!lock.ok()) return;
+    for (int r = 0; r < PQntuples(lock.r) && size_t(r) < a.asked.size(); ++r)
+        if (PQgetvalue(lock.r, r, 0)[0] == 't') {
+            batchEndKeys.insert(a.first[size_t(r)]);
+            batchEndKeys.insert(a.second[size_t(r)]);
+        }
+}
+
+std::vector<bool> PgDriver::takePairsForBatch()
+{
+    if (!ahead || !ahead->pairs) return {};
+    if (!readAhead()) lost();
+    const std::unique_ptr<Ahead> a = std::move(ahead);
+    if (!inBatch) return {};
+    if (!a->out[0].ok()) fail(a->out[0], QStringLiteral("bloqueio"));
+    keepPairsTaken(*a);
+    std::vector<bool> taken(a->given, false);
+    for (int r = 0; r < PQntuples(a->out[0].r) && size_t(r) < a->asked.size(); ++r)
+        taken[a->asked[size_t(r)]] = PQgetvalue(a->out[0].r, r, 0)[0] == 't';
+    for (size_t i = 0; i < a->reads.size(); ++i) {
+        if (!a->out[1 + i].ok()) fail(a->out[1 + i], a->reads[i]->named());
+        a->reads[i]->take(std::move(a->out[1 + i]));
     }
     return taken;
 }
 
 void PgDriver::releaseBatchLocks()
 {
-    batchEndKeys.clear();     // the server let them go with the transaction
+    // The server let them go with the transaction, a stretch sent ahead too.
+    batchEndKeys.clear();
+    if (ahead && ahead->pairs) {
+        readAhead();
+        ahead.reset();
+    }
     // A batch may have written thousands of rows: the locks that nobody else here holds go in
     // one statement, the others one by one.
     std::vector<qint64> alone;
@@ -585,6 +623,11 @@ void PgDriver::dropAhead()
     if (!ahead) return;
     readAhead();
     const std::unique_ptr<Ahead> a = std::move(ahead);
+    if (a->pairs) {
+        // Nothing of it is let go: the keys it took end with the batch.
+        if (inBatch && !dead) keepPairsTaken(*a);
+        return;
+    }
     const bool alive = !dead && conn && PQstatus(conn) == CONNECTION_OK;
     // The key goes back to the server where the Ahead took it; else only its note here goes.
     if (granted(a->out[0]) && alive) {

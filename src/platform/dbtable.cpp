@@ -283,6 +283,7 @@ struct Table::Impl {
     {
         return groupField >= 0 && conn->inBatch() && !conn->drv->batchExcludesWriters() && conn->drv->heldForBatch(groupKeyOfRow(r));
     }
+    std::vector<Table*> stretchWith;   // the tables of the stretch this walk sent, not taken yet
     // What lockStretch read for this cursor, while nothing this process wrote since can have
     // changed it: a setRange's rows of one code (by the range's key values), or a walk row.
     Database::Conn::StretchRows* stretchRows(bool byCode)
@@ -1089,107 +1090,141 @@ const QVariant* Table::rowAheadValue(int place, int field)
 
 QStringList Table::lockStretch(const std::vector<int>& places, int codeField, const std::vector<StretchRead>& with)
 {
+    return sendStretch(places, codeField, with) ? takeStretch() : QStringList();
+}
+
+bool Table::sendStretch(const std::vector<int>& places, int codeField, const std::vector<StretchRead>& with)
+{
     requireActive();
     Database::Conn& c = *d->conn;
     if (!c.inBatch() || c.drv->batchExcludesWriters() || !m_hasRow || m_state != DataSetState::Browse || places.empty() ||
         codeField < 0 || size_t(codeField) >= m_fields.size())
-        return {};
+        return false;
     const auto events = c.findMeta(QStringLiteral("OCORRENC"));
-    if (!events) return {};
+    if (!events) return false;
     for (const StretchRead& w : with)
-        if (!w.table->active() || w.table->d->conn.get() != &c || w.table->m_state != DataSetState::Browse) return {};
+        if (!w.table->active() || w.table->d->conn.get() != &c || w.table->m_state != DataSetState::Browse) return false;
     // The rows' codes and keys; a row this process's cursors edit, or one without a code, is
     // left out.
+    Database::Conn::PendingStretch p;
+    p.walk = d.get();
     const qint64 base = tableLockKey(d->meta->id);
-    QStringList codes;
-    std::vector<qint64> rowids;
-    std::vector<std::pair<qint64, qint64>> pairs;
-    for (const int p : places) {
-        if (p < 0 || size_t(p) > d->ahead.size()) return {};
-        const Row& r = p == 0 ? m_row : d->ahead[size_t(p - 1)];
+    std::vector<const Row*> kept;
+    for (const int place : places) {
+        if (place < 0 || size_t(place) > d->ahead.size()) return false;
+        const Row& r = place == 0 ? m_row : d->ahead[size_t(place - 1)];
         const QString code = r.v[size_t(codeField)].toString();
         if (code.isEmpty() || c.checkedEdits.count(base + r.rowid)) continue;
-        codes << code;
-        rowids.push_back(r.rowid);
-        pairs.emplace_back(eventsKey(events->id, code), base + r.rowid);
+        p.codes << code;
+        p.rowids.push_back(r.rowid);
+        p.pairs.emplace_back(eventsKey(events->id, code), base + r.rowid);
+        kept.push_back(&r);
     }
-    if (codes.isEmpty()) return {};
-    // A few statement texts for any count: the last value fills the list up.
-    int n = 8;
-    while (n < int(codes.size())) n *= 2;
-    const auto fill = [&](auto&& value) {
-        std::vector<QVariant> v;
-        for (int i = 0; i < n; ++i) v.push_back(value(std::min(i, int(codes.size()) - 1)));
-        return v;
-    };
-    std::vector<DbStmt*> reads;
+    if (kept.empty()) return false;
     const auto bindAll = [](DbStmt* st, const std::vector<QVariant>& binds, const QString& label) {
         for (size_t i = 0; i < binds.size(); ++i) st->bind(int(i) + 1, binds[i]);
         st->label = label;
     };
-    DbStmt* own = c.prepare(d->byRowids(n));
-    bindAll(own, fill([&](int i) { return QVariant(rowids[size_t(i)]); }), d->meta->def.name);
-    reads.push_back(own);
-    std::vector<Database::Conn::StretchRows> held;
+    // The walk's rows again, from the stretch's first to its last in the walk's index (one index
+    // range; a list of rowids would have the server read the whole table): those left out are
+    // dropped when taken.
+    Cond walkRange = orOf(keysetTerms(d->colExprs, d->keyOf(*kept.front()), !d->desc, false));
+    andWith(walkRange, orOf(keysetTerms(d->colExprs, d->keyOf(*kept.back()), d->desc, false)));
+    DbStmt* own = c.stretchStatement(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(d->meta->selectCols, d->meta->quoted, walkRange.sql));
+    bindAll(own, walkRange.binds, d->meta->def.name);
+    p.reads.push_back(own);
+    d->stretchWith.clear();
     for (const StretchRead& w : with) {
         Impl& t = *w.table->d;
-        Database::Conn::StretchRows& h = held.emplace_back();
+        Database::Conn::StretchRows& h = p.tables.emplace_back();
         h.table = t.meta->id;
         h.ixCols = t.ixCols;
         h.fixed = t.keyValues(w.fixed, QStringLiteral("SetRange"));
-        if (h.fixed.size() >= t.ixCols.size()) return {};
+        if (h.fixed.size() >= t.ixCols.size()) return false;
         h.codeField = t.ixCols[h.fixed.size()];
         // The codes between the stretch's first and last, in one index range (the walk's rows
-        // are in code order); those of rows left out are dropped below.
+        // are in code order); those of rows left out are dropped when taken.
         Cond cond;
         for (size_t i = 0; i < h.fixed.size(); ++i) addEq(cond, t.colExprs[int(i)], h.fixed[i]);
         const FieldDef& f = t.meta->def.fields[size_t(h.codeField)];
         const QString& code = t.colExprs[int(h.fixed.size())];
         andWith(cond, {code + QStringLiteral(" >= ? AND ") + code + QStringLiteral(" <= ?"),
-                       {storageValue(f, d->desc ? codes.back() : codes.front(), TextOverflow::Cut),
-                        storageValue(f, d->desc ? codes.front() : codes.back(), TextOverflow::Cut)}});
-        DbStmt* st = c.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
-                                   .arg(t.meta->selectCols, t.meta->quoted, cond.sql, t.desc ? t.orderDown : t.orderUp));
+                       {storageValue(f, d->desc ? p.codes.back() : p.codes.front(), TextOverflow::Cut),
+                        storageValue(f, d->desc ? p.codes.front() : p.codes.back(), TextOverflow::Cut)}});
+        DbStmt* st = c.stretchStatement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                                            .arg(t.meta->selectCols, t.meta->quoted, cond.sql, t.desc ? t.orderDown : t.orderUp));
         bindAll(st, cond.binds, t.meta->def.name);
-        reads.push_back(st);
+        p.reads.push_back(st);
+        d->stretchWith.push_back(w.table);
     }
-    // An edit sent ahead would hold one of the keys apart from the batch: it goes.
+    Database::Conn::StretchRows& walk = p.tables.emplace_back();
+    walk.table = d->meta->id;
+    // Another stretch or edit sent ahead would hold the connection's one place for it: it goes
+    // (the keys it took stay to the batch's end).
     if (c.ahead) c.dropAhead();
-    const std::vector<bool> taken = c.drv->lockPairsForBatch(pairs, reads);
-    if (taken.size() != pairs.size()) {
-        for (DbStmt* st : reads) st->reset();
+    if (c.pendingStretch) {
+        c.drv->dropAhead();
+        c.pendingStretch.reset();
+    }
+    if (!c.drv->sendPairsForBatch(p.pairs, p.reads)) {
+        for (DbStmt* st : p.reads) st->reset();
+        return false;
+    }
+    p.writeGen = c.writeGen;
+    c.pendingStretch = std::move(p);
+    return true;
+}
+
+QStringList Table::takeStretch()
+{
+    requireActive();
+    Database::Conn& c = *d->conn;
+    if (!c.pendingStretch || c.pendingStretch->walk != d.get()) return {};
+    Database::Conn::PendingStretch p = std::move(*c.pendingStretch);
+    c.pendingStretch.reset();
+    const std::vector<bool> taken = c.drv->takePairsForBatch();
+    if (taken.size() != p.pairs.size() || !c.inBatch()) {
+        for (DbStmt* st : p.reads) st->reset();
         return {};
     }
     QStringList out;
     std::set<QString> takenCodes;
-    Database::Conn::StretchRows walk;
-    walk.table = d->meta->id;
     std::set<qint64> takenRows;
-    for (size_t i = 0; i < pairs.size(); ++i) {
+    for (size_t i = 0; i < p.pairs.size(); ++i) {
         if (!taken[i]) continue;
-        out << codes[int(i)];
-        takenCodes.insert(codes[int(i)]);
-        takenRows.insert(rowids[i]);
-        c.stretchKeys.insert(pairs[i].second);
+        out << p.codes[int(i)];
+        takenCodes.insert(p.codes[int(i)]);
+        takenRows.insert(p.rowids[i]);
+        c.stretchKeys.insert(p.pairs[i].second);
     }
+    // The rows as read, but those this process wrote since they were sent; none where it wrote
+    // what names no row, or a table went meanwhile.
+    const bool stale = p.writeGen != c.writeGen;
+    Database::Conn::StretchRows& walk = p.tables.back();
+    DbStmt* own = p.reads.front();
     while (own->step()) {
         Row r = d->stepped(*own);
-        if (takenRows.count(r.rowid)) walk.byRowid.insert_or_assign(r.rowid, std::move(r));
+        if (!stale && takenRows.count(r.rowid) && !p.spoiltRows.count(r.rowid) && !p.spoiltTables.count(walk.table))
+            walk.byRowid.insert_or_assign(r.rowid, std::move(r));
     }
     own->reset();
-    for (size_t x = 0; x < held.size(); ++x) {
-        Database::Conn::StretchRows& h = held[x];
-        for (const QString& code : takenCodes) h.byCode[code];
-        DbStmt* st = reads[x + 1];
-        while (st->step()) {
-            Row r = with[x].table->d->stepped(*st);
-            const QString code = r.v[size_t(h.codeField)].toString();
-            if (takenCodes.count(code)) h.byCode[code].push_back(std::move(r));
+    for (size_t x = 0; x + 1 < p.tables.size(); ++x) {
+        Database::Conn::StretchRows& h = p.tables[x];
+        DbStmt* st = p.reads[x + 1];
+        Table* t = x < d->stretchWith.size() ? d->stretchWith[x] : nullptr;
+        const bool usable = !stale && t && t->active() && t->d->meta && t->d->meta->id == h.table && !p.spoiltTables.count(h.table);
+        if (usable)
+            for (const QString& code : takenCodes)
+                if (!p.spoiltCodes.count({h.table, code})) h.byCode[code];
+        while (usable && st->step()) {
+            Row r = t->d->stepped(*st);
+            const auto it = h.byCode.find(r.v[size_t(h.codeField)].toString());
+            if (it != h.byCode.end()) it->second.push_back(std::move(r));
         }
         st->reset();
     }
-    held.push_back(std::move(walk));
-    c.stretch = Database::Conn::Stretch{c.writeGen, std::move(held)};
+    d->stretchWith.clear();
+    c.stretch = Database::Conn::Stretch{c.writeGen, std::move(p.tables)};
     return out;
 }
 
@@ -1578,7 +1613,7 @@ void Table::post()
             for (const int i : writing) before[size_t(i)] = d->saved.v[size_t(i)];
             c.wroteRow(m.id, m_row.rowid, &before);
             c.wroteRow(m.id, m_row.rowid, &m_row.v);
-        } else if (c.stretch) {
+        } else if (c.stretch || c.pendingStretch) {
             // A stretch's rows are known by rowid or by a key field: the row as it is names
             // them, as it was too where a key field changed.
             c.spoilStretch(m.id, m_row.rowid, &m_row.v);
