@@ -143,12 +143,7 @@ TEST_F(TrechoTest, ServerOnly_ARunTakesItsEmployeesAStretchAtATimeAndLeavesNoLoc
         funcionario(c.constData());
         evento(c.constData(), "604", 0, 20);
     }
-    const auto travas = [] {
-        return testserver::Database::current()
-            ->exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted"
-                                  " AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"))
-            .toInt();
-    };
+    const auto travas = [] { return testserver::Database::current()->advisoryLocks(); };
     const int antes = travas();
     calcula();
     const long long comandos = plat::serverTraffic().statements.load();

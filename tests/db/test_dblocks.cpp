@@ -570,12 +570,7 @@ TEST_F(DbLockTest, AnOpenEditOfAnEventsRowHoldsItsEmployeesEventsKey)
     }
     // Taken outside a batch and given up before any began, the key is let go with the record.
     if (onServer()) {
-        const auto travas = [] {
-            return testserver::Database::current()
-                ->exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted"
-                                      " AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"))
-                .toInt();
-        };
+        const auto travas = [] { return testserver::Database::current()->advisoryLocks(); };
         const int antes = travas();
         dono.lockEventsWithNextEdit(QStringLiteral("000002"), true);
         dono.edit();
