@@ -262,7 +262,7 @@ void MotorCalculo::executa()
         MotorCalculo& m;
         ~FimDaExecucao()
         {
-            m.m_lerProximo = m.m_trechos = false;
+            m.m_trechos = false;
             m.m_papeisLidos = false;
             m.m_tabelas.reset();
             m.m_leitura.reset();
@@ -281,8 +281,7 @@ void MotorCalculo::executa()
         const auto acabou = [&] { return faixa.ativa() ? pos >= daFaixa.size() : tbCadFun.eof(); };
         if (faixa.ativa()) posiciona();
         else tbCadFun.first();
-        m_lerProximo = !faixa.ativa();
-        m_trechos = m_lerProximo && plat::Database::onServer(m_base);
+        m_trechos = !faixa.ativa() && plat::Database::onServer(m_base);
         m_trecho.clear();
         m_trechoVisto.clear();
         m_trechoAdiante.clear();
@@ -603,28 +602,6 @@ MotorCalculo::Fim MotorCalculo::calculaNoLote()
     return Fim::Calculado;
 }
 
-void MotorCalculo::preparaProximo()
-{
-    // The next employee's record lock and reads (as calculaFuncionario sets them) go as soon as
-    // this employee's rows are in hand: the server answers them while her events and generated
-    // items are worked out. Her writes meanwhile touch none of the rows they read.
-    if (!m_lerProximo || m_trechos) return;
-    const QVariant* condicao = tbCadFun.nextRowValue(posicao(tbCadFun, "CONDICAO"));
-    const QVariant* calcFlag = tbCadFun.nextRowValue(posicao(tbCadFun, "CALC_FLAG"));
-    const QVariant* codfun = tbCadFun.nextRowValue(posicao(tbCadFun, "CODFUN"));
-    if (!condicao || !calcFlag || !codfun || plat::integerValue(*condicao) == 0 || plat::integerValue(*calcFlag) == 1) return;
-    // One who may be passed over for a termination calculated is read when reached.
-    const QVariant* afast = tbCadFun.nextRowValue(posicao(tbCadFun, "DT_AFAST"));
-    if (!afast || (estado.ModoCalculo != 1 && !afast->isNull() && !afast->toString().isEmpty())) return;
-    const plat::FieldValues registros = {{QStringLiteral("OCORRANO"), periodo().ano}, {QStringLiteral("OCORRMES"), periodo().mes},
-                                         {QStringLiteral("TIPOFOLHA"), estado.TipoFolhaCalculo},
-                                         {QStringLiteral("CODFUN"), codfun->toString()}};
-    m_registro->setRangeAfterNextLock(registros, registros);
-    if (m_eventos.active() && m_eventos.indexName() == kIndiceEventos) m_eventos.setRangeAfterNextLock(registros, registros);
-    tbCadFun.lockEventsWithNextEdit(codfun->toString(), true);
-    tbCadFun.lockNextAhead();
-}
-
 MotorCalculo::Fim MotorCalculo::lacoEventos()
 {
     EstadoFuncionario& f = func();
@@ -639,7 +616,6 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
     const plat::FieldValues chave = {{QStringLiteral("OCORRANO"), ano}, {QStringLiteral("OCORRMES"), mes},
                                      {QStringLiteral("TIPOFOLHA"), tipo}, {QStringLiteral("CODFUN"), d.CODFUN}};
     m_eventos.setRange(chave, chave);
-    preparaProximo();
     m_retida.iniciaEventos();
     m_itensDoFuncionario.clear();
     const plat::Field fAno = campoDe(m_eventos, "OCORRANO");

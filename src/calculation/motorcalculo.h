@@ -257,7 +257,6 @@ private:
     void carregaFuncionario();
     Fim calculaNoLote();
     Fim lacoEventos();
-    void preparaProximo();
     bool noTrecho(const QString& codfun);
     void enviaTrechoAdiante(const QString& codfun);
     std::vector<plat::Table::StretchRead> comTrecho();
@@ -326,7 +325,6 @@ private:
     std::optional<calc::TabelasTaxas> m_tabelas;
     std::map<std::pair<const plat::Table*, const char*>, int> m_posicoes;
     int posicao(plat::Table& t, const char* nome);
-    bool m_lerProximo = false;                    // the run walks every employee in order (see preparaProximo)
     // On a server, a walk of every employee locks and reads them a stretch at a time (see
     // noTrecho): the codes the group's batch holds so, and those its stretches passed over.
     bool m_trechos = false;
