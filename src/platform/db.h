@@ -472,7 +472,7 @@ public:
     // a row needs no lock and starts from the row as read there, and a setRange() of a `with`
     // table on `fixed` and one code taken gets that code's rows with no statement. The codes
     // taken, in place order; empty when nothing was done (another backend, outside a server's
-    // write batch, a row not in hand).
+    // write batch, a row not in hand, a walk whose index does not begin with the code).
     struct StretchRead {
         Table* table;
         FieldValues fixed;

@@ -1100,6 +1100,9 @@ bool Table::sendStretch(const std::vector<int>& places, int codeField, const std
     if (!c.inBatch() || c.drv->batchExcludesWriters() || !m_hasRow || m_state != DataSetState::Browse || places.empty() ||
         codeField < 0 || size_t(codeField) >= m_fields.size())
         return false;
+    // The other tables' rows are read between the first code and the last: the walk must be
+    // in code order.
+    if (d->ixCols.empty() || d->ixCols.front() != codeField) return false;
     const auto events = c.findMeta(QStringLiteral("OCORRENC"));
     if (!events) return false;
     for (const StretchRead& w : with)

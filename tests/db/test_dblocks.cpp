@@ -620,6 +620,7 @@ TEST_F(DbLockTest, AStretchOfAWalkHoldsItsKeysToTheBatchsEndAndHandsOutItsRows)
     escrita.open();
     WriteBatch b(folder);
     walk.first();
+    EXPECT_TRUE(walk.lockStretch({0, 1}, 1, {{&ev, periodo}}).isEmpty());   // NOME: not the walk's order
     const QStringList tomados = walk.lockStretch({0, 1, 2, 3}, 0, {{&ev, periodo}});
     if (!onServer()) {
         EXPECT_TRUE(tomados.isEmpty());
