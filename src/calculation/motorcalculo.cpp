@@ -298,10 +298,8 @@ void MotorCalculo::executa()
                     }
                 }
                 confirmaLote();
-                tbCadFun.dropLockAhead();
                 break;
             } catch (const RefazLote& r) {
-                tbCadFun.dropLockAhead();
                 if (tbCadFun.state() == plat::DataSetState::Edit) tbCadFun.cancel();
                 if (faixa.ativa()) {
                     pos = std::max<qsizetype>(0, daFaixa.indexOf(r.primeiro));
@@ -313,11 +311,6 @@ void MotorCalculo::executa()
         }
     } catch (...) {
         encerraLoteComErro();
-        try {
-            tbCadFun.dropLockAhead();
-        } catch (const std::exception&) {
-            // The run's own error is the one to report.
-        }
         if (tbCadFun.active() && tbCadFun.state() == plat::DataSetState::Edit) tbCadFun.cancel();
         try {
             plat::Database(m_base).flush();
@@ -578,8 +571,7 @@ MotorCalculo::Fim MotorCalculo::calculaNoLote()
     for (const PassoFolha& p : passosAntesEventos)
         if (p.executa) p.executa(*this);
     if (lacoEventos() == Fim::Bloqueado) {
-        // Nobody's record waits held while the clerk is asked.
-        tbCadFun.dropLockAhead();
+        // Nobody's record waits held while the clerk is asked: the group's commit lets them go.
         desfazFuncionario();
         confirmaLote();
         return Fim::Bloqueado;

@@ -413,7 +413,7 @@ public:
     // This cursor's next edit() also takes the events key of `codfun`, refused (LockConflict)
     // when another holder has it: `exclusive`, for the write batch (Driver::lockForBatch; on a
     // server in the record lock's own round trip, before the reads set to follow it, and held
-    // to the batch's end); else shared, as long as the record lock. Also for lockNextAhead.
+    // to the batch's end); else shared, as long as the record lock.
     void lockEventsWithNextEdit(const QString& codfun, bool exclusive);
     // Fields the user of the table relies on: open fails when one is missing or of another type.
     void declareField(const QString& name, FieldType type) { m_declared.emplace_back(name, type); }
@@ -443,19 +443,6 @@ public:
     // so that it sees what the lock's previous holder committed. setRange then takes its rows
     // when it ran and nothing was written since; else it reads as usual.
     void setRangeAfterNextLock(const FieldValues& start, const FieldValues& end);
-    // The row after the current one in walk order, where the cursor holds it already as
-    // stored (next() would need no statement for it) and its edit can go ahead (see
-    // lockNextAhead): its value of a field; null when not.
-    const QVariant* nextRowValue(int field);
-    // Inside a server's write batch: the edit() of that next row sent ahead, its record lock
-    // and read going now without waiting, with the reads set by setRangeAfterNextLock so far,
-    // so that the server answers them while this process works on. The row's edit() then
-    // takes what they found, with no round trip, when nothing this process wrote since can
-    // have changed it (its row, a row of a range read with it, a write that names no row);
-    // else they are let go and the edit locks and reads as usual. Meanwhile the record counts
-    // as locked here. false: nothing was sent (another backend, no such row, one at a time).
-    bool lockNextAhead();
-    void dropLockAhead();                       // what lockNextAhead sent, let go unused
     // Inside a server's write batch: the value of a field of the row `place` rows after the
     // current one (0: the next) as the walk read it, its next page read now where the walk has
     // not read that far; null when there is no such row. The walk may find other rows there

@@ -38,13 +38,7 @@ void WriteBatch::end(bool committed, bool readsHold)
     // Cursors drop rows read ahead, unless what they read is what was committed. Table
     // definitions read in a batch that was undone may be of tables it made; those of a
     // committed one hold (a change of any is seen by its schema version).
-    if (!readsHold) {
-        // An edit's reads sent ahead inside the batch saw its writes, which the commit only
-        // made lasting (what other workstations commit meanwhile it never shut out).
-        const bool aheadHolds = committed && m_conn->ahead && m_conn->ahead->writeGen == m_conn->writeGen;
-        ++m_conn->writeGen;
-        if (aheadHolds) m_conn->ahead->writeGen = m_conn->writeGen;
-    }
+    if (!readsHold) ++m_conn->writeGen;
     if (!committed) m_conn->forgetMeta();
     try {
         drv.applyDurability();

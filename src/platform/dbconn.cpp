@@ -154,40 +154,6 @@ Database::Conn::~Conn()
     stretchStmts.clear();
 }
 
-namespace {
-// Whether two stored key values may be equal as the backend compares them: texts byte for
-// byte, numbers by value; values of other kinds may be.
-bool mayBeEqual(const QVariant& a, const QVariant& b)
-{
-    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
-    const bool ta = a.typeId() == QMetaType::QString, tb = b.typeId() == QMetaType::QString;
-    if (ta && tb) return a.toString() == b.toString();
-    if (ta || tb) return true;
-    bool oka = false, okb = false;
-    const double x = a.toDouble(&oka), y = b.toDouble(&okb);
-    return !oka || !okb || x == y;
-}
-} // namespace
-
-bool Database::Conn::AheadRead::holds(qint64 writtenRowid, const std::vector<QVariant>& row) const
-{
-    if (rowid) return rowid == writtenRowid;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const size_t f = size_t(fields[i]);
-        if (f < row.size() && !mayBeEqual(row[f], values[i])) return false;
-    }
-    return true;
-}
-
-void Database::Conn::spoilAhead(qint64 table, qint64 rowid, const std::vector<QVariant>* row)
-{
-    for (const AheadRead& r : ahead->reads)
-        if (r.table == table && (!row || r.holds(rowid, *row))) {
-            ahead->spoilt = true;
-            return;
-        }
-}
-
 void Database::Conn::spoilStretch(qint64 table, qint64 rowid, const std::vector<QVariant>* row)
 {
     if (pendingStretch)
@@ -209,25 +175,6 @@ void Database::Conn::spoilStretch(qint64 table, qint64 rowid, const std::vector<
             t.byCode.erase((*row)[size_t(t.codeField)].toString());
         }
     }
-}
-
-void Database::Conn::takeAhead(const void* owner, qint64 key)
-{
-    if (!ahead || ahead->owner != owner) return;
-    if (ahead->spoilt || ahead->writeGen != writeGen || ahead->key != key) return dropAhead();
-    // The followers' reads are as stored now.
-    for (const AheadRead& r : ahead->reads)
-        if (r.gen) {
-            *r.gen = writeGen;
-            *r.tableGen = *r.tableWrites;
-        }
-    ahead.reset();
-}
-
-void Database::Conn::dropAhead()
-{
-    ahead.reset();
-    drv->dropAhead();
 }
 
 DbStmt* Database::Conn::prepare(const QString& sql)

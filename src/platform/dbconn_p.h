@@ -43,31 +43,6 @@ struct Database::Conn {
     // ahead stay valid while other tables are written.
     std::unordered_map<qint64, quint64> tableWrites;
     quint64& writesOf(qint64 tableId) { return tableWrites[tableId]; }
-    // An edit's reads sent ahead of it (Table::lockNextAhead), and what each read: this
-    // process's writes since are checked against them, so that the edit takes them only while
-    // nothing it wrote can have changed them. A write that names no row (a statement, a batch's
-    // end or undo) moves writeGen, which spoils them too.
-    struct AheadRead {
-        const void* owner = nullptr;  // the cursor that set the read to follow; null: the edited row
-        qint64 table = 0;             // the table's id
-        qint64 rowid = 0;             // one row by its rowid; 0: a range
-        std::vector<int> fields;      // a range: the fields it fixes and their values;
-        std::vector<QVariant> values; // no fields: any row of the table may be in it
-        // The follower's marks of what it was read after, moved on when the edit takes it.
-        quint64* gen = nullptr;
-        quint64* tableGen = nullptr;
-        const quint64* tableWrites = nullptr;
-        bool holds(qint64 writtenRowid, const std::vector<QVariant>& row) const;
-    };
-    struct Ahead {
-        const void* owner = nullptr;  // the cursor whose edit it is
-        qint64 key = 0;               // the edit's record lock
-        quint64 writeGen = 0;         // when sent
-        bool spoilt = false;
-        std::vector<AheadRead> reads;
-    };
-    std::optional<Ahead> ahead;
-    std::vector<AheadRead> followerReads;   // set to follow the next lock, by their cursors
     // What Table::lockStretch read under the keys it took: per table, the rows of each code
     // taken (or of each walk row by rowid), handed out once, while this process wrote nothing
     // that may have changed them. The keys stay held to the batch's end, the rows go with it.
@@ -110,13 +85,11 @@ struct Database::Conn {
         return st.get();
     }
     // A row this process wrote (as it was, and again as it is), or any row of the table
-    // (row null); cheap while nothing is ahead.
+    // (row null); cheap while no stretch is held.
     void wroteRow(qint64 table, qint64 rowid, const std::vector<QVariant>* row)
     {
-        if (ahead && !ahead->spoilt) spoilAhead(table, rowid, row);
         if (stretch || pendingStretch) spoilStretch(table, rowid, row);
     }
-    void spoilAhead(qint64 table, qint64 rowid, const std::vector<QVariant>* row);
     void spoilStretch(qint64 table, qint64 rowid, const std::vector<QVariant>* row);
     void dropStretch()
     {
@@ -124,10 +97,6 @@ struct Database::Conn {
         stretchKeys.clear();
         pendingStretch.reset();
     }
-    // What was sent ahead for the edit of `key` by `owner`: kept for it when still as stored,
-    // else let go.
-    void takeAhead(const void* owner, qint64 key);
-    void dropAhead();
     // Records in edit by cursors that check their lock instead of taking it (Table::
     // setCheckedEdits): the process's other cursors meet them as locked.
     // At most one a cursor: a few keys, looked at and changed by every edit and post.

@@ -88,13 +88,6 @@ public:
     // The keys that lockRowsOf took for `st` when it ran, handed over once: from then on they
     // are this holder's like any it took (none when the lock that `st` followed was refused).
     virtual std::vector<qint64> rowsLockedFor(DbStmt& /*st*/) { return {}; }
-    // lockThen() of an exclusive lock sent ahead of the edit that takes it, inside a write
-    // batch: the lock and `then`'s read, with the statements set to follow the next lock, go
-    // now without waiting, and the lockThen() of the same key and read, bound alike, by this
-    // holder hands out what they found then, with no round trip. Meanwhile the key counts as
-    // held here. The caller answers for the reads still being as stored when used (see
-    // Driver::dropAhead). false: nothing was sent (the followers still follow the next lock).
-    virtual bool lockAhead(qint64 /*key*/, DbStmt& /*then*/) { return false; }
     // unlock() inside a write batch may return before the backend let go (a server sends it
     // with the connection's next round trip, at the latest the batch's commit).
     // Who holds the key elsewhere, as the lock box names it (a server: the holder's program,
@@ -260,8 +253,8 @@ public:
     virtual bool followNextLock(DbStmt* /*st*/) { return false; }
     // `st` goes with no lock any more.
     virtual void unfollow(DbStmt* /*st*/) {}
-    // What a Locker::lockAhead sent and nobody took: its locks let go, its followers follow
-    // the next lock again.
+    // What sendPairsForBatch sent and nobody took goes (its results read and dropped; the keys
+    // it took stay to the batch's end).
     virtual void dropAhead() {}
     // Where other workstations write while a batch is open, a record lock of a row the batch
     // wrote is held until the batch ends (before, they would read the row as it was); the
@@ -293,7 +286,7 @@ public:
         return false;
     }
     virtual std::vector<bool> takePairsForBatch() { return {}; }
-    // The connection's next record lock taken with a read (Locker::lockThen, lockAhead) also
+    // The connection's next record lock taken with a read (Locker::lockThen) also
     // takes `key` as lockForBatch does, in its round trip, before the reads that follow it: the
     // lock counts as refused unless both are taken. Where the backend cannot, nothing.
     virtual void pairNextLock(qint64 /*key*/) {}

@@ -8,13 +8,10 @@ public:
     explicit PgLocker(PgDriver& d) : d(d) {}
     ~PgLocker() override
     {
-        if (d.ahead && d.ahead->holder == this) d.dropAheadQuietly();
         for (qint64 k : std::vector<qint64>(held.begin(), held.end())) d.unlockFor(this, k);
     }
     bool lock(qint64 key, bool exclusive) override
     {
-        // Taken without the read that went ahead for it: that goes unused.
-        if (d.ahead && d.ahead->holder == this && d.ahead->key == key) d.dropAhead();
         const bool ok = d.lockFor(this, key, exclusive);
         if (ok) held.insert(key);
         return ok;
@@ -26,11 +23,6 @@ public:
         if (!exclusive || !st || !d.lockThenRead(this, key, *st, taken)) return lock(key, exclusive);
         if (taken) held.insert(key);
         return taken;
-    }
-    bool lockAhead(qint64 key, DbStmt& then) override
-    {
-        auto* st = dynamic_cast<PgStmt*>(&then);
-        return st && d.lockAhead(this, key, *st);
     }
     std::vector<bool> lockEach(const std::vector<qint64>& keys, DbStmt& then) override
     {
@@ -218,7 +210,6 @@ bool PgDriver::sendPairsForBatch(const std::vector<std::pair<qint64, qint64>>& p
 {
     if (!inBatch || batchBroken || dead || !conn || ahead || flying || pairs.empty()) return false;
     auto a = std::make_unique<Ahead>();
-    a->pairs = true;
     a->given = pairs.size();
     for (DbStmt* r : reads) {
         auto* st = dynamic_cast<PgStmt*>(r);
@@ -287,7 +278,7 @@ void PgDriver::keepPairsTaken(const Ahead& a)
 
 std::vector<bool> PgDriver::takePairsForBatch()
 {
-    if (!ahead || !ahead->pairs) return {};
+    if (!ahead) return {};
     if (!readAhead()) lost();
     const std::unique_ptr<Ahead> a = std::move(ahead);
     if (!inBatch) return {};
@@ -307,7 +298,7 @@ void PgDriver::releaseBatchLocks()
 {
     // The server let them go with the transaction, a stretch sent ahead too.
     batchEndKeys.clear();
-    if (ahead && ahead->pairs) {
+    if (ahead) {
         readAhead();
         ahead.reset();
     }
@@ -431,11 +422,6 @@ bool PgDriver::sendLockRead(PGconn* c, const QByteArray& key, const QByteArray& 
     return true;
 }
 
-namespace {
-// Whether a lock statement's result says that the key was taken.
-bool granted(const Result& lock) { return lock.ok() && PQntuples(lock.r) == 1 && PQgetvalue(lock.r, 0, 0)[0] == 't'; }
-} // namespace
-
 std::vector<qint64> PgDriver::rowKeysTaken(const Follower& f, const Result& lr)
 {
     std::vector<qint64> keys;
@@ -502,7 +488,6 @@ bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& ta
 {
     qint64 pair = std::exchange(nextPair, 0);
     if (pair && heldForBatch(pair)) pair = 0;
-    if (ahead && ahead->holder == holder && takeAhead(holder, key, pair, st, taken)) return true;
     const std::vector<PgStmt*> fs = std::exchange(followers, {});
     if (locks.count(key) || st.user) return false;
     if (pair && heldHereElsewhere(pair)) {
@@ -524,64 +509,6 @@ bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& ta
     return true;
 }
 
-bool PgDriver::lockAhead(const void* holder, qint64 key, PgStmt& st)
-{
-    qint64 pair = std::exchange(nextPair, 0);
-    if (pair && heldForBatch(pair)) pair = 0;
-    if (ahead || !inBatch || batchBroken || dead || !conn || flying || locks.count(key) || st.user || (pair && heldHereElsewhere(pair)))
-        return false;
-    const std::vector<PgStmt*> fs = followers;
-    auto a = std::make_unique<Ahead>();
-    a->fl = sentFollowers(fs);
-    const QByteArray name = st.serverName();
-    struct UnlocksAfter {
-        PgDriver& d;
-        explicit UnlocksAfter(PgDriver& d) : d(d) { d.unlocksAfter = true; }
-        ~UnlocksAfter() { d.unlocksAfter = false; }
-    } holdUnlocks(*this);
-    lockConnection();
-    joinFor(st.t.sql);                // held rows the reads need go first
-    for (PgStmt* f : fs) joinFor(f->t.sql);
-    // A bulk group on its way is collected by the next round trip, outside the pipeline.
-    if (flying || dead) return false;
-    if (!piped) {
-        if (!enterPipeline()) lost();
-        piped = true;
-    }
-    const QByteArray k = numberText(key), p = pair ? numberText(pair) : QByteArray();
-    const std::vector<const char*> v = st.params();
-    const bool sent = sendLockRead(conn, k, p, name, v, st.binary(), a->fl);
-    const size_t n = 2 + a->fl.size();
-    for (size_t i = 0; i < n; ++i)
-        later.push_back({.what = i == 0 ? QStringLiteral("bloqueio") : i == 1 ? st.named() : a->fl[i - 2].st->named(), .noRows = QString(),
-                         .park = int(i)});
-    // The server sends the results at once, not at the next sync; the unlocks waiting here go
-    // behind them, in the same send.
-    bool flushed = sent && PQsendFlushRequest(conn);
-    if (flushed) {
-        unlocksAfter = false;
-        sendQueued();
-        flushed = !dead && PQflush(conn) >= 0;
-    }
-    if (!flushed) {
-        connectionGone();
-        lost();
-    }
-    unsent = 0;
-    followers.clear();                // they went with it
-    a->holder = holder;
-    a->key = key;
-    a->pair = pair;
-    a->st = &st;
-    a->values = st.values;
-    a->nulls = st.nulls;
-    a->out.resize(n);
-    a->unread = n;
-    tookOnServer(a.get(), key);       // meanwhile nobody here takes it
-    ahead = std::move(a);
-    return true;
-}
-
 bool PgDriver::readAhead() noexcept
 {
     while (ahead && ahead->unread > 0) {
@@ -594,64 +521,13 @@ bool PgDriver::readAhead() noexcept
     return !dead;
 }
 
-bool PgDriver::takeAhead(const void* holder, qint64 key, qint64 pair, PgStmt& st, bool& taken)
-{
-    Ahead& a = *ahead;
-    // Statements set to follow since need this lock's own round trip.
-    if (a.key != key || a.pair != pair || a.st != &st || a.values != st.values || a.nulls != st.nulls || !followers.empty()) {
-        dropAhead();
-        return false;
-    }
-    if (!readAhead()) lost();
-    const bool usable = std::all_of(a.out.begin(), a.out.end(), [](const Result& r) { return r.ok(); }) && granted(a.out[0]);
-    if (!usable) {
-        // Refused or not run: the edit asks again, as it would have.
-        dropAhead();
-        return false;
-    }
-    const std::unique_ptr<Ahead> mine = std::move(ahead);
-    // The key passes from the Ahead to the edit's holder.
-    if (auto it = locks.find(key); it != locks.end()) it->second.holders.erase(mine.get());
-    tookLockRead(holder, key, mine->pair, st, mine->fl, mine->out, taken);
-    // What this process wrote meanwhile goes to the server while the row is worked on.
-    sendWrites();
-    return true;
-}
-
 void PgDriver::dropAhead()
 {
     if (!ahead) return;
     readAhead();
     const std::unique_ptr<Ahead> a = std::move(ahead);
-    if (a->pairs) {
-        // Nothing of it is let go: the keys it took end with the batch.
-        if (inBatch && !dead) keepPairsTaken(*a);
-        return;
-    }
-    const bool alive = !dead && conn && PQstatus(conn) == CONNECTION_OK;
-    // The key goes back to the server where the Ahead took it; else only its note here goes.
-    if (granted(a->out[0]) && alive) {
-        unlockFor(a.get(), a->key);
-        if (a->pair) serverLock(a->pair, true, false);   // the session's own hold of it, nobody's here
-    } else if (auto it = locks.find(a->key); it != locks.end() && it->second.holders.erase(a.get()) && it->second.holders.empty())
-        locks.erase(it);
-    std::vector<qint64> rows;
-    for (size_t x = 0; x < a->fl.size(); ++x) {
-        const Follower& f = a->fl[x];
-        // It follows the next lock again.
-        if (f.st && std::find(followers.begin(), followers.end(), f.st) == followers.end()) followers.push_back(f.st);
-        // The rows' locks it took are nobody's here: each goes once.
-        if (alive)
-            for (const qint64 k : rowKeysTaken(f, a->out[2 + x])) rows.push_back(k);
-    }
-    if (rows.empty()) return;
-    if (lockStatements && inBatch) {
-        for (qint64 k : rows) queueUnlock(k, false);
-        return;
-    }
-    const QByteArray keys = numberArray(rows);
-    Result r = execPrepared(lockConnection(), kLockNames[4], {keys.constData()});
-    if (!r.ok()) fail(r, QStringLiteral("bloqueio"));
+    // Nothing of it is let go: the keys it took end with the batch.
+    if (inBatch && !dead) keepPairsTaken(*a);
 }
 
 void PgDriver::dropAheadQuietly() noexcept

@@ -163,20 +163,10 @@ struct Table::Impl {
     std::vector<qint64> followerLocks;
     std::vector<qint64> takeFollowerLocks()
     {
-        if (followerSet) {
-            // An edit's reads sent ahead with this one cannot be taken without it.
-            if (followsAhead()) conn->dropAhead();
-            std::erase_if(conn->followerReads, [&](const Database::Conn::AheadRead& r) { return r.owner == this; });
-        }
         std::vector<qint64> keys = followerSet && lf ? lf->rowsLockedFor(*follower) : std::vector<qint64>();
         if (followerSet) conn->drv->unfollow(follower.get());
         followerSet = false;
         return keys;
-    }
-    bool followsAhead() const
-    {
-        return conn->ahead && std::any_of(conn->ahead->reads.begin(), conn->ahead->reads.end(),
-                                          [&](const Database::Conn::AheadRead& r) { return r.owner == this; });
     }
     void unlockAll(const std::vector<qint64>& keys)
     {
@@ -766,7 +756,6 @@ void Table::close()
 {
     if (!active()) return;
     if (m_state != DataSetState::Browse) cancel();
-    dropLockAhead();
     d->dropAhead();
     d->dropFollower();
     d->follower.reset();
@@ -1026,8 +1015,6 @@ void Table::setRangeAfterNextLock(const FieldValues& start, const FieldValues& e
     if (!drv.followNextLock(nullptr)) return d->dropFollower();
     const Cond c = rangeOf(*d, start, end);
     const QString sql = d->followerText(c.sql);
-    // The same read, sent ahead with an edit not taken yet, stays as it went.
-    if (d->followerSet && d->followerSql == sql && d->followerBinds == c.binds && d->followsAhead()) return;
     d->dropFollower();
     if (!d->follower || d->followerSql != sql) {
         d->follower.reset();
@@ -1047,27 +1034,6 @@ void Table::setRangeAfterNextLock(const FieldValues& start, const FieldValues& e
     // Not the events': their key, held by the batch, stands for them.
     if (d->followerSet && m_checkedEdits && !drv.batchExcludesWriters() && d->lf && d->groupField < 0)
         d->lf->lockRowsOf(st, tableLockKey(d->meta->id));
-    if (!d->followerSet) return;
-    // What it reads, for an edit sent ahead with it (lockNextAhead): the fields that one key
-    // fixes; a range between two keys counts as any row.
-    Database::Conn::AheadRead r{d.get(), d->meta->id, 0, {}, {}, &d->followerGen, &d->followerTableGen, d->tableGen};
-    const std::vector<QVariant> lo = d->keyValues(start, QStringLiteral("SetRange"));
-    if (lo == d->keyValues(end, QStringLiteral("SetRange")) && lo.size() <= d->ixCols.size())
-        for (size_t i = 0; i < lo.size(); ++i) {
-            r.fields.push_back(d->ixCols[i]);
-            r.values.push_back(lo[i]);
-        }
-    d->conn->followerReads.push_back(std::move(r));
-}
-
-const QVariant* Table::nextRowValue(int field)
-{
-    requireActive();
-    const Database::Conn& c = *d->conn;
-    if (!c.inBatch() || c.drv->batchExcludesWriters() || !m_hasRow || d->ahead.empty() || field < 0 ||
-        size_t(field) >= d->ahead.front().v.size() || !d->fresh())
-        return nullptr;
-    return &d->ahead.front().v[size_t(field)];
 }
 
 const QVariant* Table::rowAheadValue(int place, int field)
@@ -1075,7 +1041,7 @@ const QVariant* Table::rowAheadValue(int place, int field)
     requireActive();
     const Database::Conn& c = *d->conn;
     if (!c.inBatch() || c.drv->batchExcludesWriters() || !m_hasRow || place < 0 || field < 0) return nullptr;
-    if (size_t(place) >= d->ahead.size() && !d->aheadToEnd && !c.ahead) {
+    if (size_t(place) >= d->ahead.size() && !d->aheadToEnd) {
         // The walk reads its next page now rather than when it gets there.
         const bool fresh = d->fresh();
         const std::vector<QVariant> from = d->keyOf(d->ahead.empty() ? m_row : d->ahead.back());
@@ -1162,9 +1128,8 @@ bool Table::sendStretch(const std::vector<int>& places, int codeField, const std
     }
     Database::Conn::StretchRows& walk = p.tables.emplace_back();
     walk.table = d->meta->id;
-    // Another stretch or edit sent ahead would hold the connection's one place for it: it goes
-    // (the keys it took stay to the batch's end).
-    if (c.ahead) c.dropAhead();
+    // Another stretch sent ahead would hold the connection's one place for it: it goes (the
+    // keys it took stay to the batch's end).
     if (c.pendingStretch) {
         c.drv->dropAhead();
         c.pendingStretch.reset();
@@ -1231,28 +1196,6 @@ QStringList Table::takeStretch()
     return out;
 }
 
-bool Table::lockNextAhead()
-{
-    requireActive();
-    Database::Conn& c = *d->conn;
-    if (c.ahead || !c.inBatch() || c.drv->batchExcludesWriters() || !d->lf || !m_hasRow || d->ahead.empty() || !d->fresh())
-        return false;
-    const qint64 rowid = d->ahead.front().rowid;
-    const qint64 key = tableLockKey(d->meta->id) + rowid;
-    if (c.checkedEdits.count(key)) return false;
-    Database::Conn::Ahead a{d.get(), key, c.writeGen, false, {}};
-    a.reads.push_back({nullptr, d->meta->id, rowid, {}, {}, nullptr, nullptr, nullptr});
-    // Reads set to follow whose cursors saw no write since: what they read is as stored now.
-    for (const Database::Conn::AheadRead& r : c.followerReads)
-        if (*r.gen == c.writeGen && *r.tableGen == *r.tableWrites) a.reads.push_back(r);
-    if (d->pairKey && d->pairExclusive) c.drv->pairNextLock(d->pairKey);
-    const bool sent = d->lf->lockAhead(key, *d->rowRead(rowid));
-    c.drv->pairNextLock(0);
-    if (!sent) return false;
-    c.ahead = std::move(a);
-    return true;
-}
-
 void Table::lockEventsWithNextEdit(const QString& codfun, bool exclusive)
 {
     requireActive();
@@ -1261,12 +1204,6 @@ void Table::lockEventsWithNextEdit(const QString& codfun, bool exclusive)
     if (!events) return;
     d->pairKey = eventsKey(events->id, codfun);
     d->pairExclusive = exclusive;
-}
-
-void Table::dropLockAhead()
-{
-    // Also what the driver still holds for an edit that took it and never ran its lock.
-    if (active() && (!d->conn->ahead || d->conn->ahead->owner == d.get())) d->conn->dropAhead();
 }
 
 void Table::setRange(const FieldValues& start, const FieldValues& end)
@@ -1395,7 +1332,6 @@ void Table::edit()
             // The batch holds the employee's events key: nobody else edits her rows meanwhile, and
             // they were read after it was taken. Read again only when this process wrote since.
             // This process's other cursors meet the row as locked while the edit lasts.
-            if (c.ahead && c.ahead->owner == d.get()) c.dropAhead();
             d->dropPrelocked();
             if (c.checkedEdits.count(key)) throw LockConflict(d->lockedText(key));
             if (!d->fresh()) startFrom(d->readRow(*d->rowRead(rowid)));
@@ -1409,7 +1345,6 @@ void Table::edit()
             // The batch holds the record (and the events key asked for beside it) since a
             // stretch of the walk took them: no lock, the row as read under them, else again.
             // This process's other cursors meet the row as locked while the edit lasts.
-            if (c.ahead && c.ahead->owner == d.get()) c.dropAhead();
             d->dropPrelocked();
             if (c.checkedEdits.count(key)) throw LockConflict(d->lockedText(key));
             std::optional<Row> read = d->takeStretchRow(rowid);
@@ -1441,12 +1376,6 @@ void Table::edit()
         const bool current = exclusiveBatch && d->fresh();
         const bool byMark = !current && !c.inBatch() && d->rowMark.valid;
         DbStmt* read = current || byMark ? nullptr : d->rowRead(rowid);
-        // What was sent ahead for this edit goes with it, unless this process wrote since what may
-        // have changed it (or the edit needs no read).
-        if (c.ahead && c.ahead->owner == d.get()) {
-            if (read) c.takeAhead(d.get(), key);
-            else c.dropAhead();
-        }
         if (pair && pairExclusive && read) c.drv->pairNextLock(pair);
         const auto refused = [&](qint64 k) {
             if (read) read->reset();
@@ -1610,13 +1539,7 @@ void Table::post()
         tx.commit();
         ++*d->tableGen;
         if (d->prelockTableGen + 1 == *d->tableGen) d->prelockTableGen = *d->tableGen;
-        if (c.ahead) {
-            // The row as it was and as it is.
-            std::vector<QVariant> before = m_row.v;
-            for (const int i : writing) before[size_t(i)] = d->saved.v[size_t(i)];
-            c.wroteRow(m.id, m_row.rowid, &before);
-            c.wroteRow(m.id, m_row.rowid, &m_row.v);
-        } else if (c.stretch || c.pendingStretch) {
+        if (c.stretch || c.pendingStretch) {
             // A stretch's rows are known by rowid or by a key field: the row as it is names
             // them, as it was too where a key field changed.
             c.spoilStretch(m.id, m_row.rowid, &m_row.v);

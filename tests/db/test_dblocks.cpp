@@ -449,70 +449,6 @@ TEST_F(DbLockTest, TheSameKeysFromTwoProcessesAreStoredOnceAndRefusedOnce)
     EXPECT_EQ(t.recordCount(), 2 + rows);
 }
 
-// A record whose edit went ahead is held from then on, a commit of the batch too: another
-// workstation's edit is refused until the edit took it and posted, or it was let go.
-TEST_F(DbLockTest, ARecordSentAheadIsHeldUntilItsEditPostsOrItIsLetGo)
-{
-    addRows({"000003"});
-    const auto refusedElsewhere = [&](const char* code) {
-        OtherProcess other(folder, QString::fromLatin1(code), "hold");
-        return other.line().startsWith(QLatin1String("ERROR"));
-    };
-    Table walk(folder, QStringLiteral("PESSOA"));
-    walk.open();
-    {
-        WriteBatch b(folder);
-        walk.first();
-        walk.edit();
-        if (!onServer()) {
-            EXPECT_FALSE(walk.lockNextAhead());
-            return;
-        }
-        ASSERT_TRUE(walk.lockNextAhead());
-        walk.post();
-        b.commit();
-    }
-    EXPECT_TRUE(refusedElsewhere("000002"));
-    {
-        WriteBatch b(folder);
-        walk.next();
-        walk.edit();
-        walk.fieldByName("NOME").setAsString(QStringLiteral("C"));
-        ASSERT_TRUE(walk.lockNextAhead());   // 000003
-        walk.post();
-        walk.dropLockAhead();
-        b.commit();
-    }
-    EXPECT_FALSE(refusedElsewhere("000002"));
-    EXPECT_FALSE(refusedElsewhere("000003"));
-    ASSERT_TRUE(walk.findKey({{"CODIGO", "000002"}}));
-    EXPECT_EQ(walk.fieldByName("NOME").asString(), QStringLiteral("C"));
-}
-
-// A next record that another workstation holds refuses its edit as it would have, and once let
-// go is edited as that workstation stored it.
-TEST_F(DbLockTest, ServerOnly_ANextRecordHeldElsewhereRefusesItsEditAsBefore)
-{
-    if (!onServer()) GTEST_SKIP() << "an edit sent ahead";
-    OtherProcess other(folder, QStringLiteral("000002"), "hold");
-    ASSERT_EQ(other.line(), QStringLiteral("LOCKED"));
-    WriteBatch b(folder);
-    Table walk(folder, QStringLiteral("PESSOA"));
-    walk.open();
-    walk.first();
-    walk.edit();
-    EXPECT_TRUE(walk.lockNextAhead());
-    walk.post();
-    walk.next();
-    EXPECT_THROW(walk.edit(), LockConflict);
-    other.say("post");
-    ASSERT_EQ(other.line(), QStringLiteral("POSTED"));
-    walk.edit();
-    EXPECT_EQ(walk.fieldByName("NOME").asString(), QStringLiteral("B"));
-    walk.cancel();
-    b.commit();
-}
-
 // An open edit of an employee's events row holds her events key shared: a cursor that asks
 // for it exclusively with its record (a calculation's employee, inside its batch) is refused
 // until the edit posts; other employees' keys, "1" apart from "000001" too, are free.
@@ -664,4 +600,19 @@ TEST_F(DbLockTest, AStretchOfAWalkHoldsItsKeysToTheBatchsEndAndHandsOutItsRows)
     EXPECT_FALSE(refusedElsewhere("000002"));
     ASSERT_TRUE(walk.findKey({{"CODIGO", "000001"}}));
     EXPECT_EQ(walk.fieldByName("NOME").asString(), QStringLiteral("C"));
+    // Sent, then 000001's event written here before it is taken: her rows are read again when
+    // asked for, the others' handed out as the server read them.
+    WriteBatch b2(folder);
+    walk.first();
+    ASSERT_TRUE(walk.sendStretch({0, 1, 3}, 0, {{&ev, periodo}}));
+    ASSERT_TRUE(escrita.findKey({{"OCORRANO", "2026"}, {"OCORRMES", "03"}, {"TIPOFOLHA", "F"}, {"HCODIGO", "602"}, {"CODFUN", "000001"}}));
+    escrita.edit();
+    escrita.fieldByName("VALOR").setAsFloat(30);
+    escrita.post();
+    EXPECT_EQ(walk.takeStretch(), (QStringList{"000001", "000002", "000004"}));
+    const long long depois = statements();
+    EXPECT_EQ(itens("000002"), QStringList{"601=25"});
+    EXPECT_EQ(statements(), depois);
+    EXPECT_EQ(itens("000001"), (QStringList{"601=10", "602=30"}));
+    b2.commit();
 }
