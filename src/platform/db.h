@@ -467,8 +467,8 @@ public:
     QStringList lockStretch(const std::vector<int>& places, int codeField, const std::vector<StretchRead>& with);
     // lockStretch in two steps: sent now without waiting (false: nothing was sent), so that the
     // server answers while the caller works on; taken, waiting for what is still to come, by
-    // takeStretch: the codes taken (empty: none, or what was sent went meanwhile: let go by
-    // another edit sent ahead, the batch's end). What this process writes in between has the
+    // takeStretch: the codes taken (empty: none, or what was sent went meanwhile: another
+    // stretch sent, the batch's end). What this process writes in between has the
     // rows it may change read again when asked for, as after lockStretch. `with`'s tables
     // stay open until it is taken.
     bool sendStretch(const std::vector<int>& places, int codeField, const std::vector<StretchRead>& with);
