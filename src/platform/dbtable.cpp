@@ -756,6 +756,12 @@ void Table::close()
 {
     if (!active()) return;
     if (m_state != DataSetState::Browse) cancel();
+    // A stretch sent that would hand this table's rows out goes with it.
+    if (const auto& p = d->conn->pendingStretch;
+        p && std::any_of(p->tables.begin(), p->tables.end(), [&](const auto& t) { return t.table == d->meta->id; })) {
+        d->conn->drv->dropAhead();
+        d->conn->pendingStretch.reset();
+    }
     d->dropAhead();
     d->dropFollower();
     d->follower.reset();

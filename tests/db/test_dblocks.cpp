@@ -614,5 +614,10 @@ TEST_F(DbLockTest, AStretchOfAWalkHoldsItsKeysToTheBatchsEndAndHandsOutItsRows)
     EXPECT_EQ(itens("000002"), QStringList{"601=25"});
     EXPECT_EQ(statements(), depois);
     EXPECT_EQ(itens("000001"), (QStringList{"601=10", "602=30"}));
+    // One of its tables closed before it is taken: it goes with it.
+    walk.first();
+    ASSERT_TRUE(walk.sendStretch({0, 1}, 0, {{&ev, periodo}}));
+    ev.close();
+    EXPECT_TRUE(walk.takeStretch().isEmpty());
     b2.commit();
 }
