@@ -29,6 +29,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -482,10 +483,10 @@ void preparaComando(PGconn* c, const char* nome, const std::string& sql)
 }
 
 // The floor of the same shape as the engine's run: beside the writes, what the engine must send
-// for each employee: her record's lock with her events key in one statement, the reads of her
-// record (of `cadastro`'s "CADFUN"), her events and her records, sent one employee ahead (the
-// next one's go before this one's results are read) within the group, and at the group's end
-// the keys let go in one statement after its commit.
+// for each stretch of up to 50 employees of a group: their record and events keys in one
+// statement, as locks that end with the transaction, and the reads of their records (of
+// `cadastro`'s "CADFUN"), events and re-run records, one statement each over the stretch's
+// codes, waited for when the stretch's first employee is reached.
 struct Forma {
     std::string cadastro;             // the schema of the folder's other tables
     std::string ano, mes, tipo;       // the run's period and payroll type
@@ -523,13 +524,12 @@ std::pair<double, double> piso(PGconn* c, const std::string& esquema, const std:
     };
     const std::size_t nOc = insercao("gerado", oc, colOc), nReg = insercao("registro", reg, tipos(c, reg));
     if (forma) {
-        const std::string chave = " WHERE ocorrano = $1 AND ocorrmes = $2 AND tipofolha = $3 AND codfun = $4";
-        preparaComando(c, "trava", "SELECT CASE WHEN pg_try_advisory_lock($1::bigint) THEN CASE WHEN pg_try_advisory_lock($2::bigint)"
-                                   " THEN true ELSE NOT pg_advisory_unlock($1::bigint) END ELSE false END");
-        preparaComando(c, "cadastro", "SELECT * FROM " + forma->cadastro + ".cadfun WHERE codfun = $1");
+        const std::string chave = " WHERE ocorrano = $1 AND ocorrmes = $2 AND tipofolha = $3 AND codfun BETWEEN $4 AND $5";
+        preparaComando(c, "trava", "SELECT CASE WHEN pg_try_advisory_xact_lock(u.a) THEN pg_try_advisory_xact_lock(u.b) ELSE false END"
+                                   " FROM unnest($1::bigint[], $2::bigint[]) WITH ORDINALITY AS u(a, b, n) ORDER BY u.n");
+        preparaComando(c, "cadastro", "SELECT * FROM " + forma->cadastro + ".cadfun WHERE codfun BETWEEN $1 AND $2");
         preparaComando(c, "eventos", "SELECT * FROM " + oc + chave + " ORDER BY ocorrano, ocorrmes, tipofolha, codfun, hcodigo");
         preparaComando(c, "registros", "SELECT * FROM " + reg + chave + " ORDER BY ocorrano, ocorrmes, tipofolha, codfun, hcodigo");
-        preparaComando(c, "solta", "SELECT count(pg_advisory_unlock(k)) FROM unnest($1::bigint[]) AS k");
     }
 
     auto envia = [&](const char* nome, const std::vector<std::string>& arranjos) {
@@ -549,16 +549,9 @@ std::pair<double, double> piso(PGconn* c, const std::string& esquema, const std:
         for (const Arranjo& x : a) t.push_back(x.texto());
         envia(nome, t);
     };
-    std::vector<std::string> chaves;          // the keys the group holds, as text
-    // The transaction's outcome, read at its sync; with `forma`, its keys let go after it.
+    // The transaction's outcome, read at its sync (its keys end with it).
     auto confirma = [&]() {
         enviaTexto("COMMIT");
-        if (forma && !chaves.empty()) {
-            Arranjo k;
-            for (const std::string& x : chaves) k.junta(x);
-            chaves.clear();
-            envia("solta", {k.texto()});
-        }
         if (!PQpipelineSync(c)) throw std::runtime_error(PQerrorMessage(c));
         for (;;) {
             PGresult* r = PQgetResult(c);
@@ -590,18 +583,20 @@ std::pair<double, double> piso(PGconn* c, const std::string& esquema, const std:
     };
     std::vector<std::string> codigos;
     for (const auto& [codfun, w] : e) codigos.push_back(codfun);
-    std::vector<long long> leiturasAte(codigos.size(), 0);
-    auto enviaLeituras = [&](std::size_t i) {
-        const std::string registro = std::to_string(1000000000000LL + (long long)i), eventos = std::to_string(2000000000000LL + (long long)i);
-        chaves.push_back(registro);
-        chaves.push_back(eventos);
-        envia("trava", {registro, eventos});
-        envia("cadastro", {codigos[i]});
-        envia("eventos", {forma->ano, forma->mes, forma->tipo, codigos[i]});
-        envia("registros", {forma->ano, forma->mes, forma->tipo, codigos[i]});
+    // The stretch of employees from the i-th to the (fim - 1)-th: sent, then waited for.
+    auto leTrecho = [&](std::size_t i, std::size_t fim) {
+        Arranjo registros, eventos;
+        for (std::size_t j = i; j < fim; ++j) {
+            registros.junta(std::to_string(1000000000000LL + (long long)j));
+            eventos.junta(std::to_string(2000000000000LL + (long long)j));
+        }
+        envia("trava", {eventos.texto(), registros.texto()});
+        envia("cadastro", {codigos[i], codigos[fim - 1]});
+        envia("eventos", {forma->ano, forma->mes, forma->tipo, codigos[i], codigos[fim - 1]});
+        envia("registros", {forma->ano, forma->mes, forma->tipo, codigos[i], codigos[fim - 1]});
         enviados += 4;
-        leiturasAte[i] = enviados;
         if (!PQsendFlushRequest(c) || PQflush(c) < 0) throw std::runtime_error(PQerrorMessage(c));
+        le(enviados);
     };
 
     const double inicio = agora(), inicioCpu = cpu();
@@ -613,12 +608,9 @@ std::pair<double, double> piso(PGconn* c, const std::string& esquema, const std:
         if (noLote == 0) {
             enviaTexto("BEGIN");
             ++enviados;
-            if (forma) enviaLeituras(i);
         }
-        if (forma) {
-            if (noLote + 1 < porLote && i + 1 < codigos.size()) enviaLeituras(i + 1);
-            le(leiturasAte[i]);
-        }
+        if (forma && noLote % 50 == 0)
+            leTrecho(i, std::min({i + 50, i + std::size_t(porLote - noLote), codigos.size()}));
         if (!w.eventos.empty()) {
             Arranjo rowids, valores, custos;
             for (const auto& [rowid, l] : w.eventos) {

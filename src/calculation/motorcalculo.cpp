@@ -27,6 +27,8 @@ namespace {
 const QString kIndiceEventos = QStringLiteral("id_ocor_func");
 // How long a held employee record is waited for before the clerk is asked.
 constexpr qint64 kEsperaTravaCurta = 1000;
+// Most employees of a stretch locked and read in one round trip on a server.
+constexpr int kTrechoMaximo = 50;
 
 } // namespace
 
@@ -260,7 +262,7 @@ void MotorCalculo::executa()
         MotorCalculo& m;
         ~FimDaExecucao()
         {
-            m.m_lerProximo = false;
+            m.m_trechos = false;
             m.m_papeisLidos = false;
             m.m_tabelas.reset();
             m.m_leitura.reset();
@@ -279,7 +281,10 @@ void MotorCalculo::executa()
         const auto acabou = [&] { return faixa.ativa() ? pos >= daFaixa.size() : tbCadFun.eof(); };
         if (faixa.ativa()) posiciona();
         else tbCadFun.first();
-        m_lerProximo = !faixa.ativa();
+        m_trechos = !faixa.ativa() && plat::Database::onServer(m_base);
+        m_trecho.clear();
+        m_trechoVisto.clear();
+        m_trechoAdiante.clear();
         for (;;) {
             try {
                 while (!acabou()) {
@@ -293,10 +298,8 @@ void MotorCalculo::executa()
                     }
                 }
                 confirmaLote();
-                tbCadFun.dropLockAhead();
                 break;
             } catch (const RefazLote& r) {
-                tbCadFun.dropLockAhead();
                 if (tbCadFun.state() == plat::DataSetState::Edit) tbCadFun.cancel();
                 if (faixa.ativa()) {
                     pos = std::max<qsizetype>(0, daFaixa.indexOf(r.primeiro));
@@ -308,11 +311,6 @@ void MotorCalculo::executa()
         }
     } catch (...) {
         encerraLoteComErro();
-        try {
-            tbCadFun.dropLockAhead();
-        } catch (const std::exception&) {
-            // The run's own error is the one to report.
-        }
         if (tbCadFun.active() && tbCadFun.state() == plat::DataSetState::Edit) tbCadFun.cancel();
         try {
             plat::Database(m_base).flush();
@@ -366,14 +364,16 @@ void MotorCalculo::calculaFuncionario()
     }
     estado.funcionario = {};
     carregaFilial();
-    // The employee's records of the run's period (leRegistrosAntes) are read with the lock of
-    // its record, under it.
-    const plat::FieldValues registros = {{QStringLiteral("OCORRANO"), periodo().ano}, {QStringLiteral("OCORRMES"), periodo().mes},
-                                         {QStringLiteral("TIPOFOLHA"), estado.TipoFolhaCalculo},
-                                         {QStringLiteral("CODFUN"), campoDe(tbCadFun, "CODFUN").asString()}};
-    m_registro->setRangeAfterNextLock(registros, registros);
-    // Her event rows too, on the index the events loop walks: the loop reads them under the lock.
-    if (m_eventos.active() && m_eventos.indexName() == kIndiceEventos) m_eventos.setRangeAfterNextLock(registros, registros);
+    const QString codfun = campoDe(tbCadFun, "CODFUN").asString();
+    if (!noTrecho(codfun)) {
+        // The employee's records of the run's period (leRegistrosAntes) are read with the lock of
+        // its record, under it.
+        const plat::FieldValues registros = {{QStringLiteral("OCORRANO"), periodo().ano}, {QStringLiteral("OCORRMES"), periodo().mes},
+                                             {QStringLiteral("TIPOFOLHA"), estado.TipoFolhaCalculo}, {QStringLiteral("CODFUN"), codfun}};
+        m_registro->setRangeAfterNextLock(registros, registros);
+        // Her event rows too, on the index the events loop walks: the loop reads them under the lock.
+        if (m_eventos.active() && m_eventos.indexName() == kIndiceEventos) m_eventos.setRangeAfterNextLock(registros, registros);
+    }
     if (!travaFuncionario()) {
         naoCalculado();
         return;
@@ -394,6 +394,79 @@ void MotorCalculo::calculaFuncionario()
 void MotorCalculo::naoCalculado()
 {
     m_retida.mensagem(QStringLiteral("FUNCIONARIO ") + campoDe(tbCadFun, "NOME").asString() + QStringLiteral(" NAO CALCULADO"));
+}
+
+bool MotorCalculo::noTrecho(const QString& codfun)
+{
+    // On a server the group's batch takes the employee from here on with those after her that
+    // its walk holds in hand, as many as the group has room for (at most kTrechoMaximo): their
+    // record and events keys, held to the group's end, in one round trip with their records,
+    // events and re-run records read under them. Each is then calculated from what was read,
+    // with no statement of her own but her writes. One whose key another holder has is left
+    // out and locked when reached, as one passed over by the stretch (a termination that may
+    // have been calculated) is. The next stretch goes to the server as soon as this one is
+    // taken, so that it answers while this one is calculated. Stretches are sent between
+    // employees, never under one's savepoint, whose undo would let their keys go.
+    if (m_trecho.count(codfun)) return true;
+    if (!m_trechos) return false;
+    if (m_trechoAdiante.count(codfun)) {
+        m_trechoVisto.insert(m_trechoAdiante.begin(), m_trechoAdiante.end());
+        m_trechoAdiante.clear();
+        for (const QString& c : tbCadFun.takeStretch()) m_trecho.insert(c);
+    } else {
+        if (m_trechoVisto.count(codfun)) return false;
+        if (!m_lote) abreLote();
+        m_trechoAdiante.clear();
+        m_trechoVisto.insert(codfun);
+        std::vector<int> lugares{0};
+        for (const int l : lugaresDoTrecho(0, std::min(kTrechoMaximo, funcionariosPorLote - m_lote->funcionarios) - 1, m_trechoVisto, false))
+            lugares.push_back(l);
+        for (const QString& c : tbCadFun.lockStretch(lugares, posicao(tbCadFun, "CODFUN"), comTrecho())) m_trecho.insert(c);
+    }
+    enviaTrechoAdiante(codfun);
+    return m_trecho.count(codfun) > 0;
+}
+
+std::vector<plat::Table::StretchRead> MotorCalculo::comTrecho()
+{
+    const plat::FieldValues periodoTipo = {{QStringLiteral("OCORRANO"), periodo().ano}, {QStringLiteral("OCORRMES"), periodo().mes},
+                                           {QStringLiteral("TIPOFOLHA"), estado.TipoFolhaCalculo}};
+    std::vector<plat::Table::StretchRead> com{{m_registro.get(), periodoTipo}};
+    if (m_eventos.active() && m_eventos.indexName() == kIndiceEventos) com.push_back({&m_eventos, periodoTipo});
+    return com;
+}
+
+std::vector<int> MotorCalculo::lugaresDoTrecho(int desde, int vaga, std::set<QString>& vistos, bool pulaVistos)
+{
+    std::vector<int> lugares;
+    const int pCondicao = posicao(tbCadFun, "CONDICAO"), pCalcFlag = posicao(tbCadFun, "CALC_FLAG");
+    const int pCodfun = posicao(tbCadFun, "CODFUN"), pAfast = posicao(tbCadFun, "DT_AFAST");
+    for (int i = desde; int(lugares.size()) < vaga; ++i) {
+        const QVariant* condicao = tbCadFun.rowAheadValue(i, pCondicao);
+        const QVariant* calcFlag = tbCadFun.rowAheadValue(i, pCalcFlag);
+        const QVariant* codigo = tbCadFun.rowAheadValue(i, pCodfun);
+        const QVariant* afast = tbCadFun.rowAheadValue(i, pAfast);
+        if (!condicao || !calcFlag || !codigo || !afast) break;
+        if (pulaVistos && m_trechoVisto.count(codigo->toString())) continue;
+        vistos.insert(codigo->toString());
+        if (plat::integerValue(*condicao) == 0 || plat::integerValue(*calcFlag) == 1) continue;
+        if (estado.ModoCalculo != 1 && !afast->isNull() && !afast->toString().isEmpty()) continue;
+        lugares.push_back(i + 1);
+    }
+    return lugares;
+}
+
+void MotorCalculo::enviaTrechoAdiante(const QString& codfun)
+{
+    // As many as the group has room for beside those its stretches hold still.
+    if (!m_lote || !m_trechoAdiante.empty()) return;
+    const int restantes = int(std::distance(m_trecho.lower_bound(codfun), m_trecho.end()));
+    const int vaga = std::min(kTrechoMaximo, funcionariosPorLote - m_lote->funcionarios - restantes);
+    if (vaga <= 0) return;
+    std::set<QString> vistos;
+    const std::vector<int> lugares = lugaresDoTrecho(0, vaga, vistos, true);
+    if (lugares.empty() || !tbCadFun.sendStretch(lugares, posicao(tbCadFun, "CODFUN"), comTrecho())) return;
+    m_trechoAdiante = std::move(vistos);
 }
 
 bool MotorCalculo::travaFuncionario()
@@ -498,8 +571,7 @@ MotorCalculo::Fim MotorCalculo::calculaNoLote()
     for (const PassoFolha& p : passosAntesEventos)
         if (p.executa) p.executa(*this);
     if (lacoEventos() == Fim::Bloqueado) {
-        // Nobody's record waits held while the clerk is asked.
-        tbCadFun.dropLockAhead();
+        // Nobody's record waits held while the clerk is asked: the group's commit lets them go.
         desfazFuncionario();
         confirmaLote();
         return Fim::Bloqueado;
@@ -522,28 +594,6 @@ MotorCalculo::Fim MotorCalculo::calculaNoLote()
     return Fim::Calculado;
 }
 
-void MotorCalculo::preparaProximo()
-{
-    // The next employee's record lock and reads (as calculaFuncionario sets them) go as soon as
-    // this employee's rows are in hand: the server answers them while her events and generated
-    // items are worked out. Her writes meanwhile touch none of the rows they read.
-    if (!m_lerProximo) return;
-    const QVariant* condicao = tbCadFun.nextRowValue(posicao(tbCadFun, "CONDICAO"));
-    const QVariant* calcFlag = tbCadFun.nextRowValue(posicao(tbCadFun, "CALC_FLAG"));
-    const QVariant* codfun = tbCadFun.nextRowValue(posicao(tbCadFun, "CODFUN"));
-    if (!condicao || !calcFlag || !codfun || plat::integerValue(*condicao) == 0 || plat::integerValue(*calcFlag) == 1) return;
-    // One who may be passed over for a termination calculated is read when reached.
-    const QVariant* afast = tbCadFun.nextRowValue(posicao(tbCadFun, "DT_AFAST"));
-    if (!afast || (estado.ModoCalculo != 1 && !afast->isNull() && !afast->toString().isEmpty())) return;
-    const plat::FieldValues registros = {{QStringLiteral("OCORRANO"), periodo().ano}, {QStringLiteral("OCORRMES"), periodo().mes},
-                                         {QStringLiteral("TIPOFOLHA"), estado.TipoFolhaCalculo},
-                                         {QStringLiteral("CODFUN"), codfun->toString()}};
-    m_registro->setRangeAfterNextLock(registros, registros);
-    if (m_eventos.active() && m_eventos.indexName() == kIndiceEventos) m_eventos.setRangeAfterNextLock(registros, registros);
-    tbCadFun.lockEventsWithNextEdit(codfun->toString(), true);
-    tbCadFun.lockNextAhead();
-}
-
 MotorCalculo::Fim MotorCalculo::lacoEventos()
 {
     EstadoFuncionario& f = func();
@@ -558,7 +608,6 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
     const plat::FieldValues chave = {{QStringLiteral("OCORRANO"), ano}, {QStringLiteral("OCORRMES"), mes},
                                      {QStringLiteral("TIPOFOLHA"), tipo}, {QStringLiteral("CODFUN"), d.CODFUN}};
     m_eventos.setRange(chave, chave);
-    preparaProximo();
     m_retida.iniciaEventos();
     m_itensDoFuncionario.clear();
     const plat::Field fAno = campoDe(m_eventos, "OCORRANO");
@@ -719,6 +768,10 @@ void MotorCalculo::encerraLoteComErro()
 void MotorCalculo::descartaLeitura()
 {
     if (m_leitura) m_leitura->descarta();
+    // The stretch's keys ended with the group's batch.
+    m_trecho.clear();
+    m_trechoVisto.clear();
+    m_trechoAdiante.clear();
 }
 
 LeituraDoGrupo& MotorCalculo::leituraDoGrupo()

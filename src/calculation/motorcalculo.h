@@ -23,18 +23,24 @@
 //   while those before it stay; a crash loses the open group as a whole. Either way every
 //   employee is wholly calculated or as before. The batches are handed to the OS unsynced and
 //   the run syncs once at its end (also when it ends on an error).
-// - The employee record is locked (edit mode) while the employee is calculated; on a server
-//   the locks of her event rows of the run's period are taken with it, in its round trip, by
-//   the statement that reads those rows, and her re-run records are read there too. Where the
-//   run walks every employee in order, that round trip goes ahead: as soon as an employee's
-//   event rows are in hand, the next employee's record lock and reads go to the server
-//   without waiting, so that it answers them while the events and the generated items are
-//   worked out (the events' edits go as the loop ends), and the next employee starts from what
-//   it found (so her record is locked from then on). What the run wrote meanwhile is checked
-//   against it: if a write may have changed what was read, or the next employee is not the one
-//   calculated, it is let go and she is locked and read as before; a locked event row lets it
-//   go before the question. A row passed over unedited is let go as the loop passes it. When
-//   the user gives up on a locked record or event row, "FUNCIONARIO <NOME> NAO CALCULADO" is
+// - The employee record is locked (edit mode) while the employee is calculated, with her
+//   events key (no other edit of her event rows meanwhile). On a server, where the run walks
+//   every employee in order, the group's batch takes them a stretch at a time: from the first
+//   employee it reaches that no stretch held, those after her that the walk holds in hand and
+//   would calculate, as many as the group has room for and at most 50, have their record and
+//   events keys taken in one statement, as locks that end with the group's transaction (none
+//   is let go before, nor left behind on an error path), with their records, events and re-run
+//   records read under them in the same round trip; each is then calculated from what was read
+//   there, with no lock or read of her own. An employee whose key another holder has is left
+//   out of the stretch and locked when reached, as below (the "Registro bloqueado" question);
+//   so is one the stretch passed over (a termination that may have been calculated). A stretch
+//   is read between two employees, never under one's savepoint, whose undo would let its keys
+//   go. Elsewhere (SQLite, a range of codes, an employee left out) her record is locked when
+//   she is reached; on a server the locks of her event rows of the run's period are taken with
+//   it, in its round trip, by the statement that reads those rows, and her re-run records are
+//   read there too. What the run wrote since a stretch was read is checked against it: a
+//   write that may have changed an employee's rows has them read again when she is reached
+//   (under the keys the batch holds). When the user gives up on a locked record or event row, "FUNCIONARIO <NOME> NAO CALCULADO" is
 //   shown and the run goes on with the next employee, which keeps its rows as they were. The
 //   question is asked with no batch open (so no other workstation waits on it): before it the
 //   group is committed, a locked event row's employee undone first, and a retry calculates the
@@ -251,7 +257,12 @@ private:
     void carregaFuncionario();
     Fim calculaNoLote();
     Fim lacoEventos();
-    void preparaProximo();
+    bool noTrecho(const QString& codfun);
+    void enviaTrechoAdiante(const QString& codfun);
+    std::vector<plat::Table::StretchRead> comTrecho();
+    // The places of the walk's rows from `desde` on that a stretch takes, up to `vaga`; each
+    // row looked at is marked in `vistos`.
+    std::vector<int> lugaresDoTrecho(int desde, int vaga, std::set<QString>& vistos, bool pulaVistos);
     bool travaFuncionario();
     void naoCalculado();
     void registraLinha();
@@ -314,7 +325,11 @@ private:
     std::optional<calc::TabelasTaxas> m_tabelas;
     std::map<std::pair<const plat::Table*, const char*>, int> m_posicoes;
     int posicao(plat::Table& t, const char* nome);
-    bool m_lerProximo = false;                    // the run walks every employee in order (see preparaProximo)
+    // On a server, a walk of every employee locks and reads them a stretch at a time (see
+    // noTrecho): the codes the group's batch holds so, and those its stretches passed over.
+    bool m_trechos = false;
+    std::set<QString> m_trecho, m_trechoVisto;
+    std::set<QString> m_trechoAdiante;             // the rows the stretch sent ahead looked at
     // The run's month split as estado.ano() and estado.mes() split it, once per month.
     struct Periodo {
         QString anoMes, ano, mes;

@@ -413,7 +413,7 @@ public:
     // This cursor's next edit() also takes the events key of `codfun`, refused (LockConflict)
     // when another holder has it: `exclusive`, for the write batch (Driver::lockForBatch; on a
     // server in the record lock's own round trip, before the reads set to follow it, and held
-    // to the batch's end); else shared, as long as the record lock. Also for lockNextAhead.
+    // to the batch's end); else shared, as long as the record lock.
     void lockEventsWithNextEdit(const QString& codfun, bool exclusive);
     // Fields the user of the table relies on: open fails when one is missing or of another type.
     void declareField(const QString& name, FieldType type) { m_declared.emplace_back(name, type); }
@@ -443,19 +443,36 @@ public:
     // so that it sees what the lock's previous holder committed. setRange then takes its rows
     // when it ran and nothing was written since; else it reads as usual.
     void setRangeAfterNextLock(const FieldValues& start, const FieldValues& end);
-    // The row after the current one in walk order, where the cursor holds it already as
-    // stored (next() would need no statement for it) and its edit can go ahead (see
-    // lockNextAhead): its value of a field; null when not.
-    const QVariant* nextRowValue(int field);
-    // Inside a server's write batch: the edit() of that next row sent ahead, its record lock
-    // and read going now without waiting, with the reads set by setRangeAfterNextLock so far,
-    // so that the server answers them while this process works on. The row's edit() then
-    // takes what they found, with no round trip, when nothing this process wrote since can
-    // have changed it (its row, a row of a range read with it, a write that names no row);
-    // else they are let go and the edit locks and reads as usual. Meanwhile the record counts
-    // as locked here. false: nothing was sent (another backend, no such row, one at a time).
-    bool lockNextAhead();
-    void dropLockAhead();                       // what lockNextAhead sent, let go unused
+    // Inside a server's write batch: the value of a field of the row `place` rows after the
+    // current one (0: the next) as the walk read it, its next page read now where the walk has
+    // not read that far; null when there is no such row. The walk may find other rows there
+    // when it gets there, if another workstation changed them meanwhile.
+    const QVariant* rowAheadValue(int place, int field);
+    // A stretch of the walk locked and read at once, inside a server's write batch. For the
+    // rows at `places` (0: the current row, then the rows ahead as rowAheadValue counts them
+    // plus one), the events key of the row's `codeField` value (see lockEventsWithNextEdit)
+    // and then the row's record lock, both held to the batch's end (never let go before it,
+    // on an error path neither); a row either of whose keys another holder has is left out.
+    // One round trip takes them with the rows read again and, for each of `with`, its rows of
+    // the codes taken: those whose leading index fields equal `fixed` and whose next one is the
+    // code. Then, until this process writes what may change them, this cursor's edit() of such
+    // a row needs no lock and starts from the row as read there, and a setRange() of a `with`
+    // table on `fixed` and one code taken gets that code's rows with no statement. The codes
+    // taken, in place order; empty when nothing was done (another backend, outside a server's
+    // write batch, a row not in hand, a walk whose index does not begin with the code).
+    struct StretchRead {
+        Table* table;
+        FieldValues fixed;
+    };
+    QStringList lockStretch(const std::vector<int>& places, int codeField, const std::vector<StretchRead>& with);
+    // lockStretch in two steps: sent now without waiting (false: nothing was sent), so that the
+    // server answers while the caller works on; taken, waiting for what is still to come, by
+    // takeStretch: the codes taken (empty: none, or what was sent went meanwhile: another
+    // stretch sent, the batch's end). What this process writes in between has the
+    // rows it may change read again when asked for, as after lockStretch. `with`'s tables
+    // stay open until it is taken.
+    bool sendStretch(const std::vector<int>& places, int codeField, const std::vector<StretchRead>& with);
+    QStringList takeStretch();
     void cancelRange();
     enum LocateOption { CaseInsensitive = 1, PartialKey = 2 };
     bool locate(const FieldValues& values, int options = 0);

@@ -11,6 +11,7 @@ WriteBatch::WriteBatch(const QString& databaseName)
     if (drv.inBatch)
         throw DbError(QStringLiteral("Já há um lote de gravação aberto nesta pasta: %1").arg(databaseName));
     drv.beginBatch();
+    m_conn->dropStretch();
     drv.inBatch = true;
     drv.batchBroken = false;
     drv.brokenWhy.clear();
@@ -28,6 +29,7 @@ void WriteBatch::end(bool committed, bool readsHold)
     drv.batchBroken = false;
     drv.brokenWhy.clear();
     drv.brokenByKey = false;
+    m_conn->dropStretch();            // its keys ended with the batch
     try {
         drv.releaseBatchLocks();
     } catch (const DbError&) {
@@ -36,13 +38,7 @@ void WriteBatch::end(bool committed, bool readsHold)
     // Cursors drop rows read ahead, unless what they read is what was committed. Table
     // definitions read in a batch that was undone may be of tables it made; those of a
     // committed one hold (a change of any is seen by its schema version).
-    if (!readsHold) {
-        // An edit's reads sent ahead inside the batch saw its writes, which the commit only
-        // made lasting (what other workstations commit meanwhile it never shut out).
-        const bool aheadHolds = committed && m_conn->ahead && m_conn->ahead->writeGen == m_conn->writeGen;
-        ++m_conn->writeGen;
-        if (aheadHolds) m_conn->ahead->writeGen = m_conn->writeGen;
-    }
+    if (!readsHold) ++m_conn->writeGen;
     if (!committed) m_conn->forgetMeta();
     try {
         drv.applyDurability();

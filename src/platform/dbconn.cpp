@@ -151,59 +151,30 @@ Database::Conn::~Conn()
 {
     // Statements go before their driver's connection.
     stmts.clear();
+    stretchStmts.clear();
 }
 
-namespace {
-// Whether two stored key values may be equal as the backend compares them: texts byte for
-// byte, numbers by value; values of other kinds may be.
-bool mayBeEqual(const QVariant& a, const QVariant& b)
+void Database::Conn::spoilStretch(qint64 table, qint64 rowid, const std::vector<QVariant>* row)
 {
-    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
-    const bool ta = a.typeId() == QMetaType::QString, tb = b.typeId() == QMetaType::QString;
-    if (ta && tb) return a.toString() == b.toString();
-    if (ta || tb) return true;
-    bool oka = false, okb = false;
-    const double x = a.toDouble(&oka), y = b.toDouble(&okb);
-    return !oka || !okb || x == y;
-}
-} // namespace
-
-bool Database::Conn::AheadRead::holds(qint64 writtenRowid, const std::vector<QVariant>& row) const
-{
-    if (rowid) return rowid == writtenRowid;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const size_t f = size_t(fields[i]);
-        if (f < row.size() && !mayBeEqual(row[f], values[i])) return false;
+    if (pendingStretch)
+        for (const StretchRows& t : pendingStretch->tables) {
+            if (t.table != table) continue;
+            if (!row) pendingStretch->spoiltTables.insert(table);
+            else if (t.codeField < 0) pendingStretch->spoiltRows.insert(rowid);
+            else if (size_t(t.codeField) < row->size()) pendingStretch->spoiltCodes.emplace(table, (*row)[size_t(t.codeField)].toString());
+        }
+    if (!stretch) return;
+    for (StretchRows& t : stretch->tables) {
+        if (t.table != table) continue;
+        if (!row) {
+            t.byCode.clear();
+            t.byRowid.clear();
+        } else if (t.codeField < 0) {
+            t.byRowid.erase(rowid);
+        } else if (size_t(t.codeField) < row->size()) {
+            t.byCode.erase((*row)[size_t(t.codeField)].toString());
+        }
     }
-    return true;
-}
-
-void Database::Conn::spoilAhead(qint64 table, qint64 rowid, const std::vector<QVariant>* row)
-{
-    for (const AheadRead& r : ahead->reads)
-        if (r.table == table && (!row || r.holds(rowid, *row))) {
-            ahead->spoilt = true;
-            return;
-        }
-}
-
-void Database::Conn::takeAhead(const void* owner, qint64 key)
-{
-    if (!ahead || ahead->owner != owner) return;
-    if (ahead->spoilt || ahead->writeGen != writeGen || ahead->key != key) return dropAhead();
-    // The followers' reads are as stored now.
-    for (const AheadRead& r : ahead->reads)
-        if (r.gen) {
-            *r.gen = writeGen;
-            *r.tableGen = *r.tableWrites;
-        }
-    ahead.reset();
-}
-
-void Database::Conn::dropAhead()
-{
-    ahead.reset();
-    drv->dropAhead();
 }
 
 DbStmt* Database::Conn::prepare(const QString& sql)

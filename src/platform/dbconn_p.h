@@ -43,42 +43,60 @@ struct Database::Conn {
     // ahead stay valid while other tables are written.
     std::unordered_map<qint64, quint64> tableWrites;
     quint64& writesOf(qint64 tableId) { return tableWrites[tableId]; }
-    // An edit's reads sent ahead of it (Table::lockNextAhead), and what each read: this
-    // process's writes since are checked against them, so that the edit takes them only while
-    // nothing it wrote can have changed them. A write that names no row (a statement, a batch's
-    // end or undo) moves writeGen, which spoils them too.
-    struct AheadRead {
-        const void* owner = nullptr;  // the cursor that set the read to follow; null: the edited row
-        qint64 table = 0;             // the table's id
-        qint64 rowid = 0;             // one row by its rowid; 0: a range
-        std::vector<int> fields;      // a range: the fields it fixes and their values;
-        std::vector<QVariant> values; // no fields: any row of the table may be in it
-        // The follower's marks of what it was read after, moved on when the edit takes it.
-        quint64* gen = nullptr;
-        quint64* tableGen = nullptr;
-        const quint64* tableWrites = nullptr;
-        bool holds(qint64 writtenRowid, const std::vector<QVariant>& row) const;
+    // What Table::lockStretch read under the keys it took: per table, the rows of each code
+    // taken (or of each walk row by rowid), handed out once, while this process wrote nothing
+    // that may have changed them. The keys stay held to the batch's end, the rows go with it.
+    struct StretchRows {
+        qint64 table = 0;
+        std::vector<int> ixCols;          // the index the rows are in the order of
+        std::vector<QVariant> fixed;      // its leading values; the next field is the code
+        int codeField = -1;               // -1: the walk's own rows, by rowid
+        std::map<QString, std::vector<Row>> byCode;
+        std::map<qint64, Row> byRowid;
     };
-    struct Ahead {
-        const void* owner = nullptr;  // the cursor whose edit it is
-        qint64 key = 0;               // the edit's record lock
-        quint64 writeGen = 0;         // when sent
-        bool spoilt = false;
-        std::vector<AheadRead> reads;
+    struct Stretch {
+        quint64 writeGen = 0;             // a write that names no row since spoils them all
+        std::vector<StretchRows> tables;
     };
-    std::optional<Ahead> ahead;
-    std::vector<AheadRead> followerReads;   // set to follow the next lock, by their cursors
+    std::optional<Stretch> stretch;
+    std::set<qint64> stretchKeys;         // the walk rows' record keys the batch holds so
+    // A stretch sent and not taken yet (Table::sendStretch): what it asked for, and what this
+    // process wrote since, which its reads may not have seen.
+    struct PendingStretch {
+        const void* walk = nullptr;       // the walk cursor's
+        QStringList codes;
+        std::vector<qint64> rowids;
+        std::vector<std::pair<qint64, qint64>> pairs;   // events key, record key
+        std::vector<StretchRows> tables;  // each table's read, then the walk's; no rows yet
+        std::vector<DbStmt*> reads;       // the walk's, then each table's
+        quint64 writeGen = 0;
+        std::set<qint64> spoiltRows;      // of the walk
+        std::set<std::pair<qint64, QString>> spoiltCodes;   // table, code
+        std::set<qint64> spoiltTables;    // a write that named no row
+    };
+    std::optional<PendingStretch> pendingStretch;
+    // The stretch's statements, apart from the cache: they stay bound while the server answers.
+    DbStmt* stretchStatement(const QString& sql)
+    {
+        std::unique_ptr<DbStmt>& st = stretchStmts[sql];
+        if (st) st->reset();
+        else st = drv->prepare(sql);
+        st->label.clear();
+        return st.get();
+    }
     // A row this process wrote (as it was, and again as it is), or any row of the table
-    // (row null); cheap while nothing is ahead.
+    // (row null); cheap while no stretch is held.
     void wroteRow(qint64 table, qint64 rowid, const std::vector<QVariant>* row)
     {
-        if (ahead && !ahead->spoilt) spoilAhead(table, rowid, row);
+        if (stretch || pendingStretch) spoilStretch(table, rowid, row);
     }
-    void spoilAhead(qint64 table, qint64 rowid, const std::vector<QVariant>* row);
-    // What was sent ahead for the edit of `key` by `owner`: kept for it when still as stored,
-    // else let go.
-    void takeAhead(const void* owner, qint64 key);
-    void dropAhead();
+    void spoilStretch(qint64 table, qint64 rowid, const std::vector<QVariant>* row);
+    void dropStretch()
+    {
+        stretch.reset();
+        stretchKeys.clear();
+        pendingStretch.reset();
+    }
     // Records in edit by cursors that check their lock instead of taking it (Table::
     // setCheckedEdits): the process's other cursors meet them as locked.
     // At most one a cursor: a few keys, looked at and changed by every edit and post.
@@ -112,6 +130,7 @@ struct Database::Conn {
 
 private:
     QHash<QString, std::shared_ptr<DbStmt>> stmts;
+    std::map<QString, std::unique_ptr<DbStmt>> stretchStmts;
     QHash<QString, std::shared_ptr<const TableMeta>> metaCache;
     qint64 schemaCookie = -1;
 };

@@ -88,13 +88,6 @@ public:
     // The keys that lockRowsOf took for `st` when it ran, handed over once: from then on they
     // are this holder's like any it took (none when the lock that `st` followed was refused).
     virtual std::vector<qint64> rowsLockedFor(DbStmt& /*st*/) { return {}; }
-    // lockThen() of an exclusive lock sent ahead of the edit that takes it, inside a write
-    // batch: the lock and `then`'s read, with the statements set to follow the next lock, go
-    // now without waiting, and the lockThen() of the same key and read, bound alike, by this
-    // holder hands out what they found then, with no round trip. Meanwhile the key counts as
-    // held here. The caller answers for the reads still being as stored when used (see
-    // Driver::dropAhead). false: nothing was sent (the followers still follow the next lock).
-    virtual bool lockAhead(qint64 /*key*/, DbStmt& /*then*/) { return false; }
     // unlock() inside a write batch may return before the backend let go (a server sends it
     // with the connection's next round trip, at the latest the batch's commit).
     // Who holds the key elsewhere, as the lock box names it (a server: the holder's program,
@@ -260,8 +253,8 @@ public:
     virtual bool followNextLock(DbStmt* /*st*/) { return false; }
     // `st` goes with no lock any more.
     virtual void unfollow(DbStmt* /*st*/) {}
-    // What a Locker::lockAhead sent and nobody took: its locks let go, its followers follow
-    // the next lock again.
+    // What sendPairsForBatch sent and nobody took goes (its results read and dropped; the keys
+    // it took stay to the batch's end).
     virtual void dropAhead() {}
     // Where other workstations write while a batch is open, a record lock of a row the batch
     // wrote is held until the batch ends (before, they would read the row as it was); the
@@ -277,9 +270,23 @@ public:
     // A key that lockForBatch took outside a batch, let go while still outside one (the edit
     // it went with was given up before any batch began).
     virtual void letGoForBatch(qint64 /*key*/) {}
-    // Whether this connection's batch holds the key exclusively (lockForBatch).
+    // Whether this connection's batch holds the key exclusively (lockForBatch, lockPairsForBatch).
     virtual bool heldForBatch(qint64 /*key*/) const { return false; }
-    // The connection's next record lock taken with a read (Locker::lockThen, lockAhead) also
+    // Inside a batch where other workstations write: for each pair, its first key and then,
+    // where the first was taken, its second, as exclusive locks that end with the batch (never
+    // let go before, nor on an error path), with `reads` (bound, not run) after them, so that
+    // the reads see what the keys' previous holders committed: sent now without waiting, the
+    // server answering while the program works on. takePairsForBatch then waits for what is
+    // still to come: whether each pair was taken (both its keys; one a holder here has counts
+    // as refused), each read handing out its rows from its first step. false / empty: nothing
+    // was sent (the backend cannot, outside such a batch, something else is ahead) or what was
+    // sent went (dropAhead, the batch's end: the keys taken stay to the batch's end).
+    virtual bool sendPairsForBatch(const std::vector<std::pair<qint64, qint64>>& /*pairs*/, const std::vector<DbStmt*>& /*reads*/)
+    {
+        return false;
+    }
+    virtual std::vector<bool> takePairsForBatch() { return {}; }
+    // The connection's next record lock taken with a read (Locker::lockThen) also
     // takes `key` as lockForBatch does, in its round trip, before the reads that follow it: the
     // lock counts as refused unless both are taken. Where the backend cannot, nothing.
     virtual void pairNextLock(qint64 /*key*/) {}

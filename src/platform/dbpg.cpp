@@ -267,16 +267,6 @@ bool PgDriver::followNextLock(DbStmt* st)
 
 void PgDriver::unfollow(DbStmt* st)
 {
-    // What went ahead with it cannot be taken any more.
-    if (ahead) {
-        bool with = ahead->st == st;
-        for (Follower& f : ahead->fl)
-            if (f.st == st) {
-                f.st = nullptr;
-                with = true;
-            }
-        if (with) dropAheadQuietly();
-    }
     followers.erase(std::remove(followers.begin(), followers.end(), st), followers.end());
     std::erase_if(rowLocks, [&](const RowLocks& r) { return r.st == st; });
 }
@@ -546,7 +536,7 @@ void PgDriver::queueUnlock(qint64 key, bool shared)
 
 void PgDriver::sendQueued(bool early) noexcept
 {
-    if (queued.empty() && (unlocksAfter || (unlocksQueued[0].empty() && unlocksQueued[1].empty()))) return;
+    if (queued.empty() && unlocksQueued[0].empty() && unlocksQueued[1].empty()) return;
     if (dead || !conn) {
         dropQueued();
         return;
@@ -571,7 +561,7 @@ void PgDriver::sendQueued(bool early) noexcept
         }
         later.push_back({.what = run.what, .noRows = run.noRows, .rows = run.rows, .key = run.key});
     }
-    for (int shared = 0; shared < 2 && ok && !unlocksAfter; ++shared) {
+    for (int shared = 0; shared < 2 && ok; ++shared) {
         std::vector<qint64>& keys = unlocksQueued[shared];
         if (keys.empty()) continue;
         const QByteArray k = keys.size() == 1 ? numberText(keys[0]) : numberArray(keys);
@@ -627,6 +617,7 @@ void PgDriver::collect() noexcept
 void PgDriver::connectionGone() noexcept
 {
     dead = true;
+    batchEndKeys.clear();
     later.clear();
     groupFailed = nullptr;
     dropQueued();

@@ -19,11 +19,10 @@
 //   late failure dooms the batch. An edit's lock and its re-read go in one pipeline too (with
 //   the range reads of cursors that follow the lock; a checked cursor's range is read there
 //   with each row's lock taken by the same statement, so that its walk's edits need no round
-//   trip of their own). That round trip can also go ahead of the edit (Locker::lockAhead):
-//   sent with a flush request and no sync, its results are parked as they come, read with
-//   the statements sent before them, and the edit takes them without waiting. Edits of one
-//   table's same fields and
-//   inserts of a table go as one statement each, where no row's writes change order;
+//   trip of their own). A walk's stretch (sendPairsForBatch) goes ahead of its use: sent with
+//   a flush request and no sync, its results are parked as they come, read with the
+//   statements sent before them, and taken without waiting where they came. Edits of one
+//   table's same fields and inserts of a table go as one statement each, where no row's writes change order;
 //   consecutive unlocks too. Such writes go to the server a few at a time, and rows a bulk
 //   append holds go ahead of the statement that needs them.
 // - Tables leave room on their pages, and an index stops after the fields that hold the
@@ -499,27 +498,20 @@ public:
     void tookLockRead(const void* holder, qint64 key, qint64 pair, PgStmt& st, const std::vector<Follower>& fl,
                       std::vector<Result>& out, bool& taken);
 
-    // -------- an edit's lock and reads sent ahead (Locker::lockAhead)
+    // -------- a stretch's locks and reads sent ahead (sendPairsForBatch)
 
     // Sent in the pipeline with a flush request, without waiting: the server answers while the
     // program works on, and the results are read (parked here) with the statements sent before
-    // them. Meanwhile the key counts as held here, by the Ahead itself.
+    // them: the locks' result, then each read's.
     struct Ahead {
-        const void* holder = nullptr;
-        qint64 key = 0;
-        qint64 pair = 0;                        // pairNextLock's key sent with it, or 0
-        PgStmt* st = nullptr;                   // the row's read, bound as below
-        std::vector<QByteArray> values;
-        std::vector<bool> nulls;
-        std::vector<Follower> fl;               // statements null once gone
-        std::vector<Result> out;                // as for tookLockRead, parked as they come
+        std::vector<Result> out;
         size_t unread = 0;
+        size_t given = 0;                       // the pairs given
+        std::vector<size_t> asked;              // those sent, by their place among them
+        std::vector<qint64> first, second;
+        std::vector<PgStmt*> reads;
     };
     std::unique_ptr<Ahead> ahead;
-    bool lockAhead(const void* holder, qint64 key, PgStmt& st);
-    // lockThenRead's use of what went ahead: false when it does not fit or cannot be used
-    // (then it was let go).
-    bool takeAhead(const void* holder, qint64 key, qint64 pair, PgStmt& st, bool& taken);
     void dropAhead() override;
     void dropAheadQuietly() noexcept;
     // Reads the results that came before the ahead's and its own; false when the connection failed.
@@ -528,6 +520,13 @@ public:
     void releaseBatchLocks() override;
     bool lockForBatch(qint64 key) override;
     bool heldForBatch(qint64 key) const override;
+    bool sendPairsForBatch(const std::vector<std::pair<qint64, qint64>>& pairs, const std::vector<DbStmt*>& reads) override;
+    std::vector<bool> takePairsForBatch() override;
+    // The keys of a stretch sent ahead that the server gave, held to the batch's end.
+    void keepPairsTaken(const Ahead& a);
+    // Keys taken by lockPairsForBatch: transaction-level locks, which the server lets go at
+    // the batch's end (a savepoint undone after them keeps them); nobody here lets them go.
+    std::unordered_set<qint64> batchEndKeys;
     void letGoForBatch(qint64 key) override
     {
         if (!inBatch && batchKeys.erase(key)) unlockFor(&batchKeys, key);
@@ -709,10 +708,6 @@ public:
     // A run's arrays laid out for the union shape `u` of its fields and more.
     static void widen(Run& r, const Shape& u);
     void queueUnlock(qint64 key, bool shared);
-    // Set while an edit's lock and reads go ahead: the unlocks waiting here go after them, so
-    // that the server answers the reads the program will wait for before it lets go of keys
-    // nobody here waits on.
-    bool unlocksAfter = false;
     // Sends what waits here into the pipeline, after what was sent without waiting. Mostly a
     // round trip follows at once, whose sync sends them; `early`: the queue is full, and they go
     // ahead as other writes sent without waiting do.
@@ -816,7 +811,8 @@ public:
     // Prepared once: every Edit and Post takes and releases one.
     // The two let go of each key of an array; the one after them takes each key of one.
     static constexpr const char* kLockNames[] = {"pm_lock", "pm_lock_shared", "pm_unlock", "pm_unlock_shared",
-                                                 "pm_unlock_each", "pm_unlock_each_shared", "pm_lock_each", "pm_lock_pair"};
+                                                 "pm_unlock_each", "pm_unlock_each_shared", "pm_lock_each", "pm_lock_pair",
+                                                 "pm_lock_pairs_batch"};
     PGconn* lockConnection();
     bool serverLock(qint64 key, bool exclusive, bool take);
     // An exclusive lock that nobody here holds, then the read, in one round trip. false: the

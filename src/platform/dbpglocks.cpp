@@ -8,13 +8,10 @@ public:
     explicit PgLocker(PgDriver& d) : d(d) {}
     ~PgLocker() override
     {
-        if (d.ahead && d.ahead->holder == this) d.dropAheadQuietly();
         for (qint64 k : std::vector<qint64>(held.begin(), held.end())) d.unlockFor(this, k);
     }
     bool lock(qint64 key, bool exclusive) override
     {
-        // Taken without the read that went ahead for it: that goes unused.
-        if (d.ahead && d.ahead->holder == this && d.ahead->key == key) d.dropAhead();
         const bool ok = d.lockFor(this, key, exclusive);
         if (ok) held.insert(key);
         return ok;
@@ -26,11 +23,6 @@ public:
         if (!exclusive || !st || !d.lockThenRead(this, key, *st, taken)) return lock(key, exclusive);
         if (taken) held.insert(key);
         return taken;
-    }
-    bool lockAhead(qint64 key, DbStmt& then) override
-    {
-        auto* st = dynamic_cast<PgStmt*>(&then);
-        return st && d.lockAhead(this, key, *st);
     }
     std::vector<bool> lockEach(const std::vector<qint64>& keys, DbStmt& then) override
     {
@@ -97,11 +89,16 @@ PGconn* PgDriver::lockConnection()
                                       "SELECT pg_try_advisory_lock(k) FROM unnest($1::bigint[]) WITH ORDINALITY AS u(k, n) ORDER BY n",
                                       // The first key is given back when the second is refused.
                                       "SELECT CASE WHEN pg_try_advisory_lock($1::bigint) THEN CASE WHEN pg_try_advisory_lock($2::bigint)"
-                                      " THEN true ELSE NOT pg_advisory_unlock($1::bigint) END ELSE false END"};
+                                      " THEN true ELSE NOT pg_advisory_unlock($1::bigint) END ELSE false END",
+                                      // Each pair's second key only where its first was taken; both end with the
+                                      // transaction (one refused leaves the other held to it: nobody waits long).
+                                      "SELECT CASE WHEN pg_try_advisory_xact_lock(u.a) THEN pg_try_advisory_xact_lock(u.b) ELSE false END"
+                                      " FROM unnest($1::bigint[], $2::bigint[]) WITH ORDINALITY AS u(a, b, n) ORDER BY u.n"};
+    static_assert(std::size(sql) == std::size(kLockNames));
     // Preparing them cannot join a pipeline.
     PGconn* c = lockStatements ? joinFor(QByteArray("")) : checkFor(QByteArray(""));
     if (!lockStatements) {
-        for (int i = 0; i < 8; ++i) {
+        for (size_t i = 0; i < std::size(sql); ++i) {
             Result p(pqPrepare(c, kLockNames[i], sql[i], 1, nullptr));
             if (!p.ok()) fail(p, QStringLiteral("bloqueio"));
         }
@@ -193,6 +190,7 @@ bool PgDriver::heldHereElsewhere(qint64 key) const
 
 bool PgDriver::heldForBatch(qint64 key) const
 {
+    if (batchEndKeys.count(key)) return true;
     if (!batchKeys.count(key)) return false;
     const auto it = locks.find(key);
     if (it == locks.end()) return false;
@@ -208,8 +206,102 @@ bool PgDriver::lockForBatch(qint64 key)
     return true;
 }
 
+bool PgDriver::sendPairsForBatch(const std::vector<std::pair<qint64, qint64>>& pairs, const std::vector<DbStmt*>& reads)
+{
+    if (!inBatch || batchBroken || dead || !conn || ahead || flying || pairs.empty()) return false;
+    auto a = std::make_unique<Ahead>();
+    a->given = pairs.size();
+    for (DbStmt* r : reads) {
+        auto* st = dynamic_cast<PgStmt*>(r);
+        if (!st || st->user) return false;
+        a->reads.push_back(st);
+    }
+    // A key a cursor here holds is refused as the server would refuse another session: the
+    // server would give it to this one.
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const auto [k1, k2] = pairs[i];
+        if ((!heldForBatch(k1) && locks.count(k1)) || (!heldForBatch(k2) && locks.count(k2))) continue;
+        a->asked.push_back(i);
+        a->first.push_back(k1);
+        a->second.push_back(k2);
+    }
+    std::vector<QByteArray> names;
+    std::vector<std::vector<const char*>> params;
+    for (PgStmt* st : a->reads) {
+        names.push_back(st->serverName());   // prepared first: preparing cannot join a pipeline
+        params.push_back(st->params());
+    }
+    lockConnection();
+    for (PgStmt* st : a->reads) joinFor(st->t.sql);   // held rows the reads need go first
+    // A bulk group on its way is collected by the next round trip, outside the pipeline.
+    if (flying || dead) return false;
+    if (!piped) {
+        if (!enterPipeline()) lost();
+        piped = true;
+    }
+    const QByteArray k1 = numberArray(a->first), k2 = numberArray(a->second);
+    const char* kv[] = {k1.constData(), k2.constData()};
+    bool sent = pqSendQueryPrepared(conn, kLockNames[8], 2, kv, nullptr, nullptr, 0);
+    for (size_t i = 0; sent && i < a->reads.size(); ++i)
+        sent = pqSendQueryPrepared(conn, names[i].constData(), int(params[i].size()), params[i].data(), nullptr, nullptr,
+                                   a->reads[i]->binary() ? 1 : 0);
+    const size_t n = 1 + a->reads.size();
+    for (size_t i = 0; i < n; ++i)
+        later.push_back({.what = i == 0 ? QStringLiteral("bloqueio") : a->reads[i - 1]->named(), .noRows = QString(), .park = int(i)});
+    // The server sends the results at once, not at the next sync.
+    bool flushed = sent && PQsendFlushRequest(conn);
+    if (flushed) {
+        sendQueued();
+        flushed = !dead && PQflush(conn) >= 0;
+    }
+    if (!flushed) {
+        connectionGone();
+        lost();
+    }
+    unsent = 0;
+    a->out.resize(n);
+    a->unread = n;
+    ahead = std::move(a);
+    return true;
+}
+
+void PgDriver::keepPairsTaken(const Ahead& a)
+{
+    const Result& lock = a.out[0];
+    if (!lock.ok()) return;
+    for (int r = 0; r < PQntuples(lock.r) && size_t(r) < a.asked.size(); ++r)
+        if (PQgetvalue(lock.r, r, 0)[0] == 't') {
+            batchEndKeys.insert(a.first[size_t(r)]);
+            batchEndKeys.insert(a.second[size_t(r)]);
+        }
+}
+
+std::vector<bool> PgDriver::takePairsForBatch()
+{
+    if (!ahead) return {};
+    if (!readAhead()) lost();
+    const std::unique_ptr<Ahead> a = std::move(ahead);
+    if (!inBatch) return {};
+    if (!a->out[0].ok()) fail(a->out[0], QStringLiteral("bloqueio"));
+    keepPairsTaken(*a);
+    std::vector<bool> taken(a->given, false);
+    for (int r = 0; r < PQntuples(a->out[0].r) && size_t(r) < a->asked.size(); ++r)
+        taken[a->asked[size_t(r)]] = PQgetvalue(a->out[0].r, r, 0)[0] == 't';
+    for (size_t i = 0; i < a->reads.size(); ++i) {
+        if (!a->out[1 + i].ok()) fail(a->out[1 + i], a->reads[i]->named());
+        a->reads[i]->take(std::move(a->out[1 + i]));
+    }
+    return taken;
+}
+
 void PgDriver::releaseBatchLocks()
 {
+    // The server let them go with the transaction, a stretch sent ahead too.
+    batchEndKeys.clear();
+    if (ahead) {
+        readAhead();
+        ahead.reset();
+    }
     // A batch may have written thousands of rows: the locks that nobody else here holds go in
     // one statement, the others one by one.
     std::vector<qint64> alone;
@@ -330,11 +422,6 @@ bool PgDriver::sendLockRead(PGconn* c, const QByteArray& key, const QByteArray& 
     return true;
 }
 
-namespace {
-// Whether a lock statement's result says that the key was taken.
-bool granted(const Result& lock) { return lock.ok() && PQntuples(lock.r) == 1 && PQgetvalue(lock.r, 0, 0)[0] == 't'; }
-} // namespace
-
 std::vector<qint64> PgDriver::rowKeysTaken(const Follower& f, const Result& lr)
 {
     std::vector<qint64> keys;
@@ -401,7 +488,6 @@ bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& ta
 {
     qint64 pair = std::exchange(nextPair, 0);
     if (pair && heldForBatch(pair)) pair = 0;
-    if (ahead && ahead->holder == holder && takeAhead(holder, key, pair, st, taken)) return true;
     const std::vector<PgStmt*> fs = std::exchange(followers, {});
     if (locks.count(key) || st.user) return false;
     if (pair && heldHereElsewhere(pair)) {
@@ -423,64 +509,6 @@ bool PgDriver::lockThenRead(const void* holder, qint64 key, PgStmt& st, bool& ta
     return true;
 }
 
-bool PgDriver::lockAhead(const void* holder, qint64 key, PgStmt& st)
-{
-    qint64 pair = std::exchange(nextPair, 0);
-    if (pair && heldForBatch(pair)) pair = 0;
-    if (ahead || !inBatch || batchBroken || dead || !conn || flying || locks.count(key) || st.user || (pair && heldHereElsewhere(pair)))
-        return false;
-    const std::vector<PgStmt*> fs = followers;
-    auto a = std::make_unique<Ahead>();
-    a->fl = sentFollowers(fs);
-    const QByteArray name = st.serverName();
-    struct UnlocksAfter {
-        PgDriver& d;
-        explicit UnlocksAfter(PgDriver& d) : d(d) { d.unlocksAfter = true; }
-        ~UnlocksAfter() { d.unlocksAfter = false; }
-    } holdUnlocks(*this);
-    lockConnection();
-    joinFor(st.t.sql);                // held rows the reads need go first
-    for (PgStmt* f : fs) joinFor(f->t.sql);
-    // A bulk group on its way is collected by the next round trip, outside the pipeline.
-    if (flying || dead) return false;
-    if (!piped) {
-        if (!enterPipeline()) lost();
-        piped = true;
-    }
-    const QByteArray k = numberText(key), p = pair ? numberText(pair) : QByteArray();
-    const std::vector<const char*> v = st.params();
-    const bool sent = sendLockRead(conn, k, p, name, v, st.binary(), a->fl);
-    const size_t n = 2 + a->fl.size();
-    for (size_t i = 0; i < n; ++i)
-        later.push_back({.what = i == 0 ? QStringLiteral("bloqueio") : i == 1 ? st.named() : a->fl[i - 2].st->named(), .noRows = QString(),
-                         .park = int(i)});
-    // The server sends the results at once, not at the next sync; the unlocks waiting here go
-    // behind them, in the same send.
-    bool flushed = sent && PQsendFlushRequest(conn);
-    if (flushed) {
-        unlocksAfter = false;
-        sendQueued();
-        flushed = !dead && PQflush(conn) >= 0;
-    }
-    if (!flushed) {
-        connectionGone();
-        lost();
-    }
-    unsent = 0;
-    followers.clear();                // they went with it
-    a->holder = holder;
-    a->key = key;
-    a->pair = pair;
-    a->st = &st;
-    a->values = st.values;
-    a->nulls = st.nulls;
-    a->out.resize(n);
-    a->unread = n;
-    tookOnServer(a.get(), key);       // meanwhile nobody here takes it
-    ahead = std::move(a);
-    return true;
-}
-
 bool PgDriver::readAhead() noexcept
 {
     while (ahead && ahead->unread > 0) {
@@ -493,59 +521,13 @@ bool PgDriver::readAhead() noexcept
     return !dead;
 }
 
-bool PgDriver::takeAhead(const void* holder, qint64 key, qint64 pair, PgStmt& st, bool& taken)
-{
-    Ahead& a = *ahead;
-    // Statements set to follow since need this lock's own round trip.
-    if (a.key != key || a.pair != pair || a.st != &st || a.values != st.values || a.nulls != st.nulls || !followers.empty()) {
-        dropAhead();
-        return false;
-    }
-    if (!readAhead()) lost();
-    const bool usable = std::all_of(a.out.begin(), a.out.end(), [](const Result& r) { return r.ok(); }) && granted(a.out[0]);
-    if (!usable) {
-        // Refused or not run: the edit asks again, as it would have.
-        dropAhead();
-        return false;
-    }
-    const std::unique_ptr<Ahead> mine = std::move(ahead);
-    // The key passes from the Ahead to the edit's holder.
-    if (auto it = locks.find(key); it != locks.end()) it->second.holders.erase(mine.get());
-    tookLockRead(holder, key, mine->pair, st, mine->fl, mine->out, taken);
-    // What this process wrote meanwhile goes to the server while the row is worked on.
-    sendWrites();
-    return true;
-}
-
 void PgDriver::dropAhead()
 {
     if (!ahead) return;
     readAhead();
     const std::unique_ptr<Ahead> a = std::move(ahead);
-    const bool alive = !dead && conn && PQstatus(conn) == CONNECTION_OK;
-    // The key goes back to the server where the Ahead took it; else only its note here goes.
-    if (granted(a->out[0]) && alive) {
-        unlockFor(a.get(), a->key);
-        if (a->pair) serverLock(a->pair, true, false);   // the session's own hold of it, nobody's here
-    } else if (auto it = locks.find(a->key); it != locks.end() && it->second.holders.erase(a.get()) && it->second.holders.empty())
-        locks.erase(it);
-    std::vector<qint64> rows;
-    for (size_t x = 0; x < a->fl.size(); ++x) {
-        const Follower& f = a->fl[x];
-        // It follows the next lock again.
-        if (f.st && std::find(followers.begin(), followers.end(), f.st) == followers.end()) followers.push_back(f.st);
-        // The rows' locks it took are nobody's here: each goes once.
-        if (alive)
-            for (const qint64 k : rowKeysTaken(f, a->out[2 + x])) rows.push_back(k);
-    }
-    if (rows.empty()) return;
-    if (lockStatements && inBatch) {
-        for (qint64 k : rows) queueUnlock(k, false);
-        return;
-    }
-    const QByteArray keys = numberArray(rows);
-    Result r = execPrepared(lockConnection(), kLockNames[4], {keys.constData()});
-    if (!r.ok()) fail(r, QStringLiteral("bloqueio"));
+    // Nothing of it is let go: the keys it took end with the batch.
+    if (inBatch && !dead) keepPairsTaken(*a);
 }
 
 void PgDriver::dropAheadQuietly() noexcept

@@ -163,20 +163,10 @@ struct Table::Impl {
     std::vector<qint64> followerLocks;
     std::vector<qint64> takeFollowerLocks()
     {
-        if (followerSet) {
-            // An edit's reads sent ahead with this one cannot be taken without it.
-            if (followsAhead()) conn->dropAhead();
-            std::erase_if(conn->followerReads, [&](const Database::Conn::AheadRead& r) { return r.owner == this; });
-        }
         std::vector<qint64> keys = followerSet && lf ? lf->rowsLockedFor(*follower) : std::vector<qint64>();
         if (followerSet) conn->drv->unfollow(follower.get());
         followerSet = false;
         return keys;
-    }
-    bool followsAhead() const
-    {
-        return conn->ahead && std::any_of(conn->ahead->reads.begin(), conn->ahead->reads.end(),
-                                          [&](const Database::Conn::AheadRead& r) { return r.owner == this; });
     }
     void unlockAll(const std::vector<qint64>& keys)
     {
@@ -282,6 +272,41 @@ struct Table::Impl {
     bool underHeldGroup(const Row& r)
     {
         return groupField >= 0 && conn->inBatch() && !conn->drv->batchExcludesWriters() && conn->drv->heldForBatch(groupKeyOfRow(r));
+    }
+    std::vector<Table*> stretchWith;   // the tables of the stretch this walk sent, not taken yet
+    // What lockStretch read for this cursor, while nothing this process wrote since can have
+    // changed it: a setRange's rows of one code (by the range's key values), or a walk row.
+    Database::Conn::StretchRows* stretchRows(bool byCode)
+    {
+        auto& st = conn->stretch;
+        if (!st || st->writeGen != conn->writeGen || !conn->inBatch()) return nullptr;
+        for (Database::Conn::StretchRows& t : st->tables)
+            if (t.table == meta->id && (t.codeField >= 0) == byCode && (!byCode || t.ixCols == ixCols)) return &t;
+        return nullptr;
+    }
+    std::optional<std::vector<Row>> takeStretchRange(const FieldValues& start, const FieldValues& end)
+    {
+        Database::Conn::StretchRows* t = stretchRows(true);
+        if (!t) return std::nullopt;
+        const std::vector<QVariant> lo = keyValues(start, QStringLiteral("SetRange"));
+        if (lo.size() != t->fixed.size() + 1 || lo != keyValues(end, QStringLiteral("SetRange")) ||
+            !std::equal(t->fixed.begin(), t->fixed.end(), lo.begin()))
+            return std::nullopt;
+        const auto it = t->byCode.find(lo.back().toString());
+        if (it == t->byCode.end()) return std::nullopt;
+        std::vector<Row> rows = std::move(it->second);
+        t->byCode.erase(it);
+        return rows;
+    }
+    std::optional<Row> takeStretchRow(qint64 rowid)
+    {
+        Database::Conn::StretchRows* t = stretchRows(false);
+        if (!t) return std::nullopt;
+        const auto it = t->byRowid.find(rowid);
+        if (it == t->byRowid.end()) return std::nullopt;
+        Row r = std::move(it->second);
+        t->byRowid.erase(it);
+        return r;
     }
     // The row's events key shared, where it is to be taken; false: another holder has it.
     bool lockGroupOf(const Row& r)
@@ -731,7 +756,12 @@ void Table::close()
 {
     if (!active()) return;
     if (m_state != DataSetState::Browse) cancel();
-    dropLockAhead();
+    // A stretch sent that would hand this table's rows out goes with it.
+    if (const auto& p = d->conn->pendingStretch;
+        p && std::any_of(p->tables.begin(), p->tables.end(), [&](const auto& t) { return t.table == d->meta->id; })) {
+        d->conn->drv->dropAhead();
+        d->conn->pendingStretch.reset();
+    }
     d->dropAhead();
     d->dropFollower();
     d->follower.reset();
@@ -991,8 +1021,6 @@ void Table::setRangeAfterNextLock(const FieldValues& start, const FieldValues& e
     if (!drv.followNextLock(nullptr)) return d->dropFollower();
     const Cond c = rangeOf(*d, start, end);
     const QString sql = d->followerText(c.sql);
-    // The same read, sent ahead with an edit not taken yet, stays as it went.
-    if (d->followerSet && d->followerSql == sql && d->followerBinds == c.binds && d->followsAhead()) return;
     d->dropFollower();
     if (!d->follower || d->followerSql != sql) {
         d->follower.reset();
@@ -1012,49 +1040,166 @@ void Table::setRangeAfterNextLock(const FieldValues& start, const FieldValues& e
     // Not the events': their key, held by the batch, stands for them.
     if (d->followerSet && m_checkedEdits && !drv.batchExcludesWriters() && d->lf && d->groupField < 0)
         d->lf->lockRowsOf(st, tableLockKey(d->meta->id));
-    if (!d->followerSet) return;
-    // What it reads, for an edit sent ahead with it (lockNextAhead): the fields that one key
-    // fixes; a range between two keys counts as any row.
-    Database::Conn::AheadRead r{d.get(), d->meta->id, 0, {}, {}, &d->followerGen, &d->followerTableGen, d->tableGen};
-    const std::vector<QVariant> lo = d->keyValues(start, QStringLiteral("SetRange"));
-    if (lo == d->keyValues(end, QStringLiteral("SetRange")) && lo.size() <= d->ixCols.size())
-        for (size_t i = 0; i < lo.size(); ++i) {
-            r.fields.push_back(d->ixCols[i]);
-            r.values.push_back(lo[i]);
-        }
-    d->conn->followerReads.push_back(std::move(r));
 }
 
-const QVariant* Table::nextRowValue(int field)
+const QVariant* Table::rowAheadValue(int place, int field)
 {
     requireActive();
     const Database::Conn& c = *d->conn;
-    if (!c.inBatch() || c.drv->batchExcludesWriters() || !m_hasRow || d->ahead.empty() || field < 0 ||
-        size_t(field) >= d->ahead.front().v.size() || !d->fresh())
-        return nullptr;
-    return &d->ahead.front().v[size_t(field)];
+    if (!c.inBatch() || c.drv->batchExcludesWriters() || !m_hasRow || place < 0 || field < 0) return nullptr;
+    if (size_t(place) >= d->ahead.size() && !d->aheadToEnd) {
+        // The walk reads its next page now rather than when it gets there.
+        const bool fresh = d->fresh();
+        const std::vector<QVariant> from = d->keyOf(d->ahead.empty() ? m_row : d->ahead.back());
+        std::vector<Row> rows = d->seek(from, true, true, kBatch);
+        d->aheadToEnd = d->hasRange && int(rows.size()) < kBatch;
+        for (Row& r : rows) d->ahead.push_back(std::move(r));
+        if (fresh) d->markSeen();
+    }
+    if (size_t(place) >= d->ahead.size() || size_t(field) >= d->ahead[size_t(place)].v.size()) return nullptr;
+    return &d->ahead[size_t(place)].v[size_t(field)];
 }
 
-bool Table::lockNextAhead()
+QStringList Table::lockStretch(const std::vector<int>& places, int codeField, const std::vector<StretchRead>& with)
+{
+    return sendStretch(places, codeField, with) ? takeStretch() : QStringList();
+}
+
+bool Table::sendStretch(const std::vector<int>& places, int codeField, const std::vector<StretchRead>& with)
 {
     requireActive();
     Database::Conn& c = *d->conn;
-    if (c.ahead || !c.inBatch() || c.drv->batchExcludesWriters() || !d->lf || !m_hasRow || d->ahead.empty() || !d->fresh())
+    if (!c.inBatch() || c.drv->batchExcludesWriters() || !m_hasRow || m_state != DataSetState::Browse || places.empty() ||
+        codeField < 0 || size_t(codeField) >= m_fields.size())
         return false;
-    const qint64 rowid = d->ahead.front().rowid;
-    const qint64 key = tableLockKey(d->meta->id) + rowid;
-    if (c.checkedEdits.count(key)) return false;
-    Database::Conn::Ahead a{d.get(), key, c.writeGen, false, {}};
-    a.reads.push_back({nullptr, d->meta->id, rowid, {}, {}, nullptr, nullptr, nullptr});
-    // Reads set to follow whose cursors saw no write since: what they read is as stored now.
-    for (const Database::Conn::AheadRead& r : c.followerReads)
-        if (*r.gen == c.writeGen && *r.tableGen == *r.tableWrites) a.reads.push_back(r);
-    if (d->pairKey && d->pairExclusive) c.drv->pairNextLock(d->pairKey);
-    const bool sent = d->lf->lockAhead(key, *d->rowRead(rowid));
-    c.drv->pairNextLock(0);
-    if (!sent) return false;
-    c.ahead = std::move(a);
+    // The other tables' rows are read between the first code and the last: the walk must be
+    // in code order.
+    if (d->ixCols.empty() || d->ixCols.front() != codeField) return false;
+    const auto events = c.findMeta(QStringLiteral("OCORRENC"));
+    if (!events) return false;
+    for (const StretchRead& w : with)
+        if (!w.table->active() || w.table->d->conn.get() != &c || w.table->m_state != DataSetState::Browse) return false;
+    // The rows' codes and keys; a row this process's cursors edit, or one without a code, is
+    // left out.
+    Database::Conn::PendingStretch p;
+    p.walk = d.get();
+    const qint64 base = tableLockKey(d->meta->id);
+    std::vector<const Row*> kept;
+    for (const int place : places) {
+        if (place < 0 || size_t(place) > d->ahead.size()) return false;
+        const Row& r = place == 0 ? m_row : d->ahead[size_t(place - 1)];
+        const QString code = r.v[size_t(codeField)].toString();
+        if (code.isEmpty() || c.checkedEdits.count(base + r.rowid)) continue;
+        p.codes << code;
+        p.rowids.push_back(r.rowid);
+        p.pairs.emplace_back(eventsKey(events->id, code), base + r.rowid);
+        kept.push_back(&r);
+    }
+    if (kept.empty()) return false;
+    const auto bindAll = [](DbStmt* st, const std::vector<QVariant>& binds, const QString& label) {
+        for (size_t i = 0; i < binds.size(); ++i) st->bind(int(i) + 1, binds[i]);
+        st->label = label;
+    };
+    // The walk's rows again, from the stretch's first to its last in the walk's index (one index
+    // range; a list of rowids would have the server read the whole table): those left out are
+    // dropped when taken.
+    Cond walkRange = orOf(keysetTerms(d->colExprs, d->keyOf(*kept.front()), !d->desc, false));
+    andWith(walkRange, orOf(keysetTerms(d->colExprs, d->keyOf(*kept.back()), d->desc, false)));
+    DbStmt* own = c.stretchStatement(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(d->meta->selectCols, d->meta->quoted, walkRange.sql));
+    bindAll(own, walkRange.binds, d->meta->def.name);
+    p.reads.push_back(own);
+    d->stretchWith.clear();
+    for (const StretchRead& w : with) {
+        Impl& t = *w.table->d;
+        Database::Conn::StretchRows& h = p.tables.emplace_back();
+        h.table = t.meta->id;
+        h.ixCols = t.ixCols;
+        h.fixed = t.keyValues(w.fixed, QStringLiteral("SetRange"));
+        if (h.fixed.size() >= t.ixCols.size()) return false;
+        h.codeField = t.ixCols[h.fixed.size()];
+        // The codes between the stretch's first and last, in one index range (the walk's rows
+        // are in code order); those of rows left out are dropped when taken.
+        Cond cond;
+        for (size_t i = 0; i < h.fixed.size(); ++i) addEq(cond, t.colExprs[int(i)], h.fixed[i]);
+        const FieldDef& f = t.meta->def.fields[size_t(h.codeField)];
+        const QString& code = t.colExprs[int(h.fixed.size())];
+        andWith(cond, {code + QStringLiteral(" >= ? AND ") + code + QStringLiteral(" <= ?"),
+                       {storageValue(f, d->desc ? p.codes.back() : p.codes.front(), TextOverflow::Cut),
+                        storageValue(f, d->desc ? p.codes.front() : p.codes.back(), TextOverflow::Cut)}});
+        DbStmt* st = c.stretchStatement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                                            .arg(t.meta->selectCols, t.meta->quoted, cond.sql, t.desc ? t.orderDown : t.orderUp));
+        bindAll(st, cond.binds, t.meta->def.name);
+        p.reads.push_back(st);
+        d->stretchWith.push_back(w.table);
+    }
+    Database::Conn::StretchRows& walk = p.tables.emplace_back();
+    walk.table = d->meta->id;
+    // Another stretch sent ahead would hold the connection's one place for it: it goes (the
+    // keys it took stay to the batch's end).
+    if (c.pendingStretch) {
+        c.drv->dropAhead();
+        c.pendingStretch.reset();
+    }
+    if (!c.drv->sendPairsForBatch(p.pairs, p.reads)) {
+        for (DbStmt* st : p.reads) st->reset();
+        return false;
+    }
+    p.writeGen = c.writeGen;
+    c.pendingStretch = std::move(p);
     return true;
+}
+
+QStringList Table::takeStretch()
+{
+    requireActive();
+    Database::Conn& c = *d->conn;
+    if (!c.pendingStretch || c.pendingStretch->walk != d.get()) return {};
+    Database::Conn::PendingStretch p = std::move(*c.pendingStretch);
+    c.pendingStretch.reset();
+    const std::vector<bool> taken = c.drv->takePairsForBatch();
+    if (taken.size() != p.pairs.size() || !c.inBatch()) {
+        for (DbStmt* st : p.reads) st->reset();
+        return {};
+    }
+    QStringList out;
+    std::set<QString> takenCodes;
+    std::set<qint64> takenRows;
+    for (size_t i = 0; i < p.pairs.size(); ++i) {
+        if (!taken[i]) continue;
+        out << p.codes[int(i)];
+        takenCodes.insert(p.codes[int(i)]);
+        takenRows.insert(p.rowids[i]);
+        c.stretchKeys.insert(p.pairs[i].second);
+    }
+    // The rows as read, but those this process wrote since they were sent; none where it wrote
+    // what names no row, or a table went meanwhile.
+    const bool stale = p.writeGen != c.writeGen;
+    Database::Conn::StretchRows& walk = p.tables.back();
+    DbStmt* own = p.reads.front();
+    while (own->step()) {
+        Row r = d->stepped(*own);
+        if (!stale && takenRows.count(r.rowid) && !p.spoiltRows.count(r.rowid) && !p.spoiltTables.count(walk.table))
+            walk.byRowid.insert_or_assign(r.rowid, std::move(r));
+    }
+    own->reset();
+    for (size_t x = 0; x + 1 < p.tables.size(); ++x) {
+        Database::Conn::StretchRows& h = p.tables[x];
+        DbStmt* st = p.reads[x + 1];
+        Table* t = x < d->stretchWith.size() ? d->stretchWith[x] : nullptr;
+        const bool usable = !stale && t && t->active() && t->d->meta && t->d->meta->id == h.table && !p.spoiltTables.count(h.table);
+        if (usable)
+            for (const QString& code : takenCodes)
+                if (!p.spoiltCodes.count({h.table, code})) h.byCode[code];
+        while (usable && st->step()) {
+            Row r = t->d->stepped(*st);
+            const auto it = h.byCode.find(r.v[size_t(h.codeField)].toString());
+            if (it != h.byCode.end()) it->second.push_back(std::move(r));
+        }
+        st->reset();
+    }
+    d->stretchWith.clear();
+    c.stretch = Database::Conn::Stretch{c.writeGen, std::move(p.tables)};
+    return out;
 }
 
 void Table::lockEventsWithNextEdit(const QString& codfun, bool exclusive)
@@ -1067,12 +1212,6 @@ void Table::lockEventsWithNextEdit(const QString& codfun, bool exclusive)
     d->pairExclusive = exclusive;
 }
 
-void Table::dropLockAhead()
-{
-    // Also what the driver still holds for an edit that took it and never ran its lock.
-    if (active() && (!d->conn->ahead || d->conn->ahead->owner == d.get())) d->conn->dropAhead();
-}
-
 void Table::setRange(const FieldValues& start, const FieldValues& end)
 {
     again([&] {
@@ -1081,6 +1220,20 @@ void Table::setRange(const FieldValues& start, const FieldValues& end)
         const Cond c = rangeOf(*d, start, end);
         d->range = c;
         d->hasRange = true;
+        if (std::optional<std::vector<Row>> rows = d->takeStretchRange(start, end)) {
+            // Read under the keys the batch holds, and as stored still: every row of the range.
+            d->dropFollower();
+            d->rowLocks = Impl::RowLocks::Unknown;
+            d->readMark = d->conn->drv->commitMark();
+            d->markSeen();
+            d->ahead.clear();
+            d->aheadToEnd = true;
+            d->batch = kBatch;
+            if (rows->empty()) return clearCurrent();
+            setCurrentAsRead(*rows);
+            m_bof = true;
+            return;
+        }
         first();
     });
 }
@@ -1185,10 +1338,23 @@ void Table::edit()
             // The batch holds the employee's events key: nobody else edits her rows meanwhile, and
             // they were read after it was taken. Read again only when this process wrote since.
             // This process's other cursors meet the row as locked while the edit lasts.
-            if (c.ahead && c.ahead->owner == d.get()) c.dropAhead();
             d->dropPrelocked();
             if (c.checkedEdits.count(key)) throw LockConflict(d->lockedText(key));
             if (!d->fresh()) startFrom(d->readRow(*d->rowRead(rowid)));
+            c.checkedEdits.insert(key);
+            d->locked = rowid;
+            d->lockChecked = true;
+            started();
+            return;
+        }
+        if (c.inBatch() && c.stretchKeys.count(key) && (!pair || c.drv->heldForBatch(pair))) {
+            // The batch holds the record (and the events key asked for beside it) since a
+            // stretch of the walk took them: no lock, the row as read under them, else again.
+            // This process's other cursors meet the row as locked while the edit lasts.
+            d->dropPrelocked();
+            if (c.checkedEdits.count(key)) throw LockConflict(d->lockedText(key));
+            std::optional<Row> read = d->takeStretchRow(rowid);
+            startFrom(read ? std::move(*read) : d->readRow(*d->rowRead(rowid)));
             c.checkedEdits.insert(key);
             d->locked = rowid;
             d->lockChecked = true;
@@ -1216,12 +1382,6 @@ void Table::edit()
         const bool current = exclusiveBatch && d->fresh();
         const bool byMark = !current && !c.inBatch() && d->rowMark.valid;
         DbStmt* read = current || byMark ? nullptr : d->rowRead(rowid);
-        // What was sent ahead for this edit goes with it, unless this process wrote since what may
-        // have changed it (or the edit needs no read).
-        if (c.ahead && c.ahead->owner == d.get()) {
-            if (read) c.takeAhead(d.get(), key);
-            else c.dropAhead();
-        }
         if (pair && pairExclusive && read) c.drv->pairNextLock(pair);
         const auto refused = [&](qint64 k) {
             if (read) read->reset();
@@ -1385,12 +1545,15 @@ void Table::post()
         tx.commit();
         ++*d->tableGen;
         if (d->prelockTableGen + 1 == *d->tableGen) d->prelockTableGen = *d->tableGen;
-        if (c.ahead) {
-            // The row as it was and as it is.
-            std::vector<QVariant> before = m_row.v;
-            for (const int i : writing) before[size_t(i)] = d->saved.v[size_t(i)];
-            c.wroteRow(m.id, m_row.rowid, &before);
-            c.wroteRow(m.id, m_row.rowid, &m_row.v);
+        if (c.stretch || c.pendingStretch) {
+            // A stretch's rows are known by rowid or by a key field: the row as it is names
+            // them, as it was too where a key field changed.
+            c.spoilStretch(m.id, m_row.rowid, &m_row.v);
+            if (pkChanged || keyChanged) {
+                std::vector<QVariant> before = m_row.v;
+                for (const int i : writing) before[size_t(i)] = d->saved.v[size_t(i)];
+                c.spoilStretch(m.id, m_row.rowid, &before);
+            }
         }
         d->keepForBatch();
         // Rows read ahead stay valid when only this row changed, it kept its place, and the

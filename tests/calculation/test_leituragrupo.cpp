@@ -3,7 +3,9 @@
 // and a group sees what was saved before it started, also for employees that an earlier group
 // had read.
 #include "calcfixture.h"
+#include "platform/dbtraffic.h"
 #include "shell/linhascalculadas.h"
+#include "support/testserver.h"
 
 #include <gtest/gtest.h>
 
@@ -124,5 +126,35 @@ TEST_F(LeituraGrupoTest, EachEmployeeGetsItsOwnRowsOfOtherPeriods)
             adiantamento("000005", 105);
             executa("DELETE FROM MOVPLANT WHERE CODFUN = '000005'");
         }
+    }
+}
+
+// On a server a run takes its employees a stretch at a time: their locks and reads go a few
+// statements for the whole stretch, so that an employee's own are her savepoint and her
+// writes; the locks end with each group, none is left after the run.
+class TrechoTest : public CalcTest {};
+
+TEST_F(TrechoTest, ServerOnly_ARunTakesItsEmployeesAStretchAtATimeAndLeavesNoLock)
+{
+    constexpr int kFuncionarios = 120;
+    item("604", {{"HPARAMETRO", 3}});
+    for (int i = 1; i <= kFuncionarios; ++i) {
+        const QByteArray c = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')).toLatin1();
+        funcionario(c.constData());
+        evento(c.constData(), "604", 0, 20);
+    }
+    const auto travas = [] { return testserver::Database::current()->advisoryLocks(); };
+    const int antes = travas();
+    calcula();
+    const long long comandos = plat::serverTraffic().statements.load();
+    calcula();
+    // 120 employees one at a time sent over 6 statements each (her locks, her record, events
+    // and re-run records read again, her savepoint and its release); a stretch sends 4 for 50.
+    const double porFuncionario = double(plat::serverTraffic().statements.load() - comandos) / kFuncionarios;
+    EXPECT_LT(porFuncionario, 4.0);
+    EXPECT_EQ(travas(), antes);
+    for (int i : {1, 50, 51, 120}) {
+        const QByteArray c = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')).toLatin1();
+        EXPECT_EQ(linhas(c.constData()), (std::vector<Linha>{{"604", "0.00", "20.00", "CC01", ""}})) << i;
     }
 }

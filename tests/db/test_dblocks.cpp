@@ -449,70 +449,6 @@ TEST_F(DbLockTest, TheSameKeysFromTwoProcessesAreStoredOnceAndRefusedOnce)
     EXPECT_EQ(t.recordCount(), 2 + rows);
 }
 
-// A record whose edit went ahead is held from then on, a commit of the batch too: another
-// workstation's edit is refused until the edit took it and posted, or it was let go.
-TEST_F(DbLockTest, ARecordSentAheadIsHeldUntilItsEditPostsOrItIsLetGo)
-{
-    addRows({"000003"});
-    const auto refusedElsewhere = [&](const char* code) {
-        OtherProcess other(folder, QString::fromLatin1(code), "hold");
-        return other.line().startsWith(QLatin1String("ERROR"));
-    };
-    Table walk(folder, QStringLiteral("PESSOA"));
-    walk.open();
-    {
-        WriteBatch b(folder);
-        walk.first();
-        walk.edit();
-        if (!onServer()) {
-            EXPECT_FALSE(walk.lockNextAhead());
-            return;
-        }
-        ASSERT_TRUE(walk.lockNextAhead());
-        walk.post();
-        b.commit();
-    }
-    EXPECT_TRUE(refusedElsewhere("000002"));
-    {
-        WriteBatch b(folder);
-        walk.next();
-        walk.edit();
-        walk.fieldByName("NOME").setAsString(QStringLiteral("C"));
-        ASSERT_TRUE(walk.lockNextAhead());   // 000003
-        walk.post();
-        walk.dropLockAhead();
-        b.commit();
-    }
-    EXPECT_FALSE(refusedElsewhere("000002"));
-    EXPECT_FALSE(refusedElsewhere("000003"));
-    ASSERT_TRUE(walk.findKey({{"CODIGO", "000002"}}));
-    EXPECT_EQ(walk.fieldByName("NOME").asString(), QStringLiteral("C"));
-}
-
-// A next record that another workstation holds refuses its edit as it would have, and once let
-// go is edited as that workstation stored it.
-TEST_F(DbLockTest, ServerOnly_ANextRecordHeldElsewhereRefusesItsEditAsBefore)
-{
-    if (!onServer()) GTEST_SKIP() << "an edit sent ahead";
-    OtherProcess other(folder, QStringLiteral("000002"), "hold");
-    ASSERT_EQ(other.line(), QStringLiteral("LOCKED"));
-    WriteBatch b(folder);
-    Table walk(folder, QStringLiteral("PESSOA"));
-    walk.open();
-    walk.first();
-    walk.edit();
-    EXPECT_TRUE(walk.lockNextAhead());
-    walk.post();
-    walk.next();
-    EXPECT_THROW(walk.edit(), LockConflict);
-    other.say("post");
-    ASSERT_EQ(other.line(), QStringLiteral("POSTED"));
-    walk.edit();
-    EXPECT_EQ(walk.fieldByName("NOME").asString(), QStringLiteral("B"));
-    walk.cancel();
-    b.commit();
-}
-
 // An open edit of an employee's events row holds her events key shared: a cursor that asks
 // for it exclusively with its record (a calculation's employee, inside its batch) is refused
 // until the edit posts; other employees' keys, "1" apart from "000001" too, are free.
@@ -570,12 +506,7 @@ TEST_F(DbLockTest, AnOpenEditOfAnEventsRowHoldsItsEmployeesEventsKey)
     }
     // Taken outside a batch and given up before any began, the key is let go with the record.
     if (onServer()) {
-        const auto travas = [] {
-            return testserver::Database::current()
-                ->exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted"
-                                      " AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"))
-                .toInt();
-        };
+        const auto travas = [] { return testserver::Database::current()->advisoryLocks(); };
         const int antes = travas();
         dono.lockEventsWithNextEdit(QStringLiteral("000002"), true);
         dono.edit();
@@ -583,4 +514,110 @@ TEST_F(DbLockTest, AnOpenEditOfAnEventsRowHoldsItsEmployeesEventsKey)
         dono.cancel();
         EXPECT_EQ(travas(), antes);
     }
+}
+
+// A stretch of a walk inside a server's batch: the record and events keys of its rows, but one
+// another workstation holds, taken to the batch's end (an undone savepoint keeps them), with
+// their rows and events read in the same round trip and handed out with no statement; a write
+// of a row of the stretch has that employee's rows read again. SQLite: nothing done.
+TEST_F(DbLockTest, AStretchOfAWalkHoldsItsKeysToTheBatchsEndAndHandsOutItsRows)
+{
+    addRows({"000003", "000004"});
+    Database(folder).createTable(ocorrencDef());
+    const FieldValues periodo = {{"OCORRANO", "2026"}, {"OCORRMES", "03"}, {"TIPOFOLHA", "F"}};
+    const auto doFuncionario = [&](const char* codfun) {
+        FieldValues k = periodo;
+        k.emplace_back(QStringLiteral("CODFUN"), QString::fromLatin1(codfun));
+        return k;
+    };
+    {
+        Table ev(folder, QStringLiteral("OCORRENC.db"));
+        ev.open();
+        // 000001 two events, 000002 one, 000004 none; one of another month.
+        for (const auto& [mes, item, codfun] : {std::tuple{"03", "601", "000001"}, {"03", "602", "000001"}, {"03", "601", "000002"},
+                                                {"02", "601", "000004"}, {"03", "601", "000003"}}) {
+            ev.append();
+            for (const auto& [campo, valor] : {std::pair{"OCORRANO", "2026"}, {"OCORRMES", mes}, {"TIPOFOLHA", "F"}, {"HCODIGO", item}, {"CODFUN", codfun}})
+                ev.fieldByName(QString::fromLatin1(campo)).setAsString(QString::fromLatin1(valor));
+            ev.fieldByName("VALOR").setAsFloat(10);
+            ev.post();
+        }
+    }
+    OtherProcess other(folder, QStringLiteral("000003"), "hold");
+    ASSERT_EQ(other.line(), QStringLiteral("LOCKED"));
+    const auto refusedElsewhere = [&](const char* code) {
+        OtherProcess p(folder, QString::fromLatin1(code), "hold");
+        return p.line().startsWith(QLatin1String("ERROR"));
+    };
+    Table walk(folder, QStringLiteral("PESSOA")), ev(folder, QStringLiteral("OCORRENC.db")), escrita(folder, QStringLiteral("OCORRENC.db"));
+    walk.open();
+    ev.setIndexName(QStringLiteral("id_ocor_func"));
+    ev.open();
+    escrita.open();
+    WriteBatch b(folder);
+    walk.first();
+    EXPECT_TRUE(walk.lockStretch({0, 1}, 1, {{&ev, periodo}}).isEmpty());   // NOME: not the walk's order
+    const QStringList tomados = walk.lockStretch({0, 1, 2, 3}, 0, {{&ev, periodo}});
+    if (!onServer()) {
+        EXPECT_TRUE(tomados.isEmpty());
+        return;
+    }
+    EXPECT_EQ(tomados, (QStringList{"000001", "000002", "000004"}));
+    Query sp(folder);
+    sp.setSql(QStringLiteral("SAVEPOINT pm_teste"));
+    sp.execSQL();
+    sp.setSql(QStringLiteral("ROLLBACK TO pm_teste"));
+    sp.execSQL();
+    EXPECT_TRUE(refusedElsewhere("000002"));
+    EXPECT_TRUE(refusedElsewhere("000004"));
+    const auto statements = [] { return serverTraffic().statements.load(); };
+    const auto itens = [&](const char* codfun) {
+        QStringList out;
+        ev.setRange(doFuncionario(codfun), doFuncionario(codfun));
+        for (; !ev.eof(); ev.next()) out << ev.fieldByName("HCODIGO").asString() + u'=' + ev.fieldByName("VALOR").asString();
+        return out;
+    };
+    // The savepoint's undo moved what names no row: the stretch's rows are read again, its keys stay.
+    const QStringList feitos = walk.lockStretch({0, 1, 3}, 0, {{&ev, periodo}});
+    EXPECT_EQ(feitos, (QStringList{"000001", "000002", "000004"}));
+    const long long antes = statements();
+    EXPECT_EQ(itens("000001"), (QStringList{"601=10", "602=10"}));
+    EXPECT_EQ(itens("000004"), QStringList());
+    walk.edit();
+    EXPECT_EQ(statements(), antes);
+    walk.fieldByName("NOME").setAsString(QStringLiteral("C"));
+    walk.post();
+    // Another cursor of this process writes 000002's event: her rows are read again.
+    ASSERT_TRUE(escrita.findKey({{"OCORRANO", "2026"}, {"OCORRMES", "03"}, {"TIPOFOLHA", "F"}, {"HCODIGO", "601"}, {"CODFUN", "000002"}}));
+    escrita.edit();
+    escrita.fieldByName("VALOR").setAsFloat(25);
+    escrita.post();
+    EXPECT_EQ(itens("000002"), QStringList{"601=25"});
+    walk.next();
+    walk.edit();
+    walk.cancel();
+    b.commit();
+    EXPECT_FALSE(refusedElsewhere("000002"));
+    ASSERT_TRUE(walk.findKey({{"CODIGO", "000001"}}));
+    EXPECT_EQ(walk.fieldByName("NOME").asString(), QStringLiteral("C"));
+    // Sent, then 000001's event written here before it is taken: her rows are read again when
+    // asked for, the others' handed out as the server read them.
+    WriteBatch b2(folder);
+    walk.first();
+    ASSERT_TRUE(walk.sendStretch({0, 1, 3}, 0, {{&ev, periodo}}));
+    ASSERT_TRUE(escrita.findKey({{"OCORRANO", "2026"}, {"OCORRMES", "03"}, {"TIPOFOLHA", "F"}, {"HCODIGO", "602"}, {"CODFUN", "000001"}}));
+    escrita.edit();
+    escrita.fieldByName("VALOR").setAsFloat(30);
+    escrita.post();
+    EXPECT_EQ(walk.takeStretch(), (QStringList{"000001", "000002", "000004"}));
+    const long long depois = statements();
+    EXPECT_EQ(itens("000002"), QStringList{"601=25"});
+    EXPECT_EQ(statements(), depois);
+    EXPECT_EQ(itens("000001"), (QStringList{"601=10", "602=30"}));
+    // One of its tables closed before it is taken: it goes with it.
+    walk.first();
+    ASSERT_TRUE(walk.sendStretch({0, 1}, 0, {{&ev, periodo}}));
+    ev.close();
+    EXPECT_TRUE(walk.takeStretch().isEmpty());
+    b2.commit();
 }

@@ -110,6 +110,13 @@ Database::~Database()
 
 QByteArray Database::exec(const QString& sql) const { return run(m_conninfo, sql); }
 
+int Database::advisoryLocks() const
+{
+    return exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted"
+                               " AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"))
+        .toInt();
+}
+
 Database* Database::current() { return g_current; }
 
 } // namespace testserver

@@ -23,6 +23,8 @@ public:
     QString conninfo() const { return m_conninfo; }
     // Runs SQL on the test database from a connection of its own; returns the first value.
     QByteArray exec(const QString& sql) const;
+    // The advisory locks every session holds on the test database now.
+    int advisoryLocks() const;
     static Database* current();    // the one of the running test, if any
 private:
     QString m_name;
