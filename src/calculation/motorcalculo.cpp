@@ -29,6 +29,8 @@ const QString kIndiceEventos = QStringLiteral("id_ocor_func");
 constexpr qint64 kEsperaTravaCurta = 1000;
 // Most employees of a stretch locked and read in one round trip on a server.
 constexpr int kTrechoMaximo = 50;
+// The employees of a stretch calculated before the next one is sent (see noTrecho).
+constexpr int kAdianteApos = 10;
 
 } // namespace
 
@@ -404,15 +406,22 @@ bool MotorCalculo::noTrecho(const QString& codfun)
     // events and re-run records read under them. Each is then calculated from what was read,
     // with no statement of her own but her writes. One whose key another holder has is left
     // out and locked when reached, as one passed over by the stretch (a termination that may
-    // have been calculated) is. The next stretch goes to the server as soon as this one is
-    // taken, so that it answers while this one is calculated. Stretches are sent between
-    // employees, never under one's savepoint, whose undo would let their keys go.
-    if (m_trecho.count(codfun)) return true;
+    // have been calculated) is. The next stretch goes to the server once the first few of
+    // this one are calculated, so that it answers while the rest are: sent sooner, it would
+    // stand before the group's other reads (LeituraDoGrupo), which those first employees make
+    // and wait for. Stretches are sent between employees, never under one's savepoint, whose
+    // undo would let their keys go.
+    if (m_trecho.count(codfun)) {
+        if (--m_antesDoAdiante <= 0) enviaTrechoAdiante(codfun);
+        return true;
+    }
     if (!m_trechos) return false;
     if (m_trechoAdiante.count(codfun)) {
         m_trechoVisto.insert(m_trechoAdiante.begin(), m_trechoAdiante.end());
         m_trechoAdiante.clear();
-        for (const QString& c : tbCadFun.takeStretch()) m_trecho.insert(c);
+        const QStringList tomados = tbCadFun.takeStretch();
+        m_trecho.insert(tomados.begin(), tomados.end());
+        m_antesDoAdiante = std::min(kAdianteApos, int(tomados.size()) - 1);
     } else {
         if (m_trechoVisto.count(codfun)) return false;
         if (!m_lote) abreLote();
@@ -421,9 +430,11 @@ bool MotorCalculo::noTrecho(const QString& codfun)
         std::vector<int> lugares{0};
         for (const int l : lugaresDoTrecho(0, std::min(kTrechoMaximo, funcionariosPorLote - m_lote->funcionarios) - 1, m_trechoVisto, false))
             lugares.push_back(l);
-        for (const QString& c : tbCadFun.lockStretch(lugares, posicao(tbCadFun, "CODFUN"), comTrecho())) m_trecho.insert(c);
+        const QStringList tomados = tbCadFun.lockStretch(lugares, posicao(tbCadFun, "CODFUN"), comTrecho());
+        m_trecho.insert(tomados.begin(), tomados.end());
+        m_antesDoAdiante = std::min(kAdianteApos, int(tomados.size()) - 1);
     }
-    enviaTrechoAdiante(codfun);
+    if (m_antesDoAdiante <= 0) enviaTrechoAdiante(codfun);
     return m_trecho.count(codfun) > 0;
 }
 

@@ -330,6 +330,7 @@ private:
     bool m_trechos = false;
     std::set<QString> m_trecho, m_trechoVisto;
     std::set<QString> m_trechoAdiante;             // the rows the stretch sent ahead looked at
+    int m_antesDoAdiante = 0;                      // the stretch's employees to go before it is sent
     // The run's month split as estado.ano() and estado.mes() split it, once per month.
     struct Periodo {
         QString anoMes, ano, mes;
