@@ -416,24 +416,23 @@ bool MotorCalculo::noTrecho(const QString& codfun)
         return true;
     }
     if (!m_trechos) return false;
+    QStringList tomados;
     if (m_trechoAdiante.count(codfun)) {
         m_trechoVisto.insert(m_trechoAdiante.begin(), m_trechoAdiante.end());
         m_trechoAdiante.clear();
-        const QStringList tomados = tbCadFun.takeStretch();
-        m_trecho.insert(tomados.begin(), tomados.end());
-        m_antesDoAdiante = std::min(kAdianteApos, int(tomados.size()) - 1);
+        tomados = tbCadFun.takeStretch();
     } else {
         if (m_trechoVisto.count(codfun)) return false;
         if (!m_lote) abreLote();
         m_trechoAdiante.clear();
         m_trechoVisto.insert(codfun);
         std::vector<int> lugares{0};
-        for (const int l : lugaresDoTrecho(0, std::min(kTrechoMaximo, funcionariosPorLote - m_lote->funcionarios) - 1, m_trechoVisto, false))
+        for (const int l : lugaresDoTrecho(std::min(kTrechoMaximo, funcionariosPorLote - m_lote->funcionarios) - 1, m_trechoVisto, false))
             lugares.push_back(l);
-        const QStringList tomados = tbCadFun.lockStretch(lugares, posicao(tbCadFun, "CODFUN"), comTrecho());
-        m_trecho.insert(tomados.begin(), tomados.end());
-        m_antesDoAdiante = std::min(kAdianteApos, int(tomados.size()) - 1);
+        tomados = tbCadFun.lockStretch(lugares, posicao(tbCadFun, "CODFUN"), comTrecho());
     }
+    m_trecho.insert(tomados.begin(), tomados.end());
+    m_antesDoAdiante = std::min(kAdianteApos, int(tomados.size()) - 1);
     if (m_antesDoAdiante <= 0) enviaTrechoAdiante(codfun);
     return m_trecho.count(codfun) > 0;
 }
@@ -447,12 +446,12 @@ std::vector<plat::Table::StretchRead> MotorCalculo::comTrecho()
     return com;
 }
 
-std::vector<int> MotorCalculo::lugaresDoTrecho(int desde, int vaga, std::set<QString>& vistos, bool pulaVistos)
+std::vector<int> MotorCalculo::lugaresDoTrecho(int vaga, std::set<QString>& vistos, bool pulaVistos)
 {
     std::vector<int> lugares;
     const int pCondicao = posicao(tbCadFun, "CONDICAO"), pCalcFlag = posicao(tbCadFun, "CALC_FLAG");
     const int pCodfun = posicao(tbCadFun, "CODFUN"), pAfast = posicao(tbCadFun, "DT_AFAST");
-    for (int i = desde; int(lugares.size()) < vaga; ++i) {
+    for (int i = 0; int(lugares.size()) < vaga; ++i) {
         const QVariant* condicao = tbCadFun.rowAheadValue(i, pCondicao);
         const QVariant* calcFlag = tbCadFun.rowAheadValue(i, pCalcFlag);
         const QVariant* codigo = tbCadFun.rowAheadValue(i, pCodfun);
@@ -475,7 +474,7 @@ void MotorCalculo::enviaTrechoAdiante(const QString& codfun)
     const int vaga = std::min(kTrechoMaximo, funcionariosPorLote - m_lote->funcionarios - restantes);
     if (vaga <= 0) return;
     std::set<QString> vistos;
-    const std::vector<int> lugares = lugaresDoTrecho(0, vaga, vistos, true);
+    const std::vector<int> lugares = lugaresDoTrecho(vaga, vistos, true);
     if (lugares.empty() || !tbCadFun.sendStretch(lugares, posicao(tbCadFun, "CODFUN"), comTrecho())) return;
     m_trechoAdiante = std::move(vistos);
 }

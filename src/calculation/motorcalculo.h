@@ -40,11 +40,11 @@
 //   it, in its round trip, by the statement that reads those rows, and her re-run records are
 //   read there too. What the run wrote since a stretch was read is checked against it: a
 //   write that may have changed an employee's rows has them read again when she is reached
-//   (under the keys the batch holds). When the user gives up on a locked record or event row, "FUNCIONARIO <NOME> NAO CALCULADO" is
-//   shown and the run goes on with the next employee, which keeps its rows as they were. The
-//   question is asked with no batch open (so no other workstation waits on it): before it the
-//   group is committed, a locked event row's employee undone first, and a retry calculates the
-//   employee again from the start in a new group.
+//   (under the keys the batch holds). When the user gives up on a locked record or event row,
+//   "FUNCIONARIO <NOME> NAO CALCULADO" is shown and the run goes on with the next employee,
+//   which keeps its rows as they were. The question is asked with no batch open (so no other
+//   workstation waits on it): before it the group is committed, a locked event row's employee
+//   undone first, and a retry calculates the employee again from the start in a new group.
 // - The steps before the events write hour rows with the placeholder amount 1.00 for the loop
 //   to price; one that no pricing rule reaches keeps 1.00 and is named in the run's log.
 // - Any other error ends the run: the employee's batch is undone, the pending edit of the
@@ -260,9 +260,9 @@ private:
     bool noTrecho(const QString& codfun);
     void enviaTrechoAdiante(const QString& codfun);
     std::vector<plat::Table::StretchRead> comTrecho();
-    // The places of the walk's rows from `desde` on that a stretch takes, up to `vaga`; each
-    // row looked at is marked in `vistos`.
-    std::vector<int> lugaresDoTrecho(int desde, int vaga, std::set<QString>& vistos, bool pulaVistos);
+    // The places of the walk's rows after the current one that a stretch takes, up to `vaga`;
+    // each row looked at is marked in `vistos`.
+    std::vector<int> lugaresDoTrecho(int vaga, std::set<QString>& vistos, bool pulaVistos);
     bool travaFuncionario();
     void naoCalculado();
     void registraLinha();
