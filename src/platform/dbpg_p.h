@@ -522,8 +522,9 @@ public:
     bool heldForBatch(qint64 key) const override;
     bool sendPairsForBatch(const std::vector<std::pair<qint64, qint64>>& pairs, const std::vector<DbStmt*>& reads) override;
     std::vector<bool> takePairsForBatch() override;
-    // The keys of a stretch sent ahead that the server gave, held to the batch's end.
-    void keepPairsTaken(const Ahead& a);
+    // The keys of a stretch sent ahead that the server gave, held to the batch's end; for each
+    // pair given, whether it was taken.
+    std::vector<bool> keepPairsTaken(const Ahead& a);
     // Keys taken by lockPairsForBatch: transaction-level locks, which the server lets go at
     // the batch's end (a savepoint undone after them keeps them); nobody here lets them go.
     std::unordered_set<qint64> batchEndKeys;

@@ -265,15 +265,18 @@ bool PgDriver::sendPairsForBatch(const std::vector<std::pair<qint64, qint64>>& p
     return true;
 }
 
-void PgDriver::keepPairsTaken(const Ahead& a)
+std::vector<bool> PgDriver::keepPairsTaken(const Ahead& a)
 {
+    std::vector<bool> taken(a.given, false);
     const Result& lock = a.out[0];
-    if (!lock.ok()) return;
+    if (!lock.ok()) return taken;
     for (int r = 0; r < PQntuples(lock.r) && size_t(r) < a.asked.size(); ++r)
         if (PQgetvalue(lock.r, r, 0)[0] == 't') {
             batchEndKeys.insert(a.first[size_t(r)]);
             batchEndKeys.insert(a.second[size_t(r)]);
+            taken[a.asked[size_t(r)]] = true;
         }
+    return taken;
 }
 
 std::vector<bool> PgDriver::takePairsForBatch()
@@ -283,10 +286,7 @@ std::vector<bool> PgDriver::takePairsForBatch()
     const std::unique_ptr<Ahead> a = std::move(ahead);
     if (!inBatch) return {};
     if (!a->out[0].ok()) fail(a->out[0], QStringLiteral("bloqueio"));
-    keepPairsTaken(*a);
-    std::vector<bool> taken(a->given, false);
-    for (int r = 0; r < PQntuples(a->out[0].r) && size_t(r) < a->asked.size(); ++r)
-        taken[a->asked[size_t(r)]] = PQgetvalue(a->out[0].r, r, 0)[0] == 't';
+    const std::vector<bool> taken = keepPairsTaken(*a);
     for (size_t i = 0; i < a->reads.size(); ++i) {
         if (!a->out[1 + i].ok()) fail(a->out[1 + i], a->reads[i]->named());
         a->reads[i]->take(std::move(a->out[1 + i]));

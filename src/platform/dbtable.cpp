@@ -1334,27 +1334,21 @@ void Table::edit()
         };
         const qint64 pair = std::exchange(d->pairKey, 0);
         const bool pairExclusive = d->pairExclusive;
-        if (d->underHeldGroup(m_row)) {
-            // The batch holds the employee's events key: nobody else edits her rows meanwhile, and
-            // they were read after it was taken. Read again only when this process wrote since.
-            // This process's other cursors meet the row as locked while the edit lasts.
+        // The batch holds the employee's events key: nobody else edits her rows meanwhile, and
+        // they were read after it was taken; read again only when this process wrote since. Or
+        // it holds the record (and the events key asked for beside it) since a stretch of the
+        // walk took them: the row as read under them, else again. Either way no lock of its
+        // own; this process's other cursors meet the row as locked while the edit lasts.
+        const bool groupHeld = d->underHeldGroup(m_row);
+        if (groupHeld || (c.inBatch() && c.stretchKeys.count(key) && (!pair || c.drv->heldForBatch(pair)))) {
             d->dropPrelocked();
             if (c.checkedEdits.count(key)) throw LockConflict(d->lockedText(key));
-            if (!d->fresh()) startFrom(d->readRow(*d->rowRead(rowid)));
-            c.checkedEdits.insert(key);
-            d->locked = rowid;
-            d->lockChecked = true;
-            started();
-            return;
-        }
-        if (c.inBatch() && c.stretchKeys.count(key) && (!pair || c.drv->heldForBatch(pair))) {
-            // The batch holds the record (and the events key asked for beside it) since a
-            // stretch of the walk took them: no lock, the row as read under them, else again.
-            // This process's other cursors meet the row as locked while the edit lasts.
-            d->dropPrelocked();
-            if (c.checkedEdits.count(key)) throw LockConflict(d->lockedText(key));
-            std::optional<Row> read = d->takeStretchRow(rowid);
-            startFrom(read ? std::move(*read) : d->readRow(*d->rowRead(rowid)));
+            if (!groupHeld) {
+                std::optional<Row> read = d->takeStretchRow(rowid);
+                startFrom(read ? std::move(*read) : d->readRow(*d->rowRead(rowid)));
+            } else if (!d->fresh()) {
+                startFrom(d->readRow(*d->rowRead(rowid)));
+            }
             c.checkedEdits.insert(key);
             d->locked = rowid;
             d->lockChecked = true;
