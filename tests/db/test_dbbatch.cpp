@@ -78,6 +78,13 @@ protected:
         o.open();
         addOcorr(o, "2026", "11", "M", "001", "000001", 10);
     }
+    // Every session of this program on the test database ended by the server, as a restart or
+    // a dropped network would.
+    static void endOurSessions(testserver::Database& server)
+    {
+        server.exec(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
+                                   " WHERE datname = current_database() AND application_name LIKE 'test_db %'"));
+    }
     // Six rows of one employee in OCORRENC: HCODIGO "001" to "006", VALOR 1 to 6.
     void seisOcorrencias()
     {
@@ -427,8 +434,7 @@ TEST_F(DbBatchTest, ServerOnly_ALostServerConnectionLosesTheBatchWholeAndTheNext
         t.edit();
         t.fieldByName("NOME").setAsString(QStringLiteral("B"));
         t.post();
-        server->exec(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
-                                    " WHERE datname = current_database() AND application_name LIKE 'test_db %'"));
+        endOurSessions(*server);
         try {
             addPessoa(t, "000051");
             b.commit();
@@ -545,8 +551,7 @@ TEST_F(DbBatchTest, ServerOnly_AnEditOpenWhenTheServerGoesIsRefusedAndTheTableRe
     ASSERT_TRUE(t.findKey({{"CODIGO", "000001"}}));
     t.edit();
     t.fieldByName("NOME").setAsString(QStringLiteral("Z"));
-    server->exec(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
-                                " WHERE datname = current_database() AND application_name LIKE 'test_db %'"));
+    endOurSessions(*server);
     try {
         t.post();
         ADD_FAILURE() << "an edit without its lock was stored";
@@ -570,8 +575,7 @@ TEST_F(DbBatchTest, ServerOnly_AKeptConnectionTheServerEndedDoesNotFailAChangeOf
         t.open();
     }
     const Durability antes = durability();
-    server->exec(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
-                                " WHERE datname = current_database() AND application_name LIKE 'test_db %'"));
+    endOurSessions(*server);
     // Whatever the session was set to, one of the two changes asks it again.
     EXPECT_NO_THROW(setDurability(Durability::PowerSafe));
     EXPECT_NO_THROW(setDurability(Durability::CrashSafe));
