@@ -83,7 +83,7 @@ Database::Database(const QString& prefixDir)
     if (!sql.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read tools/servidor/console.sql");
     QString texto = QString::fromUtf8(sql.readAll());
     texto.replace(QRegularExpression(QStringLiteral("\\bfolha_console")), consoleRole());
-    texto.replace(QRegularExpression(QStringLiteral("\\bfolha\\b")), QStringLiteral("CURRENT_USER"));
+    texto.replace(QRegularExpression(QStringLiteral("\\bfolha\\b")), QString::fromUtf8(run(QString(), QStringLiteral("SELECT current_user"))));
     run(m_conninfo, texto);
     const QString ini = prefixDir + QStringLiteral("/c/Paymora/Servidor.ini");
     QDir().mkpath(prefixDir + QStringLiteral("/c/Paymora"));

@@ -50,7 +50,14 @@ DECLARE
     papel text := 'folha_console_' || substr(md5(current_database() || '.' || esquema), 1, 16);
     senha text := (SELECT rolpassword FROM pg_authid WHERE rolname = 'folha_console');
 BEGIN
-    IF to_regclass('paymora.folders') IS NULL OR NOT EXISTS (SELECT 1 FROM paymora.folders WHERE schema = esquema) THEN
+    -- Only the catalogue is read: this runs as postgres, and the office role owns every table,
+    -- view and function of the folders (its list of folders among them) and could replace any
+    -- of them with one that runs its own code here. A folder's schema is the office role's, is
+    -- named as the program names them and holds the layer's table of tables.
+    IF esquema IS NULL OR esquema !~ '^[a-z0-9_]{1,63}$' OR esquema IN ('public', 'paymora', 'paymora_console')
+       OR NOT EXISTS (SELECT 1 FROM pg_namespace n JOIN pg_class c ON c.relnamespace = n.oid
+                      WHERE n.nspname = esquema AND n.nspowner = (SELECT oid FROM pg_roles WHERE rolname = 'folha')
+                        AND c.relname = '_pm_tables' AND c.relkind = 'r') THEN
         RAISE EXCEPTION 'o esquema % não é de uma pasta', esquema;
     END IF;
     IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = papel) THEN
