@@ -20,7 +20,7 @@
 #include "platform/dbtraffic.h"
 #include "platform/winpath.h"
 #include "servidor.h"
-#include "shell/linhascalculadas.h"
+#include "domain/linhascalculadas.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -3,12 +3,13 @@
 #include "itemfolha.h"
 #include "percursofuncionarios.h"
 
-#include "shell/folhafilial.h"
+#include "domain/folhafilial.h"
 #include "platform/db.h"
 #include "schema/codigos.h"
 #include "schema/papeis.h"
-#include "shell/funcoes.h"
-#include "shell/linhascalculadas.h"
+#include "domain/arredondamento.h"
+#include "domain/datas.h"
+#include "domain/linhascalculadas.h"
 
 #include <optional>
 

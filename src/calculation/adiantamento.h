@@ -25,7 +25,7 @@
 //   in the log, as in the monthly engine.
 // - Each employee's rows are written in one write batch: an error leaves the employee as before
 //   and ends the run; the employees before it stay calculated.
-#include "shell/moeda.h"
+#include "domain/moeda.h"
 
 #include <QString>
 #include <QStringList>

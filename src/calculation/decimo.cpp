@@ -5,7 +5,8 @@
 
 #include "schema/codigos.h"
 #include "schema/papeis.h"
-#include "shell/funcoes.h"
+#include "domain/arredondamento.h"
+#include "domain/datas.h"
 
 namespace pp = schema::papel;
 using medias::Campo;

@@ -2,8 +2,8 @@
 
 #include "platform/db.h"
 #include "platform/messages.h"
-#include "shell/funcoes.h"
-#include "shell/linhascalculadas.h"
+#include "domain/textos.h"
+#include "domain/linhascalculadas.h"
 
 void DescalculaControle::TomaEscolha(const PeriodoFuncionario& escolha)
 {

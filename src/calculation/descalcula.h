@@ -17,7 +17,7 @@
 //   the engine's records of them are deleted in one write batch.
 // - When rows went, the undo ends with "Ok, procedimento concluído!" and the form closes; when
 //   none matched, a warning says so and the form stays open.
-#include "registration/escolhefunc.h"
+#include "domain/periodofuncionario.h"
 
 #include <QString>
 

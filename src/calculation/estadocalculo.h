@@ -12,7 +12,7 @@
 //   `Fracao` and held (fixa, trunca, Arredonda) where the formula says.
 // - Values of the run (period, type, mode, the options chosen in the form) live in
 //   `EstadoCalculo` itself and stay for the whole run.
-#include "shell/moeda.h"
+#include "domain/moeda.h"
 
 #include <QDate>
 #include <QString>

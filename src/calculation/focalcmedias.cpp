@@ -8,7 +8,6 @@
 #include "platform/formstorage.h"
 #include "platform/messages.h"
 #include "shell/foselecaomultipla.h"
-#include "shell/funcoes.h"
 #include "shell/layouts.h"
 
 #include <QGridLayout>

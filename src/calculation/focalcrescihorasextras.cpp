@@ -7,7 +7,6 @@
 #include "platform/formstorage.h"
 #include "platform/messages.h"
 #include "shell/foselecaomultipla.h"
-#include "shell/funcoes.h"
 #include "shell/globais.h"
 #include "shell/layouts.h"
 

@@ -2,8 +2,8 @@
 
 #include "platform/db.h"
 #include "platform/messages.h"
+#include "registration/escolhefunc.h"
 #include "schema/codigos.h"
-#include "shell/funcoes.h"
 #include "shell/layouts.h"
 
 #include <QComboBox>

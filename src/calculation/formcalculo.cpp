@@ -1,9 +1,9 @@
 #include "formcalculo.h"
 
 #include "platform/db.h"
-#include "shell/codigofuncionario.h"
+#include "shell/campocodigo.h"
 #include "shell/foselecaomultipla.h"
-#include "shell/funcoes.h"
+#include "domain/textos.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>

@@ -4,7 +4,7 @@
 #include "platform/db.h"
 #include "schema/codigos.h"
 #include "schema/papeis.h"
-#include "shell/funcoes.h"
+#include "domain/arredondamento.h"
 
 #include <optional>
 #include <set>

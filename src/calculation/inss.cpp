@@ -4,8 +4,8 @@
 
 #include "schema/codigos.h"
 #include "schema/papeis.h"
-#include "shell/funcoes.h"
-#include "shell/rotinas.h"
+#include "domain/arredondamento.h"
+#include "domain/datas.h"
 
 namespace calc {
 namespace papel = schema::papel;

@@ -1,6 +1,7 @@
 #include "calculation/itensfolha.h"
 
-#include "shell/funcoes.h"
+#include "domain/arredondamento.h"
+#include "domain/datas.h"
 
 namespace calc {
 

@@ -18,7 +18,7 @@
 //   rules say: r2/r4/r5 = `Arredonda` to 2/4/5 decimals, "held with four decimals" = `fixa()`.
 // - An empty date (null or day zero) never takes part in a comparison or a day count.
 #include "calculation/estadocalculo.h"
-#include "shell/moeda.h"
+#include "domain/moeda.h"
 
 #include <QDate>
 #include <QString>

@@ -18,7 +18,7 @@
 //   employee sees such rows as they were when its stretch was read, not when it started.
 // - What was read goes with descarta() (the engine's group ended); the statements' texts and
 //   parameters stay for the next group, which reads the same kinds of rows.
-#include "shell/moeda.h"
+#include "domain/moeda.h"
 
 #include <QString>
 #include <array>

@@ -2,8 +2,9 @@
 
 #include "platform/messages.h"
 #include "schema/codigos.h"
-#include "shell/funcoes.h"
-#include "shell/linhascalculadas.h"
+#include "domain/arredondamento.h"
+#include "domain/tentativas.h"
+#include "domain/linhascalculadas.h"
 
 namespace medias {
 

@@ -21,10 +21,10 @@
 //   the hours of the payroll's main item are above 0); then the quotient is taken by the rule's
 //   steps of Arredonda(value / divisor, decimals) and written under the target role, as REFER
 //   for an hour item and as VALOR for a value item.
-#include "shell/folhafilial.h"
+#include "domain/folhafilial.h"
 #include "motorcalculo.h"
 #include "platform/db.h"
-#include "shell/moeda.h"
+#include "domain/moeda.h"
 
 #include <QString>
 #include <functional>

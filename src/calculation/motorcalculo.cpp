@@ -1,6 +1,6 @@
 #include "motorcalculo.h"
 
-#include "shell/folhafilial.h"
+#include "domain/folhafilial.h"
 #include "calculation/fimcalculo.h"
 #include "calculation/itensfolha.h"
 #include "calculation/rescisaocalculada.h"
@@ -10,10 +10,11 @@
 #include "schema/codigos.h"
 #include "schema/criacao.h"
 #include "schema/papeis.h"
-#include "shell/calculoemandamento.h"
-#include "shell/codigofuncionario.h"
-#include "shell/funcoes.h"
-#include "shell/linhascalculadas.h"
+#include "domain/calculoemandamento.h"
+#include "domain/codigofuncionario.h"
+#include "domain/datas.h"
+#include "domain/tentativas.h"
+#include "domain/linhascalculadas.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -3,7 +3,6 @@
 #include "calculation/motorcalculo.h"
 #include "platform/db.h"
 #include "schema/codigos.h"
-#include "shell/funcoes.h"
 
 namespace calc {
 namespace {

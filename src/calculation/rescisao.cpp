@@ -6,8 +6,9 @@
 #include "platform/db.h"
 #include "schema/codigos.h"
 #include "schema/papeis.h"
-#include "shell/codigofuncionario.h"
-#include "shell/funcoes.h"
+#include "domain/codigofuncionario.h"
+#include "domain/arredondamento.h"
+#include "domain/datas.h"
 
 #include <optional>
 #include <utility>

@@ -37,7 +37,7 @@
 //   it stay calculated).
 #include "medias.h"
 #include "motorcalculo.h"
-#include "shell/moeda.h"
+#include "domain/moeda.h"
 
 #include <QDate>
 #include <QString>

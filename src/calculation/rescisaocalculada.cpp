@@ -1,7 +1,7 @@
 #include "rescisaocalculada.h"
 
 #include "schema/papeis.h"
-#include "shell/funcoes.h"
+#include "domain/datas.h"
 
 #include <QSet>
 

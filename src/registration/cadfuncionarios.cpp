@@ -3,9 +3,9 @@
 #include "schema/codigos.h"
 #include "platform/messages.h"
 #include "schema/tabelas.h"
-#include "shell/codigofuncionario.h"
+#include "domain/codigofuncionario.h"
 #include "shell/foselecaomultipla.h"
-#include "shell/funcoes.h"
+#include "domain/textos.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

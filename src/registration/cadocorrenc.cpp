@@ -4,12 +4,12 @@
 #include "painelfiltros.h"
 #include "platform/messages.h"
 #include "schema/codigos.h"
-#include "shell/codigofuncionario.h"
+#include "domain/codigofuncionario.h"
 #include "shell/dmfolhageral.h"
-#include "shell/funcoes.h"
+#include "domain/textos.h"
 #include "shell/globais.h"
-#include "shell/codigofuncionario.h"
-#include "shell/linhascalculadas.h"
+#include "domain/codigofuncionario.h"
+#include "domain/linhascalculadas.h"
 
 #include <QAction>
 #include <QCheckBox>

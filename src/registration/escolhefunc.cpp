@@ -4,10 +4,10 @@
 #include "platform/db.h"
 #include "platform/formstorage.h"
 #include "platform/messages.h"
-#include "shell/codigofuncionario.h"
+#include "domain/codigofuncionario.h"
 #include "shell/dmfolhageral.h"
 #include "shell/foselecaomultipla.h"
-#include "shell/funcoes.h"
+#include "domain/textos.h"
 #include "shell/globais.h"
 #include "shell/layouts.h"
 

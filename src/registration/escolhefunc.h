@@ -27,6 +27,8 @@
 //   warning, and the chooser stays open on that field. A month of one digit goes back filled
 //   ("5" -> "05"), as the period keys hold it; an unknown employee goes back as its digits
 //   filled to six; an empty type as it is. Enter moves to the next control.
+#include "domain/periodofuncionario.h"
+
 #include <QDialog>
 #include <QString>
 #include <optional>
@@ -37,13 +39,6 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 namespace plat { class DataSet; class FormStorage; class IniStorage; }
-
-// The four values the chooser picks: year, month, payroll-type text (an item text or a bare
-// letter) and employee.
-struct PeriodoFuncionario {
-    QString ano, mes, tipoFolha, codFun;
-    bool operator==(const PeriodoFuncionario&) const = default;
-};
 
 // The current payroll period of the branch record on which the data set stands: year
 // (characters 7 to 10) and month (4 and 5) of DATA_FOLHA as dd/mm/yyyy, and TIPO_FOL; all

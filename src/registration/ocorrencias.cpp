@@ -3,7 +3,7 @@
 #include "platform/messages.h"
 #include "schema/codigos.h"
 #include "schema/formatograde.h"
-#include "shell/linhascalculadas.h"
+#include "domain/linhascalculadas.h"
 
 namespace {
 const QString kAliasFolha = QStringLiteral("Folha");

@@ -14,7 +14,7 @@
 //   statement under the employee's calculation lock; typed rows stay.
 #include "platform/db.h"
 #include "platform/dbcontrols.h"
-#include "shell/linhascalculadas.h"
+#include "domain/linhascalculadas.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "painelfiltros.h"
 
 #include "schema/codigos.h"
-#include "shell/codigofuncionario.h"
+#include "shell/campocodigo.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "formatos.h"
 
 #include "platform/db.h"
-#include "shell/folhafilial.h"
+#include "domain/folhafilial.h"
 
 #include <algorithm>
 #include <cstring>

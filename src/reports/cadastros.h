@@ -6,7 +6,7 @@
 // COD_SIND as numbers, CARGOS and SINDICAT their keys as three-character texts. A code
 // without a row gives no row (nullptr): the report prints empty texts and zeros for it,
 // never the values of another row.
-#include "shell/moeda.h"
+#include "domain/moeda.h"
 
 #include <QHash>
 #include <QString>

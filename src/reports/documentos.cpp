@@ -8,7 +8,7 @@
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "schema/codigos.h"
-#include "shell/codigofuncionario.h"
+#include "domain/codigofuncionario.h"
 #include "shell/globais.h"
 #include "shell/valorporextenso.h"
 

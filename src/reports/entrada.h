@@ -4,7 +4,7 @@
 // "-7"); dates dd/mm/yyyy (also d/m/yy: years below 50 are 20xx). Blanks around the text
 // are ignored. A text that does not read throws ErroEntrada with the message the form
 // shows: "'x' não é um número válido", "'x' não é uma data válida".
-#include "shell/moeda.h"
+#include "domain/moeda.h"
 
 #include <QDate>
 #include <QString>

@@ -4,7 +4,9 @@
 #include "formatos.h"
 #include "schema/codigos.h"
 #include "schema/papeis.h"
-#include "shell/funcoes.h"
+#include "domain/datas.h"
+#include "domain/digitoverificador.h"
+#include "shell/tabelatemporaria.h"
 #include "platform/messages.h"
 
 #include <QSet>

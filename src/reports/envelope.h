@@ -21,7 +21,7 @@
 //   text by code. Copy 1 comes before copy 2.
 // - Amounts are copied as stored (four-decimal fixed point), never summed or recomputed.
 #include "platform/db.h"
-#include "shell/moeda.h"
+#include "domain/moeda.h"
 
 #include <QDate>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "formatos.h"
 
 #include "platform/messages.h"
-#include "shell/codigofuncionario.h"
+#include "domain/codigofuncionario.h"
 #include "shell/globais.h"
 
 #include <algorithm>

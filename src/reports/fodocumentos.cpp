@@ -6,7 +6,8 @@
 
 #include "platform/db.h"
 #include "platform/dbcontrols.h"
-#include "shell/codigofuncionario.h"
+#include "domain/codigofuncionario.h"
+#include "shell/campocodigo.h"
 #include "shell/comandos.h"
 
 #include <QCheckBox>

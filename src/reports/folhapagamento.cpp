@@ -8,7 +8,7 @@
 
 #include "schema/codigos.h"
 #include "schema/papeis.h"
-#include "shell/funcoes.h"
+#include "domain/datas.h"
 #include "shell/globais.h"
 #include "shell/relatoriopadrao.h"
 

@@ -3,9 +3,9 @@
 #include "envelopelayout.h"
 #include "platform/formstorage.h"
 #include "platform/messages.h"
-#include "shell/codigofuncionario.h"
+#include "shell/campocodigo.h"
 #include "shell/foselecaomultipla.h"
-#include "shell/funcoes.h"
+#include "domain/textos.h"
 #include "shell/globais.h"
 #include "shell/layouts.h"
 

@@ -13,7 +13,7 @@
 //   shortest       DecimalCurto(v)         "1234,5", "7", "-0,25" (no thousands, no trailing zeros)
 //   long date      DataPorExtenso(d)       "05 de março de 2026"
 //   period         PeriodoFolha(d)         "MARÇO/2026"
-#include "shell/moeda.h"
+#include "domain/moeda.h"
 
 #include <QDate>
 #include <QString>

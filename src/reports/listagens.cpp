@@ -6,7 +6,7 @@
 #include "sessaoimpressao.h"
 
 #include "shell/globais.h"
-#include "shell/moeda.h"
+#include "domain/moeda.h"
 
 #include "platform/messages.h"
 

@@ -10,7 +10,7 @@
 // Amounts are `Moeda`; formulas are exact fractions held with four decimals (ties to even);
 // the company INSS of each row and the entities' share go through Arredonda(.., 2).
 // A fixed role without a row has an empty item code, which matches no row.
-#include "shell/moeda.h"
+#include "domain/moeda.h"
 
 #include <QHash>
 #include <QString>

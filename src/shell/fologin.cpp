@@ -2,7 +2,6 @@
 
 #include "ajuda.h"
 #include "fomenufolha.h"
-#include "funcoes.h"
 #include "globais.h"
 #include "permissoes.h"
 

@@ -1,6 +1,6 @@
 #include "foselecaomultipla.h"
 
-#include "funcoes.h"
+#include "domain/textos.h"
 #include "globais.h"
 #include "layouts.h"
 #include "platform/datagrid.h"

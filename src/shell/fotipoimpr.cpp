@@ -2,7 +2,7 @@
 
 #include "globais.h"
 #include "impressao.h"
-#include "rotinas.h"
+#include "shell/rotinas.h"
 
 #include "platform/encoding.h"
 #include "platform/messages.h"

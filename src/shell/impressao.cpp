@@ -3,7 +3,7 @@
 #include "relatorios_saida.h"
 
 #include "fotipoimpr.h"
-#include "funcoes.h"
+#include "shell/arquivosini.h"
 #include "globais.h"
 
 #include "platform/clock.h"

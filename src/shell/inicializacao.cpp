@@ -1,6 +1,6 @@
 #include "inicializacao.h"
 
-#include "funcoes.h"
+#include "shell/arquivosini.h"
 #include "globais.h"
 #include "platform/messages.h"
 #include "platform/winpath.h"

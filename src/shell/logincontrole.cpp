@@ -1,7 +1,8 @@
 #include "logincontrole.h"
 
 #include "dmfolhageral.h"
-#include "funcoes.h"
+#include "shell/arquivosini.h"
+#include "shell/estacao.h"
 #include "globais.h"
 #include "permissoes.h"
 #include "platform/db.h"

@@ -2,10 +2,10 @@
 
 #include "platform/db.h"
 #include "platform/messages.h"
-#include "shell/calculoemandamento.h"
-#include "shell/digitoverificador.h"
+#include "domain/calculoemandamento.h"
+#include "domain/digitoverificador.h"
 #include "statutory/erros.h"
-#include "shell/funcoes.h"
+#include "domain/textos.h"
 #include "statutory/linhafixa.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "platform/dbcontrols.h"
 #include "platform/formstorage.h"
 #include "platform/messages.h"
-#include "shell/codigofuncionario.h"
+#include "shell/campocodigo.h"
 #include "shell/layouts.h"
 #include "statutory/geracao.h"
 

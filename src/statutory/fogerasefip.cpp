@@ -7,7 +7,7 @@
 #include "platform/ini.h"
 #include "platform/messages.h"
 #include "schema/codigos.h"
-#include "shell/codigofuncionario.h"
+#include "shell/campocodigo.h"
 #include "shell/foselecaomultipla.h"
 #include "shell/globais.h"
 #include "shell/layouts.h"

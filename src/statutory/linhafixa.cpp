@@ -2,7 +2,8 @@
 
 #include "platform/db.h"
 #include "platform/encoding.h"
-#include "shell/funcoes.h"
+#include "domain/datas.h"
+#include "domain/textos.h"
 
 #include <cmath>
 

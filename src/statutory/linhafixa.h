@@ -19,7 +19,7 @@
 // - Texts are taken as stored (no case or accent change) in composed form (NFC); control
 //   characters become blanks; a character that Windows-1252 lacks becomes "?". The line's bytes
 //   are Windows-1252, one byte per column, followed by CR LF.
-#include "shell/moeda.h"
+#include "domain/moeda.h"
 #include "statutory/erros.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 
 #include "platform/db.h"
 #include "schema/codigos.h"
-#include "shell/funcoes.h"
+#include "domain/textos.h"
 
 namespace grrf {
 namespace {

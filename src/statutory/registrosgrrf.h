@@ -11,7 +11,7 @@
 // A writer is a function of explicit inputs: the state and the rows it reads, as plain values.
 // Negative amounts are written as zeros and listed in Estado::negativos, except the
 // termination-month remuneration, which is zero when below zero by rule and not listed.
-#include "shell/moeda.h"
+#include "domain/moeda.h"
 #include "statutory/registrossefip.h"
 
 #include <QByteArray>

@@ -3,7 +3,7 @@
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "schema/codigos.h"
-#include "shell/funcoes.h"
+#include "domain/textos.h"
 
 #include <QRegularExpression>
 #include <initializer_list>

@@ -14,7 +14,7 @@
 // too long stops the run with ValorNaoCabe); texts right-aligned except the record-30 name;
 // amounts in whole cents rounded half up, negative ones written as zeros and listed in
 // Estado::negativos; periods typed "MM/AAAA" are written by their digits, an empty one as zeros.
-#include "shell/moeda.h"
+#include "domain/moeda.h"
 #include "statutory/linhafixa.h"
 
 #include <QByteArray>

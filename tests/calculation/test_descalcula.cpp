@@ -8,7 +8,7 @@
 #include "calcfixture.h"
 
 #include "shell/comandos.h"
-#include "shell/linhascalculadas.h"
+#include "domain/linhascalculadas.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "calculation/adiantamento.h"
 #include "calculation/decimo.h"
 #include "calculation/ferias.h"
-#include "shell/folhafilial.h"
+#include "domain/folhafilial.h"
 
 namespace {
 

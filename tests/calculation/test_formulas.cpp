@@ -1,7 +1,7 @@
 // The formulas of the generated items without any state: INSS brackets, income-tax brackets,
 // family-allowance proportion and quota, FGTS deposit, net rounding and the date rules.
 #include "calculation/itensfolha.h"
-#include "shell/funcoes.h"
+#include "domain/datas.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // had read.
 #include "calcfixture.h"
 #include "platform/dbtraffic.h"
-#include "shell/linhascalculadas.h"
+#include "domain/linhascalculadas.h"
 #include "support/testserver.h"
 
 #include <gtest/gtest.h>

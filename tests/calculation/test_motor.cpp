@@ -4,8 +4,8 @@
 
 #include "calculation/descalcula.h"
 #include "schema/papeis.h"
-#include "shell/calculoemandamento.h"
-#include "shell/linhascalculadas.h"
+#include "domain/calculoemandamento.h"
+#include "domain/linhascalculadas.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "shell/impressao.h"
 #include "shell/inicializacao.h"
 #include "shell/logincontrole.h"
-#include "shell/moeda.h"
+#include "domain/moeda.h"
 #include "statutory/geragrrf.h"
 #include "statutory/gerasefip.h"
 #include "support/golden.h"

@@ -5,7 +5,7 @@
 // the moment the tests fix (the pauses between rows skipped).
 #include "platform/clock.h"
 #include "platform/messages.h"
-#include "shell/funcoes.h"
+#include "shell/auditoria.h"
 
 #include <cstdlib>
 #include <iostream>

@@ -5,7 +5,8 @@
 #include "platform/clock.h"
 #include "platform/winpath.h"
 #include "schema/tabelas.h"
-#include "shell/funcoes.h"
+#include "shell/auditoria.h"
+#include "shell/tabelatemporaria.h"
 #include "shell/logincontrole.h"
 #include "support/testserver.h"
 

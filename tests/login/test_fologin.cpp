@@ -5,7 +5,8 @@
 #include "shell/comandos.h"
 #include "shell/fologin.h"
 #include "shell/fomenufolha.h"
-#include "shell/funcoes.h"
+#include "shell/arquivosini.h"
+#include "shell/estacao.h"
 #include "shell/inicializacao.h"
 
 #include <QApplication>

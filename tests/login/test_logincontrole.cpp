@@ -3,7 +3,8 @@
 #include "platform/ini.h"
 #include "platform/winpath.h"
 #include "shell/dmfolhageral.h"
-#include "shell/funcoes.h"
+#include "shell/arquivosini.h"
+#include "shell/estacao.h"
 #include "shell/logincontrole.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // form) runs it.
 #include "ocorrencfixture.h"
 #include "platform/ini.h"
-#include "shell/funcoes.h"
+#include "domain/textos.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -3,7 +3,10 @@
 #include "platform/messages.h"
 #include "platform/winpath.h"
 #include "schema/tabelas.h"
-#include "shell/funcoes.h"
+#include "domain/tentativas.h"
+#include "shell/auditoria.h"
+#include "shell/camposdataset.h"
+#include "shell/tabelatemporaria.h"
 #include "shell/globais.h"
 #include "support/testprefix.h"
 

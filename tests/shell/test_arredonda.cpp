@@ -1,3 +1,5 @@
+#include "domain/arredondamento.h"
+#include "domain/datas.h"
 #include "shell/rotinas.h"
 
 #include <cmath>

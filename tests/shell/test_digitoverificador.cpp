@@ -1,5 +1,5 @@
 // Check digits of CPF, PIS and CNPJ, on numbers whose sums were worked out by hand.
-#include "shell/digitoverificador.h"
+#include "domain/digitoverificador.h"
 
 #include <gtest/gtest.h>
 

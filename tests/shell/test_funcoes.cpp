@@ -1,6 +1,10 @@
 #include "platform/sysinfo.h"
 #include "platform/winpath.h"
-#include "shell/funcoes.h"
+#include "domain/datas.h"
+#include "domain/digitoverificador.h"
+#include "domain/textos.h"
+#include "shell/arquivosini.h"
+#include "shell/estacao.h"
 #include "support/testprefix.h"
 
 TEST(Funcoes, TextHelpers)

@@ -1,5 +1,5 @@
-#include "shell/moeda.h"
-#include "shell/rotinas.h"
+#include "domain/moeda.h"
+#include "domain/arredondamento.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "grrffixture.h"
 
 #include "demo/demo.h"
-#include "shell/calculoemandamento.h"
+#include "domain/calculoemandamento.h"
 #include "support/golden.h"
 
 #include <QDir>

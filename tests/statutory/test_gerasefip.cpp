@@ -1,5 +1,5 @@
 #include "sefipfixture.h"
-#include "shell/calculoemandamento.h"
+#include "domain/calculoemandamento.h"
 #include "workstations/estacao.h"
 
 #include <QFile>

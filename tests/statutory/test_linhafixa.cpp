@@ -2,7 +2,7 @@
 #include "statutory/linhafixa.h"
 
 #include "platform/encoding.h"
-#include "shell/funcoes.h"
+#include "domain/datas.h"
 
 #include <functional>
 #include <gtest/gtest.h>

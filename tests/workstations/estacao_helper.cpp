@@ -32,7 +32,7 @@
 #include "registration/cadastro.h"
 #include "registration/cadocorrenc.h"
 #include "registration/membros.h"
-#include "shell/calculoemandamento.h"
+#include "domain/calculoemandamento.h"
 #include "shell/globais.h"
 
 #include <QApplication>

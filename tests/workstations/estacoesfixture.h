@@ -7,7 +7,7 @@
 #include "estacao.h"
 
 #include "calculation/calcfixture.h"
-#include "shell/calculoemandamento.h"
+#include "domain/calculoemandamento.h"
 #include "shell/globais.h"
 
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "digitoverificador.h"
+#include "domain/digitoverificador.h"
 
 #include <vector>
 
@@ -35,4 +35,13 @@ bool DigitoVerificadorValido(Documento d, const QString& numero)
         return confere({5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}) && confere({6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
     }
     return false;
+}
+
+QString FormataCpfCnpj(const QString& t)
+{
+    // Copy(t, i, n) of the 1-based text: pieces past the end are empty.
+    auto c = [&t](int i, int n) { return t.mid(i - 1, n); };
+    if (t.size() == 14)
+        return c(1, 2) + '.' + c(3, 3) + '.' + c(6, 3) + '/' + c(9, 4) + '-' + c(13, 2);
+    return c(1, 3) + '.' + c(4, 3) + '.' + c(7, 3) + '-' + c(10, 2);
 }

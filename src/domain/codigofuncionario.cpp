@@ -1,9 +1,8 @@
-#include "codigofuncionario.h"
+#include "domain/codigofuncionario.h"
 
 #include "platform/db.h"
 #include "schema/codigos.h"
 
-#include <QLineEdit>
 #include <algorithm>
 
 namespace codfun {
@@ -49,10 +48,3 @@ QStringList NaFaixa(const QString& baseDados, const schema::FaixaCodigos& faixa)
 }
 
 } // namespace codfun
-
-void CompletaCodigoAoSair(QLineEdit* edit, schema::TipoCodigo tipo)
-{
-    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, tipo] {
-        if (const QString forma = schema::CompletaCodigo(tipo, edit->text()); forma != edit->text()) edit->setText(forma);
-    });
-}

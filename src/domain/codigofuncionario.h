@@ -10,7 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-class QLineEdit;
 
 namespace codfun {
 
@@ -27,7 +26,3 @@ QString FormaGravada(const QString& baseDados, const QString& codigo);
 QStringList NaFaixa(const QString& baseDados, const schema::FaixaCodigos& faixa);
 
 } // namespace codfun
-
-// A plain edit of a form (a range end, a filter field) that shows a code of digits typed short
-// filled with zeros (schema::CompletaCodigo) once the clerk leaves it.
-void CompletaCodigoAoSair(QLineEdit* edit, schema::TipoCodigo tipo);

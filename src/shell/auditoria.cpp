@@ -1,110 +1,11 @@
-#include "funcoes.h"
+#include "shell/auditoria.h"
 
-#include "globais.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/messages.h"
-#include "platform/winpath.h"
 #include "schema/tabelas.h"
 
-#include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <unistd.h>
-
-bool PerguntaRegistroBloqueado()
-{
-    return plat::msgBox(plat::MsgKind::Plain, QString::fromUtf8("Existe outro usuário alterando este registro"),
-                        plat::BtnOk | plat::BtnCancel, QStringLiteral("Registro bloqueado")) == plat::BtnOk;
-}
-
-bool EditaRegistro(plat::Table& tabela)
-{
-    for (;;) {
-        try {
-            tabela.edit();
-            return true;
-        } catch (const plat::LockConflict&) {
-            if (!PerguntaRegistroBloqueado()) return false;
-        }
-    }
-}
-
-bool MudaChave(plat::Table& tabela, const QString& indice)
-{
-    if (tabela.indexName() == indice) return true;
-    int falhas = 0;
-    for (;;) {
-        try {
-            tabela.close();
-            tabela.setIndexName(indice);
-            tabela.open();
-            return true;
-        } catch (const std::exception&) {
-            if (++falhas < 3) continue;
-            falhas = 0;
-            const QString q = QStringLiteral("Impossivel mudar chave:") + indice + QStringLiteral(" do arquivo:") +
-                              tabela.tableName() + QStringLiteral(",tentar novamente");
-            if (plat::msgBox(plat::MsgKind::Error, q, plat::BtnYes | plat::BtnNo) != plat::BtnYes) {
-                plat::showMessage(QStringLiteral("Sair do programa e entrar novamente"));
-                return false;
-            }
-        }
-    }
-}
-
-namespace {
-// Work-table folders of processes that ended are left behind; remove them.
-void limpaPastasTemporariasOrfas(const QString& hostTmpDb, qint64 meuPid)
-{
-    static const QRegularExpression re(QStringLiteral("^P(\\d+)$"));
-    const QStringList dirs = QDir(hostTmpDb).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& d : dirs) {
-        const auto m = re.match(d);
-        if (!m.hasMatch()) continue;
-        const qint64 pid = m.captured(1).toLongLong();
-        if (pid == meuPid || QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid))) continue;
-        QDir(hostTmpDb + QLatin1Char('/') + d).removeRecursively();
-    }
-}
-} // namespace
-
-void CriaTabelaTemporaria(const QString& nomeTabela, plat::Table& tabela)
-{
-    // One folder per running process, so that two users of one installation keep
-    // their own work tables.
-    const qint64 pid = ::getpid();
-    const QString base = plat::programDir() + QStringLiteral("TmpDb\\");
-    const QString pasta = base + QStringLiteral("P%1\\").arg(pid);
-    if (!plat::dirExists(pasta)) {
-        plat::forceDirectories(pasta);
-        limpaPastasTemporariasOrfas(plat::hostPath(base), pid);
-    }
-    G().DirTmpDb = pasta;
-    tabela.close();
-    tabela.setDatabaseName(pasta);
-    tabela.setTableName(nomeTabela);
-    plat::Database db(pasta);
-    if (db.tableExists(nomeTabela)) db.dropTable(nomeTabela);
-    tabela.createTable();
-}
-
-void SalvaAlteracoes(plat::Table& tabela) { tabela.flush(); }
-
-void ListaCamposTabela(plat::DataSet& ds, QComboBox* combo)
-{
-    combo->clear();
-    for (int i = 0; i < ds.fieldCount(); ++i)
-        combo->addItem(ds.field(i).displayLabel());
-}
-
-QString CampoPorRotulo(plat::DataSet& ds, const QString& rotulo)
-{
-    for (int i = 0; i < ds.fieldCount(); ++i)
-        if (ds.field(i).displayLabel() == rotulo) return ds.field(i).fieldName();
-    return rotulo;
-}
+#include <QDateTime>
 
 QString PalavraAcaoLog(const QString& acao)
 {

@@ -1,7 +1,7 @@
-#include "linhascalculadas.h"
+#include "domain/linhascalculadas.h"
 
-#include "codigofuncionario.h"
-#include "funcoes.h"
+#include "domain/codigofuncionario.h"
+#include "domain/textos.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 

@@ -1,4 +1,4 @@
-#include "calculoemandamento.h"
+#include "domain/calculoemandamento.h"
 
 namespace {
 const QString kMarca = QStringLiteral("calculo");

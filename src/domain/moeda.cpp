@@ -1,4 +1,4 @@
-#include "moeda.h"
+#include "domain/moeda.h"
 
 #include "platform/db.h"
 

@@ -1,7 +1,7 @@
-#include "shell/folhafilial.h"
+#include "domain/folhafilial.h"
 
 #include "platform/db.h"
-#include "shell/funcoes.h"
+#include "domain/datas.h"
 
 FolhaFilial FolhaDaFilial(plat::DataSet& filial)
 {

@@ -17,3 +17,6 @@ int DigitosDocumento(Documento d);
 // ignored and a shorter number is taken with zeros on the left (a number field loses them);
 // any other character, or more digits than the document has, makes it wrong.
 bool DigitoVerificadorValido(Documento d, const QString& numero);
+
+// A CNPJ of 14 characters as 99.999.999/9999-99, anything else as a CPF, 999.999.999-99.
+QString FormataCpfCnpj(const QString& texto);
