@@ -16,8 +16,8 @@
 // engine's own overhead shows apart from its protocol's.
 #include "calculation/motorcalculo.h"
 #include "demo/demo.h"
-#include "platform/db.h"
-#include "platform/dbtraffic.h"
+#include "data/db.h"
+#include "data/dbtraffic.h"
 #include "platform/winpath.h"
 #include "servidor.h"
 #include "domain/linhascalculadas.h"

@@ -2,7 +2,7 @@
 // added, one write transaction) beside a plain sqlite3 bulk insert of the same rows in one
 // transaction with the same unique key index, both synced once at the end. Goal: within 2x.
 #include "converter/conversor.h"
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/messages.h"
 #include "platform/winpath.h"
 

@@ -7,7 +7,7 @@
 // Syncing costs one disk flush per commit, so the synced runs use fewer rows.
 // Third argument of the layer's runs: 0 = SQLite, 1 = the PostgreSQL server that the PG*
 // variables name (over the loopback), skipped when none is named.
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/winpath.h"
 #include "servidor.h"
 

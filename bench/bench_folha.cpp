@@ -5,7 +5,7 @@
 // the number of employees, under 200 MB at 50,000.
 #include "reports/folhapagamento.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/messages.h"
 #include "platform/launcher.h"
 #include "platform/winpath.h"

@@ -5,7 +5,7 @@
 // run also writes records 32 and works out the 13th-salary base from the year's rows.
 // Goals: under 3 seconds for 10,000 employees; a peak under 300 MB at 40,000 (counter
 // "pico_MB": the run's own peak, from the resident set left by the set-up).
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/ini.h"
 #include "platform/messages.h"
 #include "platform/winpath.h"

@@ -4,7 +4,7 @@
 #include "percursofuncionarios.h"
 
 #include "domain/folhafilial.h"
-#include "platform/db.h"
+#include "data/db.h"
 #include "schema/codigos.h"
 #include "schema/papeis.h"
 #include "domain/arredondamento.h"

@@ -1,6 +1,6 @@
 #include "descalcula.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/messages.h"
 #include "domain/textos.h"
 #include "domain/linhascalculadas.h"

@@ -4,7 +4,7 @@
 #include "ferias.h"
 #include "formcalculo.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/formstorage.h"
 #include "platform/messages.h"
 #include "shell/foselecaomultipla.h"

@@ -3,7 +3,7 @@
 #include "formcalculo.h"
 #include "rescisao.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/formstorage.h"
 #include "platform/messages.h"
 #include "shell/foselecaomultipla.h"

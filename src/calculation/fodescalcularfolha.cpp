@@ -1,6 +1,6 @@
 #include "fodescalcularfolha.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/messages.h"
 #include "registration/escolhefunc.h"
 #include "schema/codigos.h"

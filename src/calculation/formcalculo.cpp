@@ -1,6 +1,6 @@
 #include "formcalculo.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 #include "shell/campocodigo.h"
 #include "shell/foselecaomultipla.h"
 #include "domain/textos.h"

@@ -1,7 +1,7 @@
 #include "calculation/importaferias.h"
 
 #include "calculation/motorcalculo.h"
-#include "platform/db.h"
+#include "data/db.h"
 #include "schema/codigos.h"
 #include "schema/papeis.h"
 #include "domain/arredondamento.h"

@@ -1,6 +1,6 @@
 #include "itemfolha.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 
 #include <cmath>
 

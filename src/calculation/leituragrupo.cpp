@@ -1,6 +1,6 @@
 #include "calculation/leituragrupo.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 
 #include <algorithm>
 

@@ -23,7 +23,7 @@
 //   for an hour item and as VALOR for a value item.
 #include "domain/folhafilial.h"
 #include "motorcalculo.h"
-#include "platform/db.h"
+#include "data/db.h"
 #include "domain/moeda.h"
 
 #include <QString>

@@ -71,7 +71,7 @@
 #include "itensfolha.h"
 #include "leituragrupo.h"
 #include "passosfolha.h"
-#include "platform/db.h"
+#include "data/db.h"
 
 #include <QHashFunctions>
 #include <QString>

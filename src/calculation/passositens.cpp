@@ -1,7 +1,7 @@
 #include "calculation/passositens.h"
 
 #include "calculation/motorcalculo.h"
-#include "platform/db.h"
+#include "data/db.h"
 #include "schema/codigos.h"
 
 namespace calc {

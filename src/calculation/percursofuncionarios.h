@@ -5,7 +5,7 @@
 // termination is calculated (RescisaoJaCalculada) is passed over with his line in the log.
 //
 // The monthly engine walks its range by key and locks ahead, and keeps its own loop.
-#include "platform/db.h"
+#include "data/db.h"
 
 #include <QString>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "fimcalculo.h"
 #include "medias.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 #include "schema/codigos.h"
 #include "schema/papeis.h"
 #include "domain/codigofuncionario.h"

@@ -7,7 +7,7 @@
 // A termination counts as calculated when the monthly payroll "F" of the month of DT_AFAST
 // holds a calculated row (FLAG "*") of the termination's net (055) or of one of its main items
 // (081, 061, 045, 046, 047, 048). A DT_AFAST of a leave leaves no such row.
-#include "platform/db.h"
+#include "data/db.h"
 
 #include <QDate>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "converter/arquivodbf.h"
 #include "converter/estrutura.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/encoding.h"
 #include "platform/ini.h"
 #include "platform/launcher.h"

@@ -18,7 +18,7 @@
 // field keeps exactly. A memo value is not read; a record that points at one is counted.
 #include "converter/arquivodbf.h"
 
-#include "platform/dbdefs.h"
+#include "data/dbdefs.h"
 
 #include <QStringList>
 #include <QVariant>

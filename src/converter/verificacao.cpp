@@ -1,6 +1,6 @@
 #include "converter/verificacao.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/winpath.h"
 #include "schema/criacao.h"
 #include "schema/tabelas.h"

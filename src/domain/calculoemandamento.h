@@ -8,7 +8,7 @@
 // folder. Several runs may hold it at once, and it ends when the run ends or its process (or
 // its connection to the server) dies, so no stale mark can survive a crash. The test takes the
 // exclusive lock for an instant and gives it back.
-#include "platform/db.h"
+#include "data/db.h"
 
 #include <QString>
 

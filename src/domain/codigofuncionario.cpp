@@ -1,6 +1,6 @@
 #include "domain/codigofuncionario.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 #include "schema/codigos.h"
 
 #include <algorithm>

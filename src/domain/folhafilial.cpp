@@ -1,6 +1,6 @@
 #include "domain/folhafilial.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 #include "domain/datas.h"
 
 FolhaFilial FolhaDaFilial(plat::DataSet& filial)

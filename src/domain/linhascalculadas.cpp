@@ -3,7 +3,7 @@
 #include "domain/codigofuncionario.h"
 #include "domain/textos.h"
 #include "platform/clock.h"
-#include "platform/db.h"
+#include "data/db.h"
 
 #include <QDateTime>
 #include <optional>

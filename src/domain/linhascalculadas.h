@@ -15,7 +15,7 @@
 // A calculation that writes its own "*" rows of a period and then runs the engine (vacation,
 // 13th salary, termination) releases those keys with LiberaLinhaCalculada after writing them, so
 // that the engine's guard keeps them even when the engine wrote the same key in an earlier run.
-#include "platform/db.h"
+#include "data/db.h"
 
 #include <QString>
 #include <memory>

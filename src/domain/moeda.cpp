@@ -1,6 +1,6 @@
 #include "domain/moeda.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 
 #include <cmath>
 #include <cstring>

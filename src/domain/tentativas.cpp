@@ -1,6 +1,6 @@
 #include "domain/tentativas.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/messages.h"
 
 bool PerguntaRegistroBloqueado()

@@ -1,6 +1,6 @@
 #include "desktopapp.h"
 
-#include "db.h"
+#include "data/db.h"
 #include "messages.h"
 
 #include <QKeyEvent>

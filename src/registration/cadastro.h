@@ -50,8 +50,8 @@
 // - Edit-panel controls are data (ControlePainel): kind, label, page, cell, width, titled
 //   group, read-only; celula(nome) gives a control's cell for a picker button or a label.
 #include "platform/datagrid.h"
-#include "platform/db.h"
-#include "platform/dbcontrols.h"
+#include "data/db.h"
+#include "data/controls/dbcontrols.h"
 
 #include <QRect>
 #include <QSize>

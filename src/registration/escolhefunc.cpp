@@ -1,7 +1,7 @@
 #include "escolhefunc.h"
 
 #include "painelfiltros.h"
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/formstorage.h"
 #include "platform/messages.h"
 #include "domain/codigofuncionario.h"

@@ -12,8 +12,8 @@
 //   the first character either way.
 // - Calculated rows (FLAG "*") of one employee, year, month and payroll type are deleted in one
 //   statement under the employee's calculation lock; typed rows stay.
-#include "platform/db.h"
-#include "platform/dbcontrols.h"
+#include "data/db.h"
+#include "data/controls/dbcontrols.h"
 #include "domain/linhascalculadas.h"
 
 #include <QString>

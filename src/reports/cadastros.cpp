@@ -2,7 +2,7 @@
 
 #include "formatos.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 #include "domain/folhafilial.h"
 
 #include <algorithm>

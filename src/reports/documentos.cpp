@@ -5,7 +5,7 @@
 #include "formatos.h"
 
 #include "platform/clock.h"
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/messages.h"
 #include "schema/codigos.h"
 #include "domain/codigofuncionario.h"

@@ -1,6 +1,6 @@
 #include "entrada.h"
 
-#include "platform/dbcontrols.h"
+#include "data/controls/dbcontrols.h"
 
 #include <QRegularExpression>
 

@@ -20,7 +20,7 @@
 // - Print order: "Nome" by name, "Cartão" by time-card number, each then by code; any other
 //   text by code. Copy 1 comes before copy 2.
 // - Amounts are copied as stored (four-decimal fixed point), never summed or recomputed.
-#include "platform/db.h"
+#include "data/db.h"
 #include "domain/moeda.h"
 
 #include <QDate>

@@ -4,8 +4,8 @@
 #include "documentos.h"
 #include "folistagens.h"
 
-#include "platform/db.h"
-#include "platform/dbcontrols.h"
+#include "data/db.h"
+#include "data/controls/dbcontrols.h"
 #include "domain/codigofuncionario.h"
 #include "shell/campocodigo.h"
 #include "shell/comandos.h"

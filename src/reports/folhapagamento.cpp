@@ -12,7 +12,7 @@
 #include "shell/globais.h"
 #include "shell/relatoriopadrao.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/messages.h"
 
 #include <QHash>

@@ -2,7 +2,7 @@
 
 #include "entrada.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/messages.h"
 #include "shell/comandos.h"
 

@@ -12,7 +12,7 @@
 // anything else as its plain text (dates dd/mm/yyyy, empty dates empty, numbers in their
 // shortest form with a decimal comma). A value read as an integer that is not a whole number
 // ends the print with an error naming table, field and value; NULL reads 0.
-#include "platform/db.h"
+#include "data/db.h"
 
 #include <QString>
 #include <QStringList>

@@ -7,8 +7,8 @@
 #include "listagens.h"
 #include "sessaoimpressao.h"
 
-#include "platform/db.h"
-#include "platform/dbcontrols.h"
+#include "data/db.h"
+#include "data/controls/dbcontrols.h"
 #include "shell/comandos.h"
 #include "shell/globais.h"
 

@@ -2,7 +2,7 @@
 
 #include "tabelas.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 
 namespace schema {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Creating and checking the tables of a folder from the catalogue.
-#include "platform/dbdefs.h"
+#include "data/dbdefs.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // folder, the company list of the installation folder, the login-folder tables and the audit
 // tables of the enterprise database. One place, so that the converter, the forms, the test
 // fixtures and the demo installation create and check the same tables.
-#include "platform/dbdefs.h"
+#include "data/dbdefs.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "shell/auditoria.h"
 
 #include "platform/clock.h"
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/messages.h"
 #include "schema/tabelas.h"
 

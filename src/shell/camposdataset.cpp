@@ -1,6 +1,6 @@
 #include "shell/camposdataset.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 
 #include <QComboBox>
 

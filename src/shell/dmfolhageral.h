@@ -1,7 +1,7 @@
 #pragma once
 // The branch data module: the branch record chosen at login, held open on the alias
 // "Folha" for the forms that read the current payroll month and type from it.
-#include "platform/db.h"
+#include "data/db.h"
 
 #include <QString>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "empresasliberadas.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/winpath.h"
 
 #include <QStringList>

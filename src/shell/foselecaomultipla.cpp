@@ -4,7 +4,7 @@
 #include "globais.h"
 #include "layouts.h"
 #include "platform/datagrid.h"
-#include "platform/dbmodel.h"
+#include "data/controls/dbmodel.h"
 #include "platform/formstorage.h"
 #include "platform/messages.h"
 

@@ -1,6 +1,6 @@
 #include "shell/fscript.h"
 
-#include "platform/dbmodel.h"
+#include "data/controls/dbmodel.h"
 #include "platform/messages.h"
 #include "platform/winpath.h"
 #include "shell/comandos.h"

@@ -7,7 +7,7 @@
 // statement that writes (run with "UPDATE" ticked) is stopped sooner, after LimiteEscritaMs:
 // it holds the folder's write lock, and the other sessions give up waiting for it after the
 // data layer's busy wait (plat::busyTimeout, 10 s).
-#include "platform/db.h"
+#include "data/db.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -5,7 +5,7 @@
 #include "shell/estacao.h"
 #include "globais.h"
 #include "permissoes.h"
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/messages.h"
 #include "platform/winpath.h"
 

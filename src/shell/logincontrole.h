@@ -3,7 +3,7 @@
 // shows what the controller holds afterwards (lists, choices, visibility, focus). Messages
 // go through plat::messages(). The chosen user, company and branch are held by their keys,
 // so they are found again after re-pointing the alias closed every table.
-#include "platform/db.h"
+#include "data/db.h"
 #include "shell/empresasliberadas.h"
 
 #include <QString>

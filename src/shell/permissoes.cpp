@@ -1,6 +1,6 @@
 #include "permissoes.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 #include "globais.h"
 #include "platform/messages.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the multi-record picker does, without its widgets: the list query with its search,
 // the selection up to a maximum, and the result text of the chosen codes.
-#include "platform/db.h"
+#include "data/db.h"
 
 #include <QString>
 #include <QStringList>

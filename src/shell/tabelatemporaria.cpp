@@ -1,7 +1,7 @@
 #include "shell/tabelatemporaria.h"
 
 #include "shell/globais.h"
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/winpath.h"
 
 #include <QDir>

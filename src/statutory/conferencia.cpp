@@ -1,6 +1,6 @@
 #include "conferencia.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/messages.h"
 #include "domain/calculoemandamento.h"
 #include "domain/digitoverificador.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Small builders of the statutory forms' controls.
-#include "platform/dbcontrols.h"
+#include "data/controls/dbcontrols.h"
 
 #include <QLineEdit>
 #include <QString>

@@ -6,7 +6,7 @@
 // the logged-in company (CodigoEmpresaLista) first and ticked, the others in the order of the
 // company list, unticked. A company's tables are opened by its folder; the alias "Folha" is
 // never re-pointed, since that would close every table open in the program.
-#include "platform/db.h"
+#include "data/db.h"
 #include "shell/empresasliberadas.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "fogerargrrf.h"
 
-#include "platform/dbcontrols.h"
+#include "data/controls/dbcontrols.h"
 #include "platform/formstorage.h"
 #include "platform/messages.h"
 #include "shell/campocodigo.h"

@@ -2,7 +2,7 @@
 
 #include "fogerasefip_recebevalores.h"
 #include "gradeempresasview.h"
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/formstorage.h"
 #include "platform/ini.h"
 #include "platform/messages.h"

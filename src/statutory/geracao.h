@@ -10,7 +10,7 @@
 #include "statutory/erros.h"
 #include "statutory/registrossefip.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/messages.h"
 
 #include <QDate>

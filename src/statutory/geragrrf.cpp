@@ -1,6 +1,6 @@
 #include "geragrrf.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/messages.h"
 #include "platform/winpath.h"
 #include "schema/codigos.h"

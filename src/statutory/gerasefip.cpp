@@ -1,9 +1,9 @@
 #include "gerasefip.h"
 
-#include "platform/dbcontrols.h"
+#include "data/controls/dbcontrols.h"
 
-#include "platform/db.h"
-#include "platform/dbstream.h"
+#include "data/db.h"
+#include "data/dbstream.h"
 #include "platform/encoding.h"
 #include "platform/messages.h"
 #include "platform/winpath.h"

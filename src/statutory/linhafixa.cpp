@@ -1,6 +1,6 @@
 #include "linhafixa.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/encoding.h"
 #include "domain/datas.h"
 #include "domain/textos.h"

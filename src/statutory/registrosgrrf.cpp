@@ -1,6 +1,6 @@
 #include "registrosgrrf.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 #include "schema/codigos.h"
 #include "domain/textos.h"
 

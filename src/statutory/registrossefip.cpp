@@ -1,6 +1,6 @@
 #include "registrossefip.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/messages.h"
 #include "schema/codigos.h"
 #include "domain/textos.h"

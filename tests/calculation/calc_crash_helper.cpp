@@ -7,7 +7,7 @@
 //                                          CODE, waiting at most 1.5 s for the database, and
 //                                          says "GRAVADO <ms>" or "RECUSADO <ms>"
 #include "calculation/motorcalculo.h"
-#include "platform/db.h"
+#include "data/db.h"
 #include "schema/papeis.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // A company data folder behind the alias "Folha" with a branch in March 2026 ("F"), the INSS
 // ceiling row and helpers that write employees, items, roles and events directly.
 #include "calculation/motorcalculo.h"
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/messages.h"
 #include "platform/winpath.h"
 #include "schema/criacao.h"

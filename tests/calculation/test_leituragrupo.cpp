@@ -3,7 +3,7 @@
 // and a group sees what was saved before it started, also for employees that an earlier group
 // had read.
 #include "calcfixture.h"
-#include "platform/dbtraffic.h"
+#include "data/dbtraffic.h"
 #include "domain/linhascalculadas.h"
 #include "support/testserver.h"
 

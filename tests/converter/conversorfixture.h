@@ -6,7 +6,7 @@
 #include <QDirIterator>
 
 #include "converter/conversor.h"
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/launcher.h"
 #include "platform/messages.h"
 #include "schema/criacao.h"

@@ -19,7 +19,7 @@
 //                                               of every other row to "B", creates table NOVA,
 //                                               edits the first row again (lock held), says "BATCH"
 // and waits for the end of its input before it ends.
-#include "platform/db.h"
+#include "data/db.h"
 
 #include <cstdio>
 #include <cstdlib>

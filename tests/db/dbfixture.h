@@ -1,6 +1,6 @@
 #pragma once
 // A data folder with a few tables shaped like the payroll ones.
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/winpath.h"
 #include "support/testprefix.h"
 #include "support/testserver.h"

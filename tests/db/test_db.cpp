@@ -1,7 +1,7 @@
 #include "dbfixture.h"
 
-#include "platform/dbmodel.h"
-#include "platform/dbtraffic.h"
+#include "data/controls/dbmodel.h"
+#include "data/dbtraffic.h"
 #include "platform/ini.h"
 #include "schema/tabelas.h"
 #include "support/discocheio.h"

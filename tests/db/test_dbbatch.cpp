@@ -1,7 +1,7 @@
 #include "dbfixture.h"
-#include "platform/dbtraffic.h"
+#include "data/dbtraffic.h"
 #include "support/rele.h"
-#include "platform/dbtraffic.h"
+#include "data/dbtraffic.h"
 
 #include <QProcess>
 #include <functional>

@@ -1,5 +1,5 @@
 #include "dbfixture.h"
-#include "platform/dbtraffic.h"
+#include "data/dbtraffic.h"
 
 #include <QProcess>
 

@@ -2,7 +2,7 @@
 // A demo installation with known passwords, the login folder in the login state and
 // every message box scripted.
 #include "demo/demo.h"
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/messages.h"
 #include "shell/dmfolhageral.h"
 #include "shell/globais.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A payroll data folder behind the alias "Folha" with a few employees and job positions.
 #include "platform/datagrid.h"
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/winpath.h"
 #include "schema/criacao.h"
 #include "schema/tabelas.h"

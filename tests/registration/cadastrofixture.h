@@ -4,7 +4,7 @@
 // code with its lookup name. The login state is an OPE user whose group holds the member's
 // rights; the audit goes to the enterprise folder (alias "Tovian") under a fixed clock.
 #include "platform/clock.h"
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/messages.h"
 #include "platform/winpath.h"
 #include "registration/cadastro.h"

@@ -11,7 +11,7 @@
 #include "support/testprefix.h"
 
 #include "platform/clock.h"
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/launcher.h"
 #include "platform/messages.h"
 #include "shell/relatoriopadrao.h"

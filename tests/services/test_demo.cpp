@@ -1,5 +1,5 @@
 #include "demo/demo.h"
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/ini.h"
 #include "platform/winpath.h"
 #include "schema/criacao.h"

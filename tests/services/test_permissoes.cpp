@@ -1,4 +1,4 @@
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/messages.h"
 #include "platform/winpath.h"
 #include "schema/criacao.h"

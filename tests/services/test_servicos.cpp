@@ -1,5 +1,5 @@
 #include "platform/clock.h"
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/messages.h"
 #include "platform/winpath.h"
 #include "schema/tabelas.h"

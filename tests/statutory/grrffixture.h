@@ -2,7 +2,7 @@
 // A logged-in company for the GRRF run: its data folder with the branch, the responsible
 // party "999", the fixed roles and their items, the folder "c:\CAIXA\GRRF" and every message
 // box scripted. Employees and payroll rows are added by each test.
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/messages.h"
 #include "platform/winpath.h"
 #include "schema/criacao.h"

@@ -5,7 +5,7 @@
 // and payroll rows are added by each test.
 #include "fatias.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/ini.h"
 #include "platform/messages.h"
 #include "platform/winpath.h"

@@ -4,7 +4,7 @@
 #include "platform/messages.h"
 
 #include "demo/demo.h"
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/winpath.h"
 #include "shell/globais.h"
 #include "support/testprefix.h"

@@ -14,7 +14,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
-#include "platform/dbcontrols.h"
+#include "data/controls/dbcontrols.h"
 
 namespace {
 class FormGrrfTest : public GrrfTest {

@@ -1,6 +1,6 @@
 #pragma once
 // Appends one row to a table of a folder (alias or Windows folder), for test fixtures.
-#include "platform/db.h"
+#include "data/db.h"
 
 inline void GravaLinhaTeste(const QString& pasta, const QString& tabela, const plat::FieldValues& v)
 {

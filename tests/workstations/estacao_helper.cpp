@@ -27,7 +27,7 @@
 //                                           "RECUSADO <1 pending, else 0> <boxes>"
 #include "calculation/motorcalculo.h"
 #include "platform/clock.h"
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/messages.h"
 #include "registration/cadastro.h"
 #include "registration/cadocorrenc.h"

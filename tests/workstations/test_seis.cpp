@@ -5,7 +5,7 @@
 // they go; each company comes out as a company calculated alone does.
 #include "estacoesfixture.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 #include "schema/tabelas.h"
 
 #include <QThread>

@@ -1,6 +1,6 @@
 #include "copiapasta.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/winpath.h"
 
 #include <QDir>

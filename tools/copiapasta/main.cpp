@@ -1,7 +1,7 @@
 // Copies the tables of a data folder into another folder (e.g. onto the database server).
 #include "copiapasta.h"
 
-#include "platform/db.h"
+#include "data/db.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

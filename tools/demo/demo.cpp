@@ -1,7 +1,7 @@
 #include "demo.h"
 
 #include "platform/clock.h"
-#include "platform/db.h"
+#include "data/db.h"
 #include "platform/ini.h"
 #include "platform/winpath.h"
 #include "schema/criacao.h"

@@ -1,6 +1,6 @@
 // Moves the tables of a server folder made by an older version to the layout that tables made
 // now get on the server (see plat::Database::moveToServerLayout).
-#include "platform/db.h"
+#include "data/db.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
