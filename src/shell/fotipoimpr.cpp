@@ -1,7 +1,7 @@
 #include "fotipoimpr.h"
 
 #include "globais.h"
-#include "impressao.h"
+#include "configimpressao.h"
 #include "shell/rotinas.h"
 
 #include "platform/encoding.h"

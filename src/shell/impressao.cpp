@@ -1,7 +1,8 @@
 #include "impressao.h"
 
-#include "relatorios_saida.h"
+#include "saidasrelatorio.h"
 
+#include "configimpressao.h"
 #include "fotipoimpr.h"
 #include "shell/arquivosini.h"
 #include "globais.h"
@@ -222,14 +223,6 @@ TBufferPagina& BufferPagina()
     return buffer;
 }
 
-QString ArquivoConfigImpressao() { return plat::installDir() + QStringLiteral("ConfigTovian.ini"); }
-
-void LeDiretoriosImpressao()
-{
-    const QString dir = LeIni(ArquivoConfigImpressao(), QStringLiteral("DirImpTmp"), QStringLiteral("Dir"));
-    G().DirImpTmp = dir.isEmpty() ? QStringLiteral("c:\\") : dir;
-}
-
 void EscolheImpressao()
 {
     if (!foTipoImpr) foTipoImpr = new TfoTipoImpr();
@@ -409,13 +402,6 @@ void DescartaImpressao()
 {
     descartaSaida();
     LiberaPagina();
-}
-
-int LinhasPorPaginaTabela(bool grafico, bool compacta, bool paisagem)
-{
-    if (!grafico) return 66;
-    if (compacta) return paisagem ? 73 : 99;
-    return paisagem ? 50 : 70;
 }
 
 void SetVisualizaRelatorioGrafico(TratadorRelatorio fn) { tratadorGrafico() = std::move(fn); }

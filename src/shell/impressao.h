@@ -4,6 +4,7 @@
 // EscreveTexto, DescarregaPagina, FechaImpressao). The print settings and page counters
 // live in G() (globais.h).
 #include "bufferpagina.h"
+#include "configimpressao.h"
 
 #include <QString>
 
@@ -12,11 +13,6 @@
 // The page being built, allocated once for the process.
 TBufferPagina& BufferPagina();
 
-// The settings file of the temporary report folder and of the printer device map.
-QString ArquivoConfigImpressao();
-
-// DirImpTmp := [DirImpTmp] Dir of the settings file, "c:\" when empty.
-void LeDiretoriosImpressao();
 // Shows the destination dialog modally; returns once OK was pressed.
 void EscolheImpressao();
 // Opens the output of the chosen destination. False (after an error box) when the
@@ -41,9 +37,6 @@ void DescartaImpressao();
 
 // "TMP" + day count + time-of-day fraction digits + ".IMP", in DirImpTmp.
 QString NomeArquivoTemporario();
-
-// Lines per page that the destination dialog offers.
-int LinhasPorPaginaTabela(bool grafico, bool compacta, bool paisagem);
 
 // Hand-over of a finished temporary report file (its Windows path) to the graphic
 // preview ("@") and to the spreadsheet export ("$"): VisualizaRelatorioGrafico and

@@ -71,14 +71,5 @@ void GravaPlanilhaRelatorio(const QString& hostArquivo, const QStringList& linha
                             const std::vector<ColunaExcel>& colunas, const OpcoesPlanilha& opcoes,
                             const std::function<void(int)>& progresso = {});
 
-// The graphic preview of the report file under the title; the file stays. False (after the
-// error box) when the file is missing.
-bool MostraRelatorioTexto(const QString& arquivoWin, const QString& titulo);
-// The graphic preview of the report file; deletes the file afterwards.
-void VisualizaRelatorioGrafico(const QString& arquivoWin);
-// Opens the spreadsheet export form for the report file; the export deletes the file,
-// "Close" leaves it.
-void ExportaRelatorioExcel(const QString& arquivoWin);
-
 // Texts shown by the outputs.
 QString MsgArquivoNaoLocalizado(const QString& arquivoWin);

@@ -6,6 +6,7 @@
 #include "shell/foexportarrelexcel.h"
 #include "shell/globais.h"
 #include "shell/relatorios_saida.h"
+#include "shell/saidasrelatorio.h"
 #include "support/modal.h"
 #include "support/testprefix.h"
 

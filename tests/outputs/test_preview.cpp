@@ -9,6 +9,7 @@
 #include "shell/foimprimereltxtgrafico.h"
 #include "shell/globais.h"
 #include "shell/relatorios_saida.h"
+#include "shell/saidasrelatorio.h"
 #include "support/modal.h"
 #include "support/testprefix.h"
 
