@@ -116,10 +116,28 @@ void GeradorItens::inss()
     if (base13 > Moeda()) {
         // The retired flag does not apply to the 13th salary.
         m_res.valorInss13 = ValorInssBase(base13, teto, f.vinculo, m_tabelas);
+        Moeda baseEscrita = base13;
+        if (const std::optional<Decimo13Pago> d = decimoPagoNoMes()) {
+            // The termination's 13th is the year's: its INSS is the year's less what "D" withheld,
+            // and its base what "D" did not declare, so that both together are the year's once.
+            m_res.valorInss13 = m_res.valorInss13 > d->inss ? m_res.valorInss13 - d->inss : Moeda();
+            baseEscrita = base13 > d->baseInss ? base13 - d->baseInss : Moeda();
+        }
         escrevePapel(papel::Inss13, m_res.valorInss13, Moeda(), true);
-        escrevePapel(papel::BaseInss13, base13, Moeda(), true);
+        escrevePapel(papel::BaseInss13, baseEscrita, Moeda(), true);
         if (base13 > teto) escrevePapel(papel::TetoInss13, teto, Moeda(), true);
     }
+}
+
+std::optional<GeradorItens::Decimo13Pago> GeradorItens::decimoPagoNoMes()
+{
+    const QDate& afast = m_e.fun.dtAfast;
+    if (!tipo("F") || DataVazia(afast) || AnoMesData(afast) != m_e.exe.anoMes) return std::nullopt;
+    const QString d = schema::TipoFolha13;
+    const std::optional<Moeda> base = valorDoPapel(papel::BaseInss13, m_e.exe.anoMes, d);
+    if (!base || *base <= Moeda()) return std::nullopt;
+    const auto valor = [&](const QString& p) { return valorDoPapel(p, m_e.exe.anoMes, d).value_or(Moeda()); };
+    return Decimo13Pago{*base, valor(papel::Inss13), valor(papel::BaseIrrf13), valor(papel::Irrf13)};
 }
 
 void GeradorItens::salarioFamilia()

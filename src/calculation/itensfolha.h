@@ -218,6 +218,13 @@ private:
     void escreveParcelaFerias(const QString& papel, Moeda base);
     // True in the vacation payroll of mode 3 while the vacation goes on after DATA_FOLHA.
     bool feriasAlemDoMes() const;
+    // What the payroll month's 13th-salary payroll "D" withheld on the 13th, read by the
+    // termination's monthly payroll: its 13th bases and taxes are the year's less these. Nothing
+    // in any other payroll, or when "D" has no 13th INSS base.
+    struct Decimo13Pago {
+        Moeda baseInss, inss, baseIrrf, irrf;
+    };
+    std::optional<Decimo13Pago> decimoPagoNoMes();
     // Income tax, base and dependants' deduction of one base.
     void irrfDaBase(Moeda tributavel, Moeda base, Moeda deducao, const QString& papelImposto,
                     const QString& papelBase, const QString& papelDeducao);

@@ -367,7 +367,8 @@ const ItemDemo kItens[] = {
     {"067", "13o SALARIO S/ AVISO INDENIZADO", 1, 1, 1.0, 2, 2, 1, "HACUM13"},
     {"068", "1/3 FERIAS VENCIDAS", 1, 3, 0, 0, 0, 0, ""},
     {"069", "1/3 FERIAS PROPORCIONAIS", 1, 3, 0, 0, 0, 0, ""},
-    {"070", "DESCONTO ADIANTAMENTO 13o", 0, 3, 0, 0, 0, 0, ""},
+    // The advance bore FGTS when it was paid: its deduction takes it off the 13th's FGTS base.
+    {"070", "DESCONTO ADIANTAMENTO 13o", 0, 3, 0, 0, 0, 1, ""},
     {"911", "TOTAL DE DESCONTOS", 2, 3, 0, 0, 0, 0, ""},
     {"912", "TOTAL DE PROVENTOS", 2, 3, 0, 0, 0, 0, ""},
     {"913", "LIQUIDO A RECEBER", 2, 3, 0, 0, 0, 0, ""},
