@@ -73,6 +73,12 @@ protected:
         for (const Row& l : LinhasDoMes(pasta, codfun, anoMes.toLatin1().constData(), tipo)) r[l.item] = l.valor;
         return r;
     }
+    // The row's VALOR, "" without the row.
+    static QString em(const std::map<QString, QString>& v, const QString& item)
+    {
+        const auto it = v.find(item);
+        return it == v.end() ? QString() : it->second;
+    }
     // The item of a role in the demo's catalogue.
     QString item(const QString& p)
     {
@@ -132,11 +138,11 @@ TEST_F(AnoFolhaTest, The13thDeductsAnAdvancePaidWithTheVacationOnce)
     linha("000001", "202603", "F", "059", 1250.00, "*");
     decimo("000001");
     const auto d = valores("000001", QStringLiteral("202612"), "D");
-    EXPECT_EQ(d.at("052"), "2500.00");
-    EXPECT_EQ(d.at(item(papel::Inss13)), "202.23");
-    EXPECT_EQ(d.at(item(papel::DescontoAdiantamento13)), "1250.00");
-    EXPECT_EQ(d.at(item(papel::Liquido)), "1047.77");
-    EXPECT_EQ(d.at(item(papel::BaseFgts)), "1250.00");
+    EXPECT_EQ(em(d, "052"), "2500.00");
+    EXPECT_EQ(em(d, item(papel::Inss13)), "202.23");
+    EXPECT_EQ(em(d, item(papel::DescontoAdiantamento13)), "1250.00");
+    EXPECT_EQ(em(d, item(papel::Liquido)), "1047.77");
+    EXPECT_EQ(em(d, item(papel::BaseFgts)), "1250.00");
     totaisConferem("000001", QStringLiteral("202612"), "D");
 }
 
@@ -153,9 +159,9 @@ TEST_F(AnoFolhaTest, TheTerminationDeductsEvery13thAdvanceOfTheYearOnce)
     linha("000006", "202602", "F", "059", 500.00, "*");
     rescisao("000006");
     const auto f = valores("000006", QStringLiteral("202603"), "F");
-    EXPECT_EQ(f.at(item(papel::DescontoAdiantamento13)), "800.00");
-    EXPECT_EQ(f.at(item(papel::LiquidoRescisao)), "10101.30");
-    EXPECT_EQ(f.at(item(papel::BaseFgts)), "3836.60");
+    EXPECT_EQ(em(f, item(papel::DescontoAdiantamento13)), "800.00");
+    EXPECT_EQ(em(f, item(papel::LiquidoRescisao)), "10101.30");
+    EXPECT_EQ(em(f, item(papel::BaseFgts)), "3836.60");
     totaisConferem("000006", QStringLiteral("202603"), "F");
 }
 
@@ -174,35 +180,35 @@ TEST_F(AnoFolhaTest, ATerminationAfterTheMonths13thPayrollPaysAndTaxesThe13thOnc
     rescisao("000006");
     const QString dez = QStringLiteral("202612");
     const auto sozinha = valores("000006", dez, "F");
-    EXPECT_EQ(sozinha.at(item(papel::BaseInss13)), "2736.03");
-    EXPECT_EQ(sozinha.at(item(papel::Inss13)), "223.47");
+    EXPECT_EQ(em(sozinha, item(papel::BaseInss13)), "2736.03");
+    EXPECT_EQ(em(sozinha, item(papel::Inss13)), "223.47");
     DescalculaControle desfaz(pasta);
     desfaz.valores = {QStringLiteral("2026"), QStringLiteral("12"), QStringLiteral("F"), QStringLiteral("000006")};
     ASSERT_GT(desfaz.Apaga(), 0);
 
     decimo("000006");
     const auto d = valores("000006", dez, "D");
-    EXPECT_EQ(d.at(item(papel::BaseInss13)), "2527.84");
-    EXPECT_EQ(d.at(item(papel::Inss13)), "204.73");
-    EXPECT_EQ(d.at(item(papel::Liquido)), "2323.11");
+    EXPECT_EQ(em(d, item(papel::BaseInss13)), "2527.84");
+    EXPECT_EQ(em(d, item(papel::Inss13)), "204.73");
+    EXPECT_EQ(em(d, item(papel::Liquido)), "2323.11");
     rescisao("000006");
     const auto f = valores("000006", dez, "F");
-    EXPECT_EQ(f.at(item(papel::DescontoAdiantamento13)), "2527.84");
-    EXPECT_EQ(f.at(item(papel::BaseInss13)), "208.19");
-    EXPECT_EQ(f.at(item(papel::Inss13)), "18.74");
+    EXPECT_EQ(em(f, item(papel::DescontoAdiantamento13)), "2527.84");
+    EXPECT_EQ(em(f, item(papel::BaseInss13)), "208.19");
+    EXPECT_EQ(em(f, item(papel::Inss13)), "18.74");
     const QString liquido = item(papel::LiquidoRescisao);
-    EXPECT_EQ((Moeda::deTexto(d.at(item(papel::Liquido))) + Moeda::deTexto(f.at(liquido))).texto(2), sozinha.at(liquido));
+    EXPECT_EQ((Moeda::deTexto(em(d, item(papel::Liquido))) + Moeda::deTexto(em(f, liquido))).texto(2), em(sozinha, liquido));
     // Everything else of the termination stays as it was alone.
     for (const auto& [i, v] : sozinha) {
         if (i == liquido || i == item(papel::TotalDescontos) || i == item(papel::BaseInss13) || i == item(papel::Inss13) ||
             i == item(papel::BaseIrrf13) || i == item(papel::BaseFgts) || i == item(papel::FgtsRescisao) ||
             i == item(papel::MultaFgts))
             continue;
-        EXPECT_EQ(f.count(i) ? f.at(i) : QString(), v) << i.toStdString();
+        EXPECT_EQ(em(f, i), v) << i.toStdString();
     }
     // The 13th's FGTS base too is the termination's alone over both payrolls.
     const QString baseFgts = item(papel::BaseFgts);
-    EXPECT_EQ((Moeda::deTexto(d.at(baseFgts)) + Moeda::deTexto(f.at(baseFgts))).texto(2), sozinha.at(baseFgts));
+    EXPECT_EQ((Moeda::deTexto(em(d, baseFgts)) + Moeda::deTexto(em(f, baseFgts))).texto(2), em(sozinha, baseFgts));
     totaisConferem("000006", dez, "D");
     totaisConferem("000006", dez, "F");
 }
