@@ -70,10 +70,12 @@ void GeradorItens::calculaIrrf()
             // The termination after the month's "D": the tax on the year's 13th less what "D"
             // withheld, over the year's INSS of the 13th.
             const Moeda base = acc().BaseIrrf13;
-            Moeda imposto = ImpostoRendaTabela(base - d - (m_res.valorInss13 + pago->inss), m_tabelas) - pago->irrf;
+            const Moeda ano = pago->incluido ? base : base + pago->baseIrrf;
+            Moeda imposto = ImpostoRendaTabela(ano - d - (m_res.valorInss13 + pago->inss), m_tabelas) - pago->irrf;
             if (imposto < Moeda()) imposto = Moeda();
             escrevePapel(papel::Irrf13, imposto, Moeda(), true);
-            escrevePapel(papel::BaseIrrf13, base > pago->baseIrrf ? base - pago->baseIrrf : Moeda(), Moeda(), true);
+            const Moeda propria = !pago->incluido ? base : (base > pago->baseIrrf ? base - pago->baseIrrf : Moeda());
+            escrevePapel(papel::BaseIrrf13, propria, Moeda(), true);
             escrevePapel(papel::DeducaoDependentes13, d, Moeda(m_e.fun.dependen), true);
         } else {
             irrfDaBase(acc().BaseIrrf13 - d - m_res.valorInss13, acc().BaseIrrf13, d, papel::Irrf13,

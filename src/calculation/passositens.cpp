@@ -125,6 +125,7 @@ EntradaItens entradaDoMotor(MotorCalculo& m)
     f.dtIgozfer = data(c, "DT_IGOZFER");
     f.dtFgozfer = data(c, "DT_FGOZFER");
     f.vlrFgtsba = moeda(c, "VLR_FGTSBA");
+    f.flag13 = schema::calculaAutomatico(texto(c, "FLAG_13"));
 
     plat::Table& b = m.tbFilial;
     DadosFilial& fil = e.fil;

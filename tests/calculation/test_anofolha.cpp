@@ -211,6 +211,17 @@ TEST_F(AnoFolhaTest, ATerminationAfterTheMonths13thPayrollPaysAndTaxesThe13thOnc
     EXPECT_EQ((Moeda::deTexto(em(d, baseFgts)) + Moeda::deTexto(em(f, baseFgts))).texto(2), em(sozinha, baseFgts));
     totaisConferem("000006", dez, "D");
     totaisConferem("000006", dez, "F");
+
+    // Without the proportional 13th (FLAG_13 "N") only the 13th on the notice, 208.30 + 2.16 =
+    // 210.46, comes on top of "D"'s: nothing deducted, its own base declared, and the INSS of the
+    // year's 2738.30, 246.447 - 22.77 = 223.67, less "D"'s 204.73: 18.94.
+    ASSERT_GT(desfaz.Apaga(), 0);
+    cadastro("000006", "FLAG_13", QStringLiteral("N"));
+    rescisao("000006");
+    const auto aviso = valores("000006", dez, "F");
+    EXPECT_EQ(em(aviso, item(papel::DescontoAdiantamento13)), QString());
+    EXPECT_EQ(em(aviso, item(papel::BaseInss13)), "210.46");
+    EXPECT_EQ(em(aviso, item(papel::Inss13)), "18.94");
 }
 
 // BEATRIZ (000008, 3500.00) admitted on 15 February 2028, a leap year: 15 days of February
