@@ -19,10 +19,6 @@ using medias::Data;
 using medias::Inteiro;
 using medias::Texto;
 
-// The last admission day (MMDD, left out) that still counts its month: at least 15 days worked.
-const char* const kLimitesMes[12] = {"0118", "0215", "0318", "0417", "0518", "0617",
-                                     "0718", "0818", "0917", "1018", "1117", "1218"};
-
 } // namespace
 
 int Meses13(const QDate& admissao, int anoFolha)
@@ -30,10 +26,7 @@ int Meses13(const QDate& admissao, int anoFolha)
     if (!admissao.isValid() || admissao < QDate(anoFolha, 1, 1)) return 12;
     // Not employed in the payroll year: no 13th salary of it.
     if (admissao.year() > anoFolha) return 0;
-    const QString texto = admissao.toString(QStringLiteral("dd/MM/yyyy"));
-    const QString mmdd = texto.mid(3, 2) + texto.left(2);
-    const int mes = admissao.month();
-    return 12 - mes + (mmdd < QLatin1String(kLimitesMes[mes - 1]) ? 1 : 0);
+    return 12 - admissao.month() + (medias::MesAdmissaoConta(admissao) ? 1 : 0);
 }
 
 Moeda Horas13(int hrSeman, int meses)
@@ -93,13 +86,13 @@ medias::FimMedias CalculoDecimo::executa(const OpcoesDecimo& o)
             // F. Hour average 605.
             grava.calcula(d, schema::TipoFolhaMensal, ano,
                           RegraMedia{pp::AdicionalNoturno, pp::media13Horas(4), Campo::Refer, {{11, 3}}, true}, horas);
-            // G. The 13th advance already paid, under the branch's type (checked to be "D").
+            // G. The 13th advance already paid, in whichever payroll, under the branch's type
+            // (checked to be "D").
             if (const std::optional<QString> item059 = grava.resolve(pp::Adiantamento13Pago)) {
-                const Moeda valor = medias::SomaJanela(m_base, codfun, schema::TipoFolha13, *item059, Campo::Valor, ano);
-                const Moeda refer = medias::SomaJanela(m_base, codfun, schema::TipoFolha13, *item059, Campo::Refer, ano);
-                if (valor > Moeda())
-                    grava.gravaPapel({anoMesFolha, filial.tipo, codfun, std::nullopt}, pp::DescontoAdiantamento13, refer,
-                                     valor);
+                const medias::SomaRefValor pago = medias::SomaAdiantamento13Pago(m_base, codfun, *item059, ano);
+                if (pago.valor > Moeda())
+                    grava.gravaPapel({anoMesFolha, filial.tipo, codfun, std::nullopt}, pp::DescontoAdiantamento13,
+                                     pago.refer, pago.valor);
             }
             lote.commit(false);
         }

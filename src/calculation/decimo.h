@@ -10,14 +10,14 @@
 // - Employees in CODFUN order; with both codes given only codes between them (as texts). Only
 //   CONDICAO 1 and CALC_FLAG other than 1 (CALCULO plays no part).
 // - Months: 12 for an admission before 1 January of the payroll year; otherwise 12 less the
-//   admission month, plus 1 when the admission's MMDD lies in that month's bound ("0101" to
-//   "0118", "0201" to "0215", ... first bound included); none for an admission after the
-//   payroll year. 13th hours: Arredonda(HR_SEMAN / 6 x 2.5 x months, 2).
+//   admission month, plus 1 when at least 15 days of that month were worked (up to the 17th of
+//   a month of 31 days, the 16th of one of 30, the 14th of February, its 15th in a leap year);
+//   none for an admission after the payroll year. 13th hours: Arredonda(HR_SEMAN / 6 x 2.5 x months, 2).
 // - Averages over January of the payroll year up to the payroll month, left out: hour items / 11
 //   (3 decimals), value items / 11 (2 decimals), both only with 13th hours above 0; commissions
-//   over the given number of months up to the payroll month, included, / months (2 decimals). The advance paid: the 13th-payroll rows of role 059's item
-//   from January up to the payroll month, left out; written under 066 when its VALOR sum is
-//   above 0.
+//   over the given number of months up to the payroll month, included, / months (2 decimals). The advance paid: the rows of role 059's item
+//   from January up to the payroll month, left out, in whichever payroll paid them
+//   (medias::SomaAdiantamento13Pago); written under 066 when its VALOR sum is above 0.
 // - An employee's rows are written in one write batch, committed before the engine runs; an
 //   error ends the run, the employees before keep their rows and engine results.
 #include "medias.h"

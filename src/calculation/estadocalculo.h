@@ -16,6 +16,7 @@
 
 #include <QDate>
 #include <QString>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -85,9 +86,13 @@ struct EstadoFuncionario {
     Moeda SalarioContratual;
     Moeda LiquidoFerias;      // vacation import
     Moeda HorasTrabalhadas;   // vacation import
-    // The monthly items that the vacation import brought in: they keep the amount the
-    // vacation payroll paid (the events loop does not price them again).
-    std::set<QString> TrazidasFerias;
+    // The monthly items that the vacation import brought in, with the REFER and VALOR brought:
+    // they keep the amount the vacation payroll paid (the events loop does not price them
+    // again), and a step of the month that writes the item replaces them.
+    struct LinhaTrazida {
+        Moeda refer, valor;
+    };
+    std::map<QString, LinhaTrazida> TrazidasFerias;
     // The INSS that the vacation payroll's own income tax took off (vacation import).
     Moeda InssDeduzidoFerias;
     // Item codes of the rows that the steps before the events wrote with the placeholder

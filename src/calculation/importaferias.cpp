@@ -68,7 +68,6 @@ public:
 private:
     void comLiquido(const LinhaOcorrencia& liquido)
     {
-        grava(papel::LiquidoFerias, liquido.refer, liquido.valor);
         m_f.LiquidoFerias = liquido.valor;
 
         if (const auto normais = mensal(papel::HorasNormais); normais && normais->refer > Moeda())
@@ -101,7 +100,7 @@ private:
             const auto l = m_m.LinhaLancada(m_m.estado.ano(), m_m.estado.mes(), kFerias, *i);
             if (!l || l->valor <= Moeda()) continue;
             trazidas.insert(*i);
-            if (grava(para, l->refer, l->valor)) m_f.TrazidasFerias.insert(m_f.HcodigoEvento);
+            if (grava(para, l->refer, l->valor)) m_f.TrazidasFerias[m_f.HcodigoEvento] = {l->refer, l->valor};
             else recusada(*i, l->valor);
         }
         for (const LinhaFerias& l : todas) {
@@ -110,10 +109,11 @@ private:
             m_f.HcodigoEvento = l.item;
             m_f.ReferEvento = l.refer;
             m_f.ValorEvento = l.valor;
-            if (m_m.GravaOcorrenciaFolha()) m_f.TrazidasFerias.insert(l.item);
+            if (m_m.GravaOcorrenciaFolha()) m_f.TrazidasFerias[l.item] = {l.refer, l.valor};
             else recusada(l.item, l.valor);
         }
-        if (!fora.zero()) grava(papel::LiquidoFerias, liquido.refer, liquido.valor - fora);
+        // Written once the rows left out are known: a net that they take whole leaves no row.
+        grava(papel::LiquidoFerias, liquido.refer, liquido.valor - fora);
 
         // Bases: the vacation payroll's INSS base (013 less 049) and FGTS base (031 less 075)
         // join the month's, less the share of the rows the month accumulates itself (every pay

@@ -116,10 +116,30 @@ void GeradorItens::inss()
     if (base13 > Moeda()) {
         // The retired flag does not apply to the 13th salary.
         m_res.valorInss13 = ValorInssBase(base13, teto, f.vinculo, m_tabelas);
+        Moeda baseEscrita = base13;
+        if (const std::optional<Decimo13Pago> d = decimoPagoNoMes()) {
+            // The INSS of the year's 13th less what "D" withheld, and the base "D" did not
+            // declare, so that both payrolls together are the year's once.
+            const Moeda ano = d->incluido ? base13 : base13 + d->baseInss;
+            const Moeda inss = ValorInssBase(ano, teto, f.vinculo, m_tabelas);
+            m_res.valorInss13 = inss > d->inss ? inss - d->inss : Moeda();
+            if (d->incluido) baseEscrita = base13 > d->baseInss ? base13 - d->baseInss : Moeda();
+        }
         escrevePapel(papel::Inss13, m_res.valorInss13, Moeda(), true);
-        escrevePapel(papel::BaseInss13, base13, Moeda(), true);
+        escrevePapel(papel::BaseInss13, baseEscrita, Moeda(), true);
         if (base13 > teto) escrevePapel(papel::TetoInss13, teto, Moeda(), true);
     }
+}
+
+std::optional<GeradorItens::Decimo13Pago> GeradorItens::decimoPagoNoMes()
+{
+    const QDate& afast = m_e.fun.dtAfast;
+    if (!tipo("F") || DataVazia(afast) || AnoMesData(afast) != m_e.exe.anoMes) return std::nullopt;
+    const QString d = schema::TipoFolha13;
+    const std::optional<Moeda> base = valorDoPapel(papel::BaseInss13, m_e.exe.anoMes, d);
+    if (!base || *base <= Moeda()) return std::nullopt;
+    const auto valor = [&](const QString& p) { return valorDoPapel(p, m_e.exe.anoMes, d).value_or(Moeda()); };
+    return Decimo13Pago{*base, valor(papel::Inss13), valor(papel::BaseIrrf13), valor(papel::Irrf13), m_e.fun.flag13};
 }
 
 void GeradorItens::salarioFamilia()

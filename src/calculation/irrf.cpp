@@ -66,8 +66,21 @@ void GeradorItens::calculaIrrf()
     }
     if (acc().BaseIrrf13 > Moeda()) {
         const Moeda d = deducaoDependentes();
-        irrfDaBase(acc().BaseIrrf13 - d - m_res.valorInss13, acc().BaseIrrf13, d, papel::Irrf13,
-                   papel::BaseIrrf13, papel::DeducaoDependentes13);
+        if (const std::optional<Decimo13Pago> pago = decimoPagoNoMes()) {
+            // The termination after the month's "D": the tax on the year's 13th less what "D"
+            // withheld, over the year's INSS of the 13th.
+            const Moeda base = acc().BaseIrrf13;
+            const Moeda ano = pago->incluido ? base : base + pago->baseIrrf;
+            Moeda imposto = ImpostoRendaTabela(ano - d - (m_res.valorInss13 + pago->inss), m_tabelas) - pago->irrf;
+            if (imposto < Moeda()) imposto = Moeda();
+            escrevePapel(papel::Irrf13, imposto, Moeda(), true);
+            const Moeda propria = !pago->incluido ? base : (base > pago->baseIrrf ? base - pago->baseIrrf : Moeda());
+            escrevePapel(papel::BaseIrrf13, propria, Moeda(), true);
+            escrevePapel(papel::DeducaoDependentes13, d, Moeda(m_e.fun.dependen), true);
+        } else {
+            irrfDaBase(acc().BaseIrrf13 - d - m_res.valorInss13, acc().BaseIrrf13, d, papel::Irrf13,
+                       papel::BaseIrrf13, papel::DeducaoDependentes13);
+        }
     }
     if (acc().BaseIrrfFerias <= Moeda()) return;
     const Moeda d = deducaoDependentes();

@@ -56,6 +56,7 @@ struct DadosFuncionario {
     QString causResc;      // blanks around removed
     QDate dtAdmis, dtAfast, dtRetorno, dtIgozfer, dtFgozfer;
     Moeda vlrFgtsba;       // FGTS balance on which the fine is computed
+    bool flag13 = false;   // FLAG_13 "S": the termination pays the year's 13th, less what was paid
 };
 
 // The branch values (first row of "FILIAL.db").
@@ -218,6 +219,16 @@ private:
     void escreveParcelaFerias(const QString& papel, Moeda base);
     // True in the vacation payroll of mode 3 while the vacation goes on after DATA_FOLHA.
     bool feriasAlemDoMes() const;
+    // What the payroll month's 13th-salary payroll "D" withheld on the 13th, read by the
+    // termination's monthly payroll: its 13th taxes are those of the year's 13th less these.
+    // With FLAG_13 "S" the termination's 13th is the year's (what "D" paid is deducted), and the
+    // bases it declares are its own less "D"'s; otherwise its 13th comes on top of "D"'s. Nothing
+    // in any other payroll, or when "D" has no 13th INSS base.
+    struct Decimo13Pago {
+        Moeda baseInss, inss, baseIrrf, irrf;
+        bool incluido;   // the termination's 13th bases hold "D"'s
+    };
+    std::optional<Decimo13Pago> decimoPagoNoMes();
     // Income tax, base and dependants' deduction of one base.
     void irrfDaBase(Moeda tributavel, Moeda base, Moeda deducao, const QString& papelImposto,
                     const QString& papelBase, const QString& papelDeducao);

@@ -36,6 +36,31 @@ Moeda SomaJanela(const QString& baseDados, const QString& codfun, const QString&
     return soma;
 }
 
+SomaRefValor SomaAdiantamento13Pago(const QString& baseDados, const QString& codfun, const QString& hcodigo,
+                                    const Janela& janela)
+{
+    plat::Query q(baseDados);
+    q.setSql(QStringLiteral("SELECT REFER, VALOR FROM OCORRENC WHERE CODFUN = :c AND HCODIGO = :h"
+                            " AND TIPOFOLHA IN ('F', 'I', 'D', 'A') AND NOT (TIPOFOLHA = 'F' AND COALESCE(FLAG, '') = :calc)"
+                            " AND OCORRANO || OCORRMES >= :i AND OCORRANO || OCORRMES ") +
+             (janela.fimIncluido ? QStringLiteral("<=") : QStringLiteral("<")) + QStringLiteral(" :f"));
+    q.setParam(QStringLiteral("c"), codfun);
+    q.setParam(QStringLiteral("h"), hcodigo);
+    q.setParam(QStringLiteral("calc"), schema::FlagCalculado);
+    q.setParam(QStringLiteral("i"), janela.inicio);
+    q.setParam(QStringLiteral("f"), janela.fim);
+    q.open();
+    SomaRefValor s;
+    for (; !q.eof(); q.next()) {
+        s.refer += MoedaCampo(q.field(0));
+        s.valor += MoedaCampo(q.field(1));
+    }
+    q.close();
+    return s;
+}
+
+bool MesAdmissaoConta(const QDate& admissao) { return admissao.daysInMonth() - admissao.day() + 1 >= 15; }
+
 Moeda Media(Moeda soma, const std::vector<Divisao>& divisoes)
 {
     Moeda v = soma;

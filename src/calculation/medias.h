@@ -45,6 +45,19 @@ struct Janela {
 Moeda SomaJanela(const QString& baseDados, const QString& codfun, const QString& tipo, const QString& hcodigo,
                  Campo campo, const Janela& janela);
 
+// The 13th-salary advance (the rows of role 059's item) paid in the window, whatever payroll
+// paid it: the monthly, vacation, 13th-salary and advance payrolls; provisions pay nothing. The
+// copy that the month brings in from its vacation payroll (FLAG "*" in "F") is the vacation's
+// own advance and counts once, under "I".
+struct SomaRefValor {
+    Moeda refer, valor;
+};
+SomaRefValor SomaAdiantamento13Pago(const QString& baseDados, const QString& codfun, const QString& hcodigo,
+                                    const Janela& janela);
+
+// The admission month counts for the 13th salary when at least 15 of its days were worked.
+bool MesAdmissaoConta(const QDate& admissao);
+
 enum class Resolucao {
     AnotaSemItem,     // item code below "001": a note, the role is skipped
     Silenciosa,       // item code below "001": skipped without a note

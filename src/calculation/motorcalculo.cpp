@@ -686,6 +686,12 @@ MotorCalculo::Fim MotorCalculo::lacoEventos()
             m_retida.log(QString::fromUtf8("Funcionário ") + d.CODFUN + QLatin1Char(' ') + d.NOME + QString::fromUtf8(": ocorrência ") +
                          f.HcodigoEvento + QString::fromUtf8(" com referência negativa (") + f.ReferEvento.texto(2) +
                          QString::fromUtf8("), calculada em ") + preco.valor.texto(2));
+        // An empty REFER or VALOR (a converted company holds such rows) is priced as zero: said,
+        // since the row then pays or withholds nothing.
+        if ((fRefer.isNull() || fValor.isNull()) && preco.valor.zero())
+            m_retida.log(QString::fromUtf8("Funcionário ") + d.CODFUN + QLatin1Char(' ') + d.NOME + QString::fromUtf8(": ocorrência ") +
+                         f.HcodigoEvento + (fRefer.isNull() ? QString::fromUtf8(" com referência vazia") : QString::fromUtf8(" com valor vazio")) +
+                         QString::fromUtf8(", calculada em ") + preco.valor.texto(2));
         try {
             m_eventos.edit();
         } catch (const plat::LockConflict&) {

@@ -31,6 +31,15 @@ public:
     }
     bool grava(const QString& item, Moeda valor, Moeda refer) override
     {
+        // A row that the vacation import brought in under an item this step writes (a HISTO or
+        // SAL_FAM typed in the vacation payroll): the step's amount replaces it in the totals as
+        // in the row, since the vacation net (057) hands the vacation's amount back.
+        EstadoFuncionario& f = m_m.func();
+        if (const auto t = f.TrazidasFerias.find(item); t != f.TrazidasFerias.end() && m_m.LocalizaItem(item)) {
+            atual(item, Moeda() - t->second.valor, Moeda() - t->second.refer);
+            m_m.IncidenciaFolha();
+            f.TrazidasFerias.erase(t);
+        }
         atual(item, valor, refer);
         return m_m.GravaOcorrenciaFolha();
     }
@@ -115,6 +124,7 @@ EntradaItens entradaDoMotor(MotorCalculo& m)
     f.dtIgozfer = data(c, "DT_IGOZFER");
     f.dtFgozfer = data(c, "DT_FGOZFER");
     f.vlrFgtsba = moeda(c, "VLR_FGTSBA");
+    f.flag13 = schema::calculaAutomatico(texto(c, "FLAG_13"));
 
     plat::Table& b = m.tbFilial;
     DadosFilial& fil = e.fil;

@@ -34,17 +34,9 @@ qint64 DiasSaldoSalario(const QDate& dataFolha, const QDate& admissao, const QDa
     return inicio.daysTo(afastamento) + 1;
 }
 
-namespace {
-
-// Admission days up to which the admission month counts as a twelfth (the limit of the MMDD
-// window minus one): the month counts when at least 15 of its days were worked.
-constexpr int kUltimoDiaAdmissao[12] = {17, 14, 17, 16, 17, 16, 17, 17, 16, 17, 16, 17};
-
-} // namespace
-
 int AvosDecimoProporcional(int ano, const QDate& admissao, const QDate& afastamento)
 {
-    int flagAdmissao = admissao.day() <= kUltimoDiaAdmissao[admissao.month() - 1] ? 1 : 0;
+    int flagAdmissao = medias::MesAdmissaoConta(admissao) ? 1 : 0;
     QDate inicio(ano, 1, 1);
     if (inicio < admissao) inicio = admissao;
     else flagAdmissao = 1;   // employed since before the year: January counts
@@ -274,23 +266,41 @@ private:
         calculaMedias(TipoMediaRescisao::FeriasProporcionais, AnoMesData(*inicio), horas);
     }
 
-    // Section 7: the advance paid in the payroll month, and the deduction of both windows.
+    // Section 7: the advance paid in the payroll month and the 13th salary that the month's
+    // 13th-salary payroll paid, and the deduction of both windows.
     void adiantamento13DoMes()
     {
         if (!sim(m_cadfun, "FLAG_13")) return;
         somaAdiantamento13({m_anoMesFolha, m_anoMesFolha, true});
+        m_deducaoValor += decimoPagoNoMes();
         if (m_deducaoValor > Moeda())
             m_gravacao.gravaPapel(m_destino, papel::DescontoAdiantamento13, m_deducaoRefer, m_deducaoValor);
     }
 
-    // The advance rows (role 059) of the 13th-salary payroll "D" in the window.
+    // The advance rows (role 059) in the window, whatever payroll paid them.
     void somaAdiantamento13(const medias::Janela& janela)
     {
         const std::optional<QString> item = m_gravacao.resolve(papel::Adiantamento13Pago);
         if (!item) return;
-        using medias::Campo;
-        m_deducaoRefer += medias::SomaJanela(m_base, m_codfun, schema::TipoFolha13, *item, Campo::Refer, janela);
-        m_deducaoValor += medias::SomaJanela(m_base, m_codfun, schema::TipoFolha13, *item, Campo::Valor, janela);
+        const medias::SomaRefValor s = medias::SomaAdiantamento13Pago(m_base, m_codfun, *item, janela);
+        m_deducaoRefer += s.refer;
+        m_deducaoValor += s.valor;
+    }
+
+    // What the payroll month's 13th-salary payroll "D" paid of the 13th beyond the advances it
+    // deducted: its 13th INSS base (the 13th's earnings) less its own role 066. The termination
+    // pays the year's 13th less that; the engine takes the INSS and income tax "D" withheld off
+    // the termination's.
+    Moeda decimoPagoNoMes()
+    {
+        const medias::Janela mes{m_anoMesFolha, m_anoMesFolha, true};
+        const auto soma = [&](const QString& p) {
+            const std::optional<QString> item = m_gravacao.resolve(p);
+            return item ? medias::SomaJanela(m_base, m_codfun, schema::TipoFolha13, *item, medias::Campo::Valor, mes)
+                        : Moeda();
+        };
+        const Moeda pago = soma(papel::BaseInss13) - soma(papel::DescontoAdiantamento13);
+        return pago > Moeda() ? pago : Moeda();
     }
 
     // CalculaMediasRescisao: the averages of the variable items over [inicio, AnoMesFinal).

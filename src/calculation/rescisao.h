@@ -23,9 +23,11 @@
 //   notice; 047 vested vacation; 048 proportional vacation; 066 13th-advance deduction. Each
 //   main item is written only when its flag is "S" and its hours are above 0; its averages
 //   follow it (MediasRescisao).
-// - The 13th-advance deduction is one row holding the sums of the advance rows (role 059,
-//   payroll "D") of January up to the month before the payroll month (when the proportional
-//   13th was written) and of the payroll month itself (whenever FLAG_13 is "S").
+// - The 13th-advance deduction is one row holding the sums of the advance rows (role 059, in
+//   whichever payroll paid them) of January up to the month before the payroll month (when the
+//   proportional 13th was written) and of the payroll month itself (whenever FLAG_13 is "S"),
+//   plus what the payroll month's 13th-salary payroll "D" paid of the 13th beyond the advances
+//   it deducted: the termination pays the year's 13th less what was paid.
 // - Proportional vacation with DT_FINFERI and DT_ADMIS both empty has no start date: the
 //   section is skipped with a message and the run goes on.
 // - A role without its FIXAOCOR row, or whose item is not in "HISTFP.db", writes nothing.

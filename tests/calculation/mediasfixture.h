@@ -31,6 +31,25 @@ struct Row {
 };
 using Rows = std::vector<Row>;
 
+// The employee's rows of the month "YYYYMM" and payroll type in the folder, by item code.
+inline Rows LinhasDoMes(const QString& pasta, const char* codfun, const char* anoMes, const char* tipo)
+{
+    const QString am = QString::fromLatin1(anoMes);
+    plat::Query q(pasta);
+    q.setSql(QStringLiteral("SELECT HCODIGO, REFER, VALOR, FLAG FROM OCORRENC WHERE OCORRANO = :a AND OCORRMES = :m"
+                            " AND TIPOFOLHA = :t AND CODFUN = :c ORDER BY HCODIGO"));
+    q.setParam(QStringLiteral("a"), am.left(4));
+    q.setParam(QStringLiteral("m"), am.mid(4, 2));
+    q.setParam(QStringLiteral("t"), QString::fromLatin1(tipo));
+    q.setParam(QStringLiteral("c"), QString::fromLatin1(codfun));
+    q.open();
+    Rows r;
+    for (; !q.eof(); q.next())
+        r.push_back({q.field(0).asString(), MoedaCampo(q.field(1)).texto(4), MoedaCampo(q.field(2)).texto(2),
+                     q.field(3).asString()});
+    return r;
+}
+
 class MediasTest : public CalcTest {
 protected:
     InteracaoMediasTeste caixas;
@@ -83,23 +102,7 @@ protected:
     {
         for (const char* c : codigos) papel(c, c);
     }
-    Rows rows(const char* codfun, const char* anoMes, const char* tipo)
-    {
-        const QString am = QString::fromLatin1(anoMes);
-        plat::Query q(pasta);
-        q.setSql(QStringLiteral("SELECT HCODIGO, REFER, VALOR, FLAG FROM OCORRENC WHERE OCORRANO = :a AND OCORRMES = :m"
-                                " AND TIPOFOLHA = :t AND CODFUN = :c ORDER BY HCODIGO"));
-        q.setParam(QStringLiteral("a"), am.left(4));
-        q.setParam(QStringLiteral("m"), am.mid(4, 2));
-        q.setParam(QStringLiteral("t"), QString::fromLatin1(tipo));
-        q.setParam(QStringLiteral("c"), QString::fromLatin1(codfun));
-        q.open();
-        Rows r;
-        for (; !q.eof(); q.next())
-            r.push_back({q.field(0).asString(), MoedaCampo(q.field(1)).texto(4), MoedaCampo(q.field(2)).texto(2),
-                         q.field(3).asString()});
-        return r;
-    }
+    Rows rows(const char* codfun, const char* anoMes, const char* tipo) { return LinhasDoMes(pasta, codfun, anoMes, tipo); }
     // A run that is refused with the error box and writes nothing.
     template <typename F> void recusada(F calculo, const QString& erro)
     {

@@ -72,6 +72,13 @@ protected:
         folha(QDate(2026, 3, 31), "F");
         calcula();
     }
+    // HPRODESC of the catalogue's item: 1 earning, 0 deduction, 2 base.
+    int tipoItem(const QString& hcodigo)
+    {
+        plat::Table t(pasta, QStringLiteral("HISTFP.db"));
+        t.open();
+        return t.findKey({{QStringLiteral("HCODIGO"), hcodigo}}) ? int(t.fieldByName(QStringLiteral("HPRODESC")).asInteger()) : -1;
+    }
     Valores valores(const char* codfun, const char* tipo)
     {
         Valores v;
@@ -166,6 +173,24 @@ TEST_F(FeriasNoMes, WhatTheVacationPayrollPaidOrWithheldCountsOnceOverBothPayrol
         // 367.87; net 2765.60 - 1752.60 - 367.87 = 645.13 -> 646.00.
         {"000008", "gratificacao nos dois", 2200, d10, d29, 66, {{"026", 300.00}}, {}, "2052.60",
          {{"057", "1752.60"}, {"026", "150.00"}, {"012", "367.87"}, {"013", "3065.60"}, {"913", "646.00"}}},
+        // HISTO1 of 2% with 50.00 typed under its item in "I": "I" keeps the typed row and nets
+        // 1779.60 - 50.00 = 1729.60. The month brings the row in, 057 hands the 1729.60 back and
+        // the month's own step replaces the row with the month's 44.00, withheld once: net
+        // 2615.60 - 1729.60 - 235.40 - 44.00 = 606.60 -> 607.00 (556.60 -> 557.00 when the 50.00
+        // brought in stayed in the deductions beside the 44.00 written over it).
+        {"000009", "HISTO1 digitado nas ferias", 2200, d10, d29, 66, {{"301", 50.00}}, {{"HISTO1", 301}}, "1729.60",
+         {{"057", "1729.60"}, {"301", "44.00"}, {"012", "235.40"}, {"913", "607.00"}}},
+        // Alimony of 30% with 461.83 typed in "I": "I" nets 1779.60 - 461.83 = 1317.77; the
+        // month withholds its own r2(0.30 x (2615.60 - 235.40)) = 714.06 once: net 2615.60 -
+        // 1317.77 - 235.40 - 714.06 = 348.37 -> 349.00 (with the 461.83 too, a negative net).
+        {"000010", "SAL_FAM digitado nas ferias", 2200, d10, d29, 66, {{"300", 461.83}}, {{"SAL_FAM", 300}}, "1317.77",
+         {{"057", "1317.77"}, {"300", "714.06"}, {"012", "235.40"}, {"913", "349.00"}}},
+        // Retired (no INSS): "I" nets 1466.70 + 488.90 = 1955.60, and the vacation hours and
+        // third are typed in the month too (146.67 h 1466.70, 488.90), so neither can be brought in and
+        // "I" keeps paying both: 057 is 1955.60 - 1955.60 = 0.00, no row (the whole 1955.60 was
+        // deducted before). Net 1466.70 + 488.90 + 660.00 = 2615.60 -> 2616.00.
+        {"000011", "liquido de ferias zero", 2200, d10, d29, 66, {}, {{"APOSENT", 1}}, "1955.60",
+         {{"057", ""}, {"051", "1466.70"}, {"041", "488.90"}, {"012", ""}, {"913", "2616.00"}}},
     };
     for (const Caso& c : casos) {
         ferias(c.codfun, c.salario, c.inicio, c.fim, c.horasMes);
@@ -180,6 +205,8 @@ TEST_F(FeriasNoMes, WhatTheVacationPayrollPaidOrWithheldCountsOnceOverBothPayrol
     }
     for (const char* m : {"202504", "202507", "202510", "202601"}) ocorrencia("000006", m, "F", "601", 66, 0);
     ocorrencia("000008", "202603", "F", "026", 0, 150.00);
+    ocorrencia("000011", "202603", "F", "051", 146.67, 1466.70);
+    ocorrencia("000011", "202603", "F", "041", 0, 488.90);
     calculaFeriasEMes();
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.codfun) + " " + c.descricao);
@@ -189,6 +216,17 @@ TEST_F(FeriasNoMes, WhatTheVacationPayrollPaidOrWithheldCountsOnceOverBothPayrol
             EXPECT_EQ(f.count(item) ? f.at(item) : QString(), valor) << item.toStdString();
         // Nothing carried as a negative net.
         EXPECT_EQ(f.count("023"), 0u);
+        // Each payroll's totals are the sums of its rows.
+        for (const char* tipo : {"I", "F"}) {
+            Moeda proventos, descontos;
+            for (const auto& [item, valor] : valores(c.codfun, tipo))
+                if (const int k = tipoItem(item); k == 1) proventos += Moeda::deTexto(valor);
+                else if (k == 0) descontos += Moeda::deTexto(valor);
+            const Valores v = valores(c.codfun, tipo);
+            const auto total = [&](const char* i) { return v.count(i) ? v.at(i) : QStringLiteral("0.00"); };
+            EXPECT_EQ(total("912"), proventos.texto(2)) << tipo;
+            EXPECT_EQ(total("911"), descontos.texto(2)) << tipo;
+        }
     }
     EXPECT_TRUE(interacao.linhas.contains(
         QString::fromUtf8("Funcionário 000008 FUNC 000008: ocorrência 026 digitada mantida; valor calculado 300,00 não gravado")))

@@ -360,7 +360,7 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
     EXPECT_EQ(valor(l, ana, item(papel::Fgts)), QStringLiteral("123.95"));
     EXPECT_EQ(valor(l, ana, iLiq), QStringLiteral("1562.73"));
     // MARCOS, paid by the hour at 15.00: 183.33 h worked 2749.95 and 36.67 rest hours 550.05,
-    // 3300.00; INSS 12% less 106.59: 396.00 - 106.59 = 289.41; income tax
+    // 3300.00; INSS 12% less 106.5864: 396.00 - 106.5864 = 289.4136, cut 289.41; income tax
     // r2(0.15 x (3300.00 - 289.41)) - 394.16 = r2(451.5885) - 394.16 = 57.43; FGTS 264.00;
     // net 3300.00 - 289.41 - 57.43 = 2953.16.
     const QString marcos = QStringLiteral("000007");
@@ -623,7 +623,7 @@ TEST_F(FolhaDemoTest, TheAdvanceIsDeductedByTheNextMonthlyCalculation)
 // of each is worked out by hand below from the rules and the demo's 2025 tables:
 //   INSS: the band's rate on the whole base less the band's amount, truncated to the cent
 //   (010: to 1518.00 7.5% less 0.00, 011: to 2793.88 9% less 22.77, 012: to 4190.83 12% less
-//   106.59, 013: to 8157.41 14% less 190.40);
+//   106.5864, 013: to 8157.41 14% less 190.4030);
 //   income tax: r2(rate x (base - 189.59 a dependant - INSS)) less the band's deduction, none
 //   below 10.01 (to 2428.80 0; to 2826.65 7.5% - 182.16; ...);
 //   an hour item: r2(r2(factor x hours) x salary / (HR_SEMAN x 5)); 44 h a week: 220 h.
@@ -666,7 +666,7 @@ TEST_F(FolhaDemoTest, VacationTerminationAndThirteenthSalaryFollowTheMonthAndThe
     EXPECT_EQ(v(fer, pedro, papel::Terco13N), QStringLiteral("400.02"));
     // Gross 2399.93 + 1200.07 + 61.36 + 55.00 + 838.76 + 400.02 = 4955.14. INSS on the vacation
     // base without the exempt sold days, 2399.93 + 61.36 + 55.00 + 838.76 = 3355.05 at 12%:
-    // 402.606 - 106.59 = 296.016, cut 296.01. Income tax on 3355.05 - 189.59 - 296.01 = 2869.45:
+    // 402.606 - 106.5864 = 296.0196, cut 296.01. Income tax on 3355.05 - 189.59 - 296.01 = 2869.45:
     // r2(0.15 x 2869.45) - 394.16 = r2(430.4175) - 394.16 = 36.26. FGTS 8% of 3355.05: 268.40.
     // Net 4955.14 - 296.01 - 36.26 = 4622.87.
     EXPECT_EQ(v(fer, pedro, papel::TotalProventos), QStringLiteral("4955.14"));
@@ -695,7 +695,7 @@ TEST_F(FolhaDemoTest, VacationTerminationAndThirteenthSalaryFollowTheMonthAndThe
 
     // ---- The month again, with the vacation brought in: 14 days worked, 102.67 h = 2100.07,
     // less 8 h of absence 163.64. INSS once on the month's 1936.43 and the vacation's 3355.05:
-    // 5291.48 at 14%: 740.8072 - 190.40 = 550.40. FGTS 8% of 5291.48 = 423.32. The vacation's
+    // 5291.48 at 14%: 740.8072 - 190.4030 = 550.4042, cut 550.40. FGTS 8% of 5291.48 = 423.32. The vacation's
     // earnings brought back (4955.14) less its income tax 36.26 and its net 4622.87 give back its
     // INSS, so the net is 2100.07 + 4955.14 - 163.64 - 550.40 - 36.26 - 4622.87 = 1682.04. Income
     // tax on 1936.43 - 189.59 less only the INSS the vacation's tax did not take off
@@ -789,9 +789,10 @@ TEST_F(FolhaDemoTest, VacationTerminationAndThirteenthSalaryFollowTheMonthAndThe
 
     // ---- 13th salary: BEATRIZ, 3500.00 a month,
     // admitted on 20 January, 11 months: r2(44 / 6 x 2.5 x 11) = 201.67 h = 3208.39. INSS 12%:
-    // 385.0068 - 106.59 = 278.41. Income tax on 3208.39 - 278.41 = 2929.98: r2(0.15 x 2929.98)
-    // - 394.16 = r2(439.497) - 394.16 = 45.34. FGTS 8%: 256.67. Net 3208.39 - 278.41 - 45.34
-    // = 2884.64.
+    // 385.0068 - 106.5864 = 278.4204, cut 278.42, the sum of the bands (113.85 + 114.8292 +
+    // 49.7412; the table's rounded 106.59 gave 278.41). Income tax on 3208.39 - 278.42 =
+    // 2929.97: r2(0.15 x 2929.97) - 394.16 = r2(439.4955) - 394.16 = 45.34. FGTS 8%: 256.67.
+    // Net 3208.39 - 278.42 - 45.34 = 2884.63.
     // Through the form, which has no log: its closing box names him.
     tipoFolha("D");
     {
@@ -808,10 +809,10 @@ TEST_F(FolhaDemoTest, VacationTerminationAndThirteenthSalaryFollowTheMonthAndThe
     const Linhas dec = linhas(QStringLiteral("D"));
     const QString beatriz = QStringLiteral("000008");
     EXPECT_EQ(dec.at(beatriz).at(item(papel::Horas13)), QStringLiteral("3208.39/201.67/*"));
-    EXPECT_EQ(v(dec, beatriz, papel::Inss13), QStringLiteral("278.41"));
+    EXPECT_EQ(v(dec, beatriz, papel::Inss13), QStringLiteral("278.42"));
     EXPECT_EQ(v(dec, beatriz, papel::Irrf13), QStringLiteral("45.34"));
     EXPECT_EQ(v(dec, beatriz, papel::Fgts), QStringLiteral("256.67"));
-    EXPECT_EQ(v(dec, beatriz, papel::Liquido), QStringLiteral("2884.64"));
+    EXPECT_EQ(v(dec, beatriz, papel::Liquido), QStringLiteral("2884.63"));
     for (const QString& c : ativos) EXPECT_NE(v(dec, c, papel::Liquido), QStringLiteral("0.00")) << c.toStdString();
     EXPECT_EQ(v(dec, demitido, papel::Liquido), QStringLiteral("0.00"));
     // JOSÉ's commission averages over the 12 months up to March: his commissions (080, item 007)

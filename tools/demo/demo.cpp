@@ -170,7 +170,8 @@ void criaTabelasTaxas(const QString& p)
     // The tables of 2025, whatever the demo's month. INSS bands (rate in percent, the ceiling in
     // "013", the amount the progressive contribution takes off each band's rate on the whole
     // base) and the family allowance (quota up to the pay limit): Portaria Interministerial
-    // MPS/MF n. 6 of 10 January 2025. Income tax from May 2025 (rate as a fraction and the amount deducted) and the
+    // MPS/MF n. 6 of 10 January 2025, the band's amount with four decimals (the table's own,
+    // rounded to the cent, puts the one-band form a cent off the sum of the bands). Income tax from May 2025 (rate as a fraction and the amount deducted) and the
     // dependant deduction: Medida Provisoria n. 1.294 of 11 April 2025, made Lei n. 15.191/2025.
     // The vacation days lost by absences ("31".."34"): CLT art. 130.
     const Linha linhas[] = {
@@ -178,7 +179,7 @@ void criaTabelasTaxas(const QString& p)
         {"003", 2826.66, 3751.05, 0.15, 394.16}, {"004", 3751.06, 4664.68, 0.225, 675.49},
         {"005", 4664.69, 999999999, 0.275, 908.73},
         {"010", 0, 1518.00, 7.5, 0},        {"011", 1518.01, 2793.88, 9, 22.77},
-        {"012", 2793.89, 4190.83, 12, 106.59}, {"013", 4190.84, 8157.41, 14, 190.40},
+        {"012", 2793.89, 4190.83, 12, 106.5864}, {"013", 4190.84, 8157.41, 14, 190.4030},
         {"020", 1906.04, 1906.04, 65.00, 0}, {"021", 189.59, 0, 0, 0},
         {"31", 6, 14, 6, 0}, {"32", 15, 23, 12, 0}, {"33", 24, 32, 18, 0}, {"34", 33, 999, 30, 0},
     };
@@ -367,7 +368,8 @@ const ItemDemo kItens[] = {
     {"067", "13o SALARIO S/ AVISO INDENIZADO", 1, 1, 1.0, 2, 2, 1, "HACUM13"},
     {"068", "1/3 FERIAS VENCIDAS", 1, 3, 0, 0, 0, 0, ""},
     {"069", "1/3 FERIAS PROPORCIONAIS", 1, 3, 0, 0, 0, 0, ""},
-    {"070", "DESCONTO ADIANTAMENTO 13o", 0, 3, 0, 0, 0, 0, ""},
+    // The advance bore FGTS when it was paid: its deduction takes it off the 13th's FGTS base.
+    {"070", "DESCONTO ADIANTAMENTO 13o", 0, 3, 0, 0, 0, 1, ""},
     {"911", "TOTAL DE DESCONTOS", 2, 3, 0, 0, 0, 0, ""},
     {"912", "TOTAL DE PROVENTOS", 2, 3, 0, 0, 0, 0, ""},
     {"913", "LIQUIDO A RECEBER", 2, 3, 0, 0, 0, 0, ""},
