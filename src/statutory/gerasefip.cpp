@@ -6,6 +6,7 @@
 #include "platform/dbstream.h"
 #include "platform/encoding.h"
 #include "platform/messages.h"
+#include "platform/safefile.h"
 #include "platform/winpath.h"
 #include "schema/codigos.h"
 #include "schema/papeis.h"
@@ -293,7 +294,7 @@ void ListaIndividual::le(const QString& winPath)
 {
     QFile arq(plat::hostPath(winPath));
     if (!arq.open(QIODevice::ReadOnly))
-        throw ErroArquivo(QStringLiteral("Erro ao ler o arquivo ") + winPath + QStringLiteral(": ") + arq.errorString());
+        throw ErroArquivo(QStringLiteral("Erro ao ler o arquivo ") + winPath + QStringLiteral(": ") + plat::deviceReason(arq));
     m_codigos.clear();
     for (const QByteArray& linha : arq.readAll().split('\n')) {
         QByteArray x = linha;

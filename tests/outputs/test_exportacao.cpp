@@ -99,7 +99,7 @@ TEST_F(ExportTest, ExportWritesTheWorkbookRemembersTheColumnsAndOpensTheFile)
 // program started gives up.
 TEST_F(ExportTest, WhenNoSpreadsheetProgramOpensTheWorkbookABoxSaysWhereItIs)
 {
-    const QString xlsx = prefix.host("bancos.xlsx");
+    const QString xlsx = prefix.host("c/bancos.xlsx");
     struct Caso { const char* aplicativo; int saida; bool inicia; QString texto; };
     const Caso casos[] = {
         {"", 0, false, MsgPlanilhaSemPrograma(xlsx)},
@@ -131,7 +131,9 @@ TEST_F(ExportTest, WhenNoSpreadsheetProgramOpensTheWorkbookABoxSaysWhereItIs)
             ASSERT_EQ(msgs.shown.size(), 1u);
             EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Warning);
             EXPECT_EQ(msgs.shown[0].text, c.texto);
-            EXPECT_TRUE(c.texto.contains(xlsx));
+            // The file as the system names it, never the machine's folder.
+            EXPECT_TRUE(c.texto.contains("\nC:\\bancos.xlsx\n")) << c.texto.toStdString();
+            EXPECT_FALSE(c.texto.contains(prefix.host(""))) << c.texto.toStdString();
         }
     }
 }

@@ -6,8 +6,12 @@
 #include "shell/impressao.h"
 
 #include "platform/printing.h"
+#include "platform/winpath.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -185,4 +189,25 @@ TEST_F(PrintTest, EscolheImpressaoReturnsOnOk)
     EXPECT_EQ(G().LinhasPorPagina, 66);
     delete foTipoImpr;
     foTipoImpr = nullptr;
+}
+
+// The platform's print dialog, left alone, would offer print.pdf in the account's home folder:
+// it offers a file of the system's folders, and the printer stays the choice.
+TEST_F(PrintTest, ThePrintDialogOffersAFileInTheSystemsFolders)
+{
+    plat::setPrinterChooser(nullptr);
+    plat::setCurrentPrinter({});
+    QString arquivo;
+    bool aberto = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            aberto = true;
+            arquivo = d->printer()->outputFileName();
+            d->reject();
+        }
+    });
+    EXPECT_FALSE(plat::choosePrinter(nullptr));
+    EXPECT_TRUE(aberto);
+    EXPECT_EQ(arquivo, plat::hostPath("C:\\impressao.pdf"));
+    EXPECT_TRUE(plat::currentPrinter().pdfFile.isEmpty());
 }
