@@ -511,9 +511,25 @@ TEST_F(OcorrencTest, ReferAndValorAreReadTheBrazilianWayAndShownWithThousandsInB
         if (campo == "REFER" || campo == "VALOR") vistos << m->index(r, c).data().toString();
     }
     EXPECT_EQ(vistos, QStringList({"1.500,50", "10.000,00"}));
-    for (int c = 0; c < m->columnCount(); ++c)
-        if (m->headerData(c, Qt::Horizontal, plat::FieldNameRole).toString() == "VALOR")
-            f->DbGrid->scrollTo(m->index(r, c), QAbstractItemView::PositionAtCenter);
+    // The amounts are on screen in the form's own width, without scrolling sideways.
+    const auto semRolar = [](TfoCadastro* tela) {
+        EXPECT_EQ(tela->width(), 844);
+        const plat::DataGrid* g = tela->DbGrid;
+        QStringList larguras;
+        for (int c = 0; c < g->model()->columnCount() && g->columnViewportPosition(c) < g->viewport()->width(); ++c)
+            larguras << g->model()->headerData(c, Qt::Horizontal).toString() + "=" + QString::number(g->columnWidth(c));
+        int vistas = 0;
+        for (int c = 0; c < g->model()->columnCount(); ++c) {
+            const QString campo = g->model()->headerData(c, Qt::Horizontal, plat::FieldNameRole).toString();
+            if (campo != "REFER" && campo != "VALOR") continue;
+            ++vistas;
+            EXPECT_LE(g->columnViewportPosition(c) + g->columnWidth(c), g->viewport()->width())
+                << campo.toStdString() << " " << larguras.join(" ").toStdString();
+            EXPECT_GE(g->columnViewportPosition(c), 0) << campo.toStdString();
+        }
+        EXPECT_EQ(vistas, 2);
+    };
+    semRolar(f);
     f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/cadocorrenc_valores.png"));
 
     // The query screen's grid likewise.
@@ -529,5 +545,6 @@ TEST_F(OcorrencTest, ReferAndValorAreReadTheBrazilianWayAndShownWithThousandsInB
         if (campo == "REFER" || campo == "VALOR") vistos << mq->index(rq, c).data().toString();
     }
     EXPECT_EQ(vistos, QStringList({"1.500,50", "10.000,00"}));
+    semRolar(q);
     q->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/consocorrenc_valores.png"));
 }
