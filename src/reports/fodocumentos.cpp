@@ -3,6 +3,7 @@
 #include "cadastros.h"
 #include "documentos.h"
 #include "folistagens.h"
+#include "sessaoimpressao.h"
 
 #include "platform/db.h"
 #include "platform/dbcontrols.h"
@@ -26,7 +27,8 @@
 
 using namespace documento;
 
-TfoDocumento::TfoDocumento(const OpcoesFormRelatorio& o, QWidget* parent) : TFormRelatorio(o, parent)
+TfoDocumento::TfoDocumento(const OpcoesFormRelatorio& o, QWidget* parent)
+    : TFormRelatorio(o, parent), m_tituloDocumento(o.tituloDocumento)
 {
     m_form = new QFormLayout(Conteudo);
     m_form->setContentsMargins(16, 12, 16, 12);
@@ -111,6 +113,7 @@ void TfoDocumento::FormShow()
 void TfoDocumento::Imprime()
 {
     if (!m_impressao) return;
+    const TituloDocumento titulo(m_tituloDocumento);
     ImprimeEFecha(this, [this] { return m_impressao(*this); });
 }
 
@@ -126,6 +129,7 @@ OpcoesFormRelatorio Opcoes(const QString& classe, const QString& titulo)
     OpcoesFormRelatorio o;
     o.nome = classe.mid(1);
     o.tituloPainel = QString(14, QLatin1Char(' ')) + QStringLiteral("Tovian - ") + titulo;
+    o.tituloDocumento = titulo.endsWith(u':') ? titulo.chopped(1) : titulo;
     return o;
 }
 
@@ -373,6 +377,7 @@ TfoDocumento* RegiFun()
     o.nome = QStringLiteral("foRelRegiFun");
     o.captionSessao = false;
     o.caption = QStringLiteral("Registro do Funcionário");
+    o.tituloDocumento = QStringLiteral("Ficha de Registro de Empregado");
     o.botaoAjuda = false;
     o.nomeImprimir = QStringLiteral("Button1");
     o.textoImprimir = QStringLiteral("Imprimir");

@@ -49,7 +49,7 @@ TfoExportarRelExcel::TfoExportarRelExcel(const QString& titulo, QWidget* parent)
     BotaoRestaura->setObjectName(QStringLiteral("BotaoRestaura"));
     BotaoExportar = new QPushButton(QStringLiteral("  Exportar"), this);
     BotaoExportar->setObjectName(QStringLiteral("BotaoExportar"));
-    BotaoSair = new QPushButton(QStringLiteral("  Close"), this);
+    BotaoSair = new QPushButton(QStringLiteral("  Fechar"), this);
     BotaoSair->setObjectName(QStringLiteral("BotaoSair"));
     Pb1 = new QProgressBar(this);
     Pb1->setObjectName(QStringLiteral("Pb1"));

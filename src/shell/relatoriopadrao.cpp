@@ -156,7 +156,8 @@ TfoLayoutRelatorio::TfoLayoutRelatorio(QAbstractItemModel* modelo, const std::ve
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("foLayoutRelatorioPadrao"));
-    setWindowTitle(QStringLiteral("Aguarde o procedimento..."));
+    // It waits for the clerk's choice, not for a procedure.
+    setWindowTitle(QStringLiteral("Tovian - Colunas do Relatório:"));
     resize(850, 235);
     auto* l = new QVBoxLayout(this);
     l->addWidget(new QLabel(QStringLiteral("Escolha as colunas presentes no relatório, e configure o posicionamento e "

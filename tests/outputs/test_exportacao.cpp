@@ -1,3 +1,4 @@
+#include "support/tela.h"
 #include "reporttext.h"
 #include "xlsxreader.h"
 #include "platform/launcher.h"
@@ -72,13 +73,15 @@ TEST_F(ExportTest, ExportWritesTheWorkbookRemembersTheColumnsAndOpensTheFile)
     EXPECT_EQ(readHostFile(plat::hostPath(cfg)), QByteArray("@CODIGO    @NOME@\r\n"));
 
     // The next export of that title starts from the stored columns; "Restaura" brings back
-    // the report's own; "Close" leaves the report file. The check boxes are remembered.
+    // the report's own; "Fechar" leaves the report file. The check boxes are remembered.
     ReportText r;
     r.paginas = {{"000001    BANCO DO BRASIL"}};
     gravaRelatorio(kArq, r.bytes());
     G().TituloRelatorio = "Relação de Bancos";
     exporta([&](TfoExportarRelExcel& f) {
         EXPECT_EQ(f.eColunasSeparadas->text(), "@CODIGO    @NOME@");
+        EXPECT_EQ(f.BotaoSair->text().trimmed(), "Fechar");
+        SalvaTela(QStringLiteral(PAYMORA_BIN_DIR "/screenshots/exportar_excel.png"));
         f.BotaoRestaura->click();
         EXPECT_EQ(f.eColunasSeparadas->text(), "@CODIGO    @NOME" + QString(86, ' ') + "@");
         f.chkVisualizaExcel->setChecked(false);

@@ -566,10 +566,13 @@ TEST_F(DocumentoTest, MenuCommandsOpenTheFormsAndPrintThroughTheWidgets)
         w->findChild<QLineEdit*>("Edit1")->setText("000001");
         w->findChild<QLineEdit*>("MaskEdit1")->setText("05032026");
     }));
+    // A document has no standard header to name it: its preview takes the form's title.
+    EXPECT_EQ(destino.titulo, QString::fromUtf8("Termo de Salário Família"));
     EXPECT_FALSE(imprime("TfoRelRegiFun", [](QWidget* w) { w->findChild<QLineEdit*>("Edit1")->setText("77"); }, "Button1"));
     // Typed without its zeros the code names employee 000001.
     EXPECT_TRUE(imprime("TfoRelRegiFun", [](QWidget* w) { w->findChild<QLineEdit*>("Edit1")->setText("1"); }, "Button1"));
     EXPECT_TRUE(imprime("TfoRelRegiFun", [](QWidget* w) { w->findChild<QLineEdit*>("Edit1")->setText("000001"); }, "Button1"));
+    EXPECT_EQ(destino.titulo, "Ficha de Registro de Empregado");
     RegistroForms::instancia().limpa();
 }
 
