@@ -266,6 +266,9 @@ TfoDocumento* Declaracao()
     auto* f = new TfoDocumento(Opcoes(QStringLiteral("TfoRelDeclaraRendiPJ"), QStringLiteral("Declaração de Rendimentos PJ:")));
     f->botaoImprimirAtivo = false;        // the frame's buttons have no handlers here
     QObject::disconnect(f->BotaoFechar, nullptr, f, nullptr);
+    // The first tab has its own Imprimir and Fechar: the frame's would show them twice.
+    f->BotaoImprimir->hide();
+    f->BotaoFechar->hide();
     auto* abas = new QTabWidget(f->Conteudo);
     abas->setObjectName(QStringLiteral("PageControl1"));
     f->formulario()->addRow(abas);

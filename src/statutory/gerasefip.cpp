@@ -188,9 +188,14 @@ QString LeValoresEmpresa(const TextosValoresEmpresa& t, ValoresEmpresa* v, QStri
     return QString();
 }
 
+QString MsgTipoValoresVazio() { return QStringLiteral("Preencha o campo \"Tipo - (E/P/A)\" para continuar."); }
+
 bool ValoresEmpresaControle::Continuar()
 {
-    if (textos.ewTipo.isEmpty()) return false;
+    if (textos.ewTipo.isEmpty()) {
+        plat::showWarning(MsgTipoValoresVazio());
+        return false;
+    }
     const QString erro = LeValoresEmpresa(textos, nullptr, nullptr);
     if (!erro.isEmpty()) {
         plat::showError(erro);

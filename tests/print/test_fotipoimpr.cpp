@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QCoreApplication>
+#include <QScreen>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,6 +66,16 @@ TEST_F(DialogTest, ShowingReadsTheSettingsAndOffersPrintersTxtThenTheThreeOutput
     dlg.LblMostraTsClick();
     EXPECT_TRUE(dlg.LblMostraTs->isHidden());
 
+    // Centred at the size it ends with, each time it opens (what the showing hides or shows
+    // must not move it).
+    const auto centrado = [this] {
+        QCoreApplication::processEvents();
+        const QPoint centro = dlg.screen()->availableGeometry().center();
+        EXPECT_LE((dlg.geometry().center() - centro).manhattanLength(), 4) << dlg.geometry().x() << "," << dlg.geometry().y();
+        return dlg.geometry();
+    };
+    const QRect primeira = centrado();
+
     // The choice stays selected for the next report.
     Escolhe(QStringLiteral("LPT2"));
     dlg.Button1Click();
@@ -71,6 +83,7 @@ TEST_F(DialogTest, ShowingReadsTheSettingsAndOffersPrintersTxtThenTheThreeOutput
     dlg.show();
     EXPECT_EQ(dlg.ComboBox1->currentText(), QStringLiteral("LPT2"));
     EXPECT_FALSE(dlg.LblMostraTs->isHidden());
+    EXPECT_EQ(centrado(), primeira);
 }
 
 TEST_F(DialogTest, LinesTableAndOkMapping)

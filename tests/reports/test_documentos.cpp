@@ -1,5 +1,6 @@
 // The labour documents and the employee register sheet: layouts pinned by goldens, the
 // print route's early ends, the code words and lookups, and the forms through their widgets.
+#include "support/tela.h"
 #include "reports/documentos.h"
 #include "reports/entrada.h"
 #include "reports/fodocumentos.h"
@@ -546,9 +547,14 @@ TEST_F(DocumentoTest, MenuCommandsOpenTheFormsAndPrintThroughTheWidgets)
     }));
     EXPECT_EQ(Paginas(SaidaGerada()), 2);
 
-    // The income statement prints from its own button; the frame's button does nothing.
+    // The income statement prints from its own button; the frame's button does nothing and is
+    // not shown (Imprimir and Fechar once, in the first tab).
     // Its copies start at 0, which its button refuses (the form stays open, nothing opened).
-    EXPECT_FALSE(imprime("TfoRelDeclaraRendiPJ", [](QWidget*) {}));
+    EXPECT_FALSE(imprime("TfoRelDeclaraRendiPJ", [](QWidget* w) {
+        for (const char* frame : {"BotaoImprimir", "BotaoFechar"}) EXPECT_FALSE(w->findChild<QPushButton*>(frame)->isVisible()) << frame;
+        for (const char* proprio : {"Button3", "Button4"}) EXPECT_TRUE(w->findChild<QPushButton*>(proprio)->isVisible()) << proprio;
+        SalvaTela(QStringLiteral(PAYMORA_BIN_DIR "/screenshots/declaracao_pj.png"));
+    }));
     const int antesDaDeclaracao = destino.aberturas;
     EXPECT_FALSE(imprime("TfoRelDeclaraRendiPJ", [](QWidget* w) {
         EXPECT_EQ(w->findChild<QSpinBox*>("SpinEdit2")->value(), 0);
