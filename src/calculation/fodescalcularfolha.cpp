@@ -39,7 +39,7 @@ TfoDescalcularFolha::TfoDescalcularFolha(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("foDescalcularFolha"));
-    setWindowTitle(QStringLiteral("foDescalcularFolha"));
+    setWindowTitle(QStringLiteral("Tovian - Descalcular Folha:"));
     setAttribute(Qt::WA_DeleteOnClose);
     foDescalcularFolha = this;
 

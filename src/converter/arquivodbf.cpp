@@ -1,5 +1,6 @@
 #include "converter/arquivodbf.h"
 
+#include "platform/safefile.h"
 #include "platform/winpath.h"
 
 #include <QFile>
@@ -77,7 +78,7 @@ ArquivoDbf::ArquivoDbf(const QString& winPath) : m_caminho(winPath), m_leitor(st
     auto falha = [&](const QString& motivo) { return Erro(QStringLiteral("Arquivo %1: %2").arg(nome, motivo)); };
     const QString host = plat::hostPath(winPath);
     QFile f(host);
-    if (!f.open(QIODevice::ReadOnly)) throw falha(QStringLiteral("não foi possível abrir (%1)").arg(f.errorString()));
+    if (!f.open(QIODevice::ReadOnly)) throw falha(QStringLiteral("não foi possível abrir (%1)").arg(plat::deviceReason(f)));
     const qint64 tamanho = f.size();
     if (tamanho == 0) throw falha(QStringLiteral("arquivo vazio"));
     const QByteArray cab = f.read(32);

@@ -3,6 +3,7 @@
 #include "data/dbconn_p.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace plat {
@@ -12,7 +13,12 @@ namespace {
 QString numText(double d)
 {
     if (std::isnan(d) || std::isinf(d)) return QString::number(d);
-    QString s = QString::number(d, 'f', std::fabs(d) >= 1e15 ? 0 : 10);
+    // A double holds 15 significant digits: decimals past them are the binary rest of the
+    // stored value (9999999999999.99 would read ...,990234375).
+    const double a = std::fabs(d);
+    // Counted on the text: a logarithm would find 14 digits in 9999999999999.99.
+    const int inteiros = a < 1 ? 0 : int(QString::number(std::floor(a), 'f', 0).size());
+    QString s = QString::number(d, 'f', std::clamp(15 - inteiros, 0, 10));
     if (s.contains(u'.')) {
         while (s.endsWith(u'0')) s.chop(1);
         if (s.endsWith(u'.')) s.chop(1);

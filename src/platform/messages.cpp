@@ -1,13 +1,28 @@
 #include "messages.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QStringList>
 
 namespace plat {
 
 namespace {
 QString g_title = QStringLiteral("Paymora");
+
+// A short text makes a box narrower than its title, which the title bar then cuts: room for
+// the title (in the bold face title bars use) and the bar's buttons.
+void reservaTitulo(QMessageBox& box)
+{
+    QFont f = QApplication::font();
+    f.setBold(true);
+    const int largura = QFontMetrics(f).horizontalAdvance(box.windowTitle()) * 11 / 10 + 120;
+    if (auto* g = qobject_cast<QGridLayout*>(box.layout()))
+        g->addItem(new QSpacerItem(largura, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), g->rowCount(), 0, 1,
+                   g->columnCount());
+}
 
 class QtMessages : public MessageService {
 public:
@@ -33,6 +48,7 @@ public:
             if (req.buttons & m.b) sb |= m.s;
         if (!sb) sb = QMessageBox::Ok;
         box.setStandardButtons(sb);
+        reservaTitulo(box);
         const int r = box.exec();
         for (const auto& m : map)
             if (r == m.s) return m.b;

@@ -1,5 +1,9 @@
 #include "printing.h"
 
+#include "safefile.h"
+#include "savedialog.h"
+#include "winpath.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -55,9 +59,9 @@ PrintResult writeRawDevice(const QString& hostDevice, const QByteArray& bytes)
         return {false, QStringLiteral("Dispositivo de impressão inexistente: %1").arg(hostDevice)};
     QFile f(hostDevice);
     if (!f.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Unbuffered))
-        return {false, QStringLiteral("Não foi possível abrir o dispositivo %1: %2").arg(hostDevice, f.errorString())};
+        return {false, QStringLiteral("Não foi possível abrir o dispositivo %1: %2").arg(hostDevice, deviceReason(f))};
     if (f.write(bytes) != bytes.size())
-        return {false, QStringLiteral("Falha ao gravar no dispositivo %1: %2").arg(hostDevice, f.errorString())};
+        return {false, QStringLiteral("Falha ao gravar no dispositivo %1: %2").arg(hostDevice, deviceReason(f))};
     return {true, {}};
 }
 
@@ -76,6 +80,16 @@ bool choosePrinter(QWidget* parent)
     if (g_chooser) return g_chooser(parent);
     QPrinter printer;
     setupPrinter(printer, g_printer);
+    if (g_printer.pdfFile.isEmpty()) {
+        // Left alone, the platform's dialog offers a file in the account's home folder: one in
+        // the system's folders instead, where the last PDF went. The printer stays the choice.
+        QString pasta = SaveDialog::lastFolder(QStringLiteral(".pdf"));
+        if (pasta.isEmpty() || !dirExists(pasta)) pasta = QStringLiteral("C:\\");
+        forceDirectories(pasta);
+        printer.setOutputFileName(hostPath(pasta + QStringLiteral("impressao.pdf")));
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        if (!g_printer.printerName.isEmpty()) printer.setPrinterName(g_printer.printerName);
+    }
     QPrintDialog dlg(&printer, parent);
     if (dlg.exec() != QDialog::Accepted) return false;
     if (printer.outputFormat() == QPrinter::PdfFormat)
@@ -98,7 +112,7 @@ PrintResult printGraphicPage(const GraphicPage& page)
     QPainter p;
     if (!p.begin(&printer))
         return {false, QStringLiteral("Não foi possível iniciar a impressão na impressora \"%1\".")
-                           .arg(g_printer.pdfFile.isEmpty() ? g_printer.printerName : g_printer.pdfFile)};
+                           .arg(g_printer.pdfFile.isEmpty() ? g_printer.printerName : shownPath(g_printer.pdfFile))};
     QFont font(page.fontFamily, page.pointSize);
     font.setStyleHint(QFont::TypeWriter);
     p.setFont(font);

@@ -1,5 +1,7 @@
 #include "safefile.h"
 
+#include "winpath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,14 +24,55 @@ mode_t currentUmask()
     return m;
 }
 
-QString reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 QString temporaryPrefix(const QString& fileName) { return QStringLiteral(".") + fileName + QStringLiteral("."); }
 
 } // namespace
 
+QString systemReason(int error)
+{
+    // The C library's texts are English whatever the clerk's language.
+    switch (error) {
+    case ENOSPC: return QStringLiteral("não há espaço livre no disco");
+    case EDQUOT: return QStringLiteral("a cota de disco do usuário acabou");
+    case EFBIG: return QStringLiteral("o arquivo passou do tamanho máximo permitido");
+    case ENAMETOOLONG: return QStringLiteral("o nome do arquivo é longo demais");
+    case EACCES:
+    case EPERM: return QStringLiteral("acesso negado");
+    case EROFS: return QStringLiteral("o disco só permite leitura");
+    case ENOENT: return QStringLiteral("a pasta não existe");
+    case ENOTDIR: return QStringLiteral("uma parte do caminho não é uma pasta");
+    case EISDIR: return QStringLiteral("já existe uma pasta com esse nome");
+    case EEXIST: return QStringLiteral("o arquivo já existe");
+    case EBUSY:
+    case ETXTBSY: return QStringLiteral("o arquivo está em uso");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("há arquivos abertos demais");
+    case EIO: return QStringLiteral("erro de leitura ou gravação no disco");
+    case EBADF: return QStringLiteral("o arquivo não está aberto");
+    case EINVAL: return QStringLiteral("nome ou operação inválida");
+    default: return QStringLiteral("erro do sistema %1").arg(error);
+    }
+}
+
+QString deviceReason(const QFileDevice& device)
+{
+    // A device keeps only an English text of the system's error, so its kind is told instead.
+    switch (device.error()) {
+    case QFileDevice::NoError: return QString();
+    case QFileDevice::ReadError: return QStringLiteral("erro de leitura");
+    case QFileDevice::WriteError:
+    case QFileDevice::ResizeError: return QStringLiteral("erro de gravação (o disco pode estar cheio)");
+    case QFileDevice::OpenError: return systemReason(errno);   // right after the failed open
+    case QFileDevice::PermissionsError: return QStringLiteral("acesso negado");
+    case QFileDevice::ResourceError: return QStringLiteral("faltam recursos do sistema (espaço em disco ou memória)");
+    case QFileDevice::TimeOutError: return QStringLiteral("o tempo de espera acabou");
+    default: return QStringLiteral("erro do sistema");
+    }
+}
+
 SafeFile::SafeFile(const QString& hostFile, unsigned mode, const QString& shownName)
-    : m_shown(shownName.isEmpty() ? hostFile : shownName)
+    : m_shown(shownName.isEmpty() ? shownPath(hostFile) : shownName)
 {
     const QFileInfo info(hostFile);
     // What an interrupted writer of the same file left (a killed export, an INI write) goes first.
@@ -64,7 +107,7 @@ void SafeFile::closeTemporary()
 void SafeFile::fail(int error, const char* action)
 {
     closeTemporary();
-    throw std::runtime_error(QStringLiteral("Não foi possível %1 o arquivo %2: %3").arg(QLatin1String(action), m_shown, reason(error)).toStdString());
+    throw std::runtime_error(QStringLiteral("Não foi possível %1 o arquivo %2: %3").arg(QLatin1String(action), m_shown, systemReason(error)).toStdString());
 }
 
 void SafeFile::write(const QByteArray& bytes)
@@ -102,7 +145,7 @@ void SafeFile::commit()
         // QFile keeps the system's error only as text; a device that failed is a full disk as a rule.
         const bool ok = m_device->flush() && m_device->error() == QFileDevice::NoError;
         if (!ok) {
-            const QString why = m_device->errorString();
+            const QString why = deviceReason(*m_device);
             closeTemporary();
             throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(m_shown, why).toStdString());
         }

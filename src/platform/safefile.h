@@ -9,22 +9,27 @@
 // What the system writes holds names, pay and document numbers: files are made readable by
 // their owner only (0600) whatever the umask. A wider mode given (0640) is narrowed by the umask.
 //
-// Errors throw std::runtime_error with a message in Portuguese that names the file and the
-// system's reason ("No space left on device").
+// Errors throw std::runtime_error with a message in Portuguese that names the file as the system
+// does ("C:\\Relatorios\\Folha.pdf") and the system's reason in Portuguese ("não há espaço livre
+// no disco").
 #include <QByteArray>
 #include <QString>
 
 class QIODevice;
 class QFile;
+class QFileDevice;
 
 namespace plat {
 
 constexpr unsigned kPrivateFileMode = 0600;
+// The longest name (in bytes) of a file a SafeFile can write: the disk's 255, less the 8 that
+// its temporary file's name adds (".NAME.XXXXXX").
+constexpr int kMaxFileNameBytes = 255 - 8;
 
 class SafeFile {
 public:
-    // hostFile: the final file; its folder must exist. shownName names it in messages (the host
-    // path when empty).
+    // hostFile: the final file; its folder must exist. shownName names it in messages (when
+    // empty, shownPath() of hostFile).
     explicit SafeFile(const QString& hostFile, unsigned mode = kPrivateFileMode, const QString& shownName = QString());
     ~SafeFile();
     SafeFile(const SafeFile&) = delete;
@@ -52,6 +57,12 @@ private:
     QFile* m_device = nullptr;
     bool m_committed = false;
 };
+
+// The system's reason for an error number (errno), in Portuguese, for a message.
+QString systemReason(int error);
+// The reason a file device failed, in Portuguese; "" when it did not. Right after a failed open,
+// which leaves the system's error number behind.
+QString deviceReason(const QFileDevice& device);
 
 // Writes the whole file through a SafeFile.
 void writeFileSafely(const QString& hostFile, const QByteArray& bytes, unsigned mode = kPrivateFileMode,

@@ -1,15 +1,19 @@
 #include "platform/savedialog.h"
 
 #include "platform/messages.h"
+#include "platform/safefile.h"
 #include "platform/winpath.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QHash>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +21,8 @@
 #include <QSortFilterProxyModel>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cerrno>
 
 namespace plat {
 
@@ -52,6 +58,18 @@ private:
     QFileSystemModel* m_model;
 };
 
+// Per extension, in lower case: the folder the last file went to.
+QHash<QString, QString>& lastFolders()
+{
+    static QHash<QString, QString> pastas;
+    return pastas;
+}
+
+bool absoluteWin(const QString& p) { return p.size() >= 3 && p.at(0).isLetter() && p.at(1) == u':' && p.at(2) == u'\\'; }
+
+// What a component may not be: the folders above would leave the one meant.
+bool badComponent(const QString& c) { return c == u"." || c == u".."; }
+
 // "Planilha Excel (*.xlsx)" -> ".xlsx"
 QString extensionOf(const QString& filter)
 {
@@ -84,6 +102,10 @@ SaveDialog::SaveDialog(QWidget* parent, const QString& caption, const QString& w
     auto* botoes = new QDialogButtonBox(this);
     botoes->addButton(QStringLiteral("Salvar"), QDialogButtonBox::AcceptRole);
     botoes->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+    QPushButton* novaPasta = botoes->addButton(QStringLiteral("Nova pasta"), QDialogButtonBox::ActionRole);
+    novaPasta->setObjectName(QStringLiteral("BotaoNovaPasta"));
+    novaPasta->setAutoDefault(false);
+    connect(novaPasta, &QPushButton::clicked, this, [this] { askNewFolder(); });
     auto* campos = new QFormLayout;
     campos->addRow(QStringLiteral("Nome do arquivo:"), m_name);
     campos->addRow(QStringLiteral("Tipo:"), m_type);
@@ -121,15 +143,47 @@ QString SaveDialog::winFolder() const
     return w.endsWith(u'\\') ? w : w + u'\\';
 }
 
-QString SaveDialog::winFile() const
+SaveDialog::Resolved SaveDialog::resolve() const
 {
     QString nome = m_name->text().trimmed();
-    // A name is a name: separators would reach another folder than the one shown.
-    if (nome.isEmpty() || nome.contains(u'\\') || nome.contains(u'/') || nome == u"." || nome == u"..") return {};
+    if (nome.isEmpty()) return {{}, QStringLiteral("Digite o nome do arquivo.")};
+    // The system's separator is "\"; a "/" would reach another folder than the one meant.
+    if (nome.contains(u'/'))
+        return {{}, QStringLiteral("O nome do arquivo não pode conter \"/\": as pastas se separam com \"\\\".")};
+    QString pasta = winFolder();
+    if (nome.contains(u'\\')) {
+        if (absoluteWin(nome)) pasta.clear();
+        else if (nome.startsWith(u'\\')) {   // the root of the drive shown
+            nome = nome.mid(1);
+            pasta = pasta.left(3);
+        }
+        else if (nome.size() >= 2 && nome.at(1) == u':')
+            return {{}, QStringLiteral("Caminho inválido: %1").arg(nome)};
+        const qsizetype corte = nome.lastIndexOf(u'\\');
+        const QString caminho = pasta + nome.left(corte + 1);
+        nome = nome.mid(corte + 1);
+        const QStringList partes = caminho.mid(3).split(u'\\', Qt::SkipEmptyParts);
+        if (std::any_of(partes.begin(), partes.end(), badComponent))
+            return {{}, QStringLiteral("O caminho não pode conter \".\" nem \"..\" como pasta.")};
+        pasta = caminho;
+        if (!dirExists(pasta)) return {{}, QStringLiteral("A pasta %1 não existe.").arg(pasta)};
+        if (nome.trimmed().isEmpty()) return {{}, QStringLiteral("Digite o nome do arquivo depois da pasta %1").arg(pasta)};
+    }
+    if (badComponent(nome)) return {{}, QStringLiteral("Nome de arquivo inválido: %1").arg(nome)};
     const QString ext = extensionOf(m_type->currentText());
     if (!ext.isEmpty() && !nome.endsWith(ext, Qt::CaseInsensitive)) nome += ext;
-    return winFolder() + nome;
+    // The disk's limit, less what the safe writer adds for its temporary file.
+    if (QFile::encodeName(nome).size() > kMaxFileNameBytes)
+        return {{}, QStringLiteral("O nome do arquivo é longo demais (%1 caracteres): encurte-o para no máximo %2 "
+                                   "caracteres (letras acentuadas contam como dois).")
+                        .arg(nome.size())
+                        .arg(kMaxFileNameBytes)};
+    return {pasta + nome, {}};
 }
+
+QString SaveDialog::winFile() const { return resolve().file; }
+
+QString SaveDialog::refusal() const { return resolve().refusal; }
 
 QString SaveDialog::hostFile() const
 {
@@ -139,13 +193,53 @@ QString SaveDialog::hostFile() const
 
 void SaveDialog::confirm()
 {
-    const QString w = winFile();
-    if (w.isEmpty()) return;
+    const Resolved r = resolve();
+    if (r.file.isEmpty()) {
+        showWarning(r.refusal);
+        m_name->setFocus();
+        return;
+    }
+    const QString& w = r.file;
     // A file already there is replaced only when the clerk says so.
     if (QFileInfo::exists(hostPath(w)) &&
         !confirmYesNo(QStringLiteral("O arquivo %1 já existe. Deseja substituí-lo?").arg(w), windowTitle()))
         return;
+    const QString ext = extensionOf(m_type->currentText()).toLower();
+    if (!ext.isEmpty()) lastFolders().insert(ext, extractFilePath(w));
     accept();
+}
+
+QString SaveDialog::lastFolder(const QString& extension) { return lastFolders().value(extension.toLower()); }
+
+bool SaveDialog::newFolder(const QString& name)
+{
+    const QString nome = name.trimmed();
+    QString recusa;
+    if (nome.isEmpty()) recusa = QStringLiteral("Digite o nome da nova pasta.");
+    else if (nome.contains(u'\\') || nome.contains(u'/') || badComponent(nome))
+        recusa = QStringLiteral("O nome da pasta não pode conter \"\\\" nem \"/\" nem ser \".\" ou \"..\".");
+    else if (QFile::encodeName(nome).size() > kMaxFileNameBytes)
+        recusa = QStringLiteral("O nome da pasta é longo demais: encurte-o.");
+    const QString pasta = winFolder() + nome + u'\\';
+    if (recusa.isEmpty() && !dirExists(pasta)) {
+        const QString host = hostPath(pasta);
+        if (!QDir().mkdir(host)) recusa = QStringLiteral("Não foi possível criar a pasta %1: %2").arg(pasta, systemReason(errno));
+    }
+    if (!recusa.isEmpty()) {
+        showWarning(recusa);
+        return false;
+    }
+    setFolder(pasta);
+    return true;
+}
+
+void SaveDialog::askNewFolder()
+{
+    bool ok = false;
+    const QString nome = QInputDialog::getText(this, QStringLiteral("Nova pasta"),
+                                               QStringLiteral("Nome da nova pasta em %1:").arg(winFolder()),
+                                               QLineEdit::Normal, QStringLiteral("Nova pasta"), &ok);
+    if (ok) newFolder(nome);
 }
 
 QString SaveDialog::selectedFilter() const { return m_type->currentText(); }
@@ -155,13 +249,20 @@ void SaveDialog::selectFilter(const QString& filter)
     if (const int i = m_type->findText(filter); i >= 0) m_type->setCurrentIndex(i);
 }
 
-void SaveDialog::updatePath() { m_path->setText(winFile().isEmpty() ? winFolder() : winFile()); }
+void SaveDialog::updatePath()
+{
+    const QString w = winFile();
+    m_path->setText(w.isEmpty() ? winFolder() : w);
+}
 
 QString askSaveFile(QWidget* parent, const QString& caption, const QString& winFolder, const QString& fileName,
                     const QStringList& filters, QString* filter)
 {
     SaveDialog d(parent, caption, winFolder, fileName, filters);
     if (filter) d.selectFilter(*filter);
+    // Where the last file of the kind went, when it is still there.
+    if (const QString ultima = SaveDialog::lastFolder(extensionOf(d.selectedFilter())); !ultima.isEmpty() && dirExists(ultima))
+        d.setFolder(ultima);
     if (d.exec() != QDialog::Accepted) return {};
     if (filter) *filter = d.selectedFilter();
     return d.hostFile();

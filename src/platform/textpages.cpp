@@ -153,7 +153,7 @@ void writeTextPdf(const QString& hostFile, const QString& title, const std::vect
         pdf.setResolution(600);
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         QPainter painter;
-        if (!painter.begin(&pdf)) throw std::runtime_error("Não foi possível gravar " + hostFile.toStdString());
+        if (!painter.begin(&pdf)) throw std::runtime_error((QStringLiteral("Não foi possível gravar ") + out.shownName()).toStdString());
         paintAll(painter, pdf, pages);
         painter.end();
     }

@@ -28,6 +28,12 @@ QString winPathFromHost(const QString& host)
     return drive.toUpper() + QStringLiteral(":\\") + tail;
 }
 
+QString shownPath(const QString& host)
+{
+    const QString w = winPathFromHost(host);
+    return w.isEmpty() ? QFileInfo(host).fileName() : w;
+}
+
 QString programDir() { return QStringLiteral("C:\\Paymora\\"); }
 QString installDir() { return QStringLiteral("c:\\arquivos de programas\\tovian\\"); }
 

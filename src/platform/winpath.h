@@ -20,6 +20,10 @@ QString hostPath(const QString& winPath);
 // empty when the path lies outside the prefix's drives.
 QString winPathFromHost(const QString& hostPath);
 
+// How a message names a host file: its Windows path when it lies on a drive of the prefix,
+// else its name alone (no box shows a folder of the machine).
+QString shownPath(const QString& hostPath);
+
 // The program folder ("beside the executable"), with a closing backslash.
 QString programDir();      // "C:\\Paymora\\"
 // The fixed installation folder, with a closing backslash.

@@ -41,9 +41,28 @@ lxw_format* XlsxBook::Impl::format(int decimals, bool negrito, bool grouped)
 }
 
 namespace {
+// The library's own texts are English.
+QString reason(lxw_error e)
+{
+    switch (e) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return QStringLiteral("memória insuficiente");
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE: return QStringLiteral("passou do limite de linhas ou colunas da planilha");
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED: return QStringLiteral("texto longo demais para uma célula");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD: return QStringLiteral("erro de gravação (o disco pode estar cheio)");
+    default: return QStringLiteral("erro %1 do gravador de planilhas").arg(int(e));
+    }
+}
+
 void check(lxw_error e, const char* what)
 {
-    if (e != LXW_NO_ERROR) throw std::runtime_error(std::string(what) + ": " + lxw_strerror(e));
+    if (e != LXW_NO_ERROR) throw std::runtime_error((QString::fromUtf8(what) + QStringLiteral(": ") + reason(e)).toStdString());
 }
 
 // The sheet's XML cannot hold most control characters.
@@ -89,7 +108,7 @@ XlsxBook::XlsxBook(const QString& hostFile, const QString& sheetName) : d(std::m
 {
     d->out = std::make_unique<SafeFile>(hostFile);
     d->book = workbook_new(QFile::encodeName(d->out->temporaryPath()).constData());
-    if (!d->book) throw std::runtime_error("Não foi possível criar a planilha " + hostFile.toStdString());
+    if (!d->book) throw std::runtime_error(QStringLiteral("Não foi possível criar a planilha %1").arg(d->out->shownName()).toStdString());
     const QByteArray name = sheetName.left(31).toUtf8();
     d->sheet = workbook_add_worksheet(d->book, name.isEmpty() ? nullptr : name.constData());
     if (!d->sheet) {
@@ -171,7 +190,7 @@ void XlsxBook::close()
     const lxw_error e = workbook_close(b);
     if (e != LXW_NO_ERROR)
         throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                                     .arg(d->out->shownName(), QString::fromUtf8(lxw_strerror(e))).toStdString());
+                                     .arg(d->out->shownName(), reason(e)).toStdString());
     d->out->commit();
 }
 

@@ -910,9 +910,17 @@ void TfoCadastro::ColunasPadrao()
         int caracteres = 10;
         const int i = dados ? dados->fieldIndex(f.name) : -1;
         int pedida = 0;
-        if (&ds == &m_c.dsTabelaPadraoForm)
+        bool semTitulo = false;   // the width asked holds, however wide the caption
+        if (&ds == &m_c.dsTabelaPadraoForm) {
             for (const CampoCadastro& k : m_d.campos)
                 if (k.campo.compare(f.name, Qt::CaseInsensitive) == 0) pedida = k.largura;
+        } else {
+            for (const auto& [campo, largura] : m_d.largurasGrade)
+                if (campo.compare(f.name, Qt::CaseInsensitive) == 0) {
+                    pedida = largura;
+                    semTitulo = true;
+                }
+        }
         if (pedida) caracteres = pedida;
         else if (f.isLookup()) caracteres = 30;
         else if (i >= 0) {
@@ -920,7 +928,8 @@ void TfoCadastro::ColunasPadrao()
             caracteres = d.type == plat::FieldType::Alpha ? std::clamp(d.size, 4, 40) : 10;
         }
         const QString titulo = ds.label(f.name);
-        const int largura = std::max(fm.horizontalAdvance(QString(caracteres, u'0')), fm.horizontalAdvance(titulo)) + 10;
+        const int texto = fm.horizontalAdvance(QString(caracteres, u'0'));
+        const int largura = (semTitulo ? texto : std::max(texto, fm.horizontalAdvance(titulo))) + 10;
         colunas.push_back({f.name, titulo, largura, true});
     }
     DbGrid->setColumns(colunas);

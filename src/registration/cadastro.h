@@ -139,6 +139,10 @@ struct DescricaoCadastro {
     // Audit texts: literal, field, literal, field... (beginning with a literal).
     QStringList logInclusao, logAlteracao, logExclusao;
     QSize tamanho{844, 587};
+    // A grid that shows another data set than the table (the events' query): the default widths
+    // in characters of some of its columns, by field, even where the caption is wider (the
+    // header then cuts it); the others are sized from their fields and captions.
+    std::vector<std::pair<QString, int>> largurasGrade;
 };
 
 // The fields of a catalogue table ("CADFUN.db") in table order, captioned with their display

@@ -61,6 +61,11 @@ DescricaoCadastro DescricaoOcorrencias(const QString& classe, const QString& jan
         Campo("DT_IABOFER", "Data Inicio Abono Ferias"),
         Campo("DT_FABOFER", "Data Fim Abono Ferias"),
     };
+    // Sized from their fields and captions, the codes and the two names would push Refer and
+    // Valor out of the 844-pixel window: the codes as wide as their values, the names shorter.
+    d.largurasGrade = {{QStringLiteral("TIPOFOLHA"), 4}, {QStringLiteral("HCODIGO"), 5},  {QStringLiteral("CODFUN"), 7},
+                       {QStringLiteral("HNOME"), 16},    {QStringLiteral("NOME"), 16},    {QStringLiteral("REFER"), 9},
+                       {QStringLiteral("VALOR"), 11},    {QStringLiteral("DESC_CUSTO"), 18}};
     return d;
 }
 
@@ -127,15 +132,46 @@ void CadOcorrencControle::GravaNoLote(CadastroControle::Operacao op, const std::
         });
         if (!p.codfun.trimmed().isEmpty() && !mesmo) travas.push_back(std::make_unique<calculadas::TravaCalculo>(base, p.codfun));
     }
+    m_desfeitos.clear();
+    std::vector<ChaveOcorrencia> desfeitos;
     plat::WriteBatch lote(base);
     faz();
     for (const ChaveOcorrencia& p : periodos) {
         const calculadas::TravaCalculo* trava = nullptr;
         for (const auto& t : travas)
             if (t->codfun() == codfun::Gravado(base, p.codfun)) trava = t.get();
-        ApagaCalculados(p, trava);
+        if (ApagaCalculados(p, trava) > 0) desfeitos.push_back(p);
     }
     lote.commit();
+    m_desfeitos = std::move(desfeitos);
+}
+
+QString CadOcorrencControle::MsgCalculoDesfeito() const
+{
+    if (m_desfeitos.empty()) return QString();
+    QStringList quem;
+    plat::Table* func = cadastro.lookup(QStringLiteral("TabFunc"));
+    for (const ChaveOcorrencia& p : m_desfeitos) {
+        QString nome;
+        if (func && func->findKey({{QStringLiteral("CODFUN"), p.codfun}}))
+            nome = func->fieldByName(QStringLiteral("NOME")).asString().trimmed();
+        quem << QString::fromUtf8("%1%2 (%3/%4, folha %5)")
+                    .arg(p.codfun, nome.isEmpty() ? QString() : QStringLiteral(" - ") + nome, p.mes, p.ano, p.tipoFolha);
+    }
+    if (quem.size() == 1)
+        return QString::fromUtf8("O funcionário %1 já estava calculado: os itens calculados foram apagados com "
+                                 "esta alteração. Calcule esse funcionário novamente antes de imprimir a folha ou o recibo.")
+            .arg(quem.front());
+    return QString::fromUtf8("Os funcionários %1 já estavam calculados: os itens calculados foram apagados com "
+                             "esta alteração. Calcule esses funcionários novamente antes de imprimir a folha ou o recibo.")
+        .arg(quem.join(QStringLiteral(" e ")));
+}
+
+void CadOcorrencControle::AvisaCalculoDesfeito()
+{
+    const QString texto = MsgCalculoDesfeito();
+    m_desfeitos.clear();
+    if (!texto.isEmpty()) plat::showInformation(texto);
 }
 
 void CadOcorrencControle::PeriodoAtual()
@@ -230,6 +266,7 @@ void CadOcorrencControle::AntesGravar()
 int CadOcorrencControle::AposGravar()
 {
     m_chaveAnterior.reset();
+    AvisaCalculoDesfeito();
     if (!Consultar()) return -1;
     return consulta.LinhaDaChave(m_chaveGravada);
 }
@@ -241,7 +278,11 @@ void CadOcorrencControle::AntesExcluir()
     m_excluidaCalculada = schema::geradoPorCalculo(t.fieldByName(QStringLiteral("FLAG")).asString());
 }
 
-void CadOcorrencControle::AposExcluir() { Consultar(); }
+void CadOcorrencControle::AposExcluir()
+{
+    AvisaCalculoDesfeito();
+    Consultar();
+}
 
 // ---------------------------------------------------------------- form
 

@@ -28,6 +28,7 @@
 #include "painelfiltros.h"
 
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QLineEdit;
@@ -78,16 +79,23 @@ public:
     // employee's calculation lock (calculadas::TravaCalculo): a calculation of hers open on
     // another workstation ends first. Errors propagate with the batch undone.
     void GravaNoLote(CadastroControle::Operacao op, const std::function<void()>& faz);
-    // After a successful post: the query runs; the grid row of the saved event, -1 when the
-    // grid does not show it. Errors are shown.
+    // After a successful post: the box of MsgCalculoDesfeito once, then the query runs; the grid
+    // row of the saved event, -1 when the grid does not show it. Errors are shown.
     int AposGravar();
     // Before a delete: the row about to go.
     void AntesExcluir();
-    // After the delete: the query runs.
+    // After the delete: as after a post, the box, then the query.
     void AposExcluir();
+    // The text that tells the clerk which employees the last change took the calculation from
+    // (by code and name, with the period), so that a payslip is not printed without their INSS
+    // and net; "" when it took none.
+    QString MsgCalculoDesfeito() const;
 
 private:
+    void AvisaCalculoDesfeito();
+
     std::optional<ChaveOcorrencia> m_chaveAnterior;
+    std::vector<ChaveOcorrencia> m_desfeitos;   // whose calculated rows the last change deleted
     ChaveOcorrencia m_chaveGravada;
     ChaveOcorrencia m_chaveExcluida;
     bool m_excluidaCalculada = false;

@@ -3,6 +3,7 @@
 #include "cadastros.h"
 #include "documentos.h"
 #include "folistagens.h"
+#include "sessaoimpressao.h"
 
 #include "data/db.h"
 #include "data/controls/dbcontrols.h"
@@ -27,7 +28,8 @@
 
 using namespace documento;
 
-TfoDocumento::TfoDocumento(const OpcoesFormRelatorio& o, QWidget* parent) : TFormRelatorio(o, parent)
+TfoDocumento::TfoDocumento(const OpcoesFormRelatorio& o, QWidget* parent)
+    : TFormRelatorio(o, parent), m_tituloDocumento(o.tituloDocumento)
 {
     m_form = new QFormLayout(Conteudo);
     m_form->setContentsMargins(16, 12, 16, 12);
@@ -112,6 +114,7 @@ void TfoDocumento::FormShow()
 void TfoDocumento::Imprime()
 {
     if (!m_impressao) return;
+    const TituloDocumento titulo(m_tituloDocumento);
     ImprimeEFecha(this, [this] { return m_impressao(*this); });
 }
 
@@ -127,6 +130,7 @@ OpcoesFormRelatorio Opcoes(const QString& classe, const QString& titulo)
     OpcoesFormRelatorio o;
     o.nome = classe.mid(1);
     o.tituloPainel = QString(14, QLatin1Char(' ')) + QStringLiteral("Tovian - ") + titulo;
+    o.tituloDocumento = titulo.endsWith(u':') ? titulo.chopped(1) : titulo;
     return o;
 }
 
@@ -263,6 +267,9 @@ TfoDocumento* Declaracao()
     auto* f = new TfoDocumento(Opcoes(QStringLiteral("TfoRelDeclaraRendiPJ"), QStringLiteral("Declaração de Rendimentos PJ:")));
     f->botaoImprimirAtivo = false;        // the frame's buttons have no handlers here
     QObject::disconnect(f->BotaoFechar, nullptr, f, nullptr);
+    // The first tab has its own Imprimir and Fechar: the frame's would show them twice.
+    f->BotaoImprimir->hide();
+    f->BotaoFechar->hide();
     auto* abas = new QTabWidget(f->Conteudo);
     abas->setObjectName(QStringLiteral("PageControl1"));
     f->formulario()->addRow(abas);
@@ -374,6 +381,7 @@ TfoDocumento* RegiFun()
     o.nome = QStringLiteral("foRelRegiFun");
     o.captionSessao = false;
     o.caption = QStringLiteral("Registro do Funcionário");
+    o.tituloDocumento = QStringLiteral("Ficha de Registro de Empregado");
     o.botaoAjuda = false;
     o.nomeImprimir = QStringLiteral("Button1");
     o.textoImprimir = QStringLiteral("Imprimir");

@@ -50,6 +50,7 @@ private:
     QFormLayout* m_form;
     QList<QComboBox*> m_listas;
     Impressao m_impressao;
+    QString m_tituloDocumento;
 };
 
 // The form of a menu class ("TfoRelAcordoHoraTrabalho" ... "TfoRelRegiFun"); null otherwise.

@@ -42,6 +42,9 @@ struct OpcoesFormRelatorio {
     QString nomeFechar = QStringLiteral("BotaoFechar");
     QString textoFechar = QStringLiteral("Fechar");
     QStringList propriedadesGuardadas; // "Rg1.ItemIndex", "eFtInicio.Text"
+    // A document that lays out its own pages: its title for the preview's window and the
+    // spreadsheet (no standard header gives it one).
+    QString tituloDocumento;
 };
 
 class TFormRelatorio : public QDialog {

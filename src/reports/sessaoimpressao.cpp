@@ -17,6 +17,18 @@ void MotorSemControles::EscreveTexto(int linha, int coluna, const QString& texto
     m_motor.EscreveTexto(linha, coluna, SemControles(texto));
 }
 
+namespace {
+QString& tituloDocumento()
+{
+    static QString t;
+    return t;
+}
+} // namespace
+
+TituloDocumento::TituloDocumento(const QString& titulo) : m_anterior(tituloDocumento()) { tituloDocumento() = titulo; }
+TituloDocumento::~TituloDocumento() { tituloDocumento() = m_anterior; }
+QString TituloDocumento::atual() { return tituloDocumento(); }
+
 SessaoImpressao::SessaoImpressao(MotorImpressao* motor)
     : m_motor(motor ? motor : motorImpressao()), m_semControles(*m_motor)
 {
@@ -50,7 +62,7 @@ bool SessaoImpressao::Abre(int largura, int paginaInicial, int tamanho)
     g.LarguraPagina = largura;
     g.LinhaAtual = 99;
     g.PaginaAtual = paginaInicial;
-    g.TituloRelatorio.clear();
+    g.TituloRelatorio = TituloDocumento::atual();
     if (!m_motor->AbreImpressao()) {
         g.TituloRelatorio.clear();
         return false;

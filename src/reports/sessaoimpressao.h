@@ -50,6 +50,19 @@ private:
     MotorImpressao& m_motor;
 };
 
+// While it lives, the title that Abre gives `TituloRelatorio` (instead of none) for a report
+// that lays out its own pages: the form of a document sets it around its print.
+class TituloDocumento {
+public:
+    explicit TituloDocumento(const QString& titulo);
+    ~TituloDocumento();
+    TituloDocumento(const TituloDocumento&) = delete;
+    TituloDocumento& operator=(const TituloDocumento&) = delete;
+    static QString atual();
+private:
+    QString m_anterior;
+};
+
 class SessaoImpressao {
 public:
     explicit SessaoImpressao(MotorImpressao* motor = nullptr);

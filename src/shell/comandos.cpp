@@ -189,10 +189,16 @@ void DefineVerificaPermissao(VerificaPermissao verifica) { g_verifica = std::mov
 
 void DefineJanelaPrincipal(QWidget* janela) { g_principal = janela; }
 
-QString MsgSomenteSup(const QString& caption, const QString& codUsuario)
+QString MsgSomenteSup(const QString& caption, const QString& codUsuario, const QString& nomeUsuario,
+                      const QString& nivelUsuario)
 {
+    const QString nome = nomeUsuario.trimmed();
+    const QString nivel = nivelUsuario.trimmed();
     return QStringLiteral("O ") + caption + QStringLiteral(" é reservado aos usuários de nível SUP.\r\n\r\nO usuário ") +
-           codUsuario + QStringLiteral(" não é de nível SUP; peça a um usuário SUP que execute o comando.");
+           codUsuario + (nome.isEmpty() ? QString() : QStringLiteral(" - ") + nome) +
+           QStringLiteral(" não tem o direito de usar o ") + caption + QStringLiteral(": seu nível é ") +
+           (nivel.isEmpty() ? QStringLiteral("vazio") : nivel) +
+           QStringLiteral(", não SUP. Peça a um usuário SUP que execute o comando.");
 }
 
 void MostraForm(QWidget* form, ModoExibicao modo)
@@ -220,7 +226,7 @@ QPointer<QWidget> ExecutaComando(const ComandoMenu& comando)
 {
     if (comando.somenteSup && G().NivelUsuario != QLatin1String("SUP")) {
         // No group right opens it, so the permission refusal would send the user after one.
-        plat::showWarning(MsgSomenteSup(comando.caption(), G().CodUsuario));
+        plat::showWarning(MsgSomenteSup(comando.caption(), G().CodUsuario, G().NomeUsuario, G().NivelUsuario));
         return nullptr;
     }
     if (!comando.permissao.isEmpty() && g_verifica && !g_verifica(comando.permissao))

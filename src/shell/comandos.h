@@ -83,7 +83,8 @@ void DefineJanelaPrincipal(QWidget* janela);
 QPointer<QWidget> ExecutaComando(const ComandoMenu& comando);
 
 // The refusal of a command for "SUP" only to a user of another level.
-QString MsgSomenteSup(const QString& caption, const QString& codUsuario);
+QString MsgSomenteSup(const QString& caption, const QString& codUsuario, const QString& nomeUsuario,
+                      const QString& nivelUsuario);
 
 // Shows a form; modal waits until the form is hidden or freed.
 void MostraForm(QWidget* form, ModoExibicao modo);

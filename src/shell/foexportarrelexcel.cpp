@@ -49,7 +49,7 @@ TfoExportarRelExcel::TfoExportarRelExcel(const QString& titulo, QWidget* parent)
     BotaoRestaura->setObjectName(QStringLiteral("BotaoRestaura"));
     BotaoExportar = new QPushButton(QStringLiteral("  Exportar"), this);
     BotaoExportar->setObjectName(QStringLiteral("BotaoExportar"));
-    BotaoSair = new QPushButton(QStringLiteral("  Close"), this);
+    BotaoSair = new QPushButton(QStringLiteral("  Fechar"), this);
     BotaoSair->setObjectName(QStringLiteral("BotaoSair"));
     Pb1 = new QProgressBar(this);
     Pb1->setObjectName(QStringLiteral("Pb1"));
@@ -109,13 +109,13 @@ QString MsgPlanilhaSemPrograma(const QString& hostArquivo)
 {
     return QStringLiteral("A planilha foi gravada em:\n%1\n\nNenhum programa de planilhas está instalado para abri-la; "
                           "abra o arquivo em outro computador ou instale um programa de planilhas.")
-        .arg(QDir::toNativeSeparators(hostArquivo));
+        .arg(plat::shownPath(hostArquivo));
 }
 
 QString MsgPlanilhaNaoAberta(const QString& hostArquivo)
 {
     return QStringLiteral("A planilha foi gravada em:\n%1\n\nO programa de planilhas não conseguiu abri-la.")
-        .arg(QDir::toNativeSeparators(hostArquivo));
+        .arg(plat::shownPath(hostArquivo));
 }
 
 void TfoExportarRelExcel::AbrePlanilha(const QString& hostArquivo)

@@ -245,13 +245,24 @@ void TfoMenuFolha::Btn_LogoffClick()
         // The person who logged off is no longer the one at the desk.
         setPainelStatus(0, QStringLiteral("Usuário :"));
         // A login left without confirmation ends the program, after a logoff too: the
-        // earlier session must not stay open to the next person at the desk.
-        if (!executarLogin()) {
+        // earlier session must not stay open to the next person at the desk. After a day's
+        // work an Esc must not end it unasked: "Não" shows the login again.
+        bool confirmado = executarLogin();
+        while (!confirmado && m_jaLogou && !plat::confirmYesNo(MsgSairSemLogin()))
+            confirmado = executarLogin();
+        if (!confirmado) {
             encerrarAplicacao();
             return;
         }
+        m_jaLogou = true;
     }
     setWindowTitle(CaptionMenuFolha());
+}
+
+QString MsgSairSemLogin()
+{
+    return QStringLiteral("O login não foi confirmado. Deseja sair do sistema?\r\n\r\n"
+                          "Responda \"Não\" para fazer o login novamente.");
 }
 
 void TfoMenuFolha::Btn_SairClick() { encerrarAplicacao(); }

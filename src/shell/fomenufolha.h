@@ -55,6 +55,7 @@ private:
     QLabel* m_paineis[2] = {nullptr, nullptr};
     std::vector<std::pair<const ComandoMenu*, QAction*>> m_acoes;
     bool m_mostrado = false;
+    bool m_jaLogou = false;   // a login was confirmed in this run
 };
 
 // The main form, while it exists.
@@ -62,6 +63,8 @@ extern TfoMenuFolha* foMenuFolha;
 
 // The caption the main form takes at each login.
 QString CaptionMenuFolha();
+// The question when a login after a logoff is left unconfirmed (Esc, the close box).
+QString MsgSairSemLogin();
 // Ends the program: every event loop returns, the one of main() included (also when
 // called before it runs).
 void EncerraAplicacao();

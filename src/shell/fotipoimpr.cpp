@@ -139,6 +139,10 @@ void TfoTipoImpr::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     FormShow();
+    // What FormShow shows or hides changes the size: the size it ends with is centred, so that
+    // the dialog opens at one place every time.
+    if (layout()) layout()->activate();
+    adjustSize();
     if (const QScreen* s = screen()) {
         const QRect area = s->availableGeometry();
         move(area.center() - rect().center());

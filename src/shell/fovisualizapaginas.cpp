@@ -57,7 +57,7 @@ void DocumentoPaginas::imprime(QPrinter& printer) const
 
 void GravaPdfDocumento(const DocumentoPaginas& documento, const QString& hostArquivo, const QString& titulo)
 {
-    const std::string erro = "Não foi possível gravar " + hostArquivo.toStdString();
+    const std::string erro = (QStringLiteral("Não foi possível gravar ") + plat::shownPath(hostArquivo)).toStdString();
     // Painted into a hidden file beside the final one: a full disk shows at the commit and the
     // previous file stays.
     plat::SafeFile saida(hostArquivo);

@@ -13,6 +13,7 @@
 #include "platform/launcher.h"
 #include "platform/messages.h"
 #include "platform/printing.h"
+#include "platform/safefile.h"
 #include "platform/winpath.h"
 
 #include <QCoreApplication>
@@ -121,7 +122,7 @@ void Grava(const QByteArray& dados)
     case Saida::Arquivo:
         if (s.arquivo->write(dados) != dados.size())
             falha(QStringLiteral("Erro ao gravar o arquivo de impressão %1: %2")
-                      .arg(G().DispositivoImpressao, s.arquivo->errorString()));
+                      .arg(G().DispositivoImpressao, plat::deviceReason(*s.arquivo)));
         break;
     case Saida::Fila:
     case Saida::Dispositivo:
@@ -257,7 +258,7 @@ bool AbreImpressao()
         auto f = std::make_unique<QFile>(plat::hostPath(g.DispositivoImpressao));
         if (!f->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             falha(QStringLiteral("Não foi possível criar o arquivo de impressão %1: %2")
-                      .arg(g.DispositivoImpressao, f->errorString()));
+                      .arg(g.DispositivoImpressao, plat::deviceReason(*f)));
             return false;
         }
         // The report's lines hold names and pay: for the owner's eyes only.

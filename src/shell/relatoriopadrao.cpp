@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -80,21 +81,58 @@ void MotorPaginas::DescartaImpressao() { ::DescartaImpressao(); }
 void setMotorImpressao(MotorImpressao* motor) { g_motor = motor ? motor : &g_paginas; }
 MotorImpressao* motorImpressao() { return g_motor; }
 
-std::vector<ColunaListagem> PosicoesColunas(const std::vector<plat::GridColumn>& colunas, const QAbstractItemModel* modelo)
+std::vector<ColunaListagem> PosicoesColunas(const std::vector<plat::GridColumn>& colunas, const QAbstractItemModel* modelo,
+                                            int larguraPagina, QStringList* deFora)
 {
-    std::vector<ColunaListagem> out;
-    int posicao = 1;
+    struct Escolhida {
+        QString titulo;
+        int origem;
+        int largura;
+    };
+    std::vector<Escolhida> escolhidas;
+    int total = 0;
     for (const auto& c : colunas) {
         if (!c.visible) continue;
         const int origem = colunaDoCampo(modelo, c.fieldName);
-        // The employee grid is wider than the buffer: columns beyond it are left out.
-        if (posicao <= kLarguraBuffer && origem >= 0) {
-            const QString titulo = c.title.isEmpty() ? modelo->headerData(origem, Qt::Horizontal).toString() : c.title;
-            out.push_back({titulo.toUpper(), origem, posicao});
+        const QString titulo =
+            c.title.isEmpty() && origem >= 0 ? modelo->headerData(origem, Qt::Horizontal).toString() : c.title;
+        escolhidas.push_back({titulo, origem, c.width / 6});
+        total += c.width / 6;
+    }
+    const int limite = larguraPagina > 0 ? std::min(larguraPagina, kLarguraBuffer) : kLarguraBuffer;
+    if (larguraPagina > 0 && total > larguraPagina) {
+        // Room each column can give up: what it has beyond its title, keeping eight cells.
+        auto minimo = [](const Escolhida& e) { return std::min<int>(e.largura, std::max<int>(8, int(e.titulo.size()) + 1)); };
+        int sobra = 0;
+        for (const Escolhida& e : escolhidas) sobra += e.largura - minimo(e);
+        const int excesso = std::min(total - larguraPagina, sobra);
+        if (sobra > 0) {
+            int tirado = 0;
+            for (Escolhida& e : escolhidas) {
+                const int daqui = int((qint64(excesso) * (e.largura - minimo(e)) + sobra - 1) / sobra);
+                const int t = std::min({daqui, e.largura - minimo(e), excesso - tirado});
+                e.largura -= t;
+                tirado += t;
+            }
         }
-        posicao += c.width / 6;
+    }
+    std::vector<ColunaListagem> out;
+    int posicao = 1;
+    for (const Escolhida& e : escolhidas) {
+        // The employee grid is wider than the buffer: columns beyond it are left out.
+        if (posicao <= limite && e.origem >= 0) out.push_back({e.titulo.toUpper(), e.origem, posicao});
+        else if (deFora && e.origem >= 0) deFora->append(e.titulo);
+        posicao += e.largura;
     }
     return out;
+}
+
+QString MsgColunasForaDaPagina(const QStringList& deFora, int larguraPagina)
+{
+    return QStringLiteral("Não cabem na largura da página (%1 caracteres) e ficarão fora da listagem: %2.\r\n\r\n"
+                          "Desmarque outras colunas ou diminua as larguras no layout (F9) para imprimi-las.")
+        .arg(larguraPagina)
+        .arg(deFora.join(QStringLiteral(", ")));
 }
 
 QString ArquivoLayoutRelatorio(const QString& nome)
@@ -156,7 +194,8 @@ TfoLayoutRelatorio::TfoLayoutRelatorio(QAbstractItemModel* modelo, const std::ve
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("foLayoutRelatorioPadrao"));
-    setWindowTitle(QStringLiteral("Aguarde o procedimento..."));
+    // It waits for the clerk's choice, not for a procedure.
+    setWindowTitle(QStringLiteral("Tovian - Colunas do Relatório:"));
     resize(850, 235);
     auto* l = new QVBoxLayout(this);
     l->addWidget(new QLabel(QStringLiteral("Escolha as colunas presentes no relatório, e configure o posicionamento e "
@@ -275,16 +314,20 @@ void RelatorioPadrao(const QString& titulo, plat::DataGrid* grid, const QString&
     g.PrefixoImpressora = QString(QChar(15));
     g.TipoImpressao = QLatin1Char('T');
     motor.EscolheImpressao();
+    const int largura = (g.TipoImpressao == QLatin1Char('G') && g.OrientacaoImpressao == QLatin1Char('P')) ? 160 : 100;
+    QStringList deFora;
+    QAbstractItemModel* modelo = grid->sourceModel();
+    const std::vector<ColunaListagem> posicoes = PosicoesColunas(colunas, modelo, largura, &deFora);
+    if (!deFora.isEmpty()) plat::showWarning(MsgColunasForaDaPagina(deFora, largura));
     if (!plat::confirmYesNo(QStringLiteral("Confirma Emissao"))) return;
 
-    QAbstractItemModel* modelo = grid->sourceModel();
     while (modelo->canFetchMore({})) modelo->fetchMore({});
     auto progresso = std::make_unique<JanelaProgresso>(titulo, modelo->rowCount());
     progresso->show();
 
     g.PaginaAtual = 0;
     g.TamanhoPagina = g.LinhasPorPagina;
-    g.LarguraPagina = (g.TipoImpressao == QLatin1Char('G') && g.OrientacaoImpressao == QLatin1Char('P')) ? 160 : 100;
+    g.LarguraPagina = largura;
     g.LinhaAtual = 99;
     bool aberta = false;
     grid->setUpdatesEnabled(false);
@@ -295,7 +338,7 @@ void RelatorioPadrao(const QString& titulo, plat::DataGrid* grid, const QString&
         }
         aberta = true;
         motor.LimpaPagina();
-        EscreveListagem(motor, titulo, PosicoesColunas(colunas, modelo), modelo, [&](int n) {
+        EscreveListagem(motor, titulo, posicoes, modelo, [&](int n) {
             progresso->barra->setValue(n);
             if (n % 50 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });

@@ -3,6 +3,7 @@
 // (stored per screen in DirRelCfg), then the rows are printed as a text report.
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -62,7 +63,15 @@ struct ColunaListagem {
 };
 // The visible columns at their positions: the first at 1, each next one further right
 // by the previous width in pixels / 6; a column starting beyond the buffer is left out.
-std::vector<ColunaListagem> PosicoesColunas(const std::vector<plat::GridColumn>& colunas, const QAbstractItemModel* modelo);
+//
+// With a page width (LarguraPagina), the columns chosen are fitted into it: when they are
+// wider, each one gives up room in proportion to what it has beyond its title (and at least
+// eight cells), so that a narrow column ticked last still prints; one that does not fit even
+// so is left out and its title (as the grid shows it) goes to deFora.
+std::vector<ColunaListagem> PosicoesColunas(const std::vector<plat::GridColumn>& colunas, const QAbstractItemModel* modelo,
+                                            int larguraPagina = 0, QStringList* deFora = nullptr);
+// The warning before a listing whose chosen columns do not all fit the page.
+QString MsgColunasForaDaPagina(const QStringList& deFora, int larguraPagina);
 
 // DirRelCfg + nome + ".cfg".
 QString ArquivoLayoutRelatorio(const QString& nome);

@@ -129,6 +129,7 @@ void TfoGeraSefip_RecebeValoresEmpresa::BotaoCalcularFolhaClick()
 {
     m_c.textos = textos();
     if (m_c.Continuar()) accept();
+    else if (m_c.textos.ewTipo.isEmpty()) ewTipo->setFocus();
 }
 
 void TfoGeraSefip_RecebeValoresEmpresa::Button1Click()

@@ -6,6 +6,7 @@
 #include "data/dbstream.h"
 #include "platform/encoding.h"
 #include "platform/messages.h"
+#include "platform/safefile.h"
 #include "platform/winpath.h"
 #include "schema/codigos.h"
 #include "schema/papeis.h"
@@ -189,9 +190,14 @@ QString LeValoresEmpresa(const TextosValoresEmpresa& t, ValoresEmpresa* v, QStri
     return QString();
 }
 
+QString MsgTipoValoresVazio() { return QStringLiteral("Preencha o campo \"Tipo - (E/P/A)\" para continuar."); }
+
 bool ValoresEmpresaControle::Continuar()
 {
-    if (textos.ewTipo.isEmpty()) return false;
+    if (textos.ewTipo.isEmpty()) {
+        plat::showWarning(MsgTipoValoresVazio());
+        return false;
+    }
     const QString erro = LeValoresEmpresa(textos, nullptr, nullptr);
     if (!erro.isEmpty()) {
         plat::showError(erro);
@@ -295,7 +301,7 @@ void ListaIndividual::le(const QString& winPath)
 {
     QFile arq(plat::hostPath(winPath));
     if (!arq.open(QIODevice::ReadOnly))
-        throw ErroArquivo(QStringLiteral("Erro ao ler o arquivo ") + winPath + QStringLiteral(": ") + arq.errorString());
+        throw ErroArquivo(QStringLiteral("Erro ao ler o arquivo ") + winPath + QStringLiteral(": ") + plat::deviceReason(arq));
     m_codigos.clear();
     for (const QByteArray& linha : arq.readAll().split('\n')) {
         QByteArray x = linha;

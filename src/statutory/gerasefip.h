@@ -84,12 +84,15 @@ struct TextosValoresEmpresa {
 // with other characters than digits and periods that are not MM/AAAA are invalid.
 QString LeValoresEmpresa(const TextosValoresEmpresa& t, ValoresEmpresa* valores, QString* tomadorCompensacao);
 
+// The warning of "Continuar..." with the Tipo empty.
+QString MsgTipoValoresVazio();
+
 // The values dialog without widgets.
 class ValoresEmpresaControle {
 public:
     TextosValoresEmpresa textos;
-    // "Continuar...": true when the dialog closes confirmed. An empty Tipo keeps it open without
-    // a message; an invalid value keeps it open with the message naming it.
+    // "Continuar...": true when the dialog closes confirmed. An empty Tipo keeps it open with
+    // MsgTipoValoresVazio; an invalid value keeps it open with the message naming it.
     bool Continuar();
     // "Cancelar...".
     void Cancelar() { m_confirmou = false; }

@@ -1,5 +1,6 @@
 // The undo of a calculation: the checks in their order, the question, the rows it deletes and
 // those it keeps, and the form with its chooser exchange.
+#include "support/tela.h"
 #include "calculation/descalcula.h"
 #include "calculation/fodescalcularfolha.h"
 #include "calculation/registro.h"
@@ -177,7 +178,9 @@ TEST_F(DescalculaTest, TheFormTakesTheChoosersValuesAndClosesAfterTheUndo)
     QPointer<TfoDescalcularFolha> f = new TfoDescalcularFolha();
     EXPECT_EQ(aberturas, 1);   // the chooser opened while the form was created
     EXPECT_EQ(preset, PeriodoFuncionario{});
-    EXPECT_EQ(f->windowTitle(), "foDescalcularFolha");
+    EXPECT_EQ(f->windowTitle(), "Tovian - Descalcular Folha:");   // a caption, not the form's name
+    f->show();
+    SalvaTela(QStringLiteral(PAYMORA_BIN_DIR "/screenshots/descalcular.png"));
     EXPECT_EQ(f->eFT_Ano->text(), "2026");
     EXPECT_EQ(f->eFT_Mes->text(), "3");
     EXPECT_EQ(f->eCbxTipoFolha->currentText(), "F");

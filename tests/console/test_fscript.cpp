@@ -275,6 +275,7 @@ TEST_F(PrefixTest, OnlyAUserOfLevelSupGetsTheConsole)
     for (const char* nivel : {"", "USU", "sup", "SUP"}) {
         msgs.shown.clear();
         G().CodUsuario = QStringLiteral("000002");
+        G().NomeUsuario = QStringLiteral("ANA");
         G().NivelUsuario = QString::fromLatin1(nivel);
         bool aberto = false;
         QTimer::singleShot(0, [&] {
@@ -288,12 +289,15 @@ TEST_F(PrefixTest, OnlyAUserOfLevelSupGetsTheConsole)
         if (sup) {
             EXPECT_FALSE(textos.join("").contains(QStringLiteral("não possui permissão"))) << nivel;
         } else {
-            // No group can hold a right that opens the console: the box names the level instead.
+            // No group can hold a right that opens the console: the box names her, the right and
+            // the level she has instead.
             ASSERT_EQ(msgs.shown.size(), 1u) << nivel;
             EXPECT_EQ(msgs.shown[0].kind, MsgKind::Warning);
+            const QString tem = *nivel ? QString::fromLatin1(nivel) : QStringLiteral("vazio");
             EXPECT_EQ(msgs.shown[0].text, QString::fromUtf8("O Console SQL é reservado aos usuários de nível SUP.\r\n\r\n"
-                                                            "O usuário 000002 não é de nível SUP; peça a um usuário SUP "
-                                                            "que execute o comando."));
+                                                            "O usuário 000002 - ANA não tem o direito de usar o Console "
+                                                            "SQL: seu nível é ") +
+                                              tem + QStringLiteral(", não SUP. Peça a um usuário SUP que execute o comando."));
             EXPECT_FALSE(msgs.shown[0].text.contains(QString::fromUtf8("grupo"))) << nivel;
         }
     }

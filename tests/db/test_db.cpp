@@ -859,6 +859,18 @@ TEST_F(DbTest, DisplayTextAndGridModel)
     FieldDef money = fd("V", FieldType::Number, 0, "", "#,##0.00");
     EXPECT_EQ(formatFieldValue(money, 1234567.891), QStringLiteral("1.234.567,89"));
     EXPECT_EQ(formatFieldValue(money, -0.5), QStringLiteral("-0,50"));
+    // Without a format a number shows the decimal it stands for, never the binary rest of the
+    // double (9999999999999.99 is stored as 9999999999999.990234375).
+    const FieldDef plain = fd("P", FieldType::Number, 0, "");
+    const struct {
+        double valor;
+        const char* texto;
+    } numeros[] = {
+        {9999999999999.99, "9999999999999,99"}, {520.93, "520,93"},       {0.1 + 0.2, "0,3"},
+        {12345678.1234, "12345678,1234"},        {1e15, "1000000000000000"}, {-0.00001, "-0,00001"},
+        {-0.0, "0"},
+    };
+    for (const auto& n : numeros) EXPECT_EQ(formatFieldValue(plain, n.valor), QString::fromLatin1(n.texto)) << n.texto;
 
     DataSetModel m;
     m.refresh(t);

@@ -143,23 +143,32 @@ TEST_F(MenuTest, LoginRunsOnFirstShowOnlyAndItsOutcomeDecidesWhetherTheProgramGo
     EXPECT_EQ(logins, 1);
     EXPECT_EQ(encerrou, 0);
 
-    // A logoff whose login was left unconfirmed ends the program: the session of the person
-    // who logged off does not stay open to the next one. The status bar names nobody.
+    // A logoff whose login is left unconfirmed asks before it ends the program: "Não" shows the
+    // login again (the session of the person who logged off never comes back), "Sim" ends it.
+    // The status bar names nobody.
     menu->setPainelStatus(0, QStringLiteral("Usuário Tovian: ANA |TS: ana |Ip: 10.0.0.5"));
     QString statusDurante;
+    plat::ScriptedMessages msgs;
+    msgs.answer(plat::BtnNo);
+    msgs.answer(plat::BtnYes);
     menu->executarLogin = [&] { ++logins; statusDurante = menu->painelStatus(0); return false; };
     menu->findChild<QToolButton*>("Btn_Logoff")->click();
-    EXPECT_EQ(logins, 2);
+    EXPECT_EQ(logins, 3);
     EXPECT_EQ(encerrou, 1);
+    EXPECT_EQ(msgs.texts(), QStringList(2, MsgSairSemLogin()));
+    EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Confirmation);
     EXPECT_EQ(statusDurante, QString::fromUtf8("Usuário :"));
     EXPECT_EQ(menu->painelStatus(0), QString::fromUtf8("Usuário :"));
 }
 
 TEST_F(MenuTest, NoConfirmedLoginEndsTheProgram)
 {
+    // At the start there is no day's work to lose: no question.
+    plat::ScriptedMessages msgs;
     menu->executarLogin = [] { return false; };
     mostra();
     EXPECT_EQ(encerrou, 1);
+    EXPECT_TRUE(msgs.shown.empty());
     EXPECT_NE(menu->windowTitle(), QString::fromUtf8("TOVIAN INFORMÁTICA - Folha de Pagamento:"));
 }
 

@@ -1,3 +1,4 @@
+#include "support/tela.h"
 #include "reporttext.h"
 #include "xlsxreader.h"
 #include "platform/launcher.h"
@@ -73,13 +74,15 @@ TEST_F(ExportTest, ExportWritesTheWorkbookRemembersTheColumnsAndOpensTheFile)
     EXPECT_EQ(readHostFile(plat::hostPath(cfg)), QByteArray("@CODIGO    @NOME@\r\n"));
 
     // The next export of that title starts from the stored columns; "Restaura" brings back
-    // the report's own; "Close" leaves the report file. The check boxes are remembered.
+    // the report's own; "Fechar" leaves the report file. The check boxes are remembered.
     ReportText r;
     r.paginas = {{"000001    BANCO DO BRASIL"}};
     gravaRelatorio(kArq, r.bytes());
     G().TituloRelatorio = "Relação de Bancos";
     exporta([&](TfoExportarRelExcel& f) {
         EXPECT_EQ(f.eColunasSeparadas->text(), "@CODIGO    @NOME@");
+        EXPECT_EQ(f.BotaoSair->text().trimmed(), "Fechar");
+        SalvaTela(QStringLiteral(PAYMORA_BIN_DIR "/screenshots/exportar_excel.png"));
         f.BotaoRestaura->click();
         EXPECT_EQ(f.eColunasSeparadas->text(), "@CODIGO    @NOME" + QString(86, ' ') + "@");
         f.chkVisualizaExcel->setChecked(false);
@@ -100,7 +103,7 @@ TEST_F(ExportTest, ExportWritesTheWorkbookRemembersTheColumnsAndOpensTheFile)
 // program started gives up.
 TEST_F(ExportTest, WhenNoSpreadsheetProgramOpensTheWorkbookABoxSaysWhereItIs)
 {
-    const QString xlsx = prefix.host("bancos.xlsx");
+    const QString xlsx = prefix.host("c/bancos.xlsx");
     struct Caso { const char* aplicativo; int saida; bool inicia; QString texto; };
     const Caso casos[] = {
         {"", 0, false, MsgPlanilhaSemPrograma(xlsx)},
@@ -132,7 +135,9 @@ TEST_F(ExportTest, WhenNoSpreadsheetProgramOpensTheWorkbookABoxSaysWhereItIs)
             ASSERT_EQ(msgs.shown.size(), 1u);
             EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Warning);
             EXPECT_EQ(msgs.shown[0].text, c.texto);
-            EXPECT_TRUE(c.texto.contains(xlsx));
+            // The file as the system names it, never the machine's folder.
+            EXPECT_TRUE(c.texto.contains("\nC:\\bancos.xlsx\n")) << c.texto.toStdString();
+            EXPECT_FALSE(c.texto.contains(prefix.host(""))) << c.texto.toStdString();
         }
     }
 }

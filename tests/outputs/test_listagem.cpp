@@ -1,3 +1,4 @@
+#include "support/tela.h"
 #include "platform/datagrid.h"
 #include "platform/messages.h"
 #include "platform/printing.h"
@@ -190,7 +191,8 @@ TEST_F(ListagemTest, TheListingRunsThroughTheDialogTheQuestionAndTheEngine)
         QTimer::singleShot(0, [botao] {
             auto* d = QApplication::activeModalWidget();
             ASSERT_NE(d, nullptr);
-            EXPECT_EQ(d->windowTitle(), "Aguarde o procedimento...");
+            EXPECT_EQ(d->windowTitle(), "Tovian - Colunas do Relatório:");
+            SalvaTela(QStringLiteral(PAYMORA_BIN_DIR "/screenshots/layout_relatorio.png"));
             d->findChild<QPushButton*>(botao)->click();
         });
     };

@@ -2,6 +2,10 @@
 #include "platform/launcher.h"
 #include "platform/messages.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace plat;
@@ -38,4 +42,22 @@ TEST(Services, FixedClockSkipsPauses)
     pause(600);
     EXPECT_EQ(c.slept, 1100);
     EXPECT_EQ(today(), QDate(2012, 4, 1));
+}
+
+// A box with a short text is still as wide as its title, which the title bar would cut.
+TEST(Services, AMessageBoxIsWideEnoughForItsTitle)
+{
+    const QString titulo = QStringLiteral("Tovian - Folha de Pagamento - Descalcular Folha");
+    int largura = 0;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            largura = box->width();
+            box->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/caixa_titulo.png"));
+            box->accept();
+        }
+    });
+    plat::msgBox(plat::MsgKind::Information, QStringLiteral("Ok."), plat::BtnOk, titulo);
+    QFont negrito = QApplication::font();
+    negrito.setBold(true);
+    EXPECT_GE(largura, QFontMetrics(negrito).horizontalAdvance(titulo) + 100);
 }

@@ -6,8 +6,14 @@
 #include "shell/impressao.h"
 
 #include "platform/printing.h"
+#include "platform/winpath.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QCoreApplication>
+#include <QScreen>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +66,16 @@ TEST_F(DialogTest, ShowingReadsTheSettingsAndOffersPrintersTxtThenTheThreeOutput
     dlg.LblMostraTsClick();
     EXPECT_TRUE(dlg.LblMostraTs->isHidden());
 
+    // Centred at the size it ends with, each time it opens (what the showing hides or shows
+    // must not move it).
+    const auto centrado = [this] {
+        QCoreApplication::processEvents();
+        const QPoint centro = dlg.screen()->availableGeometry().center();
+        EXPECT_LE((dlg.geometry().center() - centro).manhattanLength(), 4) << dlg.geometry().x() << "," << dlg.geometry().y();
+        return dlg.geometry();
+    };
+    const QRect primeira = centrado();
+
     // The choice stays selected for the next report.
     Escolhe(QStringLiteral("LPT2"));
     dlg.Button1Click();
@@ -67,6 +83,7 @@ TEST_F(DialogTest, ShowingReadsTheSettingsAndOffersPrintersTxtThenTheThreeOutput
     dlg.show();
     EXPECT_EQ(dlg.ComboBox1->currentText(), QStringLiteral("LPT2"));
     EXPECT_FALSE(dlg.LblMostraTs->isHidden());
+    EXPECT_EQ(centrado(), primeira);
 }
 
 TEST_F(DialogTest, LinesTableAndOkMapping)
@@ -185,4 +202,25 @@ TEST_F(PrintTest, EscolheImpressaoReturnsOnOk)
     EXPECT_EQ(G().LinhasPorPagina, 66);
     delete foTipoImpr;
     foTipoImpr = nullptr;
+}
+
+// The platform's print dialog, left alone, would offer print.pdf in the account's home folder:
+// it offers a file of the system's folders, and the printer stays the choice.
+TEST_F(PrintTest, ThePrintDialogOffersAFileInTheSystemsFolders)
+{
+    plat::setPrinterChooser(nullptr);
+    plat::setCurrentPrinter({});
+    QString arquivo;
+    bool aberto = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            aberto = true;
+            arquivo = d->printer()->outputFileName();
+            d->reject();
+        }
+    });
+    EXPECT_FALSE(plat::choosePrinter(nullptr));
+    EXPECT_TRUE(aberto);
+    EXPECT_EQ(arquivo, plat::hostPath("C:\\impressao.pdf"));
+    EXPECT_TRUE(plat::currentPrinter().pdfFile.isEmpty());
 }

@@ -166,6 +166,20 @@ TEST_F(OcorrencTest, TheControllerPresetsInsertsAndInvalidatesTheSavedRowsEmploy
     ASSERT_TRUE(t.findKey(ChaveOcorrencia{"2024", "05", "F", "030", "000012"}.valores()));
     EXPECT_EQ(t.fieldByName("CENTCUSTO").asString(), "ADM");
     EXPECT_EQ(t.fieldByName("FLAG").asString(), "");
+    // His salary and INSS went with the save: he is told once, by name, after the batch.
+    ASSERT_EQ(msgs.shown.size(), 1u);
+    EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Information);
+    EXPECT_EQ(msgs.shown[0].text,
+              QString::fromUtf8("O funcionário 000012 - JOÃO DA SILVA (05/2024, folha F) já estava calculado: os itens "
+                                "calculados foram apagados com esta alteração. Calcule esse funcionário novamente "
+                                "antes de imprimir a folha ou o recibo."));
+    // Nothing calculated is left: the next save says nothing.
+    msgs.shown.clear();
+    ASSERT_TRUE(c.altera(false));
+    c.dsTabelaPadraoForm.setFieldText("REFER", "9");
+    o.AntesGravar();
+    ASSERT_TRUE(c.grava("x"));
+    o.AposGravar();
     EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
     c.fechaTabelas();
 }
@@ -204,6 +218,11 @@ TEST_F(OcorrencTest, AnEmployeeStoredUnderAShortCodeIsChosenAndInvalidatedUnderI
     ASSERT_TRUE(c.grava("x"));
     EXPECT_EQ(o.AposGravar(), 0);
     EXPECT_EQ(itensFuncs(o.consulta.modelo), QStringList({"010/7"}));
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("O funcionário 7 - ANA CURTA (05/2024, folha F) já estava "
+                                                          "calculado: os itens calculados foram apagados com esta "
+                                                          "alteração. Calcule esse funcionário novamente antes de imprimir "
+                                                          "a folha ou o recibo.")});
+    msgs.shown.clear();
     // A save for a code typed in full finds her stale rows too.
     EXPECT_EQ(ApagaCalculados({"2024", "05", "F", "", "000007"}), 0);
     evento("2024", "05", "F", "001", "7", "*", 0, 2000, "");

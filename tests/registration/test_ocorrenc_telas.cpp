@@ -41,6 +41,15 @@ void ativa(QWidget* f)
     EXPECT_TRUE(QTest::qWaitForWindowActive(f));
 }
 const QString kNaoEncontrado = QString::fromUtf8("Registro não encontrado!");
+// The box after a change that took the May payroll's calculation from one employee.
+QStringList calculoDesfeito(const char* quem)
+{
+    return {QString::fromUtf8("O funcionário %1 (05/2024, folha F) já estava calculado: os itens calculados foram "
+                              "apagados com esta alteração. Calcule esse funcionário novamente antes de imprimir a "
+                              "folha ou o recibo.")
+                .arg(QString::fromUtf8(quem))};
+}
+
 } // namespace
 
 
@@ -153,7 +162,8 @@ TEST_F(OcorrencTest, SavingATypedEventRemovesTheCalculatedRowsOfItsEmployeeAndPe
     ASSERT_TRUE(t.findKey(ChaveOcorrencia{"2024", "05", "F", "030", "000012"}.valores()));
     EXPECT_EQ(t.fieldByName("CENTCUSTO").asString(), "ADM");
     EXPECT_EQ(t.fieldByName("REFER").asFloat(), 8);
-    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+    // His salary and INSS went: the clerk is told, once.
+    EXPECT_EQ(msgs.texts(), calculoDesfeito("000012 - JOÃO DA SILVA"));
 }
 
 // An item the catalogue lacks would be saved and never listed: it is refused as the clerk
@@ -186,7 +196,7 @@ TEST_F(OcorrencTest, AnItemTheCatalogueLacksIsRefusedAtTheEditsExitAndAtTheSave)
     msgs.shown.clear();
     edit(f, "DbeCodHistorico")->setTextAsTyped("30");
     f->BotaoGravar->click();
-    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+    EXPECT_EQ(msgs.texts(), calculoDesfeito("000012 - JOÃO DA SILVA"));
     EXPECT_TRUE(eventos().contains("2024/05/F/030/000012/"));
 }
 
@@ -259,7 +269,8 @@ TEST_F(OcorrencTest, AnEventOfAnotherEmployeeThanTheFiltersInvalidatesItsOwnEmpl
     t.open();
     ASSERT_TRUE(t.findKey(ChaveOcorrencia{"2024", "05", "F", "030", "777777"}.valores()));
     EXPECT_EQ(t.fieldByName("CENTCUSTO").asString(), "");
-    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+    // Only the first save took a calculation: hers.
+    EXPECT_EQ(msgs.texts(), calculoDesfeito("000034 - MARIA JOANA"));
 }
 
 TEST_F(OcorrencTest, AnEditThatMovesAnEventInvalidatesTheFormerAndTheNewEmployee)
@@ -278,7 +289,11 @@ TEST_F(OcorrencTest, AnEditThatMovesAnEventInvalidatesTheFormerAndTheNewEmployee
                                       "2024/05/F/999/000012/"}));
     EXPECT_EQ(auditoria(), QStringList({QString::fromUtf8("E:foCadOcorrenc:Edição de cadastro de ")}));
     EXPECT_EQ(f->DbGrid->model()->rowCount(), 0);
-    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+    // Both had been calculated: one box names both.
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(
+                                "Os funcionários 000034 - MARIA JOANA (05/2024, folha F) e 000012 - JOÃO DA SILVA "
+                                "(05/2024, folha F) já estavam calculados: os itens calculados foram apagados com esta "
+                                "alteração. Calcule esses funcionários novamente antes de imprimir a folha ou o recibo.")});
 }
 
 TEST_F(OcorrencTest, EditingACalculatedRowRemovesItWithTheOtherCalculatedRows)
@@ -292,7 +307,7 @@ TEST_F(OcorrencTest, EditingACalculatedRowRemovesItWithTheOtherCalculatedRows)
     EXPECT_EQ(itensFuncsDe(f), QStringList({"010/000012"}));
     EXPECT_EQ(f->DbGrid->currentIndex().row(), 0);
     EXPECT_TRUE(eventos().contains("2024/05/F/001/000034/*"));
-    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+    EXPECT_EQ(msgs.texts(), calculoDesfeito("000012 - JOÃO DA SILVA"));
 }
 
 TEST_F(OcorrencTest, DeletingATypedEventInvalidatesItsEmployeeAndACalculatedRowGoesAlone)
@@ -314,8 +329,11 @@ TEST_F(OcorrencTest, DeletingATypedEventInvalidatesItsEmployeeAndACalculatedRowG
     EXPECT_FALSE(eventos().contains("2024/05/F/001/000012/*"));
     EXPECT_TRUE(eventos().contains("2024/04/F/001/000012/*"));
     EXPECT_TRUE(eventos().contains("2024/05/A/001/000012/*"));
-    ASSERT_EQ(msgs.shown.size(), 2u);
+    // A calculated row deleted alone takes no calculation; a typed one's employee is told.
+    ASSERT_EQ(msgs.shown.size(), 3u);
     EXPECT_EQ(msgs.shown[0].text, QString::fromUtf8("Confirma exclusão do registro selecionado?"));
+    EXPECT_EQ(msgs.shown[1].text, QString::fromUtf8("Confirma exclusão do registro selecionado?"));
+    EXPECT_EQ(QStringList{msgs.shown[2].text}, calculoDesfeito("000012 - JOÃO DA SILVA"));
     EXPECT_EQ(auditoria(), QStringList({QString::fromUtf8("X:foCadOcorrenc:Exclusão de cadastro de "),
                                         QString::fromUtf8("X:foCadOcorrenc:Exclusão de cadastro de ")}));
 }
@@ -476,7 +494,7 @@ TEST_F(OcorrencTest, ReferAndValorAreReadTheBrazilianWayAndShownWithThousandsInB
     msgs.shown.clear();
     digita("DBEdit7", "10.000");
     f->BotaoGravar->click();
-    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("|").toStdString();
+    EXPECT_EQ(msgs.texts(), calculoDesfeito("000012 - JOÃO DA SILVA"));
     plat::Table t(pasta, "OCORRENC.db");
     t.open();
     ASSERT_TRUE(t.findKey(ChaveOcorrencia{"2024", "05", "F", "030", "000012"}.valores()));
@@ -493,9 +511,25 @@ TEST_F(OcorrencTest, ReferAndValorAreReadTheBrazilianWayAndShownWithThousandsInB
         if (campo == "REFER" || campo == "VALOR") vistos << m->index(r, c).data().toString();
     }
     EXPECT_EQ(vistos, QStringList({"1.500,50", "10.000,00"}));
-    for (int c = 0; c < m->columnCount(); ++c)
-        if (m->headerData(c, Qt::Horizontal, plat::FieldNameRole).toString() == "VALOR")
-            f->DbGrid->scrollTo(m->index(r, c), QAbstractItemView::PositionAtCenter);
+    // The amounts are on screen in the form's own width, without scrolling sideways.
+    const auto semRolar = [](TfoCadastro* tela) {
+        EXPECT_EQ(tela->width(), 844);
+        const plat::DataGrid* g = tela->DbGrid;
+        QStringList larguras;
+        for (int c = 0; c < g->model()->columnCount() && g->columnViewportPosition(c) < g->viewport()->width(); ++c)
+            larguras << g->model()->headerData(c, Qt::Horizontal).toString() + "=" + QString::number(g->columnWidth(c));
+        int vistas = 0;
+        for (int c = 0; c < g->model()->columnCount(); ++c) {
+            const QString campo = g->model()->headerData(c, Qt::Horizontal, plat::FieldNameRole).toString();
+            if (campo != "REFER" && campo != "VALOR") continue;
+            ++vistas;
+            EXPECT_LE(g->columnViewportPosition(c) + g->columnWidth(c), g->viewport()->width())
+                << campo.toStdString() << " " << larguras.join(" ").toStdString();
+            EXPECT_GE(g->columnViewportPosition(c), 0) << campo.toStdString();
+        }
+        EXPECT_EQ(vistas, 2);
+    };
+    semRolar(f);
     f->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/cadocorrenc_valores.png"));
 
     // The query screen's grid likewise.
@@ -511,5 +545,6 @@ TEST_F(OcorrencTest, ReferAndValorAreReadTheBrazilianWayAndShownWithThousandsInB
         if (campo == "REFER" || campo == "VALOR") vistos << mq->index(rq, c).data().toString();
     }
     EXPECT_EQ(vistos, QStringList({"1.500,50", "10.000,00"}));
+    semRolar(q);
     q->grab().save(QStringLiteral(PAYMORA_BIN_DIR "/consocorrenc_valores.png"));
 }

@@ -30,6 +30,7 @@ bool DestinoRoteirizado::AbreImpressao()
 void DestinoRoteirizado::FechaImpressao()
 {
     ++fechamentos;
+    titulo = G().TituloRelatorio;
     MotorPaginas::FechaImpressao();
 }
 

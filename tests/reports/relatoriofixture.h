@@ -34,6 +34,7 @@ public:
     // Called when the dialog is shown (before it answers).
     std::function<void()> aoEscolher;
     int escolhas = 0, aberturas = 0, fechamentos = 0, descartes = 0;
+    QString titulo;   // the last print's TituloRelatorio as it was handed over (the preview's caption)
 };
 
 class RelatorioTest : public PrefixTest {

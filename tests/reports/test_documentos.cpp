@@ -1,5 +1,6 @@
 // The labour documents and the employee register sheet: layouts pinned by goldens, the
 // print route's early ends, the code words and lookups, and the forms through their widgets.
+#include "support/tela.h"
 #include "reports/documentos.h"
 #include "reports/entrada.h"
 #include "reports/fodocumentos.h"
@@ -546,9 +547,14 @@ TEST_F(DocumentoTest, MenuCommandsOpenTheFormsAndPrintThroughTheWidgets)
     }));
     EXPECT_EQ(Paginas(SaidaGerada()), 2);
 
-    // The income statement prints from its own button; the frame's button does nothing.
+    // The income statement prints from its own button; the frame's button does nothing and is
+    // not shown (Imprimir and Fechar once, in the first tab).
     // Its copies start at 0, which its button refuses (the form stays open, nothing opened).
-    EXPECT_FALSE(imprime("TfoRelDeclaraRendiPJ", [](QWidget*) {}));
+    EXPECT_FALSE(imprime("TfoRelDeclaraRendiPJ", [](QWidget* w) {
+        for (const char* frame : {"BotaoImprimir", "BotaoFechar"}) EXPECT_FALSE(w->findChild<QPushButton*>(frame)->isVisible()) << frame;
+        for (const char* proprio : {"Button3", "Button4"}) EXPECT_TRUE(w->findChild<QPushButton*>(proprio)->isVisible()) << proprio;
+        SalvaTela(QStringLiteral(PAYMORA_BIN_DIR "/screenshots/declaracao_pj.png"));
+    }));
     const int antesDaDeclaracao = destino.aberturas;
     EXPECT_FALSE(imprime("TfoRelDeclaraRendiPJ", [](QWidget* w) {
         EXPECT_EQ(w->findChild<QSpinBox*>("SpinEdit2")->value(), 0);
@@ -566,10 +572,13 @@ TEST_F(DocumentoTest, MenuCommandsOpenTheFormsAndPrintThroughTheWidgets)
         w->findChild<QLineEdit*>("Edit1")->setText("000001");
         w->findChild<QLineEdit*>("MaskEdit1")->setText("05032026");
     }));
+    // A document has no standard header to name it: its preview takes the form's title.
+    EXPECT_EQ(destino.titulo, QString::fromUtf8("Termo de Salário Família"));
     EXPECT_FALSE(imprime("TfoRelRegiFun", [](QWidget* w) { w->findChild<QLineEdit*>("Edit1")->setText("77"); }, "Button1"));
     // Typed without its zeros the code names employee 000001.
     EXPECT_TRUE(imprime("TfoRelRegiFun", [](QWidget* w) { w->findChild<QLineEdit*>("Edit1")->setText("1"); }, "Button1"));
     EXPECT_TRUE(imprime("TfoRelRegiFun", [](QWidget* w) { w->findChild<QLineEdit*>("Edit1")->setText("000001"); }, "Button1"));
+    EXPECT_EQ(destino.titulo, "Ficha de Registro de Empregado");
     RegistroForms::instancia().limpa();
 }
 

@@ -137,7 +137,8 @@ TEST_F(ArquivoSaidaTest, TheTemporaryFileOfAnInterruptedRunGoesAtTheNextButNotOn
 
 TEST_F(ArquivoSaidaTest, AFailedWriteNamesTheSystemsReason)
 {
-    // A file size limit makes the write fail as a full disk would, with the system's own reason.
+    // A file size limit makes the write fail as a full disk would, with the system's reason in
+    // Portuguese.
     ArquivoSaida a(nome);
     const sighandler_t sinal = ::signal(SIGXFSZ, SIG_IGN);
     struct rlimit antes {};
@@ -153,8 +154,7 @@ TEST_F(ArquivoSaidaTest, AFailedWriteNamesTheSystemsReason)
     }
     ::setrlimit(RLIMIT_FSIZE, &antes);
     ::signal(SIGXFSZ, sinal);
-    EXPECT_EQ(texto, QString::fromUtf8("Não foi possível gravar o arquivo c:\\CAIXA\\SEFIP\\SEFIP.TXT: ") +
-                         QString::fromLocal8Bit(std::strerror(EFBIG)));
-    EXPECT_FALSE(texto.contains("Unknown error")) << texto.toStdString();
+    EXPECT_EQ(texto, QString::fromUtf8("Não foi possível gravar o arquivo c:\\CAIXA\\SEFIP\\SEFIP.TXT: o arquivo passou "
+                                       "do tamanho máximo permitido"));
     EXPECT_TRUE(arquivos().isEmpty());
 }

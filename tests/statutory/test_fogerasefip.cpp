@@ -108,7 +108,9 @@ TEST_F(FormSefip, ContinuarWithAnEmptyTipoStaysOpenAndTheCloseBoxLeavesItUnconfi
     EXPECT_EQ(d.ewLicMat->text(), "0");
     d.BotaoCalcularFolha->click();
     EXPECT_TRUE(d.isVisible());
-    EXPECT_TRUE(msgs.shown.empty());
+    // Not a silent button: the box names the field that is missing.
+    EXPECT_EQ(msgs.texts(), QStringList{"Preencha o campo \"Tipo - (E/P/A)\" para continuar."});
+    msgs.shown.clear();
 
     d.ewTipo->setText("E");
     d.ewReceita->setText("abc");
