@@ -675,3 +675,32 @@ TEST_F(ConversorTest, AKeyTooLongIsRefusedOtherTextsAreCutAndTheBoxCountsWhatWas
     ASSERT_TRUE(t.findKey({{"CODFUN", "000003"}}));
     EXPECT_EQ(t.fieldByName("NOME").asString(), QString(40, u'X'));
 }
+
+// An old table kept the CNPJ, CEP and the like in number fields: a number that goes into a text
+// field of the catalogue keeps the leading zeros the number field had room for, so that a CNPJ
+// beginning with 0 stays a 14-digit CNPJ. A number its text field cannot hold whole fails its
+// record rather than lose digits.
+TEST_F(ConversorTest, ANumberIntoATextFieldKeepsItsLeadingZeros)
+{
+    EscritorDbf e({{"CODIGO", 'C', 3}, {"NOME", 'C', 20}, {"CGC", 'N', 14}, {"FIL_CEP", 'N', 10}, {"FIL_FONE", 'N', 12, 2}});
+    e.linha({"001", "MATRIZ", "1234567000195", "1310100", "1133334444"})
+        .linha({"002", "FILIAL", "12345678000195", "123456789"})
+        .linha({"003", "SEM CNPJ", "", "", "-5.50"});
+    fonte("FILIAL.dbf", e);
+    ASSERT_TRUE(roda()) << erro().toStdString();
+    EXPECT_EQ(reg.linhas, (QStringList{
+        QString::fromUtf8("Tabela FILIAL, linha 2 não foi importada: o número 123456789 do campo FIL_CEP tem 9 algarismos "
+                          "e o campo de texto aceita 8"),
+        QStringLiteral("Diferença no numero de reg. importados: FILIAL.dbf -  Origem: 3 Destino: 2")}));
+    plat::Table t(destino, QStringLiteral("FILIAL"));
+    t.open();
+    ASSERT_TRUE(t.findKey({{"CODIGO", "001"}}));
+    EXPECT_EQ(t.fieldByName("CGC").asString(), "01234567000195");
+    // Zero-filled to the number field's width, at most the text field's size.
+    EXPECT_EQ(t.fieldByName("FIL_CEP").asString(), "01310100");
+    // A field with decimals holds no code: its digits are written as they stand.
+    EXPECT_EQ(t.fieldByName("FIL_FONE").asString(), "1133334444");
+    ASSERT_TRUE(t.findKey({{"CODIGO", "003"}}));
+    EXPECT_TRUE(t.fieldByName("CGC").isNull());
+    EXPECT_EQ(t.fieldByName("FIL_FONE").asString(), "-5.50");
+}
