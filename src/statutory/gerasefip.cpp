@@ -88,18 +88,6 @@ const QSet<QString>& causasSaidaAnterior30()
     return s;
 }
 
-// The parts of the address that record 14 declares and the layout requires.
-QStringList ProblemaEndereco(const QString& dono, const Funcionario& f)
-{
-    QStringList vazios;
-    const struct { const char* nome; const QString* valor; } partes[] = {
-        {"logradouro", &f.ENDERECO}, {"bairro", &f.BAIRRO}, {"CEP", &f.CEP}, {"cidade", &f.CIDADE}, {"UF", &f.UF}};
-    for (const auto& p : partes)
-        if (p.valor->trimmed().isEmpty()) vazios << QString::fromUtf8(p.nome);
-    if (vazios.isEmpty()) return {};
-    return {dono + QString::fromUtf8(": endereço do registro 14 sem ") + vazios.join(QStringLiteral(", "))};
-}
-
 struct Papel { const QString* codigo; const char* descricao; QString HistoricosSefip::*destino; };
 
 // The roles looked up per company, in the order of their messages.
@@ -116,6 +104,11 @@ const Papel kPapeis[] = {
     {&schema::papel::CarneContribuinte, "Valor carne", nullptr},
     {&schema::papel::InssCarne, "Valor inss carne", nullptr},
 };
+
+QString TextoCargoNaoCadastrado(const FuncionarioSefip& f)
+{
+    return QStringLiteral("Cargo Nao Cadastrado no funcionário ") + f.f.CODFUN + QLatin1Char('-') + f.cargo;
+}
 
 QString chave(const QString& hcodigo, const QString& anoMes, const QString& tipo, const QString& codfun)
 {
@@ -729,14 +722,19 @@ QStringList GeradorSefip::Execucao::problemasEmpresa(const QString& pasta, const
     const QSet<QString> calculados = CalculadosNoPeriodo(pasta, ctx.PeriodoFolha, ctx.TipoFolha);
     const bool semDatas = e.CodRecolhimento == QLatin1String("640");
     for (const FuncionarioSefip& f : fs) {
-        // A worker without a registered position gets no record (the run says so later).
-        if (!reportado(f, comTomador) || !ocorrencias.contains(f.cargo) || !EscreveTip30(e, f.f)) continue;
+        if (!reportado(f, comTomador) || !EscreveTip30(e, f.f)) continue;
         const QString quem = f.f.CODFUN + QStringLiteral(" - ") + f.f.NOME;
         if (f.f.calculavel && !calculados.contains(f.f.CODFUN)) *semCalculo << quem;
-        try {
-            CampoOcorrencia(f.f, Cargo{ocorrencias.value(f.cargo), f.cargo});
-        } catch (const ErroGeracao& x) {
-            r << x.texto();
+        // Record 30 takes its occurrence from the position: without it the worker would be
+        // left out of a file that says it is complete.
+        if (!ocorrencias.contains(f.cargo)) {
+            r << TextoCargoNaoCadastrado(f);
+        } else {
+            try {
+                CampoOcorrencia(f.f, Cargo{ocorrencias.value(f.cargo), f.cargo});
+            } catch (const ErroGeracao& x) {
+                r << x.texto();
+            }
         }
         const int cat = CategoriaSefip(f.f.VINCULO);
         DatasTrabalhador d;
@@ -757,7 +755,8 @@ QStringList GeradorSefip::Execucao::problemasEmpresa(const QString& pasta, const
     for (const FuncionarioSefip& f : fs) {
         if (!escreveTip14(f)) continue;
         const QString dono = DonoFuncionario(f.f.CODFUN, f.f.NOME);
-        r << ProblemaPis(dono, f.pis) << ProblemaNome(dono, f.f.NOME) << ProblemaEndereco(dono, f.f);
+        r << ProblemaPis(dono, f.pis) << ProblemaNome(dono, f.f.NOME)
+          << ProblemasEndereco(dono, "14", {f.f.ENDERECO, f.f.BAIRRO, f.f.CEP, f.f.CIDADE, f.f.UF});
     }
     // The taker's inscription goes into its records 20 and 21 and its workers' 30 and 32.
     if (servicoTomador()) {
@@ -785,7 +784,7 @@ bool GeradorSefip::Execucao::confereEmpresas(const FormularioSefip& form)
         if (!motivoPulo(fil).isEmpty()) continue;
         const Filial fl = Filial::le(fil);
         const QStringList problemas = problemasEmpresa(c.pasta, fl, &c.semCalculo);
-        conferencia.entra(c, QStringLiteral("filial %1 - %2").arg(fl.CODIGO, fl.NOME), fl.CGC, problemas);
+        conferencia.entra(c, fl, problemas);
     }
     return conferencia.conclui(QStringLiteral("SEFIP"), ctx.PeriodoFolha);
 }
@@ -857,10 +856,8 @@ void GeradorSefip::Execucao::Fol3611()
 void GeradorSefip::Execucao::funcionario(const FuncionarioSefip& f, const TomadorDoFuncionario* t)
 {
     const auto cargo = ocorrenciaCargo.constFind(f.cargo);
-    if (cargo == ocorrenciaCargo.constEnd()) {
-        plat::showError(QStringLiteral("Cargo Nao Cadastrado no funcionário ") + f.f.CODFUN + QLatin1Char('-') + f.cargo);
-        return;
-    }
+    // The checks refused a missing position; one removed since then stops the file.
+    if (cargo == ocorrenciaCargo.constEnd()) throw ErroGeracao(TextoCargoNaoCadastrado(f));
     ProcFun(e, ctx, lancamentos, f);
     if (t) {
         // Under a taker the worker's amounts are those of the taker's row, so that a worker at

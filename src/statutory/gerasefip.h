@@ -10,10 +10,11 @@
 //   3, 5 or 6, modality blank, 1 or 9: the layout's sets), the supplier's CNPJ, the individual
 //   list file when ticked, the competence checks, each selected company's folder and branch
 //   table. Then, over the companies that go into the file: the responsible party's CNPJ or
-//   CPF, each branch's CNPJ and RAT rate, two companies of one inscription, each written
-//   taker's CNPJ, the occurrence of each reported worker's position, the dates, PIS (empty,
-//   zeros or a wrong check digit) and name of each reported worker, and the PIS, name and
-//   address of each worker of a record 14, all listed in one message that stops the run; the
+//   CPF and address, each branch's CNPJ or CEI, address and RAT rate, two companies of one
+//   inscription, each written taker's CNPJ, the position and its occurrence of each reported
+//   worker, the dates, PIS (empty, zeros or a wrong check digit) and name of each reported
+//   worker, and the PIS, name and address of each worker of a record 14, all listed in one
+//   message that stops the run; the
 //   question when a calculation is running on a company's folder and the warning when active
 //   workers have no calculated rows in the month. Then the overwrite question, and the lines go into a
 //   temporary file.

@@ -41,6 +41,18 @@ protected:
         f->evInd_INSS->setText("1");
         f->evCod_Res->setText(responsavel);
     }
+    // "Gerar" on a new form with those values and the FGTS date, the values dialog closed by
+    // its close box (no record 12); marcadas ticks further rows of the grid.
+    static void geraPeloFormulario(std::initializer_list<int> marcadas = {})
+    {
+        QPointer<TfoGeraSefip> f = new TfoGeraSefip();
+        preenche(f);
+        f->evDtaPagFGTS->setText("06/04/2012");
+        for (int linha : marcadas) f->JvDBGrid1->marca(linha, true);
+        QTimer::singleShot(0, [] { foGeraSefip_RecebeValoresEmpresa->close(); });
+        f->BotaoCalcularFolha->click();
+        esvazia();
+    }
 };
 
 } // namespace
@@ -260,6 +272,37 @@ const RecusaSefip kRecusasSefip[] = {
     {"DuasEmpresasDeUmCnpj", [] { SefipTest::muda(kDois, "FILIAL", {{"CODIGO", "001"}}, {{"CGC", "12345678000195"}}); }, "115",
      true,
      "empresas 1 - EMPRESA UM LTDA e 2 - EMPRESA DOIS LTDA: mesma inscrição 12345678000195 (o arquivo teria a empresa duas vezes)"},
+    // A worker whose position is missing would be left out of a file that says it succeeded.
+    {"CargoNaoCadastrado", [] { SefipTest::muda(kUm, "CADFUN", {{"CODFUN", "000001"}}, {{"CARGO", 999}}); }, "115", false,
+     "Cargo Nao Cadastrado no funcionário 000001-999"},
+    // 01.234.567/0001-95 without its leading zero: record 10 would call it a CEI, the others a CNPJ.
+    {"CgcDe13Digitos", [] { SefipTest::muda(kUm, "FILIAL", {{"CODIGO", "001"}}, {{"CGC", "1234567000195"}}); }, "115", false,
+     "filial 001 - EMPRESA UM LTDA: CGC 1234567000195 com 13 dígitos (o CNPJ tem 14 e o CEI 12)"},
+    // 1234567890-10 is right.
+    {"CeiDaFilial", [] { SefipTest::muda(kUm, "FILIAL", {{"CODIGO", "001"}}, {{"CGC", "123456789012"}}); }, "115", false,
+     "filial 001 - EMPRESA UM LTDA: CEI 123456789012 com dígito verificador inválido"},
+    {"EnderecoDoResponsavel",
+     [] { SefipTest::muda(kUm, "RESPONSA", {{"COD_RES", "001"}}, {{"ENDERECO", QVariant()}, {"BAIRRO", "  "}, {"UF", "XX"}}); },
+     "115", false,
+     "responsável 001 - CONTABIL ALFA: endereço do registro 00 sem logradouro, bairro\n"
+     "responsável 001 - CONTABIL ALFA: UF XX do registro 00 inválida"},
+    {"EnderecoDaFilial",
+     [] { SefipTest::muda(kUm, "FILIAL", {{"CODIGO", "001"}}, {{"FIL_CIDADE", QVariant()}, {"FIL_CEP", "00000000"}}); }, "115",
+     false,
+     "filial 001 - EMPRESA UM LTDA: endereço do registro 10 sem cidade\n"
+     "filial 001 - EMPRESA UM LTDA: CEP 00000000 do registro 10 inválido"},
+    // A letter of no code page's alphabet would go into the file as "?".
+    {"NomeComLetraQueOArquivoNaoTem", [] { SefipTest::muda(kUm, "CADFUN", {{"CODFUN", "000001"}}, {{"NOME", "ANA 李 LIMA"}}); },
+     "115", false, "funcionário 000001 - ANA 李 LIMA: nome com caracteres que o arquivo não tem: 李"},
+    {"CepEUfDoRegistro14",
+     [] {
+         SefipTest::muda(kUm, "CADFUN", {{"CODFUN", "000001"}},
+                         {{"ALT_CADAST", "E"}, {"ENDERECO", "RUA B 2"}, {"BAIRRO", "CENTRO"}, {"CEP", "00000000"},
+                          {"CIDADE", "SANTOS"}, {"UF", "XX"}});
+     },
+     "115", false,
+     "funcionário 000001 - ANA LIMA: CEP 00000000 do registro 14 inválido\n"
+     "funcionário 000001 - ANA LIMA: UF XX do registro 14 inválida"},
 };
 
 class FormSefipRecusa : public FormSefip, public ::testing::WithParamInterface<RecusaSefip> {};
@@ -279,6 +322,9 @@ TEST_P(FormSefipRecusa, IsListedAndNoFileIsWritten)
     f->evCod_Recol->setText(c.codigo);
     f->evDtaPagFGTS->setText("06/04/2012");
     if (c.duasEmpresas) f->JvDBGrid1->marca(1, true);
+    // The last good file stays byte for byte.
+    const QByteArray anterior = "ARQUIVO ANTERIOR\r\n";
+    writeHostFile(prefix.host("c/CAIXA/SEFIP/SEFIP.TXT"), anterior);
     bool dialogo = false;
     QTimer::singleShot(0, [&] {
         if (foGeraSefip_RecebeValoresEmpresa) {
@@ -293,7 +339,8 @@ TEST_P(FormSefipRecusa, IsListedAndNoFileIsWritten)
                                         QString::fromUtf8(c.problema)});
     ASSERT_FALSE(msgs.shown.empty());
     EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Error);
-    EXPECT_FALSE(QFile::exists(prefix.host("c/CAIXA/SEFIP/SEFIP.TXT")));
+    EXPECT_EQ(saida(), anterior);
+    EXPECT_EQ(linhasSefipDb(kUm), 0);
     esvazia();
     ASSERT_FALSE(f.isNull());
     EXPECT_TRUE(f->isVisible());
@@ -351,4 +398,16 @@ TEST_F(FormSefip, TheMaskedEditsFillFromTheirStartAfterAClick)
     valores->close();
     f->close();
     esvazia();
+}
+
+// The file is in Windows-1252: a name's letters that it lacks are written without their
+// accent, as a Polish "Ł" is "L", beside the accents it has ("É" its own byte 0xC9).
+TEST_F(FormSefip, ANameIsWrittenWithTheLettersOfTheFilesCodePage)
+{
+    muda(kUm, "CADFUN", {{"CODFUN", "000001"}}, {{"NOME", QString::fromUtf8("ŁUCJA MAŁECKA JOSÉ")}});
+    geraPeloFormulario();
+    EXPECT_EQ(msgs.texts().last(), "Arquivo gerado com sucesso!\n\nc:\\CAIXA\\SEFIP\\SEFIP.TXT");
+    const QList<QByteArray> ls = linhas();
+    ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "30", "90"}));
+    EXPECT_EQ(ls[2].mid(53, 20), QByteArray("LUCJA MALECKA JOS\xC9  "));
 }
