@@ -351,6 +351,14 @@ void ProcFun(Estado& e, const ContextoProcFun& c, const LancamentosSefip& l, con
         e.Base13GPS += V(h.HistBaseInss13, P, QStringLiteral("D"));
         return;
     }
+    // The month's FGTS base as the remuneration: its 13th-salary pay goes with the 13th salary.
+    const auto remuneracaoFgts = [&] {
+        Moeda decimo;
+        for (auto i = c.itens13.constBegin(); i != c.itens13.constEnd(); ++i)
+            decimo += i.value() > 0 ? V(i.key(), P, T) : -V(i.key(), P, T);
+        e.RemuneracaoSem13 += V(h.HistBaseFgts, P, T) - decimo;
+        e.Remuneracao13 += V(h.HistBaseFgts, P, QStringLiteral("D")) + decimo;
+    };
     if (dataDefinida(f.DT_AFAST) && mesAfast <= P) {
         if (umDe(motivo, {"I", "I1", "I2", "I3", "I4", "J", "H", "L", "S", "S2", "S3", "U1", "U2"})) {
             e.RemuneracaoSem13 += V(h.HistBaseInss, P, T);
@@ -362,8 +370,7 @@ void ProcFun(Estado& e, const ContextoProcFun& c, const LancamentosSefip& l, con
                 e.ValorDescontado = V(h.HistInssNormal, P, T) + V(h.HistInss13, P, T);
             }
         } else {
-            e.RemuneracaoSem13 += V(h.HistBaseFgts, P, T);
-            e.Remuneracao13 += V(h.HistBaseFgts, P, QStringLiteral("D"));
+            remuneracaoFgts();
         }
         return;
     }
@@ -374,8 +381,7 @@ void ProcFun(Estado& e, const ContextoProcFun& c, const LancamentosSefip& l, con
         }
         return;
     }
-    e.RemuneracaoSem13 += V(h.HistBaseFgts, P, T);
-    e.Remuneracao13 += V(h.HistBaseFgts, P, QStringLiteral("D"));
+    remuneracaoFgts();
 }
 
 QDate DataLimiteMovimento(const QString& periodoFolha)
@@ -425,7 +431,8 @@ struct GeradorSefip::Execucao {
 
     // Per company.
     TabelasEmpresa tabelas{{QStringLiteral("FILIAL.db"), QStringLiteral("CADFUN.db"), QStringLiteral("FIXAOCOR.db"),
-                            QStringLiteral("CARGOS.db"), QStringLiteral("TOMADOR.db"), QStringLiteral("FUNTOMAD.db")}};
+                            QStringLiteral("CARGOS.db"), QStringLiteral("TOMADOR.db"), QStringLiteral("FUNTOMAD.db"),
+                            QStringLiteral("HISTFP.db")}};
     Filial filial;
     std::vector<FuncionarioSefip> funcionarios;      // in PIS and admission order
     QHash<QString, int> porCodigo;
@@ -494,6 +501,7 @@ struct GeradorSefip::Execucao {
     void empresa(const EmpresaGrade& g);
     std::vector<FuncionarioSefip> leFuncionarios(plat::Table& cad);
     QHash<QString, QString> leOcorrencias(plat::Table& cargos);
+    QHash<QString, int> itens13(plat::Table& fixa);
     void leEmpresa();
     void Fol3611();
     void passeTomadores();
@@ -664,7 +672,9 @@ void GeradorSefip::Execucao::leEmpresa()
     QStringList doAno;
     if (!h.HistBaseInss13.isEmpty()) doAno << h.HistBaseInss13;
     QStringList doMes;
-    for (const QString& c : {h.HistSalarioFamilia, h.HistInssNormal, h.HistInss13, h.HistBaseFgts, h.HistBaseInss, salMat})
+    QStringList doMesTodos{h.HistSalarioFamilia, h.HistInssNormal, h.HistInss13, h.HistBaseFgts, h.HistBaseInss, salMat};
+    doMesTodos << ctx.itens13.keys();
+    for (const QString& c : doMesTodos)
         if (!c.isEmpty() && !doAno.contains(c) && !doMes.contains(c)) doMes << c;
     lancamentos.limpa();
     const QString ano = ctx.PeriodoFolha.left(4);
@@ -817,9 +827,34 @@ void GeradorSefip::Execucao::empresa(const EmpresaGrade& g)
         if (p.destino) ctx.hist.*p.destino = item;
     }
 
+    ctx.itens13 = itens13(fixa);
+
     leEmpresa();
     Fol3611();
     ++gravadas;
+}
+
+QHash<QString, int> GeradorSefip::Execucao::itens13(plat::Table& fixa)
+{
+    // The 13th-salary advance is found by its role, without a message when the company has
+    // none (it then pays no advance outside the 13th-salary payroll).
+    QString adiantamento;
+    if (fixa.findKey({{QStringLiteral("FCODIGO"), schema::papel::Adiantamento13Pago}}))
+        adiantamento = fixa.fieldByName(QStringLiteral("FHISTORICO")).asString();
+    QHash<QString, int> r;
+    plat::Table& hist = tabelas[QStringLiteral("HISTFP.db")];
+    if (!hist.active()) hist.open();
+    for (hist.first(); !hist.eof(); hist.next()) {
+        const QString item = hist.fieldByName(QStringLiteral("HCODIGO")).asString();
+        const qint64 inss = hist.fieldByName(QStringLiteral("HFLAGINPS")).asInteger();
+        const qint64 tipo = hist.fieldByName(QStringLiteral("HPRODESC")).asInteger();
+        // As the calculation adds an item to the FGTS base: FGTS incidence, INSS incidence of
+        // none, the month or the 13th salary, with the sign of its kind.
+        if (hist.fieldByName(QStringLiteral("HFLAGFGTS")).asInteger() <= 0 || inss < 0 || inss > 2 || tipo < 0 || tipo > 1)
+            continue;
+        if (inss == 2 || (!adiantamento.isEmpty() && item == adiantamento)) r.insert(item, tipo == 1 ? 1 : -1);
+    }
+    return r;
 }
 
 void GeradorSefip::Execucao::Fol3611()

@@ -400,6 +400,58 @@ TEST_F(FormSefip, TheMaskedEditsFillFromTheirStartAfterAClick)
     esvazia();
 }
 
+// A 13th salary paid in the month outside the 13th-salary payroll (an advance asked for with
+// the vacation, which the month then brings in, or typed in the month) is 13th-salary pay:
+// record 30 declares it in 183-197, not in the remuneration without the 13th, which would
+// charge its INSS now and again in December. 168-182 then equals the month's INSS base, and
+// the two fields still add up to the FGTS base.
+TEST_F(FormSefip, AThirteenthPaidOutsideTheThirteenthPayrollIsDeclaredAsThirteenth)
+{
+    grava(kUm, "FIXAOCOR", {{"FCODIGO", "059"}, {"FHISTORICO", "359"}});
+    grava(kUm, "HISTFP", {{"HCODIGO", "359"}, {"HNOME", "ADIANTAMENTO 13o SALARIO"}, {"HPRODESC", 1}, {"HFLAGINPS", 0},
+                          {"HFLAGFGTS", 1}});
+    grava(kUm, "HISTFP", {{"HCODIGO", "352"}, {"HNOME", "13o SALARIO"}, {"HPRODESC", 1}, {"HFLAGINPS", 2}, {"HFLAGFGTS", 1}});
+    // Items of the month's FGTS base that are not 13th salary stay where they were.
+    grava(kUm, "HISTFP", {{"HCODIGO", "301"}, {"HNOME", "SALARIO FAMILIA"}, {"HPRODESC", 1}, {"HFLAGINPS", 0}, {"HFLAGFGTS", 0}});
+    grava(kUm, "HISTFP", {{"HCODIGO", "101"}, {"HNOME", "HORAS NORMAIS"}, {"HPRODESC", 1}, {"HFLAGINPS", 1}, {"HFLAGFGTS", 1}});
+    struct Caso {
+        const char* nome;
+        std::vector<std::pair<const char*, const char*>> linhas;   // item, payroll type of the 2250.00
+    };
+    const Caso casos[] = {
+        // The vacation payroll's advance, brought into the month by the vacation import.
+        {"adiantamento com as ferias", {{"359", "I"}, {"359", "F"}}},
+        {"adiantamento na folha do mes", {{"359", "F"}}},
+        {"13o digitado na folha do mes", {{"352", "F"}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        plat::Query limpa(kUm);
+        limpa.setSql("DELETE FROM OCORRENC WHERE CODFUN = '000005'");
+        limpa.execSQL();
+        limpa.setSql("DELETE FROM CADFUN WHERE CODFUN = '000005'");
+        limpa.execSQL();
+        funcionario(kUm, "000005", "PEDRO HENRIQUE LIMA", 10000000032.0);
+        lancamento(kUm, "000005", "101", 5291.48);
+        lancamento(kUm, "000005", "313", 5291.48);    // INSS base
+        lancamento(kUm, "000005", "331", 7541.48);    // FGTS base: the salary and the 2250.00
+        for (const auto& [item, tipo] : c.linhas) lancamento(kUm, "000005", item, 2250.00, tipo);
+
+        msgs.shown.clear();
+        geraPeloFormulario();
+        ASSERT_FALSE(msgs.texts().isEmpty());
+        EXPECT_EQ(msgs.texts().last(), "Arquivo gerado com sucesso!\n\nc:\\CAIXA\\SEFIP\\SEFIP.TXT");
+        const QList<QByteArray> ls = linhas();
+        ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "30", "30", "90"}));
+        const QByteArray& pedro = ls[3];
+        ASSERT_EQ(Colunas(pedro, 54, 72), "PEDRO HENRIQUE LIMA");
+        // 5291.48 + 2250.00 = 7541.48, the FGTS base.
+        ConfereFatias(pedro, {{168, 182, "000000000529148"}, {183, 197, "000000000225000"}});
+        // The other worker, without any 13th salary, keeps her whole FGTS base.
+        ConfereFatias(ls[2], {{168, 182, "000000000250000"}, {183, 197, "000000000000000"}});
+    }
+}
+
 // The file is in Windows-1252: a name's letters that it lacks are written without their
 // accent, as a Polish "Ł" is "L", beside the accents it has ("É" its own byte 0xC9).
 TEST_F(FormSefip, ANameIsWrittenWithTheLettersOfTheFilesCodePage)
