@@ -993,9 +993,13 @@ bool GeradorSefip::Gera(const FormularioSefip& form)
     }
 
     QString t = TextoArquivoGerado(ArquivoSefip());
+    // A ticked company that is not in the file must not pass for one that is.
+    if (!x.puladas.isEmpty())
+        t += QStringLiteral("\n\nEmpresas marcadas que ficaram fora do arquivo:\n") + x.puladas.join(QLatin1Char('\n'));
     if (!x.e.negativos.isEmpty())
         t += QStringLiteral("\n\nValores negativos gravados como zero:\n") + x.e.negativos.join(QLatin1Char('\n'));
-    plat::showInformation(t);
+    if (x.puladas.isEmpty()) plat::showInformation(t);
+    else plat::showWarning(t);
     return true;
 }
 

@@ -21,9 +21,9 @@
 // - No partial file: an error, a stop or an index that cannot be made current leaves the
 //   previous SEFIP.TXT as it was; SEFIP.db rows are appended only once the file is complete.
 // - Companies are those of the grid, which lists only the companies the login offers the user.
-//   A company whose branch does not match the run is skipped; when none went into the file, a
-//   warning names each one and why, instead of the success message, and the previous file
-//   stays as it was.
+//   A company whose branch does not match the run is skipped; the closing message names each
+//   one and why. When none went into the file, a warning does so instead of the success
+//   message, and the previous file stays as it was.
 // - In the month of a dismissal, record 30's 13th-salary base of the movement also carries the
 //   13th salary's INSS base the termination paid in the month's own payroll.
 // - A 13th salary paid in the month outside the 13th-salary payroll is declared as 13th salary.

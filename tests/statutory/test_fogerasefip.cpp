@@ -452,6 +452,36 @@ TEST_F(FormSefip, AThirteenthPaidOutsideTheThirteenthPayrollIsDeclaredAsThirteen
     }
 }
 
+// A ticked company the run passes over (another collection code, a branch of type "E") is
+// named with its reason in the closing box: the file holds the other company only.
+TEST_F(FormSefip, TheClosingBoxNamesEachTickedCompanyLeftOut)
+{
+    funcionario(kDois, "000001", "BRUNO DIAS", 10000000024.0);
+    lancamento(kDois, "000001", "331", 1800.00);
+    struct Caso {
+        plat::FieldValues filial;
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {{{"COD_RFGTS", "150"}}, "2 - EMPRESA DOIS LTDA: codigo de recolhimento FGTS \"150\" diferente de 115"},
+        {{{"COD_RFGTS", "115"}, {"TIPO_FOL", "E"}}, "2 - EMPRESA DOIS LTDA: tipo de folha E"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.motivo);
+        muda(kDois, "FILIAL", {{"CODIGO", "001"}}, c.filial);
+        msgs.shown.clear();
+        geraPeloFormulario({1});
+        ASSERT_FALSE(msgs.shown.empty());
+        EXPECT_EQ(msgs.texts().last(), QString::fromUtf8("Arquivo gerado com sucesso!\n\nc:\\CAIXA\\SEFIP\\SEFIP.TXT\n\n"
+                                                         "Empresas marcadas que ficaram fora do arquivo:\n") +
+                                           QString::fromUtf8(c.motivo));
+        EXPECT_EQ(msgs.shown.back().kind, plat::MsgKind::Warning);
+        const QList<QByteArray> ls = linhas();
+        ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "30", "90"}));
+        EXPECT_EQ(Colunas(ls[1], 4, 17), "12345678000195");
+    }
+}
+
 // The file is in Windows-1252: a name's letters that it lacks are written without their
 // accent, as a Polish "Ł" is "L", beside the accents it has ("É" its own byte 0xC9).
 TEST_F(FormSefip, ANameIsWrittenWithTheLettersOfTheFilesCodePage)
