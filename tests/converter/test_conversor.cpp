@@ -123,6 +123,9 @@ TEST_F(ConversorTest, DuplicateKeyValuesEndTheRunWithNothingWritten)
     EXPECT_FALSE(roda());
     EXPECT_TRUE(erro().contains(QStringLiteral("CADFUN"))) << erro().toStdString();
     EXPECT_TRUE(erro().contains(QStringLiteral("000001"))) << erro().toStdString();
+    // The two records, to find them in the old table.
+    EXPECT_TRUE(erro().endsWith(QString::fromUtf8("\nTabela CADFUN: as linhas 1 e 2 têm a mesma chave (CODFUN 000001).")))
+        << erro().toStdString();
     // The target (the source's parent) holds only what it held: no database left behind.
     EXPECT_EQ(QDir(plat::hostPath(destino)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Dbx")});
     EXPECT_EQ(arquivosDoBanco(), QStringList{QStringLiteral("c/arquivos de programas/tovian")});
@@ -416,6 +419,11 @@ TEST_F(ConversorTest, TheLogNamesWhatAFileLeavesUnsaidOrCannotGive)
     EXPECT_EQ(linhas(QStringLiteral("CADFUN")).size(), 2);
     EXPECT_EQ(linhas(QStringLiteral("MEMOS")), (QStringList{QStringLiteral("001|"), QStringLiteral("002|")}));
     EXPECT_EQ(linhas(QStringLiteral("SOBRA")), QStringList{QStringLiteral("x")});
+    // The closing box counts the records the header left unread with the others left out.
+    ASSERT_FALSE(msgs.texts().isEmpty());
+    EXPECT_TRUE(msgs.texts().last().contains(
+        QString::fromUtf8("\n2 registros além dos que o cabeçalho declara não foram lidos (ver o log).")))
+        << msgs.texts().last().toStdString();
 }
 
 TEST_F(ConversorTest, DatesAndNumbersTheTargetCannotHoldAreRefusedRowByRow)
@@ -512,13 +520,18 @@ TEST_F(ConversorTest, TheTableCheckIsStartedWithItsArgumentsAsAList)
                                                      QStringLiteral("-L+"), QStringLiteral("/FE:\\Folha\\Pardel")}));
     EXPECT_EQ(reg.linhas, (QStringList{QStringLiteral("Tabela FILIAL: não existe"), QStringLiteral("Tabela HISTFP: não existe")}));
     // What the check found closes the run's box.
+    // Tables a partial set does not have are no problem of the conversion: said apart.
     EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Conversão concluída: 1 tabela e 2 registros convertidos em E:\\Folha\\Pardel.\n"
-                                                          "Verificação das tabelas: problemas encontrados (ver o log).")});
+                                                          "Verificação das tabelas: tabelas que a origem não tem: FILIAL, HISTFP (ver o log).")});
 
     cfg.verificador.clear();
     msgs.answer(plat::BtnYes);
+    lancador.output = "Tabela FILIAL: não existe\nTabela CADFUN: campo NOME A40, deveria ser A30\n";
     ASSERT_TRUE(roda());
     EXPECT_TRUE(lancador.started[1].program.endsWith(QStringLiteral("/verimax")));
+    EXPECT_TRUE(msgs.texts().last().endsWith(
+        QString::fromUtf8("\nVerificação das tabelas: problemas encontrados; tabelas que a origem não tem: FILIAL (ver o log).")))
+        << msgs.texts().last().toStdString();
 }
 
 TEST_F(ConversorTest, OnlyTheInUseExitCodeShowsAMessage)
