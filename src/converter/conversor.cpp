@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <memory>
 
 namespace conv {
@@ -73,6 +75,7 @@ struct Tabela {
     qint64 naoImportados = 0;
     qint64 cortados = 0;        // texts cut to fit their field
     qint64 memos = 0;           // memo values left out
+    qint64 alemDoCabecalho = 0; // records beyond those a header declares
 
     // What the file leaves to guesswork or to nobody, before its records.
     void avisaArquivo(const Fonte& f)
@@ -87,9 +90,41 @@ struct Tabela {
         for (const CampoDbf& c : arq.campos())
             if (c.tipo == 'M')
                 a.log(QStringLiteral("Tabela %1: o campo memo %2 fica vazio (o arquivo de memos não é lido)").arg(f.nome, c.nome));
-        if (arq.presentes() > arq.registros())
+        if (arq.presentes() > arq.registros()) {
+            alemDoCabecalho += arq.presentes() - arq.registros();
             a.log(QStringLiteral("Tabela %1: o cabeçalho declara %2 registros e o arquivo tem %3; lidos os %2 declarados")
                       .arg(f.nome).arg(arq.registros()).arg(arq.presentes()));
+        }
+    }
+
+    // The first two records of the source with the same values in the key fields, for the
+    // message of a key that cannot be added: read again only on that failure.
+    QString registrosDaMesmaChave(Fonte& f, const Estrutura& e) const
+    {
+        ArquivoDbf& arq = *f.arquivo;
+        const ConversorRegistro conv(e, arq, pagina);
+        std::vector<size_t> campos;
+        for (size_t i = 0; i < e.alvo.fields.size(); ++i)
+            if (e.chave[i]) campos.push_back(i);
+        QHash<QString, int> vistos;
+        std::vector<QVariant> valores;
+        for (int r = 0; r < arq.registros(); ++r) {
+            const char* bruto = arq.registro(r);
+            if (ArquivoDbf::excluido(bruto)) continue;
+            try {
+                conv.converte(bruto, valores, nullptr);
+            } catch (const Erro&) {
+                continue;   // not imported: it holds no key
+            }
+            QStringList chave;
+            for (size_t i : campos) chave << e.alvo.fields[i].name + QLatin1Char(' ') + valores[i].toString();
+            const QString k = chave.join(QStringLiteral(", "));
+            const auto it = vistos.constFind(k);
+            if (it != vistos.constEnd())
+                return QStringLiteral("Tabela %1: as linhas %2 e %3 têm a mesma chave (%4).").arg(f.nome).arg(it.value()).arg(r + 1).arg(k);
+            vistos.insert(k, r + 1);
+        }
+        return QString();
     }
 
     void converte(Fonte& f)
@@ -147,7 +182,15 @@ struct Tabela {
         registros += destino;
         if (o.copiaDados && origem > destino) naoImportados += origem - destino;
         if (o.recriaIndices) {
-            if (e.catalogo && !e.catalogo->primaryKey.isEmpty()) db.addPrimaryKey(e.alvo.name, e.catalogo->primaryKey);
+            if (e.catalogo && !e.catalogo->primaryKey.isEmpty()) {
+                try {
+                    db.addPrimaryKey(e.alvo.name, e.catalogo->primaryKey);
+                } catch (const plat::DbError& err) {
+                    const QString par = registrosDaMesmaChave(f, e);
+                    if (par.isEmpty()) throw;
+                    throw Erro(err.text() + QStringLiteral("\n") + par);
+                }
+            }
             if (origem != destino)
                 a.log(QStringLiteral("Diferença no numero de reg. importados: %1.dbf -  Origem: %2 Destino: %3")
                           .arg(f.nome).arg(origem).arg(destino));
@@ -257,6 +300,10 @@ QString Conversor::textoResumo(const Resumo& r)
         t += QStringLiteral("\n%1 da origem %2 (ver o log).")
                  .arg(quantos(r.naoImportados, "registro", "registros"),
                       r.naoImportados == 1 ? QStringLiteral("não foi importado") : QStringLiteral("não foram importados"));
+    if (r.alemDoCabecalho > 0)
+        t += QStringLiteral("\n%1 além dos que o cabeçalho declara não %2 (ver o log).")
+                 .arg(quantos(r.alemDoCabecalho, "registro", "registros"),
+                      r.alemDoCabecalho == 1 ? QStringLiteral("foi lido") : QStringLiteral("foram lidos"));
     if (r.cortados > 0)
         t += QStringLiteral("\n%1 cortado%2 para caber no campo (ver o log).")
                  .arg(quantos(r.cortados, "texto", "textos"), r.cortados == 1 ? QString() : QStringLiteral("s"));
@@ -371,6 +418,7 @@ bool Conversor::executa(const Opcoes& digitadas)
         m_resumo.naoImportados = t.naoImportados;
         m_resumo.cortados = t.cortados;
         m_resumo.memos = t.memos;
+        m_resumo.alemDoCabecalho = t.alemDoCabecalho;
     } catch (...) {
         // Rolled back; leave no trace of the run either (on the server, the folder's schema):
         // only a database that this run made, and only while it holds no table.
@@ -437,7 +485,19 @@ void Conversor::verifica(const QString& destino)
     } else if (r.exitCode == 0) {
         m_resumo.verificacao = QStringLiteral("Verificação das tabelas: nenhum problema encontrado.");
     } else if (r.exitCode == 1) {
-        m_resumo.verificacao = QStringLiteral("Verificação das tabelas: problemas encontrados (ver o log).");
+        // A partial set of tables lacks the others by nature: said apart from real findings.
+        static const QRegularExpression ausente(QStringLiteral("^Tabela (\\S+): não existe$"));
+        QStringList ausentes;
+        bool outros = false;
+        for (const QString& linha : QString::fromUtf8(r.output).split(u'\n', Qt::SkipEmptyParts)) {
+            const auto m = ausente.match(linha.trimmed());
+            if (m.hasMatch()) ausentes << m.captured(1);
+            else outros = true;
+        }
+        QStringList partes;
+        if (outros || ausentes.isEmpty()) partes << QStringLiteral("problemas encontrados");
+        if (!ausentes.isEmpty()) partes << QStringLiteral("tabelas que a origem não tem: ") + ausentes.join(QStringLiteral(", "));
+        m_resumo.verificacao = QStringLiteral("Verificação das tabelas: ") + partes.join(QStringLiteral("; ")) + QStringLiteral(" (ver o log).");
     } else {
         m_resumo.verificacao = QStringLiteral("A verificação das tabelas terminou com o código %1 (ver o log).").arg(r.exitCode);
     }

@@ -98,6 +98,7 @@ public:
         int tabelas = 0;
         qint64 registros = 0;       // records copied
         qint64 naoImportados = 0;   // source records left out
+        qint64 alemDoCabecalho = 0; // records a file holds beyond those its header declares (not read)
         qint64 cortados = 0;        // texts cut to fit their field (never a key's)
         qint64 memos = 0;           // memo values left out (the memo file is not read)
         QString verificacao;        // what the table check found; empty when it did not run

@@ -121,6 +121,22 @@ T numeroNaFaixa(QByteArrayView t, const CampoDbf& c, const QString& tabela)
     return v;
 }
 
+// A number into a text field of the catalogue (CGC, CPF, PIS, CEP, codes): a number field
+// without decimals drops the leading zeros of the value it holds, which the text gets back up
+// to the number field's width, as far as the text field has room. A number the text field
+// cannot hold whole fails its record rather than lose digits; one with a sign or decimals is
+// written as it stands.
+QVariant textoDeNumero(const CampoDbf& c, QByteArrayView t, const FieldDef& alvo)
+{
+    const QString s = latin1(t);
+    const bool digitos = c.decimais == 0 && std::all_of(s.begin(), s.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
+    if (!digitos) return s;
+    if (s.size() > alvo.size)
+        throw Erro(QStringLiteral("o número %1 do campo %2 tem %3 algarismos e o campo de texto aceita %4")
+                       .arg(s, c.nome).arg(s.size()).arg(alvo.size));
+    return s.rightJustified(std::min(c.largura, alvo.size), u'0');
+}
+
 QVariant numero(const CampoDbf& c, QByteArrayView bruto, const FieldDef& alvo, const QString& tabela)
 {
     const QByteArrayView t = semBrancos(bruto);
@@ -135,7 +151,7 @@ QVariant numero(const CampoDbf& c, QByteArrayView bruto, const FieldDef& alvo, c
             throw Erro(QStringLiteral("'%1' não é um número inteiro (campo %2)").arg(latin1(t), c.nome));
         return QVariant(qint64(d));
     }
-    if (alvo.type == FieldType::Alpha) return latin1(t);
+    if (alvo.type == FieldType::Alpha) return textoDeNumero(c, t, alvo);
     if (algarismosSignificativos(t) > MaxAlgarismos)
         throw Erro(QStringLiteral("o valor '%1' tem mais de %2 algarismos significativos e não cabe exatamente no campo %3")
                        .arg(latin1(t)).arg(MaxAlgarismos).arg(c.nome));

@@ -12,7 +12,10 @@
 // a trimmed value that is one of the catalogue's codes without its trailing blank gets it back
 // ("J" -> "J ", as the employee screen stores it). A blank N, D or L value is left blank. A text
 // too long for its field is cut (the caller logs it), except in a field of the catalogue's
-// primary key, where a cut code could meet another's: there it fails its record. A value that
+// primary key, where a cut code could meet another's: there it fails its record. A number of a
+// field without decimals that goes into a text field keeps its leading zeros up to the number
+// field's width (a CNPJ that begins with 0 stays 14 digits); one too long for the text field
+// fails its record. A value that
 // cannot convert fails its record with an Erro naming the field, and so do a date outside
 // 01/01/1900 to 31/12/2099 and a number with more significant digits than a floating-point
 // field keeps exactly. A memo value is not read; a record that points at one is counted.

@@ -12,9 +12,25 @@ int digito(const QString& d, const std::vector<int>& pesos)
     return dv >= 10 ? 0 : dv;
 }
 
+int digitoCei(const QString& d)
+{
+    static const int pesos[] = {7, 4, 1, 8, 5, 2, 1, 6, 3, 7, 4};
+    int soma = 0;
+    for (int i = 0; i < 11; ++i) soma += d[i].digitValue() * pesos[i];
+    const int dezenaEUnidade = soma % 100 / 10 + soma % 10;
+    return (10 - dezenaEUnidade % 10) % 10;
+}
+
 } // namespace
 
-int DigitosDocumento(Documento d) { return d == Documento::Cnpj ? 14 : 11; }
+int DigitosDocumento(Documento d)
+{
+    switch (d) {
+    case Documento::Cnpj: return 14;
+    case Documento::Cei: return 12;
+    default: return 11;
+    }
+}
 
 bool DigitoVerificadorValido(Documento d, const QString& numero)
 {
@@ -33,6 +49,7 @@ bool DigitoVerificadorValido(Documento d, const QString& numero)
     case Documento::Pis: return confere({3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
     case Documento::Cnpj:
         return confere({5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}) && confere({6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
+    case Documento::Cei: return n[11].digitValue() == digitoCei(n);
     }
     return false;
 }

@@ -6,11 +6,14 @@
 // - PIS/PASEP/NIT (11 digits): weights 3, 2, 9, 8, 7, 6, 5, 4, 3, 2; one check digit.
 // - CNPJ (14 digits): weights 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2 for the first check digit and
 //   6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2 for the second.
+// The CEI (12 digits) has a rule of its own: the weights 7, 4, 1, 8, 5, 2, 1, 6, 3, 7, 4; the
+// tens and units digits of the sum are added, and the check digit is 10 minus the units digit
+// of that, 0 where that gives 10.
 #include <QString>
 
-enum class Documento { Cpf, Pis, Cnpj };
+enum class Documento { Cpf, Pis, Cnpj, Cei };
 
-// The document's digit count: 11, or 14 for a CNPJ.
+// The document's digit count: 11, 14 for a CNPJ, 12 for a CEI.
 int DigitosDocumento(Documento d);
 
 // Whether the number ends in its right check digits. Separators (".", "-", "/", blanks) are

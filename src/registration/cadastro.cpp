@@ -87,6 +87,7 @@ QString nomeDocumento(Documento d)
     case Documento::Cpf: return QStringLiteral("CPF");
     case Documento::Pis: return QStringLiteral("PIS");
     case Documento::Cnpj: return QStringLiteral("CNPJ");
+    case Documento::Cei: return QStringLiteral("CEI");
     }
     return QString();
 }

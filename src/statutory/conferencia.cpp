@@ -85,8 +85,10 @@ QStringList ProblemaPis(const QString& dono, const QString& pis)
 
 QStringList ProblemaNome(const QString& dono, const QString& nome)
 {
-    if (!nome.trimmed().isEmpty()) return {};
-    return {dono + QStringLiteral(": nome vazio")};
+    if (nome.trimmed().isEmpty()) return {dono + QStringLiteral(": nome vazio")};
+    const QString fora = ForaDaPaginaDeCodigo(nome);
+    if (fora.isEmpty()) return {};
+    return {dono + QString::fromUtf8(": nome com caracteres que o arquivo não tem: ") + fora};
 }
 
 QStringList ProblemaInscricao(const QString& dono, const QString& tipo, const QString& numero)
@@ -95,6 +97,33 @@ QStringList ProblemaInscricao(const QString& dono, const QString& tipo, const QS
     if (t == QLatin1String("1")) return problemaDocumento(dono, Documento::Cnpj, "CNPJ", numero.trimmed());
     if (t == QLatin1String("3")) return problemaDocumento(dono, Documento::Cpf, "CPF", numero.trimmed());
     return {};
+}
+
+QStringList ProblemaInscricaoEmpresa(const QString& dono, const QString& cgc)
+{
+    if (cgc.size() == 14) return problemaDocumento(dono, Documento::Cnpj, "CNPJ", cgc);
+    if (cgc.size() == 12) return problemaDocumento(dono, Documento::Cei, "CEI", cgc);
+    if (semNumero(cgc)) return {dono + QStringLiteral(": CGC vazio")};
+    return {dono + QString::fromUtf8(": CGC %1 com %2 dígitos (o CNPJ tem 14 e o CEI 12)").arg(cgc).arg(cgc.size())};
+}
+
+QStringList ProblemasEndereco(const QString& dono, const char* registro, const EnderecoRegistro& e)
+{
+    static const QSet<QString> ufs = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "MG", "PA",
+                                      "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO"};
+    const QString reg = QString::fromLatin1(registro);
+    QStringList vazios;
+    const struct { const char* nome; const QString* valor; } partes[] = {
+        {"logradouro", &e.logradouro}, {"bairro", &e.bairro}, {"CEP", &e.cep}, {"cidade", &e.cidade}, {"UF", &e.uf}};
+    for (const auto& p : partes)
+        if (p.valor->trimmed().isEmpty()) vazios << QString::fromUtf8(p.nome);
+    QStringList r;
+    if (!vazios.isEmpty()) r << dono + QString::fromUtf8(": endereço do registro %1 sem ").arg(reg) + vazios.join(QStringLiteral(", "));
+    if (!e.cep.trimmed().isEmpty() && semNumero(e.cep))
+        r << dono + QString::fromUtf8(": CEP %1 do registro %2 inválido").arg(e.cep.trimmed(), reg);
+    if (!e.uf.trimmed().isEmpty() && !ufs.contains(e.uf))
+        r << dono + QString::fromUtf8(": UF %1 do registro %2 inválida").arg(e.uf, reg);
+    return r;
 }
 
 QStringList ProblemaCpfOpcional(const QString& dono, const QString& cpf)
@@ -154,12 +183,13 @@ bool ConcluiConferencia(const QString& arquivo, QStringList problemas, const std
     return true;
 }
 
-void ConferenciaEmpresas::entra(const EmpresaConferida& c, const QString& filial, const QString& cgc, const QStringList& problemas)
+void ConferenciaEmpresas::entra(const EmpresaConferida& c, const sefip::Filial& f, const QStringList& problemas)
 {
-    // Records 10 (and GRRF's 40) take a CGC of 14 characters as a CNPJ.
-    if (cgc.size() == 14) m_problemas << ProblemaInscricao(filial, QStringLiteral("1"), cgc);
+    const QString filial = QStringLiteral("filial %1 - %2").arg(f.CODIGO, f.NOME);
+    m_problemas << ProblemaInscricaoEmpresa(filial, f.CGC)
+                << ProblemasEndereco(filial, "10", {f.FIL_ENDERE, f.FIL_BAIRRO, f.FIL_CEP, f.FIL_CIDADE, f.FIL_ESTADO});
     m_problemas << problemas;
-    m_inscricoes.emplace_back(c.nome, CompletaEsquerda(cgc, 14, QLatin1Char('0')));
+    m_inscricoes.emplace_back(c.nome, CompletaEsquerda(f.CGC, 14, QLatin1Char('0')));
     m_empresas.push_back(c);
 }
 

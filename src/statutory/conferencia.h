@@ -2,6 +2,8 @@
 // What the SEFIP and GRRF runs check of each company before any file is written: the dates
 // that a worker's records would carry, the check digit of its PIS, a calculation running on the company's folder and
 // active workers that the month's calculation has not reached.
+#include "statutory/registrossefip.h"
+
 #include <QDate>
 #include <QSet>
 #include <QString>
@@ -31,11 +33,22 @@ QStringList ProblemasDatas(const DatasTrabalhador& d, const QString& fimPeriodo)
 // wrong, as one text naming the worker (dono); none for a right one. A PIS of more than 11
 // digits is left to the record writer, which refuses it by its width.
 QStringList ProblemaPis(const QString& dono, const QString& pis);
-// A worker's name that is empty or blank.
+// A worker's name that is empty or blank, or that holds characters the file's code page has
+// no letter for (an accent it lacks is dropped instead).
 QStringList ProblemaNome(const QString& dono, const QString& nome);
 // An inscription of the records by its type: "1" a CNPJ, "3" a CPF, checked like the PIS
 // (empty, all zeros, wrong check digits); any other type (a CEI) is not checked.
 QStringList ProblemaInscricao(const QString& dono, const QString& tipo, const QString& numero);
+// The company's inscription as the records take it from the branch's CGC: a CNPJ of 14 digits
+// or a CEI of 12, each with its right check digits. Any other length (a CNPJ that lost its
+// leading zero) would be called a CEI by one record and a CNPJ by another.
+QStringList ProblemaInscricaoEmpresa(const QString& dono, const QString& cgc);
+// An address a record declares (registro: "00", "10", "14"): the street, district, CEP, city
+// and UF it requires, a CEP of zeros and a UF that is none of the 27.
+struct EnderecoRegistro {
+    QString logradouro, bairro, cep, cidade, uf;
+};
+QStringList ProblemasEndereco(const QString& dono, const char* registro, const EnderecoRegistro& e);
 // The same for a CPF that may be left out (empty or zeros): only a wrong one is listed.
 QStringList ProblemaCpfOpcional(const QString& dono, const QString& cpf);
 // The companies of one run that share an inscription: their records 10 would declare one
@@ -64,14 +77,13 @@ bool ConcluiConferencia(const QString& arquivo, QStringList problemas, const std
 
 // The checks over the companies that go into the file, gathered into the one list of
 // ConcluiConferencia: the responsible party's problems first; per company, its branch's
-// inscription when it is a CNPJ (14 characters), then the company's own problems; last, the
+// inscription and the address of its record 10, then the company's own problems; last, the
 // companies that share an inscription.
 class ConferenciaEmpresas {
 public:
     explicit ConferenciaEmpresas(QStringList problemasResponsavel) : m_problemas(std::move(problemasResponsavel)) {}
-    // A company that goes into the file: filial names its branch ("filial 001 - NOME"), cgc is
-    // the branch's CGC as stored.
-    void entra(const EmpresaConferida& c, const QString& filial, const QString& cgc, const QStringList& problemas);
+    // A company that goes into the file, with its branch as the records read it.
+    void entra(const EmpresaConferida& c, const sefip::Filial& filial, const QStringList& problemas);
     bool conclui(const QString& arquivo, const QString& anoMes) const
     {
         return ConcluiConferencia(arquivo, m_problemas + ProblemasInscricaoRepetida(m_inscricoes), m_empresas, anoMes);

@@ -74,5 +74,6 @@ std::optional<sefip::Responsavel> ResponsavelCadastrado(const QString& codigo)
 
 QStringList ProblemasResponsavel(const QString& codigo, const sefip::Responsavel& r)
 {
-    return ProblemaInscricao(QStringLiteral("responsável %1 - %2").arg(codigo, r.NOME), r.TIPO, r.CGC);
+    const QString dono = QStringLiteral("responsável %1 - %2").arg(codigo, r.NOME);
+    return ProblemaInscricao(dono, r.TIPO, r.CGC) + ProblemasEndereco(dono, "00", {r.ENDERECO, r.BAIRRO, r.CEP, r.CIDADE, r.UF});
 }

@@ -30,8 +30,8 @@ std::optional<QDate> DataDigitada(const QString& texto);
 // The responsible party of the code (as completed to its digits) in the logged-in company's
 // RESPONSA; nullopt when the code is longer than 3 or not registered.
 std::optional<sefip::Responsavel> ResponsavelCadastrado(const QString& codigo);
-// What the file refuses of the responsible party's inscription, named "responsável " + code +
-// " - " + name; listed with the companies' problems.
+// What the file refuses of the responsible party's inscription and of the address of record
+// 00, named "responsável " + code + " - " + name; listed with the companies' problems.
 QStringList ProblemasResponsavel(const QString& codigo, const sefip::Responsavel& r);
 
 // The item code (FHISTORICO) of a fixed role in the folder's FIXAOCOR (positioned on it), or

@@ -240,7 +240,7 @@ bool GeradorGrrf::Execucao::confereEmpresas(const FormularioGrrf& form)
                                                f.f.DT_AFAST.toString(QStringLiteral("dd/MM/yyyy")));
         }
         if (!entra) continue;
-        conferencia.entra(c, QStringLiteral("filial %1 - %2").arg(fl.CODIGO, fl.NOME), fl.CGC, daEmpresa);
+        conferencia.entra(c, fl, daEmpresa);
     }
     return conferencia.conclui(QStringLiteral("GRRF"), CompetenciaGrrf);
 }

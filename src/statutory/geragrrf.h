@@ -15,8 +15,8 @@
 //   GRRF.TXT is complete, from the companies that went into it; a refused, cancelled or failed
 //   run leaves it as it was.
 // - Then, over the companies that go into the file, what the GRRF program refuses is listed in
-//   one message that stops the run before any file: the responsible party's CNPJ or CPF, each
-//   branch's CNPJ, two companies of one inscription, and each dismissed worker's dates, PIS
+//   one message that stops the run before any file: the responsible party's CNPJ or CPF and
+//   address, each branch's CNPJ or CEI and address, two companies of one inscription, and each dismissed worker's dates, PIS
 //   (empty, zeros or a wrong check digit), name and CPF (when given).
 // - Record 40 declares each amount of the FGTS base once: the notice it declares (columns
 //   239-253, an indemnified notice) leaves the termination month's remuneration; a notice it

@@ -91,18 +91,6 @@ const QSet<QString>& causasSaidaAnterior30()
     return s;
 }
 
-// The parts of the address that record 14 declares and the layout requires.
-QStringList ProblemaEndereco(const QString& dono, const Funcionario& f)
-{
-    QStringList vazios;
-    const struct { const char* nome; const QString* valor; } partes[] = {
-        {"logradouro", &f.ENDERECO}, {"bairro", &f.BAIRRO}, {"CEP", &f.CEP}, {"cidade", &f.CIDADE}, {"UF", &f.UF}};
-    for (const auto& p : partes)
-        if (p.valor->trimmed().isEmpty()) vazios << QString::fromUtf8(p.nome);
-    if (vazios.isEmpty()) return {};
-    return {dono + QString::fromUtf8(": endereço do registro 14 sem ") + vazios.join(QStringLiteral(", "))};
-}
-
 struct Papel { const QString* codigo; const char* descricao; QString HistoricosSefip::*destino; };
 
 // The roles looked up per company, in the order of their messages.
@@ -119,6 +107,11 @@ const Papel kPapeis[] = {
     {&schema::papel::CarneContribuinte, "Valor carne", nullptr},
     {&schema::papel::InssCarne, "Valor inss carne", nullptr},
 };
+
+QString TextoCargoNaoCadastrado(const FuncionarioSefip& f)
+{
+    return QStringLiteral("Cargo Nao Cadastrado no funcionário ") + f.f.CODFUN + QLatin1Char('-') + f.cargo;
+}
 
 QString chave(const QString& hcodigo, const QString& anoMes, const QString& tipo, const QString& codfun)
 {
@@ -366,6 +359,14 @@ void ProcFun(Estado& e, const ContextoProcFun& c, const LancamentosSefip& l, con
         e.Base13GPS += V(h.HistBaseInss13, P, QStringLiteral("D"));
         return;
     }
+    // The month's FGTS base as the remuneration: its 13th-salary pay goes with the 13th salary.
+    const auto remuneracaoFgts = [&] {
+        Moeda decimo;
+        for (auto i = c.itens13.constBegin(); i != c.itens13.constEnd(); ++i)
+            decimo += i.value() > 0 ? V(i.key(), P, T) : -V(i.key(), P, T);
+        e.RemuneracaoSem13 += V(h.HistBaseFgts, P, T) - decimo;
+        e.Remuneracao13 += V(h.HistBaseFgts, P, QStringLiteral("D")) + decimo;
+    };
     if (dataDefinida(f.DT_AFAST) && mesAfast <= P) {
         if (umDe(motivo, {"I", "I1", "I2", "I3", "I4", "J", "H", "L", "S", "S2", "S3", "U1", "U2"})) {
             e.RemuneracaoSem13 += V(h.HistBaseInss, P, T);
@@ -377,8 +378,7 @@ void ProcFun(Estado& e, const ContextoProcFun& c, const LancamentosSefip& l, con
                 e.ValorDescontado = V(h.HistInssNormal, P, T) + V(h.HistInss13, P, T);
             }
         } else {
-            e.RemuneracaoSem13 += V(h.HistBaseFgts, P, T);
-            e.Remuneracao13 += V(h.HistBaseFgts, P, QStringLiteral("D"));
+            remuneracaoFgts();
         }
         return;
     }
@@ -389,8 +389,7 @@ void ProcFun(Estado& e, const ContextoProcFun& c, const LancamentosSefip& l, con
         }
         return;
     }
-    e.RemuneracaoSem13 += V(h.HistBaseFgts, P, T);
-    e.Remuneracao13 += V(h.HistBaseFgts, P, QStringLiteral("D"));
+    remuneracaoFgts();
 }
 
 QDate DataLimiteMovimento(const QString& periodoFolha)
@@ -440,7 +439,8 @@ struct GeradorSefip::Execucao {
 
     // Per company.
     TabelasEmpresa tabelas{{QStringLiteral("FILIAL.db"), QStringLiteral("CADFUN.db"), QStringLiteral("FIXAOCOR.db"),
-                            QStringLiteral("CARGOS.db"), QStringLiteral("TOMADOR.db"), QStringLiteral("FUNTOMAD.db")}};
+                            QStringLiteral("CARGOS.db"), QStringLiteral("TOMADOR.db"), QStringLiteral("FUNTOMAD.db"),
+                            QStringLiteral("HISTFP.db")}};
     Filial filial;
     std::vector<FuncionarioSefip> funcionarios;      // in PIS and admission order
     QHash<QString, int> porCodigo;
@@ -509,6 +509,7 @@ struct GeradorSefip::Execucao {
     void empresa(const EmpresaGrade& g);
     std::vector<FuncionarioSefip> leFuncionarios(plat::Table& cad);
     QHash<QString, QString> leOcorrencias(plat::Table& cargos);
+    QHash<QString, int> itens13(plat::Table& fixa);
     void leEmpresa();
     void Fol3611();
     void passeTomadores();
@@ -679,7 +680,9 @@ void GeradorSefip::Execucao::leEmpresa()
     QStringList doAno;
     if (!h.HistBaseInss13.isEmpty()) doAno << h.HistBaseInss13;
     QStringList doMes;
-    for (const QString& c : {h.HistSalarioFamilia, h.HistInssNormal, h.HistInss13, h.HistBaseFgts, h.HistBaseInss, salMat})
+    QStringList doMesTodos{h.HistSalarioFamilia, h.HistInssNormal, h.HistInss13, h.HistBaseFgts, h.HistBaseInss, salMat};
+    doMesTodos << ctx.itens13.keys();
+    for (const QString& c : doMesTodos)
         if (!c.isEmpty() && !doAno.contains(c) && !doMes.contains(c)) doMes << c;
     lancamentos.limpa();
     const QString ano = ctx.PeriodoFolha.left(4);
@@ -737,14 +740,19 @@ QStringList GeradorSefip::Execucao::problemasEmpresa(const QString& pasta, const
     const QSet<QString> calculados = CalculadosNoPeriodo(pasta, ctx.PeriodoFolha, ctx.TipoFolha);
     const bool semDatas = e.CodRecolhimento == QLatin1String("640");
     for (const FuncionarioSefip& f : fs) {
-        // A worker without a registered position gets no record (the run says so later).
-        if (!reportado(f, comTomador) || !ocorrencias.contains(f.cargo) || !EscreveTip30(e, f.f)) continue;
+        if (!reportado(f, comTomador) || !EscreveTip30(e, f.f)) continue;
         const QString quem = f.f.CODFUN + QStringLiteral(" - ") + f.f.NOME;
         if (f.f.calculavel && !calculados.contains(f.f.CODFUN)) *semCalculo << quem;
-        try {
-            CampoOcorrencia(f.f, Cargo{ocorrencias.value(f.cargo), f.cargo});
-        } catch (const ErroGeracao& x) {
-            r << x.texto();
+        // Record 30 takes its occurrence from the position: without it the worker would be
+        // left out of a file that says it is complete.
+        if (!ocorrencias.contains(f.cargo)) {
+            r << TextoCargoNaoCadastrado(f);
+        } else {
+            try {
+                CampoOcorrencia(f.f, Cargo{ocorrencias.value(f.cargo), f.cargo});
+            } catch (const ErroGeracao& x) {
+                r << x.texto();
+            }
         }
         const int cat = CategoriaSefip(f.f.VINCULO);
         DatasTrabalhador d;
@@ -765,7 +773,8 @@ QStringList GeradorSefip::Execucao::problemasEmpresa(const QString& pasta, const
     for (const FuncionarioSefip& f : fs) {
         if (!escreveTip14(f)) continue;
         const QString dono = DonoFuncionario(f.f.CODFUN, f.f.NOME);
-        r << ProblemaPis(dono, f.pis) << ProblemaNome(dono, f.f.NOME) << ProblemaEndereco(dono, f.f);
+        r << ProblemaPis(dono, f.pis) << ProblemaNome(dono, f.f.NOME)
+          << ProblemasEndereco(dono, "14", {f.f.ENDERECO, f.f.BAIRRO, f.f.CEP, f.f.CIDADE, f.f.UF});
     }
     // The taker's inscription goes into its records 20 and 21 and its workers' 30 and 32.
     if (servicoTomador()) {
@@ -793,7 +802,7 @@ bool GeradorSefip::Execucao::confereEmpresas(const FormularioSefip& form)
         if (!motivoPulo(fil).isEmpty()) continue;
         const Filial fl = Filial::le(fil);
         const QStringList problemas = problemasEmpresa(c.pasta, fl, &c.semCalculo);
-        conferencia.entra(c, QStringLiteral("filial %1 - %2").arg(fl.CODIGO, fl.NOME), fl.CGC, problemas);
+        conferencia.entra(c, fl, problemas);
     }
     return conferencia.conclui(QStringLiteral("SEFIP"), ctx.PeriodoFolha);
 }
@@ -826,9 +835,34 @@ void GeradorSefip::Execucao::empresa(const EmpresaGrade& g)
         if (p.destino) ctx.hist.*p.destino = item;
     }
 
+    ctx.itens13 = itens13(fixa);
+
     leEmpresa();
     Fol3611();
     ++gravadas;
+}
+
+QHash<QString, int> GeradorSefip::Execucao::itens13(plat::Table& fixa)
+{
+    // The 13th-salary advance is found by its role, without a message when the company has
+    // none (it then pays no advance outside the 13th-salary payroll).
+    QString adiantamento;
+    if (fixa.findKey({{QStringLiteral("FCODIGO"), schema::papel::Adiantamento13Pago}}))
+        adiantamento = fixa.fieldByName(QStringLiteral("FHISTORICO")).asString();
+    QHash<QString, int> r;
+    plat::Table& hist = tabelas[QStringLiteral("HISTFP.db")];
+    if (!hist.active()) hist.open();
+    for (hist.first(); !hist.eof(); hist.next()) {
+        const QString item = hist.fieldByName(QStringLiteral("HCODIGO")).asString();
+        const qint64 inss = hist.fieldByName(QStringLiteral("HFLAGINPS")).asInteger();
+        const qint64 tipo = hist.fieldByName(QStringLiteral("HPRODESC")).asInteger();
+        // As the calculation adds an item to the FGTS base: FGTS incidence, INSS incidence of
+        // none, the month or the 13th salary, with the sign of its kind.
+        if (hist.fieldByName(QStringLiteral("HFLAGFGTS")).asInteger() <= 0 || inss < 0 || inss > 2 || tipo < 0 || tipo > 1)
+            continue;
+        if (inss == 2 || (!adiantamento.isEmpty() && item == adiantamento)) r.insert(item, tipo == 1 ? 1 : -1);
+    }
+    return r;
 }
 
 void GeradorSefip::Execucao::Fol3611()
@@ -865,10 +899,8 @@ void GeradorSefip::Execucao::Fol3611()
 void GeradorSefip::Execucao::funcionario(const FuncionarioSefip& f, const TomadorDoFuncionario* t)
 {
     const auto cargo = ocorrenciaCargo.constFind(f.cargo);
-    if (cargo == ocorrenciaCargo.constEnd()) {
-        plat::showError(QStringLiteral("Cargo Nao Cadastrado no funcionário ") + f.f.CODFUN + QLatin1Char('-') + f.cargo);
-        return;
-    }
+    // The checks refused a missing position; one removed since then stops the file.
+    if (cargo == ocorrenciaCargo.constEnd()) throw ErroGeracao(TextoCargoNaoCadastrado(f));
     ProcFun(e, ctx, lancamentos, f);
     if (t) {
         // Under a taker the worker's amounts are those of the taker's row, so that a worker at
@@ -969,9 +1001,13 @@ bool GeradorSefip::Gera(const FormularioSefip& form)
     }
 
     QString t = TextoArquivoGerado(ArquivoSefip());
+    // A ticked company that is not in the file must not pass for one that is.
+    if (!x.puladas.isEmpty())
+        t += QStringLiteral("\n\nEmpresas marcadas que ficaram fora do arquivo:\n") + x.puladas.join(QLatin1Char('\n'));
     if (!x.e.negativos.isEmpty())
         t += QStringLiteral("\n\nValores negativos gravados como zero:\n") + x.e.negativos.join(QLatin1Char('\n'));
-    plat::showInformation(t);
+    if (x.puladas.isEmpty()) plat::showInformation(t);
+    else plat::showWarning(t);
     return true;
 }
 

@@ -10,21 +10,23 @@
 //   3, 5 or 6, modality blank, 1 or 9: the layout's sets), the supplier's CNPJ, the individual
 //   list file when ticked, the competence checks, each selected company's folder and branch
 //   table. Then, over the companies that go into the file: the responsible party's CNPJ or
-//   CPF, each branch's CNPJ and RAT rate, two companies of one inscription, each written
-//   taker's CNPJ, the occurrence of each reported worker's position, the dates, PIS (empty,
-//   zeros or a wrong check digit) and name of each reported worker, and the PIS, name and
-//   address of each worker of a record 14, all listed in one message that stops the run; the
+//   CPF and address, each branch's CNPJ or CEI, address and RAT rate, two companies of one
+//   inscription, each written taker's CNPJ, the position and its occurrence of each reported
+//   worker, the dates, PIS (empty, zeros or a wrong check digit) and name of each reported
+//   worker, and the PIS, name and address of each worker of a record 14, all listed in one
+//   message that stops the run; the
 //   question when a calculation is running on a company's folder and the warning when active
 //   workers have no calculated rows in the month. Then the overwrite question, and the lines go into a
 //   temporary file.
 // - No partial file: an error, a stop or an index that cannot be made current leaves the
 //   previous SEFIP.TXT as it was; SEFIP.db rows are appended only once the file is complete.
 // - Companies are those of the grid, which lists only the companies the login offers the user.
-//   A company whose branch does not match the run is skipped; when none went into the file, a
-//   warning names each one and why, instead of the success message, and the previous file
-//   stays as it was.
+//   A company whose branch does not match the run is skipped; the closing message names each
+//   one and why. When none went into the file, a warning does so instead of the success
+//   message, and the previous file stays as it was.
 // - In the month of a dismissal, record 30's 13th-salary base of the movement also carries the
 //   13th salary's INSS base the termination paid in the month's own payroll.
+// - A 13th salary paid in the month outside the 13th-salary payroll is declared as 13th salary.
 // - With a service-taker code a worker's record 30 under a taker carries that taker's amounts
 //   (FUNTOMAD VALOR, VALOR13 and VALORAFAST of the worker, period and taker).
 // - A fixed role that FIXAOCOR lacks stands for no item: its amounts are zero.
@@ -153,12 +155,19 @@ struct ContextoProcFun {
     QDate DataRecolFGTS;
     int mesDataFolha = 0;       // month of the branch's DATA_FOLHA
     HistoricosSefip hist;
+    // The items of the FGTS base that are 13th-salary pay (the 13th-salary advance of role 059,
+    // items of the 13th salary's INSS incidence), with their sign: 1 an earning, -1 a deduction.
+    QHash<QString, int> itens13;
 };
 
 // E: one month (1 to 12) of the employee's 13th-salary INSS base in the year of the period:
 // V(015, year + month, "D").
 Moeda Decimo(const ContextoProcFun& c, const LancamentosSefip& l, const QString& codfun, int mes);
-// D: the employee's amounts into the state (which starts from zero for each employee).
+// D: the employee's amounts into the state (which starts from zero for each employee). Where
+// the remuneration is the FGTS base (role 031), the 13th-salary pay the month's payroll holds
+// (itens13: an advance paid with the vacation or in the month) goes with the 13th salary, not
+// with the remuneration without it, which is the INSS base of the month; their sum stays the
+// FGTS base.
 void ProcFun(Estado& e, const ContextoProcFun& c, const LancamentosSefip& l, const FuncionarioSefip& fun);
 // The limit date of the movements after the period: 7th of the month after it.
 QDate DataLimiteMovimento(const QString& periodoFolha);

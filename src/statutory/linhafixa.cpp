@@ -19,6 +19,23 @@ bool soDigitos(const QString& t)
 
 bool controle(char32_t u) { return u < 0x20 || (u >= 0x7F && u <= 0x9F); }
 
+// The byte of a letter in the file's code page: the letter itself, or the letter without its
+// accent where the code page lacks it ("Ł" as "L", "ő" as "o"); 0 where neither is there.
+char byteDaLetra(char32_t u)
+{
+    if (u > 0xFFFF) return 0;
+    const QChar c{char16_t(u)};
+    if (const char b = plat::cp1252Byte(c); b != '?' || c == u'?') return b;
+    // Letters with a stroke have no decomposition.
+    static const std::pair<char16_t, char> semDecomposicao[] = {
+        {u'Ł', 'L'}, {u'ł', 'l'}, {u'Đ', 'D'}, {u'đ', 'd'}, {u'Ħ', 'H'}, {u'ħ', 'h'}, {u'ı', 'i'}};
+    for (const auto& [letra, base] : semDecomposicao)
+        if (c == letra) return base;
+    const QString d = QString(c).normalized(QString::NormalizationForm_D);
+    if (d.size() > 1 && d.at(0).unicode() < 0x80 && d.at(0).isLetter()) return char(d.at(0).unicode());
+    return 0;
+}
+
 } // namespace
 
 QString DigitosInteiros(double valor)
@@ -53,9 +70,17 @@ QByteArray CelulasTexto(const QString& texto)
     r.reserve(nfc.size());
     for (char32_t u : nfc.toUcs4()) {
         if (controle(u)) r.append(' ');
-        else if (u > 0xFFFF) r.append('?');
-        else r.append(plat::cp1252Byte(QChar(char16_t(u))));
+        else if (const char b = byteDaLetra(u)) r.append(b);
+        else r.append('?');
     }
+    return r;
+}
+
+QString ForaDaPaginaDeCodigo(const QString& texto)
+{
+    QString r;
+    for (char32_t u : texto.normalized(QString::NormalizationForm_C).toUcs4())
+        if (!controle(u) && !byteDaLetra(u)) r += QString::fromUcs4(&u, 1);
     return r;
 }
 

@@ -82,8 +82,11 @@ private:
     QStringList m_negativos;
 };
 
-// The cells of a text: NFC, control characters as blanks, Windows-1252 with "?".
+// The cells of a text: NFC, control characters as blanks, Windows-1252; a letter the code
+// page lacks is written without its accent ("Ł" as "L"), any other character as "?".
 QByteArray CelulasTexto(const QString& texto);
+// The characters of a text that CelulasTexto can only write as "?", in order.
+QString ForaDaPaginaDeCodigo(const QString& texto);
 // A date as DDMMAAAA; empty for an invalid date or day zero.
 QString DataDDMMAAAA(const QDate& dia);
 // True for an invalid date or day zero (30/12/1899), the empty date of the tables.

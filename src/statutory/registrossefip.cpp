@@ -107,7 +107,7 @@ QByteArray tip32(Estado& e, const Filial& f, const Funcionario& fun, const Tomad
     if (desligamento && umDe(causa, {"I", "I1", "I2", "I3", "I4", "L"})) {
         const bool sim = plat::msgBox(plat::MsgKind::Confirmation,
                                       QStringLiteral("O funcionário ") + fun.CODFUN + QLatin1Char('-') + fun.NOME +
-                                          QLatin1Char('\r') + QStringLiteral("Recolheu FGTS?"),
+                                          QLatin1Char('\n') + QStringLiteral("Recolheu FGTS?"),
                                       plat::BtnYes | plat::BtnNo) == plat::BtnYes;
         l.literal(134, sim ? QStringLiteral("S") : QStringLiteral("N"));
     } else {

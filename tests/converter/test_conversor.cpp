@@ -123,6 +123,9 @@ TEST_F(ConversorTest, DuplicateKeyValuesEndTheRunWithNothingWritten)
     EXPECT_FALSE(roda());
     EXPECT_TRUE(erro().contains(QStringLiteral("CADFUN"))) << erro().toStdString();
     EXPECT_TRUE(erro().contains(QStringLiteral("000001"))) << erro().toStdString();
+    // The two records, to find them in the old table.
+    EXPECT_TRUE(erro().endsWith(QString::fromUtf8("\nTabela CADFUN: as linhas 1 e 2 têm a mesma chave (CODFUN 000001).")))
+        << erro().toStdString();
     // The target (the source's parent) holds only what it held: no database left behind.
     EXPECT_EQ(QDir(plat::hostPath(destino)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Dbx")});
     EXPECT_EQ(arquivosDoBanco(), QStringList{QStringLiteral("c/arquivos de programas/tovian")});
@@ -416,6 +419,11 @@ TEST_F(ConversorTest, TheLogNamesWhatAFileLeavesUnsaidOrCannotGive)
     EXPECT_EQ(linhas(QStringLiteral("CADFUN")).size(), 2);
     EXPECT_EQ(linhas(QStringLiteral("MEMOS")), (QStringList{QStringLiteral("001|"), QStringLiteral("002|")}));
     EXPECT_EQ(linhas(QStringLiteral("SOBRA")), QStringList{QStringLiteral("x")});
+    // The closing box counts the records the header left unread with the others left out.
+    ASSERT_FALSE(msgs.texts().isEmpty());
+    EXPECT_TRUE(msgs.texts().last().contains(
+        QString::fromUtf8("\n2 registros além dos que o cabeçalho declara não foram lidos (ver o log).")))
+        << msgs.texts().last().toStdString();
 }
 
 TEST_F(ConversorTest, DatesAndNumbersTheTargetCannotHoldAreRefusedRowByRow)
@@ -512,13 +520,18 @@ TEST_F(ConversorTest, TheTableCheckIsStartedWithItsArgumentsAsAList)
                                                      QStringLiteral("-L+"), QStringLiteral("/FE:\\Folha\\Pardel")}));
     EXPECT_EQ(reg.linhas, (QStringList{QStringLiteral("Tabela FILIAL: não existe"), QStringLiteral("Tabela HISTFP: não existe")}));
     // What the check found closes the run's box.
+    // Tables a partial set does not have are no problem of the conversion: said apart.
     EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Conversão concluída: 1 tabela e 2 registros convertidos em E:\\Folha\\Pardel.\n"
-                                                          "Verificação das tabelas: problemas encontrados (ver o log).")});
+                                                          "Verificação das tabelas: tabelas que a origem não tem: FILIAL, HISTFP (ver o log).")});
 
     cfg.verificador.clear();
     msgs.answer(plat::BtnYes);
+    lancador.output = "Tabela FILIAL: não existe\nTabela CADFUN: campo NOME A40, deveria ser A30\n";
     ASSERT_TRUE(roda());
     EXPECT_TRUE(lancador.started[1].program.endsWith(QStringLiteral("/verimax")));
+    EXPECT_TRUE(msgs.texts().last().endsWith(
+        QString::fromUtf8("\nVerificação das tabelas: problemas encontrados; tabelas que a origem não tem: FILIAL (ver o log).")))
+        << msgs.texts().last().toStdString();
 }
 
 TEST_F(ConversorTest, OnlyTheInUseExitCodeShowsAMessage)
@@ -674,4 +687,33 @@ TEST_F(ConversorTest, AKeyTooLongIsRefusedOtherTextsAreCutAndTheBoxCountsWhatWas
     EXPECT_EQ(t.recordCount(), 2);
     ASSERT_TRUE(t.findKey({{"CODFUN", "000003"}}));
     EXPECT_EQ(t.fieldByName("NOME").asString(), QString(40, u'X'));
+}
+
+// An old table kept the CNPJ, CEP and the like in number fields: a number that goes into a text
+// field of the catalogue keeps the leading zeros the number field had room for, so that a CNPJ
+// beginning with 0 stays a 14-digit CNPJ. A number its text field cannot hold whole fails its
+// record rather than lose digits.
+TEST_F(ConversorTest, ANumberIntoATextFieldKeepsItsLeadingZeros)
+{
+    EscritorDbf e({{"CODIGO", 'C', 3}, {"NOME", 'C', 20}, {"CGC", 'N', 14}, {"FIL_CEP", 'N', 10}, {"FIL_FONE", 'N', 12, 2}});
+    e.linha({"001", "MATRIZ", "1234567000195", "1310100", "1133334444"})
+        .linha({"002", "FILIAL", "12345678000195", "123456789"})
+        .linha({"003", "SEM CNPJ", "", "", "-5.50"});
+    fonte("FILIAL.dbf", e);
+    ASSERT_TRUE(roda()) << erro().toStdString();
+    EXPECT_EQ(reg.linhas, (QStringList{
+        QString::fromUtf8("Tabela FILIAL, linha 2 não foi importada: o número 123456789 do campo FIL_CEP tem 9 algarismos "
+                          "e o campo de texto aceita 8"),
+        QStringLiteral("Diferença no numero de reg. importados: FILIAL.dbf -  Origem: 3 Destino: 2")}));
+    plat::Table t(destino, QStringLiteral("FILIAL"));
+    t.open();
+    ASSERT_TRUE(t.findKey({{"CODIGO", "001"}}));
+    EXPECT_EQ(t.fieldByName("CGC").asString(), "01234567000195");
+    // Zero-filled to the number field's width, at most the text field's size.
+    EXPECT_EQ(t.fieldByName("FIL_CEP").asString(), "01310100");
+    // A field with decimals holds no code: its digits are written as they stand.
+    EXPECT_EQ(t.fieldByName("FIL_FONE").asString(), "1133334444");
+    ASSERT_TRUE(t.findKey({{"CODIGO", "003"}}));
+    EXPECT_TRUE(t.fieldByName("CGC").isNull());
+    EXPECT_EQ(t.fieldByName("FIL_FONE").asString(), "-5.50");
 }

@@ -449,7 +449,7 @@ TEST_P(FolhaDemoFilialTest, SheetPayslipsSefipAndGrrfTellTheAmountsTheCalculatio
         sefip::GeradorSefip gerador(ValoresSefipDoMes);
         ASSERT_TRUE(gerador.Gera(f)) << msgs.texts().join('\n').toStdString();
         // Only the question about the employee dismissed in the month, then the success.
-        EXPECT_EQ(msgs.texts(), QStringList({QStringLiteral("O funcionário 000006-LUCAS MARTINS ROCHA\rRecolheu FGTS?"),
+        EXPECT_EQ(msgs.texts(), QStringList({QStringLiteral("O funcionário 000006-LUCAS MARTINS ROCHA\nRecolheu FGTS?"),
                                              QStringLiteral("Arquivo gerado com sucesso!\n\nc:\\CAIXA\\SEFIP\\SEFIP.TXT")}));
         msgs.shown.clear();
         const QByteArray arquivo = readHostFile(plat::hostPath(sefip::ArquivoSefip()));

@@ -1,4 +1,4 @@
-// Check digits of CPF, PIS and CNPJ, on numbers whose sums were worked out by hand.
+// Check digits of CPF, PIS, CNPJ and CEI, on numbers whose sums were worked out by hand.
 #include "domain/digitoverificador.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +43,14 @@ TEST(DigitoVerificador, TableOfNumbersWorkedByHand)
         {Documento::Cnpj, "12.345.678/0001-95", true},
         {Documento::Cnpj, "12.345.678/0001-59", false},
         {Documento::Cnpj, "112223330001810", false},  // fifteen digits
+        // CEI 12.345.67890/1-0: 7*1+4*2+1*3+8*4+5*5+2*6+1*7+6*8+3*9+7*0+4*1 = 173, 7+3 = 10, 10-0 = 10 -> 0.
+        {Documento::Cei, "12.345.67890/1-0", true},
+        {Documento::Cei, "123456789012", false},
+        // 110000000008: 7+4 = 11, 1+1 = 2, 10-2 = 8. 100000000003: 7, 10-7 = 3.
+        {Documento::Cei, "110000000008", true},
+        {Documento::Cei, "100000000003", true},
+        {Documento::Cei, "100000000004", false},
+        {Documento::Cei, "1234567890100", false},     // thirteen digits
     };
     for (const Caso& c : casos)
         EXPECT_EQ(DigitoVerificadorValido(c.d, QString::fromLatin1(c.numero)), c.valido) << c.numero;

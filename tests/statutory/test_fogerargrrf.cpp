@@ -144,6 +144,19 @@ const RecusaGrrf kRecusasGrrf[] = {
      "responsável 999 - CONTABILIDADE EXEMPLO: CNPJ 11222333000182 com dígito verificador inválido"},
     {"DuasEmpresasDeUmCnpj", duasEmpresasDeUmCnpj,
      "empresas 2 - EMPRESA UM e 1 - EMPRESA DOIS: mesma inscrição 12345678000195 (o arquivo teria a empresa duas vezes)"},
+    // 01.234.567/0001-95 without its leading zero: written as a CNPJ with a wrong check digit.
+    {"CgcDe13Digitos", [] { GrrfTest::altera(GrrfTest::pasta(1), "UPDATE FILIAL SET CGC = '1234567000195'"); },
+     "filial 001 - EMPRESA GRRF 1 LTDA: CGC 1234567000195 com 13 dígitos (o CNPJ tem 14 e o CEI 12)"},
+    // 1234567890-10 is right.
+    {"CeiDaFilial", [] { GrrfTest::altera(GrrfTest::pasta(1), "UPDATE FILIAL SET CGC = '123456789012'"); },
+     "filial 001 - EMPRESA GRRF 1 LTDA: CEI 123456789012 com dígito verificador inválido"},
+    {"EnderecoDoResponsavel",
+     [] { GrrfTest::altera(GrrfTest::pasta(1), "UPDATE RESPONSA SET BAIRRO = NULL, CIDADE = ' ', CEP = '00000000'"); },
+     "responsável 999 - CONTABILIDADE EXEMPLO: endereço do registro 00 sem bairro, cidade\n"
+     "responsável 999 - CONTABILIDADE EXEMPLO: CEP 00000000 do registro 00 inválido"},
+    {"EnderecoDaFilial", [] { GrrfTest::altera(GrrfTest::pasta(1), "UPDATE FILIAL SET FIL_ENDERE = NULL, FIL_ESTADO = 'XX'"); },
+     "filial 001 - EMPRESA GRRF 1 LTDA: endereço do registro 10 sem logradouro\n"
+     "filial 001 - EMPRESA GRRF 1 LTDA: UF XX do registro 10 inválida"},
 };
 
 class FormGrrfRecusa : public FormGrrfTest, public ::testing::WithParamInterface<RecusaGrrf> {};
@@ -162,11 +175,15 @@ TEST_P(FormGrrfRecusa, IsListedAndNoFileIsWritten)
     f.evDtaAvPrev->setText("16/02/2026");
     // The second company only where the case made its folder.
     if (plat::dirExists(pasta(2))) f.JvDBGrid1->item(1, 0)->setCheckState(Qt::Checked);
+    // The last good file stays byte for byte.
+    const QByteArray anterior = "ARQUIVO ANTERIOR\r\n";
+    writeHostFile(plat::hostPath(grrf::ArquivoGrrf()), anterior);
     f.BotaoCalcularFolha->click();
     EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Dados que o arquivo GRRF não aceita; nenhum arquivo foi gravado:\n") +
                                         QString::fromUtf8(GetParam().problema)});
     ASSERT_FALSE(msgs.shown.empty());
     EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Error);
-    EXPECT_FALSE(existe(grrf::ArquivoGrrf()));
+    EXPECT_EQ(arquivoGrrf(), anterior);
+    EXPECT_TRUE(grrfDb().isEmpty());
     EXPECT_TRUE(f.isVisible());
 }

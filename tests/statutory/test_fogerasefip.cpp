@@ -41,6 +41,18 @@ protected:
         f->evInd_INSS->setText("1");
         f->evCod_Res->setText(responsavel);
     }
+    // "Gerar" on a new form with those values and the FGTS date, the values dialog closed by
+    // its close box (no record 12); marcadas ticks further rows of the grid.
+    static void geraPeloFormulario(std::initializer_list<int> marcadas = {})
+    {
+        QPointer<TfoGeraSefip> f = new TfoGeraSefip();
+        preenche(f);
+        f->evDtaPagFGTS->setText("06/04/2012");
+        for (int linha : marcadas) f->JvDBGrid1->marca(linha, true);
+        QTimer::singleShot(0, [] { foGeraSefip_RecebeValoresEmpresa->close(); });
+        f->BotaoCalcularFolha->click();
+        esvazia();
+    }
 };
 
 } // namespace
@@ -262,6 +274,37 @@ const RecusaSefip kRecusasSefip[] = {
     {"DuasEmpresasDeUmCnpj", [] { SefipTest::muda(kDois, "FILIAL", {{"CODIGO", "001"}}, {{"CGC", "12345678000195"}}); }, "115",
      true,
      "empresas 1 - EMPRESA UM LTDA e 2 - EMPRESA DOIS LTDA: mesma inscrição 12345678000195 (o arquivo teria a empresa duas vezes)"},
+    // A worker whose position is missing would be left out of a file that says it succeeded.
+    {"CargoNaoCadastrado", [] { SefipTest::muda(kUm, "CADFUN", {{"CODFUN", "000001"}}, {{"CARGO", 999}}); }, "115", false,
+     "Cargo Nao Cadastrado no funcionário 000001-999"},
+    // 01.234.567/0001-95 without its leading zero: record 10 would call it a CEI, the others a CNPJ.
+    {"CgcDe13Digitos", [] { SefipTest::muda(kUm, "FILIAL", {{"CODIGO", "001"}}, {{"CGC", "1234567000195"}}); }, "115", false,
+     "filial 001 - EMPRESA UM LTDA: CGC 1234567000195 com 13 dígitos (o CNPJ tem 14 e o CEI 12)"},
+    // 1234567890-10 is right.
+    {"CeiDaFilial", [] { SefipTest::muda(kUm, "FILIAL", {{"CODIGO", "001"}}, {{"CGC", "123456789012"}}); }, "115", false,
+     "filial 001 - EMPRESA UM LTDA: CEI 123456789012 com dígito verificador inválido"},
+    {"EnderecoDoResponsavel",
+     [] { SefipTest::muda(kUm, "RESPONSA", {{"COD_RES", "001"}}, {{"ENDERECO", QVariant()}, {"BAIRRO", "  "}, {"UF", "XX"}}); },
+     "115", false,
+     "responsável 001 - CONTABIL ALFA: endereço do registro 00 sem logradouro, bairro\n"
+     "responsável 001 - CONTABIL ALFA: UF XX do registro 00 inválida"},
+    {"EnderecoDaFilial",
+     [] { SefipTest::muda(kUm, "FILIAL", {{"CODIGO", "001"}}, {{"FIL_CIDADE", QVariant()}, {"FIL_CEP", "00000000"}}); }, "115",
+     false,
+     "filial 001 - EMPRESA UM LTDA: endereço do registro 10 sem cidade\n"
+     "filial 001 - EMPRESA UM LTDA: CEP 00000000 do registro 10 inválido"},
+    // A letter of no code page's alphabet would go into the file as "?".
+    {"NomeComLetraQueOArquivoNaoTem", [] { SefipTest::muda(kUm, "CADFUN", {{"CODFUN", "000001"}}, {{"NOME", "ANA 李 LIMA"}}); },
+     "115", false, "funcionário 000001 - ANA 李 LIMA: nome com caracteres que o arquivo não tem: 李"},
+    {"CepEUfDoRegistro14",
+     [] {
+         SefipTest::muda(kUm, "CADFUN", {{"CODFUN", "000001"}},
+                         {{"ALT_CADAST", "E"}, {"ENDERECO", "RUA B 2"}, {"BAIRRO", "CENTRO"}, {"CEP", "00000000"},
+                          {"CIDADE", "SANTOS"}, {"UF", "XX"}});
+     },
+     "115", false,
+     "funcionário 000001 - ANA LIMA: CEP 00000000 do registro 14 inválido\n"
+     "funcionário 000001 - ANA LIMA: UF XX do registro 14 inválida"},
 };
 
 class FormSefipRecusa : public FormSefip, public ::testing::WithParamInterface<RecusaSefip> {};
@@ -281,6 +324,9 @@ TEST_P(FormSefipRecusa, IsListedAndNoFileIsWritten)
     f->evCod_Recol->setText(c.codigo);
     f->evDtaPagFGTS->setText("06/04/2012");
     if (c.duasEmpresas) f->JvDBGrid1->marca(1, true);
+    // The last good file stays byte for byte.
+    const QByteArray anterior = "ARQUIVO ANTERIOR\r\n";
+    writeHostFile(prefix.host("c/CAIXA/SEFIP/SEFIP.TXT"), anterior);
     bool dialogo = false;
     QTimer::singleShot(0, [&] {
         if (foGeraSefip_RecebeValoresEmpresa) {
@@ -295,7 +341,8 @@ TEST_P(FormSefipRecusa, IsListedAndNoFileIsWritten)
                                         QString::fromUtf8(c.problema)});
     ASSERT_FALSE(msgs.shown.empty());
     EXPECT_EQ(msgs.shown[0].kind, plat::MsgKind::Error);
-    EXPECT_FALSE(QFile::exists(prefix.host("c/CAIXA/SEFIP/SEFIP.TXT")));
+    EXPECT_EQ(saida(), anterior);
+    EXPECT_EQ(linhasSefipDb(kUm), 0);
     esvazia();
     ASSERT_FALSE(f.isNull());
     EXPECT_TRUE(f->isVisible());
@@ -353,4 +400,98 @@ TEST_F(FormSefip, TheMaskedEditsFillFromTheirStartAfterAClick)
     valores->close();
     f->close();
     esvazia();
+}
+
+// A 13th salary paid in the month outside the 13th-salary payroll (an advance asked for with
+// the vacation, which the month then brings in, or typed in the month) is 13th-salary pay:
+// record 30 declares it in 183-197, not in the remuneration without the 13th, which would
+// charge its INSS now and again in December. 168-182 then equals the month's INSS base, and
+// the two fields still add up to the FGTS base.
+TEST_F(FormSefip, AThirteenthPaidOutsideTheThirteenthPayrollIsDeclaredAsThirteenth)
+{
+    grava(kUm, "FIXAOCOR", {{"FCODIGO", "059"}, {"FHISTORICO", "359"}});
+    grava(kUm, "HISTFP", {{"HCODIGO", "359"}, {"HNOME", "ADIANTAMENTO 13o SALARIO"}, {"HPRODESC", 1}, {"HFLAGINPS", 0},
+                          {"HFLAGFGTS", 1}});
+    grava(kUm, "HISTFP", {{"HCODIGO", "352"}, {"HNOME", "13o SALARIO"}, {"HPRODESC", 1}, {"HFLAGINPS", 2}, {"HFLAGFGTS", 1}});
+    // Items of the month's FGTS base that are not 13th salary stay where they were.
+    grava(kUm, "HISTFP", {{"HCODIGO", "301"}, {"HNOME", "SALARIO FAMILIA"}, {"HPRODESC", 1}, {"HFLAGINPS", 0}, {"HFLAGFGTS", 0}});
+    grava(kUm, "HISTFP", {{"HCODIGO", "101"}, {"HNOME", "HORAS NORMAIS"}, {"HPRODESC", 1}, {"HFLAGINPS", 1}, {"HFLAGFGTS", 1}});
+    struct Caso {
+        const char* nome;
+        std::vector<std::pair<const char*, const char*>> linhas;   // item, payroll type of the 2250.00
+    };
+    const Caso casos[] = {
+        // The vacation payroll's advance, brought into the month by the vacation import.
+        {"adiantamento com as ferias", {{"359", "I"}, {"359", "F"}}},
+        {"adiantamento na folha do mes", {{"359", "F"}}},
+        {"13o digitado na folha do mes", {{"352", "F"}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        plat::Query limpa(kUm);
+        limpa.setSql("DELETE FROM OCORRENC WHERE CODFUN = '000005'");
+        limpa.execSQL();
+        limpa.setSql("DELETE FROM CADFUN WHERE CODFUN = '000005'");
+        limpa.execSQL();
+        funcionario(kUm, "000005", "PEDRO HENRIQUE LIMA", 10000000032.0);
+        lancamento(kUm, "000005", "101", 5291.48);
+        lancamento(kUm, "000005", "313", 5291.48);    // INSS base
+        lancamento(kUm, "000005", "331", 7541.48);    // FGTS base: the salary and the 2250.00
+        for (const auto& [item, tipo] : c.linhas) lancamento(kUm, "000005", item, 2250.00, tipo);
+
+        msgs.shown.clear();
+        geraPeloFormulario();
+        ASSERT_FALSE(msgs.texts().isEmpty());
+        EXPECT_EQ(msgs.texts().last(), "Arquivo gerado com sucesso!\n\nc:\\CAIXA\\SEFIP\\SEFIP.TXT");
+        const QList<QByteArray> ls = linhas();
+        ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "30", "30", "90"}));
+        const QByteArray& pedro = ls[3];
+        ASSERT_EQ(Colunas(pedro, 54, 72), "PEDRO HENRIQUE LIMA");
+        // 5291.48 + 2250.00 = 7541.48, the FGTS base.
+        ConfereFatias(pedro, {{168, 182, "000000000529148"}, {183, 197, "000000000225000"}});
+        // The other worker, without any 13th salary, keeps her whole FGTS base.
+        ConfereFatias(ls[2], {{168, 182, "000000000250000"}, {183, 197, "000000000000000"}});
+    }
+}
+
+// A ticked company the run passes over (another collection code, a branch of type "E") is
+// named with its reason in the closing box: the file holds the other company only.
+TEST_F(FormSefip, TheClosingBoxNamesEachTickedCompanyLeftOut)
+{
+    funcionario(kDois, "000001", "BRUNO DIAS", 10000000024.0);
+    lancamento(kDois, "000001", "331", 1800.00);
+    struct Caso {
+        plat::FieldValues filial;
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {{{"COD_RFGTS", "150"}}, "2 - EMPRESA DOIS LTDA: codigo de recolhimento FGTS \"150\" diferente de 115"},
+        {{{"COD_RFGTS", "115"}, {"TIPO_FOL", "E"}}, "2 - EMPRESA DOIS LTDA: tipo de folha E"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.motivo);
+        muda(kDois, "FILIAL", {{"CODIGO", "001"}}, c.filial);
+        msgs.shown.clear();
+        geraPeloFormulario({1});
+        ASSERT_FALSE(msgs.shown.empty());
+        EXPECT_EQ(msgs.texts().last(), QString::fromUtf8("Arquivo gerado com sucesso!\n\nc:\\CAIXA\\SEFIP\\SEFIP.TXT\n\n"
+                                                         "Empresas marcadas que ficaram fora do arquivo:\n") +
+                                           QString::fromUtf8(c.motivo));
+        EXPECT_EQ(msgs.shown.back().kind, plat::MsgKind::Warning);
+        const QList<QByteArray> ls = linhas();
+        ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "30", "90"}));
+        EXPECT_EQ(Colunas(ls[1], 4, 17), "12345678000195");
+    }
+}
+
+// The file is in Windows-1252: a name's letters that it lacks are written without their
+// accent, as a Polish "Ł" is "L", beside the accents it has ("É" its own byte 0xC9).
+TEST_F(FormSefip, ANameIsWrittenWithTheLettersOfTheFilesCodePage)
+{
+    muda(kUm, "CADFUN", {{"CODFUN", "000001"}}, {{"NOME", QString::fromUtf8("ŁUCJA MAŁECKA JOSÉ")}});
+    geraPeloFormulario();
+    EXPECT_EQ(msgs.texts().last(), "Arquivo gerado com sucesso!\n\nc:\\CAIXA\\SEFIP\\SEFIP.TXT");
+    const QList<QByteArray> ls = linhas();
+    ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "30", "90"}));
+    EXPECT_EQ(ls[2].mid(53, 20), QByteArray("LUCJA MALECKA JOS\xC9  "));
 }

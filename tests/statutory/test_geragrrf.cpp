@@ -413,7 +413,7 @@ TEST_F(GeraGrrfTest, TwoCompaniesOfTheSameCgcAreListedAndNoFileIsWritten)
     funcionario(1, "000001", "12000000012");
     criaEmpresa(2, "12345678000195");
     funcionario(2, "000001", "12000000020");
-    criaEmpresa(3, "123456789012");   // a CEI: zero-filled, type "2"
+    criaEmpresa(3, "123456789010");   // a CEI: zero-filled, type "2"
     funcionario(3, "000001", "12000000039");
     FormularioGrrf f = form();
     f.empresas[1].Selecionada = true;
@@ -433,7 +433,7 @@ TEST_F(GeraGrrfTest, TwoCompaniesOfTheSameCgcAreListedAndNoFileIsWritten)
     QStringList tipos;
     for (const QByteArray& l : linhas(arquivoGrrf())) tipos << QString::fromLatin1(l.left(2));
     EXPECT_EQ(tipos, QString("00 10 40 10 40 90").split(' '));
-    EXPECT_EQ(grrfDb(), (QStringList{"00123456789012|EMPRESA GRRF 3 LTDA|2", "12345678000195|EMPRESA GRRF 1 LTDA|1"}));
+    EXPECT_EQ(grrfDb(), (QStringList{"00123456789010|EMPRESA GRRF 3 LTDA|2", "12345678000195|EMPRESA GRRF 1 LTDA|1"}));
 }
 
 TEST_F(GeraGrrfTest, NoCompanySelectedLeavesThePreviousFiles)

@@ -228,15 +228,20 @@ TEST_F(GeraSefip, AMissingFixedRoleIsReportedAndStandsForNoItem)
     EXPECT_EQ(Colunas(linhas()[3], 168, 182), QString(15, '0'));
 }
 
-TEST_F(GeraSefip, PositionCodeIsZeroFilledAndAnUnknownPositionGivesItsMessage)
+TEST_F(GeraSefip, PositionCodeIsZeroFilledAndAnUnknownPositionRefusesTheFile)
 {
     funcionario(kUm, "000002", "BRUNO", 10000000024.0, {{"CARGO", 5}});
     funcionario(kUm, "000003", "CELIA", 10000000032.0, {{"CARGO", 9}});
+    EXPECT_FALSE(gera(formulario()));
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8("Dados que o arquivo SEFIP não aceita; nenhum arquivo foi gravado:\n"
+                                                          "Cargo Nao Cadastrado no funcionário 000003-009")});
+    EXPECT_TRUE(saida().isEmpty());
+
+    muda(kUm, "CADFUN", {{"CODFUN", "000003"}}, {{"CARGO", 1}});
     EXPECT_TRUE(gera(formulario()));
     const QList<QByteArray> ls = linhas();
-    ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "12", "30", "30", "90"}));
+    ASSERT_EQ(tipos(ls), (QStringList{"00", "10", "12", "30", "30", "30", "90"}));
     EXPECT_EQ(Colunas(ls[4], 200, 201), "02");
-    EXPECT_TRUE(msgs.texts().contains(QString::fromUtf8("Cargo Nao Cadastrado no funcionário 000003-009")));
 }
 
 TEST_F(GeraSefip, IndividualListReportsOnlyListedEmployeesAndWritesNoRecord14)

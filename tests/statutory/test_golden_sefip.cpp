@@ -68,7 +68,7 @@ TEST_F(SefipTest, GoldenFileOfThreeEmployees)
 
     msgs.answer(plat::BtnYes);   // "Recolheu FGTS?" for BRUNO
     ASSERT_TRUE(gera(formulario()));
-    EXPECT_EQ(msgs.texts(), (QStringList{QStringLiteral("O funcionário 000002-BRUNO COSTA\rRecolheu FGTS?"),
+    EXPECT_EQ(msgs.texts(), (QStringList{QStringLiteral("O funcionário 000002-BRUNO COSTA\nRecolheu FGTS?"),
                                          QStringLiteral("Arquivo gerado com sucesso!\n\nc:\\CAIXA\\SEFIP\\SEFIP.TXT")}));
     for (const QByteArray& l : linhas()) FormaDeLinha(l);
     ComparaGolden(QStringLiteral("statutory/sefip_tres_funcionarios.txt"), saida());

@@ -40,7 +40,7 @@ TEST(LinhaFixa, FieldKindsFillAndCutToTheirWidth)
         {6, [](LinhaFixa& l) { l.textoAEsquerda(10, 6, QStringLiteral("Ção ã")); }, "Ção ã "},
         // Decomposed letters are composed before they are counted and encoded.
         {3, [](LinhaFixa& l) { l.textoADireita(10, 3, QString::fromUtf8("C\xCC\xA7")); }, "  Ç"},
-        {4, [](LinhaFixa& l) { l.textoAEsquerda(10, 4, QString::fromUtf8("\xE2\x82\xAC\xC5\x82\xF0\x9F\x98\x80x")); }, "€??x"},
+        {4, [](LinhaFixa& l) { l.textoAEsquerda(10, 4, QString::fromUtf8("\xE2\x82\xAC\xC5\x82\xF0\x9F\x98\x80x")); }, "€l?x"},
         {2, [](LinhaFixa& l) { l.codigo(10, 2, "H", "X"); }, "H "},
         {2, [](LinhaFixa& l) { l.codigo(10, 2, "I1", "X"); }, "I1"},
         {3, [](LinhaFixa& l) { l.codigo(10, 3, "5", "X"); }, "005"},

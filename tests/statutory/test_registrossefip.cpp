@@ -691,7 +691,7 @@ TEST_F(RegistrosSefip, WorkerMovement32CodesAndTheFgtsQuestion)
         if (c.pergunta) {
             EXPECT_EQ(m.shown[0].kind, plat::MsgKind::Confirmation);
             EXPECT_EQ(m.shown[0].buttons, unsigned(plat::BtnYes | plat::BtnNo));
-            EXPECT_EQ(m.shown[0].text, QStringLiteral("O funcionário 000123-JOSÉ DA SILVA\rRecolheu FGTS?"));
+            EXPECT_EQ(m.shown[0].text, QStringLiteral("O funcionário 000123-JOSÉ DA SILVA\nRecolheu FGTS?"));
         }
     }
     // The return never asks.
