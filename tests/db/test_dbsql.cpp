@@ -883,6 +883,67 @@ TEST_F(DbTest, ServerOnly_TheConsoleRoleOfACompanyReadsThatCompanyOnlyAndMakesNo
     EXPECT_EQ(q.field(0).asString(), QStringLiteral("ANA MARIA"));
 }
 
+// A console statement's sorts and hashes get the server's default work memory whatever its text,
+// the database's settings or the role's own say; a role that gave itself settings runs nothing.
+TEST_F(DbTest, ServerOnly_AConsoleStatementRunsInTheServersDefaultWorkMemoryWhateverItsText)
+{
+    if (!onServer()) GTEST_SKIP() << "a server folder";
+    Database(folder).createTable(pessoaDef());
+    Query grava(folder);
+    grava.setSql(QStringLiteral("INSERT INTO PESSOA VALUES ('000001', 'ANA')"));
+    grava.execSQL();
+    // The work memory a console statement gets, read by a query text run inside the server.
+    const auto memoria = [&] {
+        Query q(folder);
+        q.setRestricted(true);
+        q.setSql(QStringLiteral("SELECT word FROM ts_stat('SELECT to_tsvector(''simple'', current_setting(''work_mem'')"
+                                " || '' h'' || current_setting(''hash_mem_multiplier''))') ORDER BY word"));
+        q.open();
+        QStringList out;
+        for (q.first(); !q.eof(); q.next()) out << q.field(0).asString();
+        return out.join(u' ');
+    };
+    EXPECT_EQ(memoria(), QStringLiteral("4mb h1"));
+    // The database's own setting, made by the office role, reaches the console's connection not.
+    umValor(QStringLiteral("ALTER DATABASE %1 SET work_mem = '1GB'").arg(umValor(QStringLiteral("SELECT current_database()"))));
+    EXPECT_EQ(memoria(), QStringLiteral("4mb h1"));
+
+    // A query text that raises its own work memory, with UPDATE ticked or not, runs nowhere.
+    const QString exploit = QStringLiteral(
+        "SELECT count(*) FROM ts_stat('SELECT to_tsvector(''simple'', m) FROM (SELECT set_config(''work_mem'', ''1500MB'', true)) s,"
+        " LATERAL (SELECT md5(g::text) m FROM generate_series(1, 1000) g ORDER BY 1) x')");
+    for (bool escrita : {false, true}) {
+        Query q(folder);
+        q.setRestricted(true);
+        q.setSql(exploit);
+        EXPECT_THROW(escrita ? void(q.execSQL()) : q.open(), DbError) << escrita;
+    }
+
+    // The role gives itself a work memory from a client of its own: the console refuses, naming
+    // the setting and where the role is described, until the setting is taken away.
+    const QString papel = [&] {
+        Query q(folder);
+        q.setRestricted(true);
+        q.setSql(QStringLiteral("SELECT current_user AS PAPEL FROM PESSOA"));
+        q.open();
+        return q.field(0).asString();
+    }();
+    {
+        const ComoPapel eu(papel);
+        ASSERT_TRUE(eu.conectado());
+        ASSERT_TRUE(eu.roda(QStringLiteral("ALTER ROLE CURRENT_USER SET work_mem = '2GB'")).ok);
+    }
+    try {
+        memoria();
+        ADD_FAILURE() << "ran";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("work_mem=2GB"))) << e.what();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("\"The SQL console's role\""))) << e.what();
+    }
+    ComoPapel(papel).roda(QStringLiteral("ALTER ROLE CURRENT_USER RESET work_mem"));
+    EXPECT_EQ(memoria(), QStringLiteral("4mb h1"));
+}
+
 // Without the console's own role the console's text runs nowhere on a server folder, and the
 // message says where the role is set up.
 TEST_F(DbTest, ServerOnly_WithoutTheConsoleRoleConsoleTextIsRefusedOnAServerFolder)
