@@ -228,17 +228,28 @@ TEST_F(DbTest, SqliteOnly_Fts3TokenizerHandsOutNoPointer)
     EXPECT_THROW(q.open(), DbError);
 }
 
+// On SQLite also statements whose steps outlast the progress handler's count by far (a row that
+// is one call of a second's work; a sort of everything gathered, one step of SQLite's machine):
+// their sorted rows go to temporary files, not the program's memory, and the program's own
+// statements keep their temporary storage in memory afterwards.
 TEST_F(DbTest, ARunawayStatementStopsAtTheTimeLimitAndChangesNothing)
 {
     Database(folder).createTable(bancoDef());
     const char* const endless = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) ";
-    struct Case { QString sql; bool write; };
+    const char* const millions = "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r LIMIT 3000000) ";
+    struct Case { QString sql; bool write; bool sqliteOnly; };
     const Case cases[] = {
-        {QString::fromLatin1(endless) + QStringLiteral("SELECT COUNT(*) FROM n"), false},
+        {QString::fromLatin1(endless) + QStringLiteral("SELECT COUNT(*) FROM n"), false, false},
         {QStringLiteral("INSERT INTO BANCO (COD_BANCO) ") + QString::fromLatin1(endless) +
-             QStringLiteral("SELECT CASE WHEN i < 5 THEN CAST(i AS TEXT) ELSE NULL END FROM n"), true},
+             QStringLiteral("SELECT CASE WHEN i < 5 THEN CAST(i AS TEXT) ELSE NULL END FROM n"), true, false},
+        {QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r LIMIT 200)"
+                        " SELECT sum(length(randomblob(50000000))) FROM r"), false, true},
+        {QString::fromLatin1(millions) + QStringLiteral("SELECT n, randomblob(1000) FROM r ORDER BY random()"), false, true},
+        {QStringLiteral("INSERT INTO BANCO (COD_BANCO) ") + QString::fromLatin1(millions) +
+             QStringLiteral("SELECT hex(randomblob(500)) FROM r ORDER BY random()"), true, true},
     };
     for (const Case& c : cases) {
+        if (c.sqliteOnly && onServer()) continue;
         Query q(folder);
         q.setRestricted(true);
         q.setTimeLimit(300);
@@ -252,12 +263,16 @@ TEST_F(DbTest, ARunawayStatementStopsAtTheTimeLimitAndChangesNothing)
         } catch (const DbError& e) {
             EXPECT_TRUE(e.text().contains(QStringLiteral("tempo limite"))) << e.what();
         }
-        EXPECT_LT(t.elapsed(), 5000);
+        EXPECT_LT(t.elapsed(), 5000) << c.sql.toStdString();
     }
     Query check(folder);
     check.setSql(QStringLiteral("SELECT COUNT(*) FROM BANCO"));
     check.open();
     EXPECT_EQ(check.field(0).asInteger(), 0);
+    if (onServer()) return;
+    check.setSql(QStringLiteral("SELECT temp_store FROM pragma_temp_store"));
+    check.open();
+    EXPECT_EQ(check.field(0).asInteger(), 2);
 }
 
 TEST_F(DbTest, ARowLimitKeepsTheFirstRowsAndSaysSo)
