@@ -280,6 +280,13 @@ std::shared_ptr<Database::Conn> Database::Conn::forTable(const QString& winFolde
     return c;
 }
 
+namespace {
+// A lost connection gives way to a new one, except under a write batch: a statement of the
+// batch sent on a new connection would run outside its transaction (a savepoint refused, a
+// row stored on its own). There the loss is told until the batch ends.
+bool replaceable(const Database::Conn& c) { return !c.drv->inBatch && c.drv->broken(); }
+} // namespace
+
 std::shared_ptr<Database::Conn> Database::Conn::forFolder(const QString& winFolder, bool create)
 {
     // A connection that data sets are using cannot change its backend under them: a handle
@@ -288,7 +295,7 @@ std::shared_ptr<Database::Conn> Database::Conn::forFolder(const QString& winFold
     auto& inUse = inUseByName();
     const QString name = prefix() + u'|' + winFolder;
     if (auto it = inUse.find(name); it != inUse.end())
-        if (auto c = it->second.conn.lock(); c && c.use_count() > 1 + long(c->keptOpen) && !c->drv->broken()) {
+        if (auto c = it->second.conn.lock(); c && c.use_count() > 1 + long(c->keptOpen) && !replaceable(*c)) {
             if (!QFileInfo(it->second.host).isDir())
                 throw DbError(QStringLiteral("Pasta não encontrada: %1").arg(winFolder));
             return c;
@@ -306,7 +313,7 @@ std::shared_ptr<Database::Conn> Database::Conn::forFolder(const QString& winFold
     auto& reg = connRegistry();
     // A connection that was lost is left to the data sets still holding it.
     if (auto it = reg.find(key); it != reg.end())
-        if (auto c = it->second.lock(); c && !c->drv->broken()) return known(c);
+        if (auto c = it->second.lock(); c && !replaceable(*c)) return known(c);
     // A folder is read without leaving a database behind in it.
     if (!create && !(server.isEmpty() ? QFileInfo::exists(host + u'/' + QLatin1String(kSqliteFile)) : pgFolderExists(server, winFolder, true)))
         return nullptr;

@@ -454,6 +454,66 @@ TEST_F(DbBatchTest, ServerOnly_ALostServerConnectionLosesTheBatchWholeAndTheNext
     t.post();
 }
 
+// The server ends the batch's session between two employees of a calculation: once a write has
+// found it lost, the savepoint prepared before the batch and a query opened anew each say the
+// connection was lost, and none of them goes on a new connection (where a savepoint is refused outside a
+// transaction and a row would be stored on its own); after the batch the folder connects again.
+TEST_F(DbBatchTest, ServerOnly_InsideABatchALostConnectionIsToldAsTheLossAndNothingGoesOnANewOne)
+{
+    if (!onServer()) GTEST_SKIP() << "a server connection";
+    testserver::Database* server = testserver::Database::current();
+    ASSERT_NE(server, nullptr);
+    Query marca(folder), fecha(folder);
+    marca.setSql(QStringLiteral("SAVEPOINT pm_funcionario"));
+    fecha.setSql(QStringLiteral("RELEASE pm_funcionario"));
+    marca.prepare();
+    fecha.prepare();
+    const auto sessoes = [&] {
+        return server->exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
+                                           " AND application_name LIKE 'test_db %'")).toInt();
+    };
+    {
+        WriteBatch b(folder);
+        Table t(folder, QStringLiteral("PESSOA"));
+        t.open();
+        marca.execSQL();
+        addPessoa(t, "000050");
+        fecha.execSQL();
+        endOurSessions(*server);
+        const std::function<void()> passos[] = {
+            [&] { addPessoa(t, "000051"); },
+            [&] { marca.execSQL(); },
+            [&] {
+                Query q(folder);
+                q.setSql(QStringLiteral("SELECT count(*) FROM PESSOA"));
+                q.open();
+            },
+            [&] {
+                Query q(folder);
+                q.setSql(QStringLiteral("INSERT INTO PESSOA (CODIGO, NOME) VALUES ('000052', 'C')"));
+                q.execSQL();
+            },
+        };
+        int passo = 0;
+        for (const auto& p : passos) {
+            SCOPED_TRACE(++passo);
+            try {
+                p();
+                ADD_FAILURE() << "went on";
+            } catch (const DbError& e) {
+                EXPECT_TRUE(e.text().startsWith(QStringLiteral("Conexão com o servidor perdida: localhost: "))) << e.what();
+            }
+            EXPECT_EQ(sessoes(), 0);
+        }
+        EXPECT_THROW(b.commit(), DbError);
+    }
+    Table t(folder, QStringLiteral("PESSOA"));
+    t.open();
+    EXPECT_EQ(t.recordCount(), 2);
+    EXPECT_FALSE(t.findKey({{"CODIGO", "000050"}}));
+    EXPECT_FALSE(t.findKey({{"CODIGO", "000052"}}));
+}
+
 // The server goes away with no word (a restart, a dropped network: the relay cuts every
 // connection) while the workstation is idle, with tables open on two folders of that server (a
 // screen's list, the company's row the menu keeps). The first call on an open table says so

@@ -228,17 +228,28 @@ TEST_F(DbTest, SqliteOnly_Fts3TokenizerHandsOutNoPointer)
     EXPECT_THROW(q.open(), DbError);
 }
 
+// On SQLite also statements whose steps outlast the progress handler's count by far (a row that
+// is one call of a second's work; a sort of everything gathered, one step of SQLite's machine):
+// their sorted rows go to temporary files, not the program's memory, and the program's own
+// statements keep their temporary storage in memory afterwards.
 TEST_F(DbTest, ARunawayStatementStopsAtTheTimeLimitAndChangesNothing)
 {
     Database(folder).createTable(bancoDef());
     const char* const endless = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) ";
-    struct Case { QString sql; bool write; };
+    const char* const millions = "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r LIMIT 3000000) ";
+    struct Case { QString sql; bool write; bool sqliteOnly; };
     const Case cases[] = {
-        {QString::fromLatin1(endless) + QStringLiteral("SELECT COUNT(*) FROM n"), false},
+        {QString::fromLatin1(endless) + QStringLiteral("SELECT COUNT(*) FROM n"), false, false},
         {QStringLiteral("INSERT INTO BANCO (COD_BANCO) ") + QString::fromLatin1(endless) +
-             QStringLiteral("SELECT CASE WHEN i < 5 THEN CAST(i AS TEXT) ELSE NULL END FROM n"), true},
+             QStringLiteral("SELECT CASE WHEN i < 5 THEN CAST(i AS TEXT) ELSE NULL END FROM n"), true, false},
+        {QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r LIMIT 200)"
+                        " SELECT sum(length(randomblob(50000000))) FROM r"), false, true},
+        {QString::fromLatin1(millions) + QStringLiteral("SELECT n, randomblob(1000) FROM r ORDER BY random()"), false, true},
+        {QStringLiteral("INSERT INTO BANCO (COD_BANCO) ") + QString::fromLatin1(millions) +
+             QStringLiteral("SELECT hex(randomblob(500)) FROM r ORDER BY random()"), true, true},
     };
     for (const Case& c : cases) {
+        if (c.sqliteOnly && onServer()) continue;
         Query q(folder);
         q.setRestricted(true);
         q.setTimeLimit(300);
@@ -252,12 +263,16 @@ TEST_F(DbTest, ARunawayStatementStopsAtTheTimeLimitAndChangesNothing)
         } catch (const DbError& e) {
             EXPECT_TRUE(e.text().contains(QStringLiteral("tempo limite"))) << e.what();
         }
-        EXPECT_LT(t.elapsed(), 5000);
+        EXPECT_LT(t.elapsed(), 5000) << c.sql.toStdString();
     }
     Query check(folder);
     check.setSql(QStringLiteral("SELECT COUNT(*) FROM BANCO"));
     check.open();
     EXPECT_EQ(check.field(0).asInteger(), 0);
+    if (onServer()) return;
+    check.setSql(QStringLiteral("SELECT temp_store FROM pragma_temp_store"));
+    check.open();
+    EXPECT_EQ(check.field(0).asInteger(), 2);
 }
 
 TEST_F(DbTest, ARowLimitKeepsTheFirstRowsAndSaysSo)
@@ -881,6 +896,67 @@ TEST_F(DbTest, ServerOnly_TheConsoleRoleOfACompanyReadsThatCompanyOnlyAndMakesNo
     umValor(QStringLiteral("REVOKE EXECUTE ON FUNCTION lo_from_bytea(oid, bytea) FROM PUBLIC"));
     q.open();
     EXPECT_EQ(q.field(0).asString(), QStringLiteral("ANA MARIA"));
+}
+
+// A console statement's sorts and hashes get the server's default work memory whatever its text,
+// the database's settings or the role's own say; a role that gave itself settings runs nothing.
+TEST_F(DbTest, ServerOnly_AConsoleStatementRunsInTheServersDefaultWorkMemoryWhateverItsText)
+{
+    if (!onServer()) GTEST_SKIP() << "a server folder";
+    Database(folder).createTable(pessoaDef());
+    Query grava(folder);
+    grava.setSql(QStringLiteral("INSERT INTO PESSOA VALUES ('000001', 'ANA')"));
+    grava.execSQL();
+    // The work memory a console statement gets, read by a query text run inside the server.
+    const auto memoria = [&] {
+        Query q(folder);
+        q.setRestricted(true);
+        q.setSql(QStringLiteral("SELECT word FROM ts_stat('SELECT to_tsvector(''simple'', current_setting(''work_mem'')"
+                                " || '' h'' || current_setting(''hash_mem_multiplier''))') ORDER BY word"));
+        q.open();
+        QStringList out;
+        for (q.first(); !q.eof(); q.next()) out << q.field(0).asString();
+        return out.join(u' ');
+    };
+    EXPECT_EQ(memoria(), QStringLiteral("4mb h1"));
+    // The database's own setting, made by the office role, reaches the console's connection not.
+    umValor(QStringLiteral("ALTER DATABASE %1 SET work_mem = '1GB'").arg(umValor(QStringLiteral("SELECT current_database()"))));
+    EXPECT_EQ(memoria(), QStringLiteral("4mb h1"));
+
+    // A query text that raises its own work memory, with UPDATE ticked or not, runs nowhere.
+    const QString exploit = QStringLiteral(
+        "SELECT count(*) FROM ts_stat('SELECT to_tsvector(''simple'', m) FROM (SELECT set_config(''work_mem'', ''1500MB'', true)) s,"
+        " LATERAL (SELECT md5(g::text) m FROM generate_series(1, 1000) g ORDER BY 1) x')");
+    for (bool escrita : {false, true}) {
+        Query q(folder);
+        q.setRestricted(true);
+        q.setSql(exploit);
+        EXPECT_THROW(escrita ? void(q.execSQL()) : q.open(), DbError) << escrita;
+    }
+
+    // The role gives itself a work memory from a client of its own: the console refuses, naming
+    // the setting and where the role is described, until the setting is taken away.
+    const QString papel = [&] {
+        Query q(folder);
+        q.setRestricted(true);
+        q.setSql(QStringLiteral("SELECT current_user AS PAPEL FROM PESSOA"));
+        q.open();
+        return q.field(0).asString();
+    }();
+    {
+        const ComoPapel eu(papel);
+        ASSERT_TRUE(eu.conectado());
+        ASSERT_TRUE(eu.roda(QStringLiteral("ALTER ROLE CURRENT_USER SET work_mem = '2GB'")).ok);
+    }
+    try {
+        memoria();
+        ADD_FAILURE() << "ran";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("work_mem=2GB"))) << e.what();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("\"The SQL console's role\""))) << e.what();
+    }
+    ComoPapel(papel).roda(QStringLiteral("ALTER ROLE CURRENT_USER RESET work_mem"));
+    EXPECT_EQ(memoria(), QStringLiteral("4mb h1"));
 }
 
 // Without the console's own role the console's text runs nowhere on a server folder, and the

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <utility>
+
 namespace {
 
 // A connection to `db` as `role` (the administrator's when empty): the first value of a
@@ -206,3 +208,66 @@ TEST_F(PapelConsoleTest, ServerOnly_OnlyAFolderSchemaOfTheOfficeRoleGetsAConsole
 }
 
 } // namespace
+
+namespace {
+// A statement's role-level setting as the catalogue holds it ("" when none).
+QString ajusteDoPapel(const QString& base, const QString& papel, const QString& nome)
+{
+    return Sessao(base, QString())
+        .roda(QStringLiteral("SELECT split_part(c, '=', 2) FROM pg_db_role_setting s, unnest(s.setconfig) c"
+                             " WHERE s.setrole = '%1'::regrole AND s.setdatabase = 0 AND split_part(c, '=', 1) = '%2'")
+                  .arg(papel, nome))
+        .texto;
+}
+} // namespace
+
+// The console role logged in straight from a client, with the password every workstation
+// holds: it cannot raise the work memory of a statement from inside the statement, and its
+// statements, lock waits and idle transactions have time limits of their own, also when the
+// role was made before they were given.
+TEST_F(PapelConsoleTest, ServerOnly_TheConsoleRoleNeitherRaisesItsMemoryNorHoldsATableWithoutLimit)
+{
+    const Sessao escritorio = comoEscritorio();
+    ASSERT_TRUE(escritorio.roda(QStringLiteral("CREATE TABLE e__x_.pessoa(codigo text, nome text);"
+                                               "INSERT INTO e__x_.pessoa VALUES ('000001', 'ANA')")).ok);
+    const QString papel = escritorio.roda(QStringLiteral("SELECT paymora_console.papel('e__x_')")).texto;
+    ASSERT_TRUE(escritorio.roda(QStringLiteral("GRANT USAGE ON SCHEMA e__x_ TO %1; GRANT SELECT, UPDATE ON e__x_.pessoa TO %1").arg(papel)).ok);
+    // The office role keeps set_config (a backup of the database calls it).
+    EXPECT_TRUE(escritorio.roda(QStringLiteral("SELECT set_config('work_mem', '8MB', true)")).ok);
+
+    {
+        const Sessao console(base, papel);
+        ASSERT_TRUE(console.conectada());
+        const QString antes = console.roda(QStringLiteral("SHOW work_mem")).texto;
+        for (const char* sql : {"SELECT set_config('work_mem', '1500MB', true)",
+                                "SELECT set_config('work_mem', '1500MB', false)",
+                                "SELECT count(*) FROM ts_stat('SELECT to_tsvector(''simple'', set_config(''work_mem'', ''1500MB'', true))')",
+                                "SELECT count(*) FROM ts_stat('SELECT to_tsvector(''simple'', m) FROM"
+                                " (SELECT set_config(''work_mem'', ''1500MB'', true)) s, LATERAL (SELECT nome AS m FROM e__x_.pessoa) x')",
+                                "SELECT query_to_xml('SELECT set_config(''hash_mem_multiplier'', ''1000'', true)', false, false, '')"}) {
+            SCOPED_TRACE(sql);
+            const auto r = console.roda(QString::fromUtf8(sql));
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.texto.contains(QStringLiteral("set_config"))) << r.texto.toStdString();
+            console.roda(QStringLiteral("ROLLBACK"));
+            EXPECT_EQ(console.roda(QStringLiteral("SHOW work_mem")).texto, antes);
+        }
+        // Its own time limits.
+        EXPECT_EQ(console.roda(QStringLiteral("SHOW statement_timeout")).texto, QStringLiteral("30s"));
+        EXPECT_EQ(console.roda(QStringLiteral("SHOW lock_timeout")).texto, QStringLiteral("10s"));
+        EXPECT_EQ(console.roda(QStringLiteral("SHOW idle_in_transaction_session_timeout")).texto, QStringLiteral("10s"));
+    }
+
+    // A role made before the limits, or one that took them away itself, gets them at the next
+    // call; the temporary files' limit that an administrator set stays as set.
+    Sessao(base, QString()).roda(QStringLiteral("ALTER ROLE %1 RESET ALL; ALTER ROLE %1 SET temp_file_limit = '512MB'").arg(papel));
+    {
+        const Sessao console(base, papel);
+        ASSERT_TRUE(console.roda(QStringLiteral("ALTER ROLE CURRENT_USER RESET ALL")).ok);
+    }
+    ASSERT_TRUE(escritorio.roda(QStringLiteral("SELECT paymora_console.papel('e__x_')")).ok);
+    for (const auto& [nome, valor] : {std::pair{"statement_timeout", "30s"}, std::pair{"lock_timeout", "10s"},
+                                      std::pair{"idle_in_transaction_session_timeout", "10s"}, std::pair{"temp_file_limit", "512MB"}})
+        EXPECT_EQ(ajusteDoPapel(base, papel, QString::fromLatin1(nome)), QString::fromLatin1(valor)) << nome;
+    EXPECT_EQ(superusuario(), QStringLiteral("f"));
+}

@@ -17,9 +17,10 @@ DO $$ BEGIN
 END $$;
 REVOKE CREATE ON SCHEMA public FROM PUBLIC;
 
--- Functions that make lasting objects (large objects) or reach other sessions (notifications,
--- signals, advisory locks): the office role keeps the notifications and the advisory locks
--- it works with; nobody else may run any of them.
+-- Functions that make lasting objects (large objects), reach other sessions (notifications,
+-- signals, advisory locks) or change a setting from inside a statement (set_config: a query
+-- text run by another function could raise its own work memory): the office role keeps the
+-- notifications, the advisory locks and set_config it works with; nobody else may run any of them.
 DO $$
 DECLARE
     f regprocedure;
@@ -28,11 +29,11 @@ BEGIN
              WHERE p.pronamespace = 'pg_catalog'::regnamespace
                AND (p.proname IN ('lo_creat', 'lo_create', 'lo_from_bytea', 'lo_import', 'lo_put', 'lo_truncate',
                                   'lo_truncate64', 'lo_unlink', 'lowrite', 'pg_notify', 'pg_cancel_backend',
-                                  'pg_terminate_backend')
+                                  'pg_terminate_backend', 'set_config')
                     OR p.proname LIKE 'pg\_advisory\_%' OR p.proname LIKE 'pg\_try\_advisory\_%')
     LOOP
         EXECUTE format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', f);
-        IF f::text LIKE 'pg_notify(%' OR f::text LIKE '%advisory%' THEN
+        IF f::text LIKE 'pg_notify(%' OR f::text LIKE '%advisory%' OR f::text LIKE 'set_config(%' THEN
             EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO folha', f);
         END IF;
     END LOOP;
@@ -49,6 +50,8 @@ CREATE OR REPLACE FUNCTION paymora_console.papel(esquema text) RETURNS text
 DECLARE
     papel text := 'folha_console_' || substr(md5(current_database() || '.' || esquema), 1, 16);
     senha text := (SELECT rolpassword FROM pg_authid WHERE rolname = 'folha_console');
+    nome text;
+    valor text;
 BEGIN
     -- Only the catalogue is read: this runs as postgres, and the office role owns every table,
     -- view and function of the folders (its list of folders among them) and could replace any
@@ -67,6 +70,16 @@ BEGIN
         EXECUTE format('ALTER ROLE %I SET temp_file_limit = %L', papel, '256MB');
         EXECUTE format('GRANT CONNECT ON DATABASE %I TO %I', current_database(), papel);
     END IF;
+    -- How long its statements, its lock waits and its idle transactions last (a lock it holds
+    -- stops every workstation that needs that table), given also to a role made before.
+    FOR nome, valor IN VALUES ('statement_timeout', '30s'), ('lock_timeout', '10s'),
+                              ('idle_in_transaction_session_timeout', '10s') LOOP
+        IF NOT EXISTS (SELECT 1 FROM pg_db_role_setting s, unnest(s.setconfig) c
+                       WHERE s.setrole = (SELECT oid FROM pg_roles WHERE rolname = papel) AND s.setdatabase = 0
+                         AND split_part(c, '=', 1) = nome) THEN
+            EXECUTE format('ALTER ROLE %I SET %I = %L', papel, nome, valor);
+        END IF;
+    END LOOP;
     IF (SELECT rolpassword FROM pg_authid WHERE rolname = papel) IS DISTINCT FROM senha THEN
         EXECUTE format('ALTER ROLE %I PASSWORD %L', papel, senha);
     END IF;

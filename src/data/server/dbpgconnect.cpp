@@ -140,8 +140,9 @@ PgDriver::PgDriver(const QString& conninfo, const QString& winFolder)
 namespace {
 // What the console's role of a company folder must not hold, as a text of reasons ("" when
 // none): a right to make anything, to reach another schema than its folder's own (the case
-// functions' schema apart), to run the functions that make lasting objects or reach other
-// sessions, or temporary files without a limit.
+// functions' schema apart), to run the functions that make lasting objects, reach other
+// sessions or change a setting inside a statement, temporary files without a limit, or
+// settings of its own beyond the limits its maker gives it (a work memory of gigabytes).
 const char* const kConsoleRoleExcess =
     "SELECT concat_ws('; ',"
     " CASE WHEN r.rolsuper OR r.rolcreaterole OR r.rolcreatedb OR r.rolreplication OR r.rolbypassrls"
@@ -157,10 +158,14 @@ const char* const kConsoleRoleExcess =
     " (SELECT 'executa ' || pg_catalog.string_agg(DISTINCT p.proname, ', ') FROM pg_catalog.pg_proc p"
     "  WHERE p.pronamespace = 'pg_catalog'::pg_catalog.regnamespace"
     "  AND (p.proname IN ('lo_creat', 'lo_create', 'lo_from_bytea', 'lo_import', 'lo_put', 'lo_truncate', 'lo_truncate64',"
-    "   'lo_unlink', 'lowrite', 'pg_notify', 'pg_cancel_backend', 'pg_terminate_backend')"
+    "   'lo_unlink', 'lowrite', 'pg_notify', 'pg_cancel_backend', 'pg_terminate_backend', 'set_config')"
     "   OR p.proname LIKE 'pg\\_advisory\\_%' OR p.proname LIKE 'pg\\_try\\_advisory\\_%')"
     "  AND pg_catalog.has_function_privilege(p.oid, 'EXECUTE')),"
-    " CASE WHEN pg_catalog.current_setting('temp_file_limit') = '-1' THEN 'não tem temp_file_limit' END)"
+    " CASE WHEN pg_catalog.current_setting('temp_file_limit') = '-1' THEN 'não tem temp_file_limit' END,"
+    " (SELECT 'tem configurações próprias (' || pg_catalog.string_agg(c, ', ') || ')'"
+    "  FROM pg_catalog.pg_db_role_setting s, pg_catalog.unnest(s.setconfig) c WHERE s.setrole = r.oid"
+    "  AND pg_catalog.split_part(c, '=', 1) NOT IN ('temp_file_limit', 'statement_timeout', 'lock_timeout',"
+    "   'idle_in_transaction_session_timeout')))"
     " FROM pg_catalog.pg_roles r WHERE r.rolname = current_user";
 } // namespace
 
@@ -171,9 +176,11 @@ PgDriver::PgDriver(const QString& conninfo, const QString& role, const QString& 
                {"application_name", "paymora-console"}},
               QStringLiteral("Não foi possível conectar ao servidor %1 com o papel do console SQL (") + role +
                   QStringLiteral("): %2. Veja a seção \"The SQL console's role\" do README."));
-    // Strings are read as the text checks read them.
-    Result set(PQexec(conn, ("SET standard_conforming_strings = on; SET lock_timeout = " +
-                             QByteArray::number(std::max(busyTimeout(), 1))).constData()));
+    // Strings are read as the text checks read them. The work memory of each sort and hash is
+    // the server's default whatever the role or the database say (set_config is out of the
+    // role's reach, so no query text changes it).
+    Result set(PQexec(conn, ("SET standard_conforming_strings = on; SET work_mem = '4MB'; SET hash_mem_multiplier = 1;"
+                             " SET lock_timeout = " + QByteArray::number(std::max(busyTimeout(), 1))).constData()));
     const QByteArray s = folderSchema.toUtf8();
     const char* v[] = {s.constData()};
     Result r(PQexecParams(conn, kConsoleRoleExcess, 1, nullptr, v, nullptr, nullptr, 0));

@@ -14,8 +14,10 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <fcntl.h>
 #include <string>
 #include <thread>
@@ -533,6 +535,12 @@ public:
 // Interrupts the statements of one call once its time limit has passed, and keeps the
 // authorizer on the connection only while restricted text is prepared or stepped, so the
 // layer's own statements never meet it.
+//
+// The progress handler runs between the virtual machine's steps, and one step (the sort of
+// everything a query gathered) can take minutes: a timer thread interrupts the connection at
+// the limit, while one of the call's statements runs and no other statement of the connection
+// is busy (an interrupt reaches every statement running on the connection). Restricted text
+// sorts and journals in temporary files, not in the program's memory.
 class SqliteUserSql : public UserSql {
 public:
     SqliteUserSql(SqliteDriver& d, const QString& shown, bool restricted, int ms);
@@ -542,18 +550,24 @@ public:
     static int expire(void* arg)
     {
         auto* u = static_cast<SqliteUserSql*>(arg);
-        u->expired = u->expired || u->timer.elapsed() >= u->ms;
+        if (!u->expired && u->timer.elapsed() >= u->ms) u->expired = true;
         return u->expired ? 1 : 0;
     }
-    void enter();
+    void enter(sqlite3_stmt* running = nullptr);
     void leave();
     [[noreturn]] void fail(int rc);
     qint64 schemaVersion();
 
     SqliteDriver& d;
     QElapsedTimer timer;
-    bool expired = false;
+    std::atomic<bool> expired = false;
     bool denied = false;
+    bool tempOnDisk = false;          // the connection's temporary storage changed for the call
+    std::mutex watchLock;
+    std::condition_variable wake;
+    bool armed = false;               // a statement of the call runs alone: the timer may interrupt
+    bool ending = false;
+    std::thread watch;
 };
 
 class SqliteDriver : public Driver {
@@ -929,7 +943,7 @@ bool SqliteStmt::step()
     if (anyKept) blankKept();
     const bool write = !sqlite3_stmt_readonly(st);
     if (write) d.beginWrite();
-    if (user) user->enter();
+    if (user) user->enter(st);
     const int rc = sqlite3_step(st);
     if (user) user->leave();
     if (write) d.endWrite();
@@ -948,24 +962,56 @@ bool SqliteStmt::step()
 SqliteUserSql::SqliteUserSql(SqliteDriver& d, const QString& shown, bool restricted, int ms)
     : UserSql(shown, restricted, ms), d(d)
 {
+    // Outside a transaction only: SQLite refuses the change inside one, and the program's own
+    // writes keep their journal in memory.
+    if (restricted && sqlite3_get_autocommit(d.db) &&
+        sqlite3_exec(d.db, "PRAGMA temp_store=FILE", nullptr, nullptr, nullptr) == SQLITE_OK)
+        tempOnDisk = true;
     if (ms <= 0) return;
     timer.start();
     sqlite3_progress_handler(d.db, 1000, expire, this);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    watch = std::thread([this, deadline] {
+        std::unique_lock<std::mutex> l(watchLock);
+        if (wake.wait_until(l, deadline, [this] { return ending; })) return;
+        expired = true;
+        if (armed) sqlite3_interrupt(this->d.db);
+    });
 }
 
 SqliteUserSql::~SqliteUserSql()
 {
+    if (watch.joinable()) {
+        {
+            std::lock_guard<std::mutex> l(watchLock);
+            ending = true;
+        }
+        wake.notify_all();
+        watch.join();
+    }
     if (ms > 0) sqlite3_progress_handler(d.db, 0, nullptr, nullptr);
+    if (tempOnDisk) sqlite3_exec(d.db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
 }
 
-void SqliteUserSql::enter()
+void SqliteUserSql::enter(sqlite3_stmt* running)
 {
     if (restricted) sqlite3_set_authorizer(d.db, restrictedAuthorizer, &denied);
+    if (!running || !watch.joinable()) return;
+    bool alone = true;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(d.db, nullptr); s && alone; s = sqlite3_next_stmt(d.db, s))
+        alone = s == running || !sqlite3_stmt_busy(s);
+    std::lock_guard<std::mutex> l(watchLock);
+    armed = alone;
+    // The limit passed between two steps: this one stops at once.
+    if (armed && expired) sqlite3_interrupt(d.db);
 }
 
 void SqliteUserSql::leave()
 {
     if (restricted) sqlite3_set_authorizer(d.db, nullptr, nullptr);
+    if (!watch.joinable()) return;
+    std::lock_guard<std::mutex> l(watchLock);
+    armed = false;
 }
 
 // The layer's error for a failed prepare or step; a denial or the time limit says so in its
