@@ -64,8 +64,8 @@ DescricaoCadastro DescricaoOcorrencias(const QString& classe, const QString& jan
     // Sized from their fields and captions, the codes and the two names would push Refer and
     // Valor out of the 844-pixel window: the codes as wide as their values, the names shorter.
     d.largurasGrade = {{QStringLiteral("TIPOFOLHA"), 4}, {QStringLiteral("HCODIGO"), 5},  {QStringLiteral("CODFUN"), 7},
-                       {QStringLiteral("HNOME"), 16},    {QStringLiteral("NOME"), 16},    {QStringLiteral("REFER"), 9},
-                       {QStringLiteral("VALOR"), 11},    {QStringLiteral("DESC_CUSTO"), 18}};
+                       {QStringLiteral("HNOME"), 16},    {QStringLiteral("NOME"), 16},    {QStringLiteral("REFER"), 8},
+                       {QStringLiteral("VALOR"), 10},    {QStringLiteral("DESC_CUSTO"), 18}};
     return d;
 }
 

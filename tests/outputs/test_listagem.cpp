@@ -126,6 +126,40 @@ TEST(Listagem, RecordsFollowLineSevenAndBreakFiveLinesBeforeThePageEnd)
     }
 }
 
+// The columns ticked are fitted into the page: Cidade, ticked after two wide columns, still
+// prints; what cannot fit even at its title's width is named, never dropped unsaid.
+TEST(Listagem, TheTickedColumnsAreFittedIntoThePageWidth)
+{
+    QStandardItemModel m(1, 4);
+    const char* campos[] = {"CODIGO", "NOME", "ENDERECO", "CIDADE"};
+    for (int c = 0; c < 4; ++c) m.setHeaderData(c, Qt::Horizontal, campos[c], plat::FieldNameRole);
+    const std::vector<GridColumn> escolhidas = {
+        {"CODIGO", "Código", 64, true}, {"NOME", "Nome", 280, true}, {"ENDERECO", "Endereço", 280, true}, {"CIDADE", "Cidade", 180, true}};
+    QStringList fora;
+    const auto pos = PosicoesColunas(escolhidas, &m, 100, &fora);
+    ASSERT_EQ(pos.size(), 4u);
+    EXPECT_TRUE(fora.isEmpty()) << fora.join(",").toStdString();
+    EXPECT_EQ(pos[0].posicao, 1);
+    EXPECT_EQ(pos[3].titulo, "CIDADE");
+    EXPECT_LE(pos[3].posicao + 8, 101);   // Cidade keeps at least eight cells on the page
+    for (size_t i = 1; i < pos.size(); ++i) EXPECT_GT(pos[i].posicao - pos[i - 1].posicao, 7) << i;
+    // The same columns on a page wide enough keep their widths.
+    EXPECT_EQ(PosicoesColunas(escolhidas, &m, 160)[3].posicao, 1 + 10 + 46 + 46);
+
+    // Twenty narrow columns cannot all fit: those past the page are told.
+    std::vector<GridColumn> muitas(20, GridColumn{"CODIGO", "Código", 64, true});
+    muitas.back().title = "Último";
+    fora.clear();
+    const auto cabem = PosicoesColunas(muitas, &m, 100, &fora);
+    EXPECT_EQ(int(cabem.size()) + int(fora.size()), 20);
+    EXPECT_FALSE(fora.isEmpty());
+    EXPECT_EQ(fora.back(), QString::fromUtf8("Último"));
+    EXPECT_LE(cabem.back().posicao, 100);
+    EXPECT_EQ(MsgColunasForaDaPagina({"Cidade"}, 100),
+              QString::fromUtf8("Não cabem na largura da página (100 caracteres) e ficarão fora da listagem: Cidade.\r\n\r\n"
+                                "Desmarque outras colunas ou diminua as larguras no layout (F9) para imprimi-las."));
+}
+
 TEST(Listagem, ColumnsMoveRightByTheWidthInPixelsOverSixUpToTheBuffer)
 {
     QStandardItemModel m(1, 2);

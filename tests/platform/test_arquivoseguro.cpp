@@ -54,7 +54,10 @@ TEST_F(PrefixTest, AnExportOnAFullDiskFailsAndKeepsThePreviousFile)
             s.grava(arquivo, paginas());
             ADD_FAILURE() << "reported as written";
         } catch (const std::runtime_error& e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(arquivo)) << e.what();
+            // The file as the system names it, with the reason in Portuguese.
+            const QString texto = QString::fromUtf8(e.what());
+            EXPECT_TRUE(texto.startsWith(QString::fromUtf8("Não foi possível gravar o arquivo E:\\Saidas\\") + QString::fromLatin1(s.nome) + ": ")) << e.what();
+            EXPECT_FALSE(texto.contains(prefix.host(""))) << e.what();
         }
         EXPECT_EQ(readHostFile(arquivo), QByteArray("anterior ") + s.nome);
     }

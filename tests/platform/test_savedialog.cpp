@@ -139,7 +139,7 @@ TEST_F(PrefixTest, TheSaveDialogTakesSystemPathsAndTellsWhyANameCannotBeSaved)
     EXPECT_EQ(msgs.texts(), QStringList{"O nome da pasta não pode conter \"\\\" nem \"/\" nem ser \".\" ou \"..\"."});
 
     // A file saved is where the next dialog of its kind opens; another kind still opens where asked.
-    d.nameEdit()->setText("Mensal\\folha.pdf");
+    d.nameEdit()->setText("C:\\Relatorios\\Mensal\\folha.pdf");
     d.confirm();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(SaveDialog::lastFolder(".PDF"), "C:\\Relatorios\\Mensal\\");
