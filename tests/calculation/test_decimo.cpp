@@ -62,16 +62,18 @@ TEST_F(DecimoTest, HoursAveragesAndTheAdvancePaid)
     ocorrencia("000001", "202609", "F", "079", 0, 1000);   // before them
     ocorrencia("000001", "202610", "F", "079", 0, 300);
     ocorrencia("000001", "202612", "F", "079", 0, 301);
-    // The advance paid in November's 13th-salary payroll; a monthly row does not count.
+    // The advance paid in November's 13th-salary payroll and one typed in a monthly payroll;
+    // the month's copy of its vacation's advance (calculated, "F") is the vacation's, not one more.
     ocorrencia("000001", "202611", "D", "059", 91.67, 1100);
     ocorrencia("000001", "202611", "F", "059", 5, 50);
+    ocorrencia("000001", "202606", "F", "059", 7, 70, "*");
     OpcoesDecimo o;
     o.meses = "3";
     EXPECT_EQ(calcula(o), medias::FimMedias::Concluido);
     // 052 = 220; 561 = r3(22 / 11) = 2; 565 = r3(10 / 11) = 0.909; 781 = r2(1000 / 11) = 90.91;
-    // 782 = r2(100 / 11) = 9.09; 203 = r2(601 / 3) = 200.33; 066 = the advance.
+    // 782 = r2(100 / 11) = 9.09; 203 = r2(601 / 3) = 200.33; 066 = the advances, 1100 + 50.
     EXPECT_EQ(rows("000001", "202612", "D"), Rows({{"052", "220.0000", "0.00", "*"},
-                                                  {"066", "91.6700", "1100.00", "*"},
+                                                  {"066", "96.6700", "1150.00", "*"},
                                                   {"203", "0.0000", "200.33", "*"},
                                                   {"561", "2.0000", "0.00", "*"},
                                                   {"565", "0.9090", "0.00", "*"},

@@ -245,11 +245,11 @@ TEST_F(RescisaoTest, TheAdvanceDeductionHoldsBothWindows)
     eventoEm("202601", "059", 0, 300, "D");
     eventoEm("202602", "059", 1, 200, "D");
     eventoEm("202603", "059", 2, 100, "D");   // the payroll month
-    eventoEm("202602", "059", 9, 900, "F");   // not the 13th payroll
+    eventoEm("202602", "059", 9, 900, "F");   // paid with a monthly payroll: it counts too
     eventoEm("202512", "059", 9, 900, "D");   // the year before
     rescinde();
     EXPECT_EQ(linhas("000001"), (std::vector<Linha>{{"045", "55.00", "0.00", "CC01", "*"},
-                                                    {"066", "3.00", "600.00", "CC01", "*"}}));
+                                                    {"066", "12.00", "1500.00", "CC01", "*"}}));
 }
 
 TEST_F(RescisaoTest, WithoutTwelfthsOnlyThePayrollMonthsAdvanceIsDeducted)
