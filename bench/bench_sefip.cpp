@@ -75,11 +75,13 @@ struct Instalacao {
             plat::BulkAppend b(kPasta, "FILIAL.db");
             anexa(b, {{"CODIGO", "001"}, {"NOME", "EMPRESA UM LTDA"}, {"CGC", "12345678000195"}, {"DATA_FOLHA", QDate(2012, 12, 1)},
                       {"TIPO_FOL", "F"}, {"COD_RFGTS", "115"}, {"COD_FPAS", "515"}, {"COD_SAT", "2"}, {"PER_GRPS17", 23.0},
-                      {"COD_GRPS18", "0115"}, {"COD_PAGA", "2100"}, {"SIMPLES", "1"}});
+                      {"COD_GRPS18", "0115"}, {"COD_PAGA", "2100"}, {"SIMPLES", "1"}, {"FIL_ENDERE", "RUA A 1"},
+                      {"FIL_BAIRRO", "CENTRO"}, {"FIL_CEP", "01310100"}, {"FIL_CIDADE", "SAO PAULO"}, {"FIL_ESTADO", "SP"}});
         }
         {
             plat::BulkAppend b(kPasta, "RESPONSA.db");
-            anexa(b, {{"COD_RES", "001"}, {"NOME", "CONTABIL"}, {"TIPO", "1"}, {"CGC", "55666777000181"}});
+            anexa(b, {{"COD_RES", "001"}, {"NOME", "CONTABIL"}, {"TIPO", "1"}, {"CGC", "55666777000181"}, {"ENDERECO", "RUA B 2"},
+                      {"BAIRRO", "CENTRO"}, {"CEP", "01310100"}, {"CIDADE", "SAO PAULO"}, {"UF", "SP"}});
         }
         {
             plat::BulkAppend b(kPasta, "FIXAOCOR.db");
