@@ -434,7 +434,8 @@ TEST_F(MembroTest, BanksListWithoutAPermissionAndAcceptTwoRowsWithOneCode)
 
     MotorGravado motor;
     ListaComMotor(f, motor);
-    EXPECT_EQ(msgs.texts(), QStringList({"Confirma Emissao"}));
+    // The bank's grid holds more columns than a page: those left out are named before the question.
+    EXPECT_EQ(msgs.texts(), QStringList({MsgColunasForaDaPagina({"Ini Arq Rem", "Tipo Doc", "Nsa"}, 100), "Confirma Emissao"}));
     EXPECT_EQ(G().TituloRelatorio, QString::fromUtf8("Relatório de Bancos"));
     EXPECT_EQ(motor.cabecalhos.value(0), QString::fromUtf8("Relatório de Bancos"));
     EXPECT_TRUE(std::any_of(motor.textos.begin(), motor.textos.end(), [](const auto& t) { return t.second == "BANCO Y"; }));
