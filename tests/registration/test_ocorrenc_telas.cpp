@@ -513,7 +513,9 @@ TEST_F(OcorrencTest, ReferAndValorAreReadTheBrazilianWayAndShownWithThousandsInB
     EXPECT_EQ(vistos, QStringList({"1.500,50", "10.000,00"}));
     // The amounts are on screen in the form's own width, without scrolling sideways.
     const auto semRolar = [](TfoCadastro* tela) {
-        EXPECT_EQ(tela->width(), 844);
+        // The form opens at its 844 pixels; a machine whose fonts make its contents wider widens
+        // it, and the amounts must show there too.
+        EXPECT_GE(tela->width(), 844);
         const plat::DataGrid* g = tela->DbGrid;
         QStringList larguras;
         for (int c = 0; c < g->model()->columnCount() && g->columnViewportPosition(c) < g->viewport()->width(); ++c)
