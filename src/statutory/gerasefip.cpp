@@ -884,7 +884,7 @@ void GeradorSefip::Execucao::Fol3611()
     }
 
     linhasSefipDb.push_back({tabelas.pasta(), {CompletaEsquerda(filial.CGC, 14, QLatin1Char('0')), filial.NOME,
-                                               filial.CGC.size() == 14 ? QStringLiteral("1") : QStringLiteral("2")}});
+                                               TipoInscricaoTip10(filial.CGC)}});
 
     grava(GravaTip10(e, filial));
     if (ValoresEmpresaInformados || e.CodRecolhimento == QLatin1String("904")) grava(GravaTip12(e, filial));
